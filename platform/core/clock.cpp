@@ -6,6 +6,11 @@
 #include <thread>
 
 namespace plat {
+namespace detail {
+void run_manual_ticks(uint32_t now);
+void clock_mode_changed();
+}  // namespace detail
+
 namespace {
 
 const auto g_epoch = std::chrono::steady_clock::now();
@@ -22,7 +27,7 @@ uint32_t now_ms() {
 
 void sleep_ms(uint32_t ms) {
     if (g_manual.load()) {
-        g_manual_now.fetch_add(ms);
+        advance_clock(ms);
         return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -31,12 +36,20 @@ void sleep_ms(uint32_t ms) {
 void use_manual_clock(bool manual, uint32_t start_ms) {
     g_manual_now.store(start_ms);
     g_manual.store(manual);
+    detail::clock_mode_changed();
 }
 
 bool clock_is_manual() { return g_manual.load(); }
 
 void advance_clock(uint32_t ms) {
-    if (g_manual.load()) g_manual_now.fetch_add(ms);
+    if (!g_manual.load()) return;
+    // Periodic timers follow the manual clock on this thread, one millisecond at a time, so
+    // each tick sees the clock at its own due time.
+    for (uint32_t i = 0; i < ms; ++i) {
+        const uint32_t now = g_manual_now.fetch_add(1) + 1;
+        detail::run_manual_ticks(now);
+    }
+    if (ms == 0) detail::run_manual_ticks(g_manual_now.load());
 }
 
 }  // namespace plat

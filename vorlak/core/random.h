@@ -14,6 +14,12 @@ struct random_generator {
     int32_t range(int32_t lo, int32_t hi);
     /// A float in [0, 1) built from the low 23 bits of the next state.
     float unit();
+
+    // The same operations under the names the global forms carry.
+    uint32_t random_seed(uint32_t x) { return seed(x); }
+    uint32_t random_state() const { return state; }
+    int32_t random_range(int32_t lo, int32_t hi) { return range(lo, hi); }
+    float random_unit() { return unit(); }
 };
 
 /// The library's global generator, state 0 at load.

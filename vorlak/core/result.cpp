@@ -5,7 +5,7 @@ namespace vorlak {
 
 const char* result_name(result code) {
     static const char* const names[] = {
-        "success",      "LIBERR_GENERAL", "SYSTEM",          "INVALID_PARAM",  "OUT_OF_MEMORY",
+        "UNDEFINED",    "LIBERR_GENERAL", "SYSTEM",          "INVALID_PARAM",  "OUT_OF_MEMORY",
         "UNDEFINED",    "FILE_NOT_FOUND", "NOT_INITED",      "NOT_FEATURE",    "NULL_SPRITE",
         "BUFF_NOT_SYNCED", "ID_NOT_FOUND", "DUPLICATE_ID",   "FONT_NOT_FOUND", "INVALID_TEXT",
         "OUT_OF_RESOURCES"};

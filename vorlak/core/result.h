@@ -26,7 +26,7 @@ constexpr result NULL_ARGUMENT = 16;
 /// A failed display call; shown without a name.
 constexpr result DISPLAY_FAILED = 18;
 
-/// The name under which the library shows a code ("UNDEFINED" outside 1-15 and for 5).
+/// The name under which the library shows a code ("UNDEFINED" for 0, 5 and outside 1-15).
 const char* result_name(result code);
 
 }  // namespace vorlak

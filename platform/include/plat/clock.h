@@ -14,7 +14,8 @@ void sleep_ms(uint32_t ms);
 void use_manual_clock(bool manual, uint32_t start_ms = 0);
 bool clock_is_manual();
 
-/// Moves the manual clock forward; ignored on the real clock.
+/// Moves the manual clock forward (periodic timers due meanwhile tick on the calling thread);
+/// ignored on the real clock.
 void advance_clock(uint32_t ms);
 
 }  // namespace plat

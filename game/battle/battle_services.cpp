@@ -1,0 +1,164 @@
+/** @file battle_services.cpp The battle screen's globals, table reset, sounds, message log and drawing entry points. */
+#include "game/battle/battle_services.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "game/battle/service_recorder.h"
+#include "game/model/battle_tables.h"
+#include "game/shell/shell_services.h"
+
+char text_buffer[TEXT_BUFFER_SIZE];
+int32_t selected_unit = -1;
+map_point jump_point = {-1, -1};
+map_point view_request = {-1, -1};
+int32_t minutes_to_end = 30;
+int32_t battle_ended = 0;
+int32_t paused = 0;
+int32_t game_speed = 1;
+int32_t view_direction = -1;
+int32_t zoom_level = 7;
+battle_date battle_day = {-1, 0, 0, 0};
+uint8_t shade_table[256];
+int32_t effect_volume_percent[SOUND_EFFECT_COUNT];
+char message_lines[MESSAGE_LINES][MESSAGE_LINE_LENGTH];
+int32_t message_counters[MESSAGE_LINES];
+
+void reset_battle_tables() {
+    for (auto& side : unit_table)
+        for (auto& unit : side) {
+            std::memset(&unit, 0, sizeof unit);
+            unit.id = -1;
+            unit.kind = UNIT_NONE;
+        }
+    for (auto& side : command_table)
+        for (auto& command : side) {
+            std::memset(&command, 0, sizeof command);
+            command.posture = -1;
+            command.head_slot = -1;
+            command.reset_marker = 255;
+        }
+    for (auto& volume : effect_volume_percent) volume = 100;
+    for (auto& side : strength_percent)
+        for (auto& percent : side) percent = 100;
+    std::memset(battle_tally, 0, sizeof battle_tally);
+    for (auto& place : place_table) place.value = 0;
+    // Shell effects, queued sounds, the battle history and the context tips join here once
+    // the battle screen keeps them.
+}
+
+void play_sound(int id, int volume, int pan, int pitch, int delay) {
+    if (service_recorder* r = current_service_recorder())
+        r->sounds.push_back({id, volume, pan, pitch, delay, false, 0, 0, 0});
+}
+
+void play_sound_at_view(int32_t x, int32_t y, int id, int pitch, int queued) {
+    if (service_recorder* r = current_service_recorder())
+        r->sounds.push_back({id, 0, 0, pitch, 0, true, x, y, queued});
+}
+
+void post_message_line(const char* text) {
+    if (text == nullptr || text[0] == '\0') {
+        std::memset(message_lines, 0, sizeof message_lines);
+        std::memset(message_counters, 0, sizeof message_counters);
+        if (service_recorder* r = current_service_recorder()) r->message_lines.emplace_back();
+        return;
+    }
+    // Lines still showing move up; the newest goes to the bottom.
+    for (int k = 1; k < MESSAGE_LINES; ++k)
+        if (message_counters[k] != 0 && message_lines[k][0] != '\0') {
+            std::memcpy(message_lines[k - 1], message_lines[k], MESSAGE_LINE_LENGTH);
+            message_counters[k - 1] = message_counters[k];
+        }
+    std::snprintf(message_lines[MESSAGE_LINES - 1], MESSAGE_LINE_LENGTH, "%s", text);
+    message_counters[MESSAGE_LINES - 1] = paused ? 40 : 20;
+    if (service_recorder* r = current_service_recorder())
+        r->message_lines.emplace_back(message_lines[MESSAGE_LINES - 1]);
+}
+
+void announce_and_mark(int32_t a, int32_t b) {
+    post_message_line(text_buffer);
+    set_jump_point(a, b);
+}
+
+void set_jump_point(int32_t a, int32_t b) {
+    if ((a == 0 || a == 1) && b >= 0 && b < UNITS_PER_SIDE) {
+        jump_point = {unit_table[a][b].x, unit_table[a][b].y};
+    } else {
+        jump_point = {a, b};
+    }
+}
+
+void announce_at_unit(int32_t a, int32_t b) {
+    add_courier_message(text_buffer, a, b);
+    announce_and_mark(a, b);
+}
+
+void add_shell_effect(int32_t, int32_t, int32_t, int32_t) {
+    if (service_recorder* r = current_service_recorder()) ++r->shell_effects;
+}
+
+void select_ambient_loop() {}
+
+void show_context_tip(int side, int slot, uint32_t events) {
+    if (!valid_unit_ref(side, slot)) return;
+    if (!(human_side_mask & (1 << side)) || difficulty != 0) return;
+    unit_table[side][slot].tip_events |= events;
+    if (service_recorder* r = current_service_recorder()) {
+        char line[48];
+        std::snprintf(line, sizeof line, "%d,%d,%u", side, slot, events);
+        r->context_tips.emplace_back(line);
+    }
+}
+
+void popup_menu_at(const char*, int, int) {}
+
+int load_text(const char*, const char*, int append) {
+    // No language text is loaded yet: every entry is missing.
+    if (append != 1) text_buffer[0] = '\0';
+    return 1;
+}
+
+namespace {
+
+void append_text(const char* text) {
+    const size_t used = std::strlen(text_buffer);
+    std::snprintf(text_buffer + used, TEXT_BUFFER_SIZE - used, "%s", text);
+}
+
+}  // namespace
+
+void format_clock_time(int32_t ticks) {
+    const int32_t h = ticks / 1920;
+    const int32_t m = (ticks / 32) % 60;
+    char part[32];
+    std::snprintf(part, sizeof part, "%d:%s%d ", (h - 1) % 12 + 1, m < 10 ? "0" : "", m);
+    append_text(part);
+}
+
+void format_date(int day, int month, int year) {
+    char part[40];
+    if (day == 0)
+        std::snprintf(part, sizeof part, "%d/%d", month, year);
+    else
+        std::snprintf(part, sizeof part, "%d/%d/%d", day, month, year);
+    append_text(part);
+}
+
+int scale_from_320(int a) { return (a * 800 + 160) / 320; }
+
+void draw_text_centred_shadowed_320(const char*, int, int, int) {}
+void draw_text_shadowed_320(const char*, int, int, int) {}
+void draw_text_centred(const char*, int, int, int) {}
+void fill_rect_320(int, int, int, int, int) {}
+void fill_rect_640(int, int, int, int, int) {}
+
+int map_to_screen(int32_t, int32_t, int32_t& sx, int32_t& sy) {
+    sx = -1;
+    sy = -1;
+    return 0;
+}
+
+void draw_line_640(vorlak::surface*, int, int, int, int, int) {}
+
+int wait_for_click_or_key(int) { return 1; }

@@ -1,0 +1,59 @@
+/** @file line_of_sight.cpp Whether one point of the battlefield can be seen from another. */
+#include "game/model/battle_tables.h"
+#include "game/model/geometry.h"
+#include "game/model/terrain.h"
+#include "game/shell/shell_services.h"
+
+namespace {
+
+constexpr int32_t ALWAYS_SEEN_BELOW = 480;
+constexpr int32_t NEVER_SEEN_BEYOND = 5120;
+constexpr int32_t SEGMENT_STOP = 512;
+
+/// Distance estimate that cannot overflow: points farther apart than any sight line
+/// report a distance past every limit.
+int32_t safe_distance(int64_t dx, int64_t dy) {
+    constexpr int64_t FAR = int64_t{1} << 28;
+    if (dx > FAR || dx < -FAR || dy > FAR || dy < -FAR) return static_cast<int32_t>(FAR);
+    return approx_distance(static_cast<int32_t>(dx), static_cast<int32_t>(dy));
+}
+
+int32_t obstacle_bonus(uint8_t type) {
+    switch (type) {
+    case TERRAIN_OBSTACLE_MEDIUM: return 5;
+    case TERRAIN_OBSTACLE_HIGH: return 8;
+    case TERRAIN_OBSTACLE_LOW: return 2;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+bool los_segment(int32_t xa, int32_t ya, int32_t ea, int32_t xb, int32_t yb, int32_t eb) {
+    if (safe_distance(int64_t{xa} - xb, int64_t{ya} - yb) < SEGMENT_STOP) return true;
+    const int32_t mx = xb / 2 + xa / 2;
+    const int32_t my = yb / 2 + ya / 2;
+    const int64_t sight = (int64_t{ea} + eb) / 2;
+    const int32_t obstacle = 4 * (ground_elevation(mx, my) + obstacle_bonus(terrain_type_at(mx, my)));
+    const int32_t level = difficulty < 0 ? 0 : (difficulty > 3 ? 3 : difficulty);
+    const int32_t tolerance = 6 * (3 - level) * (3 - level) + 24;
+    if (sight + tolerance < obstacle) return false;
+    // Each half continues from the top of the obstacle at the midpoint.
+    return los_segment(xa, ya, ea, mx, my, obstacle) && los_segment(xb, yb, eb, mx, my, obstacle);
+}
+
+bool line_of_sight(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    if (scenario_flags != 0 && tutorial_show_all) return true;
+    const int32_t d = safe_distance(int64_t{x1} - x2, int64_t{y1} - y2);
+    if (d < ALWAYS_SEEN_BELOW) return true;
+    if (d > NEVER_SEEN_BEYOND) return false;
+    if (difficulty > 0 &&
+        ((terrain_type_at(x2, y2) & TERRAIN_HIDES_MASK) != 0 || (terrain_feature_at(x2, y2) & FEATURE_HIDES_BIT) != 0))
+        return false;
+    const int32_t mx = x2 / 2 + x1 / 2;
+    const int32_t my = y2 / 2 + y1 / 2;
+    const int32_t e1 = 4 * ground_elevation(x1, y1);
+    const int32_t e2 = 4 * ground_elevation(x2, y2);
+    const int32_t em = 4 * ground_elevation(mx, my);
+    return los_segment(x1, y1, e1, mx, my, em) && los_segment(x2, y2, e2, mx, my, em);
+}

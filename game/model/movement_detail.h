@@ -1,0 +1,86 @@
+/** @file movement_detail.h Helpers of a unit's movement tick shared between the movement sources. */
+#pragma once
+#include <cstdint>
+
+#include "game/model/battle_tables.h"
+
+namespace movement_detail {
+
+// Flag bits the movement rules test.
+constexpr uint32_t FACING_ORDER = 0x1;
+constexpr uint32_t OBLIQUE = 0x2;
+constexpr uint32_t IDLE = 0x4;
+constexpr uint32_t FIRE_MASKED = 0x8;
+constexpr uint32_t DETACHED = 0x10;
+constexpr uint32_t UNDER_SMALL_ARMS = 0x20;
+constexpr uint32_t CLOSING = 0x40;
+constexpr uint32_t VISIBLE = 0x80;
+constexpr uint32_t FIGURES_MOVED = 0x800;
+constexpr uint32_t ENTRENCHED = 0x1000;
+constexpr uint32_t FALLING_BACK = 0x8000;
+constexpr uint32_t FACED_ABOUT = 0x80000;
+constexpr uint32_t IN_MELEE = 0x100000;
+constexpr uint32_t AT_THE_DOUBLE = 0x200000;
+constexpr uint32_t WAVERING = 0x800000;
+constexpr uint32_t CHARGING = 0x1000000;
+constexpr uint32_t CAPTURED = 0x2000000;
+constexpr uint32_t HOLD_FIRE = 0x10000000;
+constexpr uint32_t CHANGED = 0x80000000u;
+/// At the double, falling back or closing to melee: the hurried states.
+constexpr uint32_t HURRIED = AT_THE_DOUBLE | FALLING_BACK | CLOSING;
+
+constexpr uint8_t COLUMN = 0;
+constexpr uint8_t LINE = 1;
+constexpr uint8_t SKIRMISH = 2;
+constexpr uint8_t BROKEN = 3;
+constexpr uint8_t CLOSE_COLUMN = 4;
+
+constexpr uint32_t DEGREES_15 = 0x0aaaaaaa;
+constexpr uint32_t DEGREES_22_5 = 0x10000000;
+constexpr uint32_t DEGREES_45 = 0x20000000;
+constexpr uint32_t DEGREES_60 = 0x2aaaaaaa;
+constexpr uint32_t DEGREES_105 = 0x4aaaaaaa;
+
+/// Difference of two map coordinates, limited so that distance sums cannot overflow
+/// (the battlefield is far smaller than the limit).
+inline int32_t map_delta(int32_t to, int32_t from) {
+    int64_t d = static_cast<int64_t>(to) - static_cast<int64_t>(from);
+    constexpr int64_t LIMIT = int64_t{1} << 28;
+    if (d > LIMIT) return static_cast<int32_t>(LIMIT);
+    if (d < -LIMIT) return static_cast<int32_t>(-LIMIT);
+    return static_cast<int32_t>(d);
+}
+
+/// |a| of a signed angle difference as an unsigned value (half a turn stays half a turn).
+inline uint32_t angle_magnitude(int32_t a) {
+    return a < 0 ? 0u - static_cast<uint32_t>(a) : static_cast<uint32_t>(a);
+}
+
+inline bool has_destination(const unit_record& u) { return u.dest_x != -1; }
+
+/// Enemy slot a non-commander is engaged with, -1 none; a commander's word there is its
+/// command, never a target.
+inline int32_t engaged_target(const unit_record& u) {
+    return u.kind == UNIT_COMMANDER ? -1 : u.target;
+}
+
+inline void set_pose(unit_record& u, int n, uint8_t pose) {
+    u.figure_state[n] = static_cast<uint8_t>((u.figure_state[n] & ~0x1F) | (pose & 0x1F));
+}
+
+inline uint8_t anim_stage(const unit_record& u, int n) { return u.figure_anim[n] & 0x0F; }
+
+inline void set_anim_stage(unit_record& u, int n, int stage) {
+    u.figure_anim[n] = static_cast<uint8_t>((u.figure_anim[n] & 0xF0) | (stage & 0x0F));
+}
+
+/// Step size with the front slope already measured.
+int32_t step_size_with_slope(int32_t side, int32_t slot, int32_t road_mode, int32_t slope);
+
+/// Steps 13 to 15 of the tick: animation countdown, load and fire, masked fire poses.
+void countdown_and_fire(int32_t side, int32_t slot);
+
+/// The destination reached: destination and the order bits 0x1, 0x2, 0x8000 cleared.
+void arrive(int32_t side, int32_t slot, bool mark_changed);
+
+}  // namespace movement_detail

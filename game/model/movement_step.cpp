@@ -1,0 +1,80 @@
+/** @file movement_step.cpp How far a moving figure steps in one tick. */
+#include "game/model/battle_tables.h"
+#include "game/model/geometry.h"
+#include "game/model/movement.h"
+#include "game/model/movement_detail.h"
+#include "game/model/terrain.h"
+#include "vorlak/core/random.h"
+
+using namespace movement_detail;
+
+namespace movement_detail {
+
+int32_t step_size_with_slope(int32_t side, int32_t slot, int32_t road_mode, int32_t slope) {
+    if (!valid_unit_ref(side, slot)) return 0;
+    const unit_record& u = unit_table[side][slot];
+    const bool commander = u.kind == UNIT_COMMANDER;
+    const bool broken = u.formation == BROKEN;
+    const bool computer = side_is_computer(side);
+    const int32_t level = clamp(difficulty, 0, 3);
+    const unit_record* next = slot + 1 < UNITS_PER_SIDE ? &unit_table[side][slot + 1] : nullptr;
+    const bool next_in_column = next != nullptr && next->kind != UNIT_NONE &&
+                                next->kind != UNIT_COMMANDER &&
+                                (next->formation == COLUMN || next->formation == CLOSE_COLUMN);
+    const bool next_is_cavalry = next != nullptr && next->kind == UNIT_CAVALRY;
+
+    int32_t step = 20;
+    if (u.formation == COLUMN || u.formation == CLOSE_COLUMN ||
+        (commander && (u.formation == 4 || u.formation == 5 || next_in_column))) {
+        step = road_mode != 0 ? 20 * road_mode : 40;
+    }
+    if (!(u.flags & VISIBLE) && computer && elapsed_minutes > 15) {
+        // A computer side's hidden columns hurry more on the harder levels.
+        step += level * step / 4;
+    }
+    if (u.kind == UNIT_CAVALRY || (commander && next_is_cavalry)) step *= 2;
+    if (u.kind == UNIT_ARTILLERY) step *= 2;
+    if (broken || (u.flags & HURRIED)) step += vorlak::random_range(0, 2 * step);
+    if (u.formation == SKIRMISH || broken) {
+        if (u.formation == SKIRMISH) {
+            step += vorlak::random_range(0, step);
+        } else {
+            step += vorlak::random_range(0, 2 * step);
+        }
+        if (!has_destination(u) || (u.flags & FACING_ORDER)) step *= 4;
+    }
+    const bool ground_slows = level != 0 || computer;
+    if (slope > 0 && !commander && ground_slows) {
+        step = (36 - clamp(slope, 0, 24)) * step / 36;
+    }
+    const uint8_t type = terrain_type_at(u.x, u.y);
+    const uint8_t feature = terrain_feature_at(u.x, u.y);
+    if (ground_slows && (type & 0x02) && (feature & 0x01)) step = (step + 1) / 2;
+    if ((type & 0x31) && !(u.flags & FALLING_BACK) && !broken && road_mode == 0 &&
+        (level != 0 || !computer)) {
+        if (!computer && !(u.flags & CLOSING)) {
+            step = (step + 1) / 2;
+        } else {
+            step = (2 * step + 2) / 3;
+        }
+        if (u.kind == UNIT_ARTILLERY) step /= 2;
+    }
+    if ((u.flags & OBLIQUE) && !computer) step = (2 * step + 2) / 3;
+    if (commander && (!(u.flags & IDLE) || broken)) step *= 3;
+
+    // The clock term spreads the rounding of the division over successive ticks.
+    const int32_t clock_term = ((game_clock % 3) + 3) % 3;
+    step = (step + clock_term) / 3;
+    if (step < 3) {
+        step *= 2;
+        if (((slot + game_clock) & 1) != 0) return 0;
+        if (step < 3) step = 3;
+    }
+    return step;
+}
+
+}  // namespace movement_detail
+
+int32_t figure_step_size(int32_t side, int32_t slot, int32_t road_mode) {
+    return step_size_with_slope(side, slot, road_mode, front_slope(side, slot));
+}

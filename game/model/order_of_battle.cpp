@@ -1,0 +1,114 @@
+/** @file order_of_battle.cpp Order-of-battle files: the lines of one side's army, read and checked. */
+#include "game/model/order_of_battle.h"
+
+#include <cstring>
+#include <utility>
+
+#include "game/model/parse_number.h"
+
+namespace {
+
+bool kind_of(char type, int32_t& kind) {
+    switch (type) {
+    case 'C':
+    case 'K': kind = 0; return true;
+    case 'I':
+    case 'i': kind = 1; return true;
+    case 'A':
+    case 'a': kind = 2; return true;
+    case 'c': kind = 3; return true;
+    default: return false;
+    }
+}
+
+bool quality_of(char letter, int32_t& quality) {
+    const bool lower = letter >= 'a' && letter <= 'z';
+    switch (lower ? static_cast<char>(letter - 'a' + 'A') : letter) {
+    case 'E': quality = 5; break;
+    case 'G': quality = 2; break;
+    case 'R': quality = 3; break;
+    case 'V': quality = 4; break;
+    default: return false;
+    }
+    if (lower) quality |= OOB_LOWER_CASE_QUALITY;
+    return true;
+}
+
+}  // namespace
+
+oob_file::oob_file(std::string file_name, std::string content) : reader_(std::move(file_name), std::move(content)) {}
+
+vorlak::result oob_file::read_oob_record(oob_record& record) {
+    record = oob_record{};
+    std::string line;
+    do {
+        if (!reader_.next_line(line)) return vorlak::OK;  // the end: id -1
+    } while (line.empty() || line[0] == '*');
+    record.file_line = reader_.line_number();
+    auto refuse = [&](const char* why) {
+        report_data_error(reader_.file_name(), reader_.line_number(), why);
+        record.id = -1;
+        return vorlak::INVALID_TEXT;
+    };
+
+    const size_t comma = line.find(',');
+    if (comma == std::string::npos || comma + 1 >= line.size()) return refuse("order-of-battle line without a type");
+    int32_t id = 0;
+    bool overflow = false;
+    parse_number(line.substr(0, comma).c_str(), id, 16, overflow);
+    if (overflow || id < 0 || id > 0xFFF) return refuse("order-of-battle id is not three hexadecimal digits");
+    const char type = line[comma + 1];
+    if (!kind_of(type, record.kind)) return refuse("unknown unit type letter");
+    // The type is one character followed by its comma.
+    size_t at = comma + 2;
+    if (at >= line.size() || line[at] != ',') return refuse("the type must be one character followed by ','");
+    ++at;
+    const size_t men_end = line.find(',', at);
+    if (men_end == std::string::npos) return refuse("order-of-battle line without a name");
+    int32_t men = 0;
+    parse_number(line.substr(at, men_end - at).c_str(), men, 10, overflow);
+    if (overflow) return refuse("number of men does not fit");
+    record.men = men < OOB_MIN_MEN ? OOB_MIN_MEN : (men > OOB_MAX_MEN ? OOB_MAX_MEN : men);
+    at = men_end + 1;
+    const size_t name_end = line.find(',', at);
+    std::string name = line.substr(at, name_end == std::string::npos ? std::string::npos : name_end - at);
+    if (type == 'K') name = "." + name;
+    // The record holds 19 characters; a longer name is cut.
+    if (name.size() > static_cast<size_t>(OOB_NAME_LENGTH)) name.resize(OOB_NAME_LENGTH);
+    std::memcpy(record.name, name.data(), name.size());
+    if (name_end == std::string::npos || name_end + 1 >= line.size()) return refuse("order-of-battle line without a quality letter");
+    if (!quality_of(line[name_end + 1], record.quality)) return refuse("unknown quality letter");
+    record.id = id;
+    return vorlak::OK;
+}
+
+vorlak::result parse_oob(const std::string& file_name, const std::string& content, std::vector<oob_record>& records) {
+    records.clear();
+    oob_file file(file_name, content);
+    oob_record record;
+    for (;;) {
+        const vorlak::result r = file.read_oob_record(record);
+        if (r != vorlak::OK) {
+            records.clear();
+            return r;
+        }
+        if (record.id == -1) return vorlak::OK;
+        if (records.size() >= static_cast<size_t>(OOB_MAX_LINES)) {
+            report_data_error(file_name, record.file_line, "more than 512 order-of-battle lines");
+            records.clear();
+            return vorlak::INVALID_TEXT;
+        }
+        records.push_back(record);
+    }
+}
+
+vorlak::result load_oob(const char* path, std::vector<oob_record>& records) {
+    records.clear();
+    std::string content;
+    const vorlak::result r = load_data_file(path, content);
+    if (r != vorlak::OK) {
+        report_data_error(path ? path : "(null)", 0, "cannot open the order-of-battle file");
+        return r;
+    }
+    return parse_oob(path, content, records);
+}

@@ -1,0 +1,362 @@
+/** @file scenario_body.cpp The body lines of a scenario file: unit lines, random armies, objectives, settings. */
+#include <cstring>
+
+#include "game/battle/battle_services.h"
+#include "game/model/battle_tables.h"
+#include "game/model/geometry.h"
+#include "game/model/parse_number.h"
+#include "game/model/scenario.h"
+#include "game/model/scenario_fields.h"
+#include "game/model/scenario_reader.h"
+#include "game/model/terrain.h"
+#include "game/shell/shell_services.h"
+#include "vorlak/core/random.h"
+
+namespace {
+
+constexpr int32_t SPREAD_WITH_PREVIOUS = 99;
+constexpr int32_t PLACE_NAME_MAX = 23;
+
+const std::string& field(const std::vector<std::string>& fields, size_t i) {
+    static const std::string empty;
+    return i < fields.size() ? fields[i] : empty;
+}
+
+vorlak::result refuse(const scenario_body_state& state, const std::string& why) {
+    report_data_error(state.reader->file_name(), state.reader->line_number(), why);
+    return vorlak::INVALID_TEXT;
+}
+
+struct formation_letter {
+    uint8_t formation;
+    bool marching;
+};
+
+formation_letter formation_of(char c) {
+    switch (c) {
+    case 'M':
+    case 'm': return {5, true};
+    case 'R': return {4, true};
+    case 'b': return {6, true};
+    case 'd': return {1, true};
+    case 'l': return {1, false};
+    case 'c':
+    case 'r': return {0, false};
+    case 's': return {2, false};
+    case 'x': return {3, false};
+    default: return {1, false};
+    }
+}
+
+uint8_t order_of(char c) {
+    switch (c) {
+    case 'A': return 1;
+    case 'a': return 2;
+    case 's': return 3;
+    case 'D':
+    case 'd': return 4;
+    case 'H':
+    case 'h': return 5;
+    case 'F':
+    case 'f': return 6;
+    default: return 255;  // 'x' and any unknown letter: no order
+    }
+}
+
+uint8_t clamp_byte(int32_t v) { return static_cast<uint8_t>(clamp(v, 0, 255)); }
+
+/// Arrival minute of a unit line with the random spread that keeps a side's lines apart.
+int32_t arrival_minute(const scenario_body_state& state, int32_t side, int32_t t, int32_t spread) {
+    if (spread == SPREAD_WITH_PREVIOUS) return state.previous_arrival;
+    if (t > scenario_start_minute || spread != 0) {
+        const int32_t s = (spread > -4 && spread < 4) ? spread * 15 : spread;
+        for (int32_t attempt = 0; attempt < 10; ++attempt) {
+            t = clamp(t + vorlak::random_range(0, s + 15) - 5, scenario_start_minute + 5, scenario_end_minute - 15);
+            bool clash = false;
+            for (int32_t i = 0; i < state.lines_taken && !clash; ++i)
+                clash = scenario_unit_list[i].side == side && scenario_unit_list[i].arrival_minute == t;
+            if (!clash) break;
+        }
+    }
+    if (t < 0) t = state.start_hour;
+    return t;
+}
+
+/// Whether the capital/lower-case pairing rule takes this unit line.
+bool take_unit_line(scenario_body_state& state, bool capital) {
+    if (state.capital_state == 1) {
+        state.capital_state = -1;
+        return false;
+    }
+    if (!capital) return true;
+    const int32_t r = vorlak::random_range(0, 2);
+    if (r == 0 && state.capital_state != 0) {
+        state.capital_state = 0;
+        return false;
+    }
+    state.capital_state = state.capital_state == 0 ? -1 : 1;
+    return true;
+}
+
+vorlak::result read_unit_line(scenario_body_state& state, const std::string& line) {
+    const bool capital = line[0] == 'C' || line[0] == 'U';
+    if (!take_unit_line(state, capital)) return vorlak::OK;
+    if (state.lines_taken >= SCENARIO_ENTRY_COUNT)
+        return refuse(state, "more than 200 unit lines");
+    const int32_t side = (line[0] == 'U' || line[0] == 'u') ? 0 : 1;
+    const std::vector<std::string> f = split_fields(std::string_view(line).substr(1));
+    field_reader in;
+    const int32_t id = in.number(field(f, 0), 16);
+    const int32_t x = in.coordinate(field(f, 1));
+    const int32_t y = in.coordinate(field(f, 2));
+    const formation_letter formation = formation_of(first_non_blank(field(f, 3)));
+    const int32_t facing = in.number(field(f, 4), 10);
+    const int32_t strength = in.number(field(f, 5), 10);
+    const int32_t variant_mask = in.number(field(f, 6), 16);
+    const int32_t time = in.time_of_day(field(f, 7));
+    const int32_t spread = in.number(field(f, 8), 10);
+    const char order_letter = first_non_blank(field(f, 9));
+    const int32_t reserve = in.number(field(f, 10), 10);
+    const int32_t dest_x = in.coordinate(field(f, 11));
+    const int32_t dest_y = in.coordinate(field(f, 12));
+    if (in.overflow) return refuse(state, "a number of the unit line does not fit");
+
+    scenario_unit_entry& e = scenario_unit_list[state.lines_taken];
+    std::memset(&e, 0, sizeof e);
+    e.side = e.initial_side = static_cast<uint8_t>(side);
+    e.id = id;
+    e.flags = 0;
+    if (first_non_blank(field(f, 3)) == 'M') e.flags |= LINE_MARCHING_ORDER;
+    if (order_letter == 'D' || order_letter == 'F' || order_letter == 'H') e.flags |= LINE_REFUSE_WINGS;
+    if (reserve == 1) e.flags |= LINE_RELEASED;
+    if (reserve > 1) e.flags |= LINE_RESERVE;
+    e.x = x;
+    e.y = y;
+    e.formation = formation.formation;
+    e.facing = static_cast<uint8_t>(facing & 15);
+    e.strength = clamp_byte(strength);
+    e.variant_mask = variant_mask;
+    e.reserve = e.initial_reserve = static_cast<int16_t>(clamp(reserve, INT16_MIN, INT16_MAX));
+    e.order = order_of(order_letter);
+    e.slot = -1;
+    // Without a destination the line stays at its deployment point.
+    if (dest_y < 257) {
+        e.dest_x = x;
+        e.dest_y = y;
+    } else {
+        e.dest_x = dest_x;
+        e.dest_y = dest_y;
+    }
+    e.arrival_spread = clamp_byte(spread);
+    e.arrival_minute = arrival_minute(state, side, time, spread);
+    state.previous_arrival = e.arrival_minute;
+    if (e.arrival_minute > scenario_start_minute && formation.marching && (id & 0xF) != 0 &&
+        variant_allowed(variant_mask, scenario_variant))
+        ++pending_arrivals[side][0];
+
+    // A custom name for the line's head unit; names past the table's end are dropped.
+    std::string name = field(f, 13);
+    for (size_t i = 14; i < f.size(); ++i) name += "," + f[i];
+    const size_t first = name.find_first_not_of(" \t");
+    const size_t last = name.find_last_not_of(" \t");
+    name = first == std::string::npos ? std::string() : name.substr(first, last - first + 1);
+    if (!name.empty() && custom_unit_name_count < MAX_CUSTOM_UNIT_NAMES) {
+        custom_unit_name& entry = custom_unit_names[custom_unit_name_count++];
+        entry.id = id & 0xFFF;
+        std::memset(entry.name, 0, sizeof entry.name);
+        std::strncpy(entry.name, name.c_str(), CUSTOM_NAME_LENGTH);
+        e.flags |= LINE_CUSTOM_NAME;
+    }
+    ++state.lines_taken;
+    return vorlak::OK;
+}
+
+vorlak::result read_random_army_line(scenario_body_state& state, const std::string& line) {
+    const std::vector<std::string> f = split_fields(std::string_view(line).substr(1));
+    field_reader in;
+    int32_t types[4];
+    int32_t balances[4];
+    int32_t sizes[2][4];
+    for (int32_t i = 0; i < 4; ++i) types[i] = in.number(field(f, i), 10);
+    const int32_t kind_mask = in.number(field(f, 4), 10);
+    int32_t place = -1;
+    const std::string& place_field = field(f, 5);
+    const size_t at = place_field.find_first_not_of(" \t");
+    if (at != std::string::npos && place_field[at] >= 'A' && place_field[at] <= 'Z') {
+        const char digit = at + 1 < place_field.size() && place_field[at + 1] >= '0' && place_field[at + 1] <= '9'
+                               ? place_field[at + 1]
+                               : 0;
+        place = place_code_index(place_field[at], digit);
+        if (place < 0) return refuse(state, "place code of the random army is outside A..Z6");
+    }
+    const int32_t direction_mask = in.number(field(f, 6), 10);
+    for (int32_t i = 0; i < 4; ++i) balances[i] = in.number(field(f, 7 + i), 10);
+    const int32_t force0 = in.number(field(f, 11), 16);
+    for (int32_t i = 0; i < 4; ++i) sizes[0][i] = in.number(field(f, 12 + i), 10);
+    const int32_t force1 = in.number(field(f, 16), 16);
+    for (int32_t i = 0; i < 4; ++i) sizes[1][i] = in.number(field(f, 17 + i), 10);
+    if (in.overflow) return refuse(state, "a number of the random army line does not fit");
+    for (const int32_t t : types)
+        if (t < 0 || t > 3) return refuse(state, "battle type of the random army is outside 0..3");
+
+    const int32_t level = clamp(difficulty + vorlak::random_range(0, 3) - 1, 0, 3);
+    int32_t k = types[level];
+    if ((interface_prefs & PREF_HARDER_VARIANTS) != 0 && k < 3 &&
+        (scenario_start_day > 1 || (battle_mode_flags & 0x10) == 0))
+        ++k;
+    if (difficulty == 2 || difficulty == 3) {
+        if (player_side == 0 && balances[k] == 1 && campaign_next_scenario[0] == 92) {
+            balances[k] = 0;
+            campaign_next_scenario[0] = 93;
+        } else if (player_side == 1 && balances[k] == -1 && campaign_next_scenario[1] == 93) {
+            balances[k] = 0;
+            campaign_next_scenario[1] = 92;
+        }
+    }
+    if (!scenario_random_army) return vorlak::OK;  // no generator: the scenario's own lines stand
+    random_army_request request{};
+    request.type = k;
+    request.kind_mask = kind_mask;
+    request.place = place;
+    request.direction_mask = direction_mask;
+    request.balance = balances[k];
+    request.force[0] = force0;
+    request.size[0] = sizes[0][k];
+    request.force[1] = force1;
+    request.size[1] = sizes[1][k];
+    request.first_entry = state.lines_taken;
+    if (scenario_random_army(request) == 0) {
+        state.random_army_done = true;
+        scenario_variant = 0;
+    }
+    return vorlak::OK;
+}
+
+const char* skip_blanks(const char* p) {
+    while (*p == ' ' || *p == '\t') ++p;
+    return p;
+}
+
+vorlak::result read_objective_line(scenario_body_state& state, const std::string& line) {
+    const char owner_char = line.size() > 1 ? line[1] : 0;
+    const uint8_t owner = owner_char == 'c' ? 1 : (owner_char == 'u' ? 0 : NO_OWNER);
+    const char letter = line.size() > 2 ? line[2] : 0;
+    const char digit = line.size() > 3 && line[3] >= '0' && line[3] <= '9' ? line[3] : 0;
+    const int32_t place = place_code_index(letter, digit);
+    if (place < 0) return refuse(state, "objective place code is outside A..Z6");
+    bool overflow = false;
+    int32_t value = 0;
+    const char* p = line.c_str() + (line.size() > 4 ? 4 : line.size());
+    p = parse_number(p, value, 10, overflow);
+    bool has_mask = false;
+    int32_t mask = 0;
+    p = skip_blanks(p);
+    if (*p >= '0' && *p <= 'x') {
+        has_mask = true;
+        p = parse_number(p, mask, 16, overflow);
+    }
+    int32_t x = 0;
+    int32_t y = 0;
+    p = skip_blanks(p);
+    if (*p >= '0' && *p <= '9') {
+        p = parse_coordinate_at(p, x, overflow);
+        p = parse_coordinate_at(p, y, overflow);
+    }
+    if (overflow) return refuse(state, "a number of the objective line does not fit");
+    std::string name;
+    if (*p != 0 && *p != ' ' && *p != '\t' && *p != '*') {
+        name = p;
+        const size_t last = name.find_last_not_of(" \t");
+        name.resize(last == std::string::npos ? 0 : last + 1);
+    }
+    if (has_mask && !variant_allowed(mask, scenario_variant)) return vorlak::OK;
+    place_record& record = place_table[place];
+    record.value = static_cast<int8_t>(clamp(value, -128, 127));
+    record.owner = owner;
+    record.initial_owner = owner;
+    if (x > 256 && y > 256) {
+        record.x = x;
+        record.y = y;
+    }
+    if (!name.empty()) {
+        std::memset(record.name, 0, sizeof record.name);
+        std::strncpy(record.name, name.c_str(), PLACE_NAME_MAX);
+    }
+    return vorlak::OK;
+}
+
+void read_settings_line(const std::string& line) {
+    int32_t field_index = 0;
+    int32_t a = 0;
+    int32_t b = 0;
+    for (size_t i = 1; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == ',') {
+            ++field_index;
+            continue;
+        }
+        if (c >= '0' && c <= '9') {
+            const int32_t d = c - '0';
+            // The view centre is a cell; larger numbers are no place on the map.
+            if (field_index == 0) difficulty = d;
+            else if (field_index == 1) a = a < 100000 ? a * 10 + d : a;
+            else b = b < 100000 ? b * 10 + d : b;
+            continue;
+        }
+        switch (c) {
+        case 'V': scenario_flags |= 2; break;
+        case 'X': scenario_flags |= 4; break;
+        case 'c': player_side = 1; break;
+        case 'u': player_side = 0; break;
+        case 'n': view_direction = 0; break;
+        case 'e': view_direction = 2; break;
+        case 's': view_direction = 4; break;
+        case 'w': view_direction = 6; break;
+        case 'f': game_speed = 2; break;
+        case 'p': paused = 1; break;
+        case 'x': ++zoom_level; break;
+        case 'z': --zoom_level; break;
+        default: break;
+        }
+    }
+    if (a != 0 && b != 0) {
+        view_request.x = a * TERRAIN_CELL_UNITS + TERRAIN_CELL_UNITS / 2;
+        view_request.y = b * TERRAIN_CELL_UNITS + TERRAIN_CELL_UNITS / 2;
+    }
+}
+
+}  // namespace
+
+bool variant_allowed(int32_t mask, int32_t variant) {
+    if (mask == -1) return true;
+    if (variant < 0 || variant >= 8 || variant_level < 0 || variant_level > 3) return false;
+    const uint32_t digit = (static_cast<uint32_t>(mask) >> (4 * variant)) & 0xF;
+    return ((digit >> variant_level) & 1) != 0;
+}
+
+vorlak::result read_scenario_body_line(scenario_body_state& state, const std::string& line) {
+    if (line.empty()) return vorlak::OK;
+    const char kind = line[0];
+    const bool unit_line = kind == 'C' || kind == 'U' || kind == 'c' || kind == 'u';
+    const bool army_line = kind == '?' || kind == '=' || kind == '!' || kind == ':';
+    if (state.take_units) {
+        // The alternative switch is drawn for every body line.
+        int32_t alternative = 0;
+        if (variant_option == 1) alternative = vorlak::random_range(0, 2);
+        else if (variant_option == 2) alternative = 1;
+        if (scenario_number == 0 && difficulty == 0) alternative = 1;
+        if (unit_line && !state.random_army_done) return read_unit_line(state, line);
+        if (army_line && !state.random_army_done) {
+            bool use = false;
+            if (kind == '?') use = true;
+            else if (kind == '=') use = alternative == 0;
+            else if (kind == '!') use = vorlak::random_range(0, 2) != 0;
+            else use = alternative == 0 && vorlak::random_range(0, 2) == 0;
+            if (use) return read_random_army_line(state, line);
+            return vorlak::OK;
+        }
+    }
+    if (kind == '+') return read_objective_line(state, line);
+    if (kind == 'T') read_settings_line(line);
+    return vorlak::OK;
+}

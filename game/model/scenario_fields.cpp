@@ -1,0 +1,96 @@
+/** @file scenario_fields.cpp Field-level parsing of scenario lines. */
+#include "game/model/scenario_fields.h"
+
+#include "game/model/battle_tables.h"
+#include "game/model/parse_number.h"
+#include "game/model/terrain.h"
+
+namespace {
+
+bool fits_int32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
+
+}  // namespace
+
+std::vector<std::string> split_fields(std::string_view text) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = text.find(',', start);
+        if (comma == std::string_view::npos) {
+            fields.emplace_back(text.substr(start));
+            return fields;
+        }
+        fields.emplace_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+}
+
+int32_t field_reader::number(const std::string& text, int32_t base) {
+    int32_t value = 0;
+    bool over = false;
+    parse_number(text.c_str(), value, base, over);
+    overflow = overflow || over;
+    return value;
+}
+
+const char* parse_coordinate_at(const char* p, int32_t& value, bool& overflow) {
+    int32_t cells = 0;
+    int32_t hundredths = 0;
+    bool over = false;
+    const char* q = parse_number(p, cells, 10, over);
+    overflow = overflow || over;
+    if (q && q > p && q[-1] == '.') {
+        q = parse_number(q, hundredths, 10, over);
+        overflow = overflow || over;
+    }
+    const int64_t units = int64_t{cells} * TERRAIN_CELL_UNITS + TERRAIN_CELL_UNITS / 2 +
+                          int64_t{hundredths} * TERRAIN_CELL_UNITS / 100;
+    if (!fits_int32(units)) {
+        overflow = true;
+        value = 0;
+    } else {
+        value = static_cast<int32_t>(units);
+    }
+    return q;
+}
+
+int32_t field_reader::coordinate(const std::string& text) {
+    int32_t value = 0;
+    parse_coordinate_at(text.c_str(), value, overflow);
+    return value;
+}
+
+int32_t field_reader::time_of_day(const std::string& text, int32_t* hour) {
+    int32_t h = 0;
+    int32_t m = 0;
+    bool over = false;
+    const char* rest = parse_number(text.c_str(), h, 10, over);
+    overflow = overflow || over;
+    if (rest && *rest) {
+        parse_number(rest, m, 10, over);
+        overflow = overflow || over;
+    }
+    if (hour) *hour = h;
+    const int64_t minutes = int64_t{h} * 60 + (m < 4 ? int64_t{m} * 15 : int64_t{m});
+    if (!fits_int32(minutes)) {
+        overflow = true;
+        return 0;
+    }
+    return static_cast<int32_t>(minutes);
+}
+
+int32_t place_code_index(char letter, char digit) {
+    if (letter < 'A' || letter > 'Z') return -1;
+    int32_t index = letter - 'A';
+    if (digit != 0) {
+        if (digit < '0' || digit > '9') return -1;
+        index += 26 * (digit - '0');
+    }
+    return index < PLACE_COUNT ? index : -1;
+}
+
+char first_non_blank(const std::string& text) {
+    for (const char c : text)
+        if (c != ' ' && c != '\t') return c;
+    return 0;
+}

@@ -1,0 +1,33 @@
+/** @file scenario_fields.h Field-level parsing of scenario lines: fields, coordinates, times, place codes. */
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// Splits a line at every ','.
+std::vector<std::string> split_fields(std::string_view text);
+
+/// Reads numbers of one line and remembers whether any of them overflowed.
+struct field_reader {
+    bool overflow = false;
+
+    /// parse_number of the whole text (0 for an empty text).
+    int32_t number(const std::string& text, int32_t base);
+    /// Cells with optional hundredths, "c.hh": c * 512 + 256 + hh * 512 / 100 map units.
+    int32_t coordinate(const std::string& text);
+    /// A time of day "h:m" in minutes; a minute field below 4 counts quarter hours.
+    /// `hour` receives h when given.
+    int32_t time_of_day(const std::string& text, int32_t* hour = nullptr);
+};
+
+/// A coordinate at a cursor: cells, and hundredths when a '.' follows them (c * 512 + 256 +
+/// hh * 512 / 100 map units). Returns the position after the number's separator.
+const char* parse_coordinate_at(const char* p, int32_t& value, bool& overflow);
+
+/// Index of a place code (capital letter, optional digit 0..6), or -1 when the letter is not
+/// a capital or the index would pass the place table. `digit` is 0 for none.
+int32_t place_code_index(char letter, char digit);
+
+/// The first character of a field that is not a blank or tab, 0 when none.
+char first_non_blank(const std::string& text);

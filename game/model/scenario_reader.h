@@ -1,0 +1,23 @@
+/** @file scenario_reader.h The scenario reader's state while it reads the body lines of one file. */
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "game/model/scenario_text.h"
+#include "vorlak/core/result.h"
+
+struct scenario_body_state {
+    data_text_reader* reader = nullptr;
+    bool take_units = false;          ///< single play or the host of a network game
+    bool random_army_done = false;
+    int32_t capital_state = -1;       ///< pairing of capital unit lines: -1 free, 0 partner dropped, 1 partner taken
+    int32_t lines_taken = 0;
+    int32_t previous_arrival = 0;
+    int32_t start_hour = 0;
+};
+
+/// Whether variant `variant` of a mask (4 bits per variant) may be played at variant_level.
+bool variant_allowed(int32_t mask, int32_t variant);
+
+/// Reads one body line. OK, or INVALID_TEXT after reporting the refused line.
+vorlak::result read_scenario_body_line(scenario_body_state& state, const std::string& line);

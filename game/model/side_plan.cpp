@@ -1,0 +1,119 @@
+/** @file side_plan.cpp The per-tick side plan: the nearest foot and horse go to the high ground by every place worth holding. */
+#include "game/model/side_plan.h"
+
+#include "game/battle/battle_services.h"
+#include "game/model/battle_tables.h"
+#include "game/model/geometry.h"
+#include "game/model/position_search.h"
+#include "game/model/posture.h"
+#include "vorlak/core/random.h"
+
+namespace {
+
+/// Far enough to mean "none" in every comparison below without overflowing a sum.
+constexpr int32_t NOBODY = 1 << 24;
+constexpr uint32_t DEGREES_45 = 0x20000000u;
+
+/// Distance and bearing from a point to the nearest unbroken enemy foot or horse unit.
+int32_t nearest_enemy(int32_t side, int32_t x, int32_t y, uint32_t& bearing) {
+    int32_t best = NOBODY;
+    bearing = 0;
+    for (const unit_record& e : unit_table[1 - side]) {
+        if (!e.is_used() || !is_foot_or_horse(e) || unit_is_broken(e)) continue;
+        const int32_t d = approx_distance(e.x - x, e.y - y);
+        if (d < best) {
+            best = d;
+            bearing = direction_angle(e.x - x, e.y - y);
+        }
+    }
+    return best;
+}
+
+struct candidate {
+    int32_t slot = -1;
+    int32_t distance = 0;
+};
+
+/// The three units of the side best placed to hold the point: nearest first, a strictly
+/// smaller distance going ahead of an equal one already kept.
+int32_t choose_holders(int32_t side, int32_t hx, int32_t hy, int32_t limit, bool enemy_held, candidate (&kept)[3]) {
+    constexpr uint32_t EXCLUDED = AI_HELD_IN_RESERVE | AI_ENEMY_NEAR | AI_RELEASED | AI_FALLING_BACK;
+    int32_t count = 0;
+    for (int32_t slot = 0; slot < UNITS_PER_SIDE; ++slot) {
+        const unit_record& u = unit_table[side][slot];
+        if (!u.is_used() || !is_foot_or_horse(u) || unit_is_broken(u) || (u.flags & EXCLUDED)) continue;
+        int32_t d = approx_distance(u.x - hx, u.y - hy);
+        // A unit already fighting is only kept when it stands on the place.
+        if (d > SIDE_PLAN_HOLD_DISTANCE && u.target != -1) continue;
+        if (d < SIDE_PLAN_HOLD_DISTANCE) d -= 8 * u.entrenchment;
+        if (u.kind == UNIT_CAVALRY && enemy_held) d -= SIDE_PLAN_HOLD_DISTANCE;
+        if (d >= limit) continue;
+        int32_t at = count;
+        while (at > 0 && d < kept[at - 1].distance) --at;
+        if (at >= 3) continue;
+        for (int32_t i = (count < 3 ? count : 2); i > at; --i) kept[i] = kept[i - 1];
+        kept[at] = {slot, d};
+        if (count < 3) ++count;
+    }
+    return count;
+}
+
+void march_or_hold(unit_record& u, int32_t px, int32_t py, uint32_t enemy_bearing) {
+    const int32_t reach = u.dest_x != -1 ? 80 : SIDE_PLAN_HOLD_DISTANCE;
+    if (approx_distance(px - u.x, py - u.y) > reach) {
+        u.dest_x = px;
+        u.dest_y = py;
+        u.formation = 0;
+        u.face_bearing = static_cast<uint8_t>(enemy_bearing >> 24);
+    } else {
+        if (!(u.flags & AI_FACING_ORDER)) u.dest_x = -1;
+        u.formation = 1;
+        if (u.entrenchment < 64 && !(u.flags & AI_VISIBLE)) {
+            const int32_t draw = vorlak::random_range(0, 8);
+            if (draw == 0 && difficulty > 1) ++u.entrenchment;
+        }
+        if (!(u.flags & AI_UNDER_SMALL_ARMS) && u.stress > 0) --u.stress;
+    }
+    u.flags |= AI_DETACHED;
+}
+
+}  // namespace
+
+void plan_side(int32_t side) {
+    if (side < 0 || side >= SIDE_COUNT) return;
+    for (unit_record& u : unit_table[side]) u.flags &= ~AI_DETACHED;
+
+    int32_t max_value = 0;
+    for (const place_record& p : place_table) {
+        if (p.value > max_value) max_value = p.value;
+    }
+
+    for (const place_record& place : place_table) {
+        if (place.value < 3 || place.x == -1) continue;
+        int32_t hx = place.x;
+        int32_t hy = place.y;
+        find_high_ground(place.x, place.y, SIDE_PLAN_SEARCH_RADIUS, hx, hy, 2);
+
+        uint32_t enemy_bearing = 0;
+        const int32_t enemy_distance = nearest_enemy(side, hx, hy, enemy_bearing);
+        const bool own = place.owner == side;
+        if (own && enemy_distance > SIDE_PLAN_QUIET_DISTANCE) continue;
+        if (enemy_distance < SIDE_PLAN_OCCUPIED_DISTANCE) continue;
+
+        const bool enemy_held = place.owner == 1 - side;
+        int32_t limit = NOBODY;
+        if (enemy_held) limit = difficulty >= 2 ? enemy_distance + 640 : enemy_distance / 2;
+
+        candidate kept[3];
+        const int32_t count = choose_holders(side, hx, hy, limit, enemy_held, kept);
+        const int32_t wanted = (place.value == max_value && minutes_to_end < 30) ? 2 : 1;
+        int32_t px = hx;
+        int32_t py = hy;
+        for (int32_t i = 0; i < count && i < wanted; ++i) {
+            unit_record& u = unit_table[side][kept[i].slot];
+            // Each holder stands a little aside, so that two holders do not share a spot.
+            offset_by_bearing(px, py, static_cast<uint32_t>(kept[i].slot & 7) * DEGREES_45, 80, px, py);
+            march_or_hold(u, px, py, enemy_bearing);
+        }
+    }
+}

@@ -1,0 +1,38 @@
+/** @file threat_grid.h The marks of threat and support around a deciding unit, one byte per map cell. */
+#pragma once
+#include <cstdint>
+
+// 17 x 17 cells centred on the deciding unit's cell (index 8, 8); byte i x 17 + j is the
+// cell i columns east and j rows south of the grid's corner. Rebuilt at every decision
+// and read by rate_positions when a regiment looks for a better place to stand.
+constexpr int32_t THREAT_GRID_SIZE = 17;
+constexpr int32_t THREAT_GRID_CENTRE = 8;
+/// Marks reach only this many cells from the unit's cell.
+constexpr int32_t THREAT_GRID_REACH = 6;
+
+// Mark bits.
+constexpr uint8_t GRID_ENEMY = 0x01;         ///< enemy presence
+constexpr uint8_t GRID_ENEMY_FRONT = 0x02;   ///< in front of an enemy line
+constexpr uint8_t GRID_ENEMY_FLANK = 0x04;   ///< on the flank of an enemy line
+constexpr uint8_t GRID_ENEMY_FIRE = 0x08;    ///< within reach of an enemy's fire
+constexpr uint8_t GRID_FRIEND = 0x10;        ///< a friend, or the cell behind it
+constexpr uint8_t GRID_FRIEND_TARGET = 0x20; ///< between a friend and its target
+constexpr uint8_t GRID_FRIEND_FLANK = 0x40;  ///< beside a friend
+constexpr uint8_t GRID_FRIEND_DEST = 0x80;   ///< where a friend is going
+
+extern uint8_t threat_grid[THREAT_GRID_SIZE * THREAT_GRID_SIZE];
+
+/// Cell step (dx east, dy south) toward compass octant o (0 north, clockwise).
+void octant_cell_step(int32_t o, int32_t& dx, int32_t& dy);
+
+/// Empties the grid and centres it on the cell under (x, y).
+void clear_threat_grid(int32_t x, int32_t y);
+
+/// Cell offset of a map point from the grid's centre cell.
+void threat_grid_offset(int32_t x, int32_t y, int32_t& di, int32_t& dj);
+
+/// Ors `bits` into the cell at offset (di, dj) from the centre cell; nothing beyond the reach.
+void mark_threat_cell(int32_t di, int32_t dj, uint8_t bits);
+
+/// The byte at offset (di, dj) from the centre cell, 0 outside the grid.
+uint8_t threat_cell(int32_t di, int32_t dj);

@@ -1,0 +1,233 @@
+/** @file profile.cpp Reading and writing private profile (INI) files the way the programs expect of them. */
+#include "plat/profile.h"
+
+#include <strings.h>
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plat/files.h"
+
+namespace plat {
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+struct ini_file {
+    std::vector<std::string> lines;
+    std::string eol = "\r\n";
+};
+
+// The lines of the file, without their line ends; a missing file has none. False only
+// when the file exists but cannot be read, so that a writer never replaces what it could
+// not see.
+bool load(const char* file, ini_file& ini) {
+    std::string bytes;
+    if (!read_whole_file(file, bytes)) return !file_exists(file);
+    if (bytes.find("\r\n") == std::string::npos && bytes.find('\n') != std::string::npos) ini.eol = "\n";
+    const size_t eof = bytes.find('\x1a');
+    if (eof != std::string::npos) bytes.resize(eof);
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        ini.lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return true;
+}
+
+bool section_header(std::string_view line, std::string_view& name) {
+    line = trim(line);
+    if (line.empty() || line.front() != '[') return false;
+    const size_t close = line.find(']');
+    if (close == std::string_view::npos) return false;
+    name = trim(line.substr(1, close - 1));
+    return true;
+}
+
+bool key_line(std::string_view line, std::string_view& key, std::string_view& value) {
+    std::string_view name;
+    line = trim(line);
+    if (line.empty() || line.front() == ';' || section_header(line, name)) return false;
+    const size_t eq = line.find('=');
+    key = trim(line.substr(0, eq));
+    value = eq == std::string_view::npos ? std::string_view{} : trim(line.substr(eq + 1));
+    return true;
+}
+
+// Index of the first header of `section`, or lines.size(); `end` receives the index of the
+// next header (or lines.size()).
+size_t find_section(const ini_file& ini, std::string_view section, size_t& end) {
+    size_t found = ini.lines.size();
+    std::string_view name;
+    for (size_t i = 0; i < ini.lines.size(); ++i) {
+        if (!section_header(ini.lines[i], name)) continue;
+        if (found < ini.lines.size()) {
+            end = i;
+            return found;
+        }
+        if (same_name(name, section)) found = i;
+    }
+    end = ini.lines.size();
+    return found;
+}
+
+size_t find_key(const ini_file& ini, size_t header, size_t end, std::string_view key_wanted, std::string_view& value) {
+    std::string_view key;
+    for (size_t i = header + 1; i < end; ++i)
+        if (key_line(ini.lines[i], key, value) && same_name(key, key_wanted)) return i;
+    return end;
+}
+
+uint32_t copy_text(std::string_view text, char* out, uint32_t out_size) {
+    const uint32_t n = text.size() < out_size ? static_cast<uint32_t>(text.size()) : out_size - 1;
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+    return n;
+}
+
+// Names one after the other, each NUL-terminated, and one more NUL after the last.
+uint32_t copy_list(const std::vector<std::string_view>& names, char* out, uint32_t out_size) {
+    std::string all;
+    for (std::string_view n : names) {
+        all.append(n);
+        all.push_back('\0');
+    }
+    if (all.size() + 1 <= out_size) {
+        std::memcpy(out, all.data(), all.size());
+        out[all.size()] = '\0';
+        return static_cast<uint32_t>(all.size());
+    }
+    if (out_size < 2) {
+        out[0] = '\0';
+        return 0;
+    }
+    std::memcpy(out, all.data(), out_size - 2);
+    out[out_size - 2] = '\0';
+    out[out_size - 1] = '\0';
+    return out_size - 2;
+}
+
+std::string_view unquote(std::string_view v) {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        return v.substr(1, v.size() - 2);
+    return v;
+}
+
+bool has_break(const char* s) { return s && std::strpbrk(s, "\r\n") != nullptr; }
+
+}  // namespace
+
+uint32_t get_private_profile_string(const char* section, const char* key, const char* default_value, char* out,
+                                    uint32_t out_size, const char* file) {
+    if (!out || out_size == 0) return 0;
+    ini_file ini;
+    if (file) load(file, ini);
+    std::vector<std::string_view> names;
+    std::string_view name;
+    if (!section) {
+        for (const std::string& line : ini.lines)
+            if (section_header(line, name)) names.push_back(name);
+        return copy_list(names, out, out_size);
+    }
+    size_t end = 0;
+    const size_t header = find_section(ini, section, end);
+    if (!key) {
+        std::string_view value;
+        for (size_t i = header + 1; i < end; ++i)
+            if (key_line(ini.lines[i], name, value) && !name.empty()) names.push_back(name);
+        return copy_list(names, out, out_size);
+    }
+    std::string_view value;
+    if (header < ini.lines.size() && find_key(ini, header, end, trim(key), value) < end)
+        return copy_text(unquote(value), out, out_size);
+    std::string_view fallback = default_value ? default_value : "";
+    while (!fallback.empty() && fallback.back() == ' ') fallback.remove_suffix(1);
+    return copy_text(fallback, out, out_size);
+}
+
+int32_t get_private_profile_int(const char* section, const char* key, int32_t default_value, const char* file) {
+    if (!section || !key) return default_value;
+    char text[64];
+    if (get_private_profile_string(section, key, "", text, sizeof text, file) == 0) return default_value;
+    const char* p = text;
+    while (is_blank(*p)) ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    // Unsigned arithmetic: an oversized number wraps instead of overflowing.
+    uint32_t value = 0;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        for (p += 2;; ++p) {
+            const char c = *p;
+            const int digit = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                     : -1;
+            if (digit < 0) break;
+            value = value * 16u + static_cast<uint32_t>(digit);
+        }
+    } else {
+        for (; *p >= '0' && *p <= '9'; ++p) value = value * 10u + static_cast<uint32_t>(*p - '0');
+    }
+    return static_cast<int32_t>(negative ? 0u - value : value);
+}
+
+bool write_private_profile_string(const char* section, const char* key, const char* value, const char* file) {
+    if (!section || !file || has_break(section) || has_break(key) || has_break(value)) return false;
+    if (std::strchr(section, ']') || (key && std::strchr(key, '='))) return false;
+    ini_file ini;
+    if (!load(file, ini)) return false;
+    size_t end = 0;
+    const size_t header = find_section(ini, section, end);
+    const bool section_found = header < ini.lines.size();
+    if (!key || !value) {
+        if (!section_found) return true;
+        if (!key) {
+            ini.lines.erase(ini.lines.begin() + static_cast<std::ptrdiff_t>(header),
+                            ini.lines.begin() + static_cast<std::ptrdiff_t>(end));
+        } else {
+            std::string_view old;
+            const size_t at = find_key(ini, header, end, trim(key), old);
+            if (at == end) return true;
+            ini.lines.erase(ini.lines.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+    } else {
+        const std::string entry = std::string(trim(key)) + "=" + value;
+        if (section_found) {
+            std::string_view old;
+            const size_t at = find_key(ini, header, end, trim(key), old);
+            if (at < end) {
+                ini.lines[at] = entry;
+            } else {
+                size_t last = header;  // a new key goes after the section's last non-blank line
+                for (size_t i = header + 1; i < end; ++i)
+                    if (!trim(ini.lines[i]).empty()) last = i;
+                ini.lines.insert(ini.lines.begin() + static_cast<std::ptrdiff_t>(last + 1), entry);
+            }
+        } else {
+            if (!ini.lines.empty() && !trim(ini.lines.back()).empty()) ini.lines.emplace_back();
+            ini.lines.push_back("[" + std::string(trim(section)) + "]");
+            ini.lines.push_back(entry);
+        }
+    }
+    std::string bytes;
+    for (const std::string& line : ini.lines) bytes += line + ini.eol;
+    return write_whole_file(file, bytes.data(), bytes.size());
+}
+
+}  // namespace plat

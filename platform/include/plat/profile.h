@@ -1,0 +1,29 @@
+/** @file profile.h Private profile (INI) files: sections of "key=value" lines, read and written by key. */
+#pragma once
+#include <cstdint>
+
+namespace plat {
+
+/// Copies the value of `key` in `section` of the INI file `file` into `out` (at most
+/// `out_size` - 1 characters, always NUL-terminated) and returns the characters copied.
+/// Sections and keys match without regard to case; values lose surrounding blanks and one
+/// pair of matching quotes. A missing file, section or key gives `default_value` (null counts
+/// as "", trailing blanks dropped). With a null `section` the section names are listed, with
+/// a null `key` the section's keys: each name NUL-terminated, the list ending with a second
+/// NUL; a list cut short by the buffer returns `out_size` - 2. Nothing is written when `out`
+/// is null or `out_size` is 0; the result is then 0.
+uint32_t get_private_profile_string(const char* section, const char* key, const char* default_value, char* out,
+                                    uint32_t out_size, const char* file);
+
+/// The value of `key` read as a signed decimal integer (or "0x" hexadecimal); `default_value`
+/// when the key is missing or its value empty; 0 when the value does not start with a number.
+int32_t get_private_profile_int(const char* section, const char* key, int32_t default_value, const char* file);
+
+/// Sets `key` in `section` to `value`, adding the section (at the end of the file) and the key
+/// (after the section's last entry) when missing; a null `value` removes the key, a null `key`
+/// the whole section. The file is created when missing and replaced in one step, other lines
+/// are kept as they are. False when the file cannot be written, `section` or `file` is null,
+/// or a name or value holds a line break (or a key "=", or a section "]").
+bool write_private_profile_string(const char* section, const char* key, const char* value, const char* file);
+
+}  // namespace plat

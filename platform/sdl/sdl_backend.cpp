@@ -1,0 +1,271 @@
+/** @file sdl_backend.cpp The SDL2 back end: one OS window showing the virtual screen scaled,
+ *  OS input turned into the layer's input, cursors and message boxes. */
+#include <SDL.h>
+
+#include <vector>
+
+#include "../core/backend_iface.h"
+#include "cp1252.h"
+#include "plat/input.h"
+#include "plat/msgbox.h"
+#include "plat/screen.h"
+#include "sdl_keys.h"
+
+namespace plat::detail {
+namespace {
+
+SDL_SystemCursor sdl_cursor_of(int id) {
+    switch (id) {
+    case CURSOR_IBEAM: return SDL_SYSTEM_CURSOR_IBEAM;
+    case CURSOR_WAIT: return SDL_SYSTEM_CURSOR_WAIT;
+    case CURSOR_CROSS: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case CURSOR_SIZE_NWSE: return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case CURSOR_SIZE_NESW: return SDL_SYSTEM_CURSOR_SIZENESW;
+    case CURSOR_SIZE_WE: return SDL_SYSTEM_CURSOR_SIZEWE;
+    case CURSOR_SIZE_NS: return SDL_SYSTEM_CURSOR_SIZENS;
+    case CURSOR_SIZE_ALL: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case CURSOR_NO: return SDL_SYSTEM_CURSOR_NO;
+    case CURSOR_HAND: return SDL_SYSTEM_CURSOR_HAND;
+    case CURSOR_APP_STARTING: return SDL_SYSTEM_CURSOR_WAITARROW;
+    default: return SDL_SYSTEM_CURSOR_ARROW;
+    }
+}
+
+class sdl_backend final : public backend {
+public:
+    ~sdl_backend() override { close(); }
+    const char* name() const override { return "sdl"; }
+
+    int open(const display_options& options) override {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 2;
+        video_ = true;
+        const int scale = options.scale < 1 ? 1 : options.scale;
+        Uint32 flags = SDL_WINDOW_RESIZABLE;
+        if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow(cp1252_to_utf8(options.title).c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, screen_width() * scale, screen_height() * scale, flags);
+        if (!window_) {
+            close();
+            return 2;
+        }
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            close();
+            return 2;
+        }
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        SDL_StartTextInput();
+        return 0;
+    }
+
+    void close() override {
+        if (cursor_) SDL_FreeCursor(cursor_);
+        cursor_ = nullptr;
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = nullptr;
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+        if (window_) SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        video_ = false;
+    }
+
+    void present(const uint8_t* pixels, int width, int height, const rgb* palette) override {
+        if (!renderer_) return;
+        if (!texture_ || width != tex_w_ || height != tex_h_) {
+            if (texture_) SDL_DestroyTexture(texture_);
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+            if (!texture_) return;
+            tex_w_ = width;
+            tex_h_ = height;
+            SDL_RenderSetLogicalSize(renderer_, width, height);
+        }
+        uint32_t lut[256];
+        for (int i = 0; i < 256; ++i)
+            lut[i] = 0xFF000000u | (uint32_t(palette[i].r) << 16) | (uint32_t(palette[i].g) << 8) | palette[i].b;
+        void* dst = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_, nullptr, &dst, &pitch) != 0) return;
+        for (int y = 0; y < height; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst) + size_t(y) * size_t(pitch));
+            const uint8_t* src = pixels + size_t(y) * size_t(width);
+            for (int x = 0; x < width; ++x) row[x] = lut[src[x]];
+        }
+        SDL_UnlockTexture(texture_);
+        draw();
+        SDL_RenderPresent(renderer_);
+    }
+
+    void poll_input() override {
+        if (!window_) return;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle(e);
+        flush_pending_key();
+    }
+
+    void set_cursor(const cursor_image* image, bool visible) override {
+        if (!window_) return;
+        if (!visible || !image) {
+            SDL_ShowCursor(SDL_DISABLE);
+            return;
+        }
+        SDL_Cursor* made = nullptr;
+        if (image->system_id) {
+            made = SDL_CreateSystemCursor(sdl_cursor_of(image->system_id));
+        } else if (!image->rgba.empty()) {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image->rgba.data()), image->width,
+                                                                image->height, 32, image->width * 4,
+                                                                SDL_PIXELFORMAT_RGBA32);
+            if (s) {
+                made = SDL_CreateColorCursor(s, image->hot_x, image->hot_y);
+                SDL_FreeSurface(s);
+            }
+        }
+        if (made) {
+            SDL_SetCursor(made);
+            if (cursor_) SDL_FreeCursor(cursor_);
+            cursor_ = made;
+        }
+        SDL_ShowCursor(SDL_ENABLE);
+    }
+
+    void warp_mouse(int x, int y) override {
+        if (!window_ || !renderer_) return;
+        int wx = x, wy = y;
+        SDL_RenderLogicalToWindow(renderer_, float(x), float(y), &wx, &wy);
+        SDL_WarpMouseInWindow(window_, wx, wy);
+    }
+
+    int message_box(const char* text, const char* caption, uint32_t flags) override {
+        const std::string t = cp1252_to_utf8(text), c = cp1252_to_utf8(caption);
+        SDL_MessageBoxButtonData buttons[2];
+        int count = 0;
+        switch (flags & 0xF) {
+        case MB_OK_CANCEL:
+            buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, ID_OK, "OK"};
+            buttons[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, ID_CANCEL, "Cancel"};
+            break;
+        case MB_YES_NO:
+            buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, ID_YES, "Yes"};
+            buttons[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, ID_NO, "No"};
+            break;
+        default:
+            buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, ID_OK,
+                                "OK"};
+            break;
+        }
+        const Uint32 kind = (flags & 0xF0) == MB_ICON_ERROR     ? SDL_MESSAGEBOX_ERROR
+                            : (flags & 0xF0) == MB_ICON_WARNING ? SDL_MESSAGEBOX_WARNING
+                                                                : SDL_MESSAGEBOX_INFORMATION;
+        const SDL_MessageBoxData data{kind, window_, c.c_str(), t.c_str(), count, buttons, nullptr};
+        int answer = buttons[0].buttonid;
+        if (SDL_ShowMessageBox(&data, &answer) != 0 || answer < 0) answer = buttons[count - 1].buttonid;
+        return answer;
+    }
+
+    bool read_presented(std::vector<rgb>& out, int& width, int& height) override {
+        if (!renderer_ || !texture_) return false;
+        // Drawn once more without presenting, then read back from the renderer's target.
+        draw();
+        SDL_Rect viewport;
+        SDL_RenderGetViewport(renderer_, &viewport);
+        int ow = 0, oh = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return false;
+        std::vector<uint32_t> argb(size_t(ow) * size_t(oh));
+        SDL_RenderSetLogicalSize(renderer_, 0, 0);
+        const int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), ow * 4);
+        SDL_RenderSetLogicalSize(renderer_, tex_w_, tex_h_);
+        if (rc != 0) return false;
+        out.resize(argb.size());
+        for (size_t i = 0; i < argb.size(); ++i)
+            out[i] = {uint8_t(argb[i] >> 16), uint8_t(argb[i] >> 8), uint8_t(argb[i])};
+        width = ow;
+        height = oh;
+        return true;
+    }
+
+    void set_fullscreen(bool fullscreen) override {
+        if (window_) SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+
+    void set_title(const char* title) override {
+        if (window_) SDL_SetWindowTitle(window_, cp1252_to_utf8(title).c_str());
+    }
+
+private:
+    void draw() {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    }
+
+    // A key that types text waits for its text-input event, which SDL sends right after it.
+    void flush_pending_key(int character = -1) {
+        if (!pending_vk_) return;
+        inject_key(pending_vk_, true, character);
+        pending_vk_ = 0;
+    }
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT:
+            inject_close_request();
+            break;
+        case SDL_MOUSEMOTION:
+            flush_pending_key();
+            inject_mouse_move(e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            flush_pending_key();
+            const int button = e.button.button == SDL_BUTTON_LEFT    ? 0
+                               : e.button.button == SDL_BUTTON_RIGHT ? 1
+                               : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                      : -1;
+            if (button < 0) break;
+            if (cursor_pos().x != e.button.x || cursor_pos().y != e.button.y) inject_mouse_move(e.button.x, e.button.y);
+            inject_mouse_button(button, e.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        }
+        case SDL_KEYDOWN: {
+            flush_pending_key();
+            const uint32_t vk = vk_of_sdl_key(e.key.keysym.sym);
+            if (!vk) break;
+            if (sdl_key_types_text(e.key.keysym.sym, e.key.keysym.mod))
+                pending_vk_ = vk;
+            else
+                inject_key(vk, true);
+            break;
+        }
+        case SDL_KEYUP: {
+            flush_pending_key();
+            const uint32_t vk = vk_of_sdl_key(e.key.keysym.sym);
+            if (vk) inject_key(vk, false);
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            const int c = utf8_first_to_cp1252(e.text.text);
+            if (pending_vk_) flush_pending_key(c < 0 ? -1 : c);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    bool video_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    SDL_Cursor* cursor_ = nullptr;
+    int tex_w_ = 0, tex_h_ = 0;
+    uint32_t pending_vk_ = 0;
+};
+
+}  // namespace
+
+backend* make_sdl_backend() { return new sdl_backend; }
+
+}  // namespace plat::detail

@@ -1,0 +1,253 @@
+/** @file map_files_test.cpp The height, terrain and place-name readers, their refusals and the full map load. */
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "game/model/battle_tables.h"
+#include "game/model/map_files.h"
+#include "game/model/scenario_text.h"
+#include "game/model/terrain.h"
+
+namespace {
+
+char height_char(int32_t h) { return static_cast<char>(h < 10 ? '0' + h : 'a' + (h - 10)); }
+
+// A distinct height per cell: a transposed or shifted reading gives other values.
+int32_t pattern_height(int32_t x, int32_t y) { return (x + 3 * y) % 36; }
+
+std::string height_file(int32_t rows = TERRAIN_ROWS) {
+    std::string text = "* heights of the test field\r\n";
+    for (int32_t y = 0; y < rows; ++y) {
+        if (y == 10) text += "\r\n   * a comment between rows\r\n";
+        std::string row;
+        for (int32_t x = 0; x < TERRAIN_COLUMNS; ++x) row += height_char(pattern_height(x, y));
+        text += (y % 2 ? "  " : "") + row + "\r\n";
+    }
+    return text;
+}
+
+uint8_t cell_byte(int32_t x, int32_t y, int32_t plane) {
+    return static_cast<uint8_t>((x * 3 + y * 5 + plane * 64) & 0xFF);
+}
+
+std::string terrain_file() {
+    std::string bytes;
+    for (int32_t x = 0; x < TERRAIN_COLUMNS; ++x)
+        for (int32_t y = 0; y < TERRAIN_ROWS; ++y)
+            for (int32_t plane = 0; plane < 4; ++plane) bytes += static_cast<char>(cell_byte(x, y, plane));
+    return bytes;
+}
+
+std::string picture_rows(const std::string& first_row, int32_t rows = TERRAIN_ROWS) {
+    std::string text = first_row + "\n";
+    for (int32_t y = 1; y < rows; ++y) text += std::string(TERRAIN_COLUMNS, '.') + "\n";
+    return text;
+}
+
+class MapFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clear_terrain();
+        clear_data_error();
+        for (place_record& p : place_table) {
+            std::memset(&p, 0, sizeof p);
+            p.x = -1;
+        }
+    }
+    void TearDown() override { clear_terrain(); }
+};
+
+TEST_F(MapFilesTest, HeightsLandByColumnAndRowWithTheEdgeCopies) {
+    ASSERT_EQ(parse_heights("newelevs.txt", height_file()), vorlak::OK);
+    for (int32_t x = 0; x < TERRAIN_COLUMNS; ++x)
+        for (int32_t y = 0; y < TERRAIN_ROWS; ++y)
+            ASSERT_EQ(height_grid[x * HEIGHT_ROWS + y], pattern_height(x, y)) << x << "," << y;
+    for (int32_t y = 0; y < TERRAIN_ROWS; ++y)
+        EXPECT_EQ(height_grid[67 * HEIGHT_ROWS + y], pattern_height(0, y)) << "column 67 repeats column 0";
+    for (int32_t x = 0; x < TERRAIN_COLUMNS; ++x)
+        EXPECT_EQ(height_grid[x * HEIGHT_ROWS + 98], pattern_height(x, 0)) << "row 98 repeats row 0";
+    EXPECT_EQ(height_grid[67 * HEIGHT_ROWS + 98], pattern_height(0, 0));
+}
+
+TEST_F(MapFilesTest, HeightCharacters) {
+    std::string text;
+    for (int32_t y = 0; y < TERRAIN_ROWS; ++y) text += "0a9z" + std::string(63, '1') + "\n";
+    ASSERT_EQ(parse_heights("newelevs.txt", text), vorlak::OK);
+    EXPECT_EQ(height_grid[0 * HEIGHT_ROWS], 0);
+    EXPECT_EQ(height_grid[1 * HEIGHT_ROWS], 10);
+    EXPECT_EQ(height_grid[2 * HEIGHT_ROWS], 9);
+    EXPECT_EQ(height_grid[3 * HEIGHT_ROWS], 35);
+}
+
+struct refused_heights {
+    const char* what;
+    std::string content;
+    int32_t line;  // the line the report must name
+};
+
+TEST_F(MapFilesTest, RefusedHeightFilesLeaveTheGridAndNameTheLine) {
+    std::string short_row = height_file();
+    short_row.replace(short_row.find("\r\n") + 2 + 66, 1, "");  // row 0 loses its last height
+    std::string bad_char = height_file();
+    bad_char[bad_char.find("\r\n") + 2 + 20] = 'A';  // capitals are no heights
+    std::string dot = height_file();
+    dot[dot.find("\r\n") + 2 + 5] = '.';
+    const refused_heights cases[] = {
+        {"short row", short_row, 2},
+        {"capital letter", bad_char, 2},
+        {"dot", dot, 2},
+        {"97 rows", height_file(97), 0},
+        {"empty file", "", 0},
+    };
+    for (const refused_heights& c : cases) {
+        for (uint8_t& h : height_grid) h = 33;
+        clear_data_error();
+        EXPECT_EQ(parse_heights("newelevs.txt", c.content), vorlak::INVALID_TEXT) << c.what;
+        EXPECT_EQ(height_grid[5 * HEIGHT_ROWS + 5], 33) << c.what;
+        EXPECT_NE(last_data_error().find("newelevs.txt:"), std::string::npos) << c.what;
+        if (c.line > 0) {
+            EXPECT_EQ(last_data_error().rfind("newelevs.txt:" + std::to_string(c.line) + ":", 0), 0u)
+                << c.what << ": " << last_data_error();
+        }
+    }
+}
+
+TEST_F(MapFilesTest, TerrainCellsAreLittleEndianColumnByColumn) {
+    ASSERT_EQ(parse_terrain_planes("gmapc.pcx", terrain_file()), vorlak::OK);
+    for (int32_t x = 0; x < TERRAIN_COLUMNS; ++x)
+        for (int32_t y = 0; y < TERRAIN_ROWS; ++y) {
+            const int32_t mx = x * 512 + 100;
+            const int32_t my = y * 512 + 400;
+            ASSERT_EQ(terrain_type_at(mx, my), cell_byte(x, y, 0)) << x << "," << y;
+            ASSERT_EQ(terrain_feature_at(mx, my), cell_byte(x, y, 1)) << x << "," << y;
+            ASSERT_EQ(road_bits_at(mx, my), cell_byte(x, y, 2)) << x << "," << y;
+            ASSERT_EQ(terrain_detail_at(mx, my), cell_byte(x, y, 3)) << x << "," << y;
+        }
+}
+
+TEST_F(MapFilesTest, TerrainFileOfTheWrongSizeIsRefused) {
+    const std::string good = terrain_file();
+    for (const size_t size : {size_t{0}, good.size() - 1, good.size() + 1, size_t{4}}) {
+        for (uint8_t& t : terrain_type_grid) t = 77;
+        std::string bytes = good;
+        bytes.resize(size, '\x01');
+        clear_data_error();
+        EXPECT_EQ(parse_terrain_planes("gmapc.pcx", bytes), vorlak::INVALID_TEXT) << size;
+        EXPECT_EQ(terrain_type_grid[100], 77) << size;
+        EXPECT_NE(last_data_error().find("gmapc.pcx"), std::string::npos);
+    }
+}
+
+TEST_F(MapFilesTest, PicturePlacesTakeTheDigitThreeColumnsOnFirst) {
+    // B at column 2, A at column 5, 3 at column 8; Z7 would be place 207.
+    std::string row = "..B..A..3...Z7" + std::string(53, '.');
+    ASSERT_EQ(parse_place_names("names.txt", picture_rows(row)), vorlak::OK);
+    EXPECT_EQ(place_table[1].x, 2 * 512 + 256);
+    EXPECT_EQ(place_table[1].y, 256);
+    EXPECT_EQ(place_table[78].x, 5 * 512 + 256);  // A3
+    EXPECT_EQ(place_table[0].x, -1);              // plain A is not marked
+    EXPECT_EQ(place_table[25].x, -1);             // Z7 is ignored, and is not Z
+    // The digit right after a letter counts when the one three columns on is none.
+    std::string second = "Q4" + std::string(65, '.');
+    ASSERT_EQ(parse_place_names("names.txt", picture_rows(second)), vorlak::OK);
+    EXPECT_EQ(place_table[16 + 26 * 4].x, 256);
+}
+
+TEST_F(MapFilesTest, PictureRowsCountDownward) {
+    std::string text;
+    for (int32_t y = 0; y < TERRAIN_ROWS; ++y) {
+        std::string row(TERRAIN_COLUMNS, '.');
+        if (y == 40) row[7] = 'K';
+        if (y == 97) row[66] = 'D';
+        text += "* comment\n" + row + "\n";
+    }
+    ASSERT_EQ(parse_place_names("names.txt", text), vorlak::OK);
+    EXPECT_EQ(place_table[10].x, 7 * 512 + 256);
+    EXPECT_EQ(place_table[10].y, 40 * 512 + 256);
+    EXPECT_EQ(place_table[3].x, 66 * 512 + 256);
+    EXPECT_EQ(place_table[3].y, 97 * 512 + 256);
+}
+
+TEST_F(MapFilesTest, NameLines) {
+    std::string text = picture_rows("C" + std::string(66, '.'));
+    text += "C2 Ridge  \n";
+    text += "* a comment\n";
+    text += "A Marrow Creek Bridge Crossing Long\n";  // cut to 23 characters
+    text += "Z9 Nowhere\n";                            // index 259 is ignored
+    text += "lower case is no name line\n";
+    text += "C The Chapel\t \n";
+    text += "*";
+    ASSERT_EQ(parse_place_names("names.txt", text), vorlak::OK);
+    EXPECT_STREQ(place_table[54].name, " Ridge");
+    EXPECT_EQ(place_table[54].x, -1);  // named but not marked
+    EXPECT_STREQ(place_table[0].name, "Marrow Creek Bridge Cro");
+    EXPECT_STREQ(place_table[2].name, "The Chapel");
+    EXPECT_EQ(place_table[2].x, 256);
+    EXPECT_EQ(place_table[2].value, 0);
+}
+
+TEST_F(MapFilesTest, TooFewPictureRowsAreRefused) {
+    place_table[4].x = 1234;
+    EXPECT_EQ(parse_place_names("names.txt", picture_rows("E" + std::string(66, '.'), 97)), vorlak::INVALID_TEXT);
+    EXPECT_EQ(place_table[4].x, 1234);
+    EXPECT_NE(last_data_error().find("names.txt"), std::string::npos);
+}
+
+class MapDirectoryTest : public MapFilesTest {
+protected:
+    void SetUp() override {
+        MapFilesTest::SetUp();
+        previous_ = std::filesystem::current_path();
+        dir_ = std::filesystem::temp_directory_path() /
+               ("marro_map_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        std::filesystem::current_path(dir_);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(dir_);
+        MapFilesTest::TearDown();
+    }
+    static void write(const char* name, const std::string& content) {
+        std::ofstream(name, std::ios::binary) << content;
+    }
+    std::filesystem::path previous_;
+    std::filesystem::path dir_;
+};
+
+TEST_F(MapDirectoryTest, ReadMapDataLoadsAllThreeAndClearsUnmarkedPlaces) {
+    write("newelevs.txt", height_file());
+    write("gmapc.pcx", terrain_file());
+    write("names.txt", picture_rows("..F" + std::string(64, '.')) + "G Old Mill\n");
+    place_table[6].x = 999;  // a stale position from an earlier map
+    ASSERT_EQ(read_map_data(), vorlak::OK);
+    EXPECT_EQ(height_grid[4 * HEIGHT_ROWS + 7], pattern_height(4, 7));
+    EXPECT_EQ(terrain_feature_at(4 * 512, 7 * 512), cell_byte(4, 7, 1));
+    EXPECT_EQ(place_table[5].x, 2 * 512 + 256);
+    EXPECT_EQ(place_table[6].x, -1);
+    EXPECT_STREQ(place_table[6].name, "Old Mill");
+}
+
+TEST_F(MapDirectoryTest, MissingTerrainFileKeepsThePlanes) {
+    write("newelevs.txt", height_file());
+    write("names.txt", picture_rows(std::string(67, '.')));
+    for (uint8_t& t : terrain_type_grid) t = 8;
+    EXPECT_EQ(read_terrain_planes(), vorlak::FILE_NOT_FOUND);
+    ASSERT_EQ(read_map_data(), vorlak::OK);
+    EXPECT_EQ(terrain_type_at(1000, 1000), 8);
+}
+
+TEST_F(MapDirectoryTest, MissingRequiredFilesAreReported) {
+    EXPECT_EQ(read_map_data(), vorlak::FILE_NOT_FOUND);
+    EXPECT_NE(last_data_error().find("newelevs.txt"), std::string::npos);
+    write("newelevs.txt", height_file());
+    EXPECT_EQ(read_map_data(), vorlak::FILE_NOT_FOUND);
+    EXPECT_NE(last_data_error().find("names.txt"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+/** @file movement_step_test.cpp How far a figure steps: kind, formation, ground, roads, difficulty and the clock. */
+#include <gtest/gtest.h>
+
+#include "game/model/movement.h"
+#include "simulation_fixture.h"
+
+namespace {
+
+constexpr int32_t X = 8448;  // centre of cell (16, 16)
+constexpr int32_t Y = 8448;
+
+struct step_case {
+    const char* what;
+    int kind;
+    int formation;
+    uint32_t flags;
+    uint8_t type;
+    uint8_t feature;
+    int road_mode;
+    int level;          // difficulty
+    bool human;         // side 0 played by a human
+    int32_t clock;
+    int32_t minutes;    // elapsed_minutes
+    int next_kind;      // kind in the next slot, -1 none
+    int next_formation;
+    int expected;
+    int32_t zero_draw = 0;  // span of a first draw the case needs to come up 0
+};
+
+// Expected steps worked out by hand from the movement rules (base, kind and formation
+// factors, ground, difficulty, then (step + clock mod 3) / 3 and the small-step rule).
+const step_case STEP_CASES[] = {
+    {"line on open ground", UNIT_INFANTRY, 1, 0, 0, 0, 0, 2, true, 0, 0, -1, 0, 6},
+    {"column", UNIT_INFANTRY, 0, 0, 0, 0, 0, 2, true, 0, 0, -1, 0, 13},
+    {"close column", UNIT_INFANTRY, 4, 0, 0, 0, 0, 2, true, 0, 0, -1, 0, 13},
+    {"cavalry column", UNIT_CAVALRY, 0, 0, 0, 0, 0, 2, true, 0, 0, -1, 0, 26},
+    {"cavalry line", UNIT_CAVALRY, 1, 0, 0, 0, 0, 2, true, 0, 0, -1, 0, 13},
+    {"limbered battery", UNIT_ARTILLERY, 0, 0, 0, 0, 0, 2, true, 0, 0, -1, 0, 26},
+    {"battery in line", UNIT_ARTILLERY, 1, 0, 0, 0, 0, 2, true, 0, 0, -1, 0, 13},
+    {"column on a road", UNIT_INFANTRY, 0, 0, 0, 0, 3, 2, true, 0, 0, -1, 0, 20},
+    {"column on a sunken road", UNIT_INFANTRY, 0, 0, 0, 0, 2, 2, true, 0, 0, -1, 0, 13},
+    {"marsh slows at difficulty 2", UNIT_INFANTRY, 0, 0, 0x02, 0x01, 0, 2, true, 0, 0, -1, 0, 6},
+    {"marsh ignored by a human at 0", UNIT_INFANTRY, 0, 0, 0x02, 0x01, 0, 0, true, 0, 0, -1, 0, 13},
+    {"marsh slows the computer at 0", UNIT_INFANTRY, 0, 0, 0x02, 0x01, 0, 0, false, 0, 0, -1, 0, 6},
+    {"type bit without feature is open", UNIT_INFANTRY, 0, 0, 0x02, 0x00, 0, 2, true, 0, 0, -1, 0, 13},
+    {"woods halve a human column", UNIT_INFANTRY, 0, 0, 0x10, 0, 0, 2, true, 0, 0, -1, 0, 6},
+    {"woods cost the computer a third", UNIT_INFANTRY, 0, 0, 0x10, 0, 0, 2, false, 0, 0, -1, 0, 9},
+    {"woods ignored by the computer at 0", UNIT_INFANTRY, 0, 0, 0x10, 0, 0, 0, false, 0, 0, -1, 0, 13},
+    {"woods still slow a human at 0", UNIT_INFANTRY, 0, 0, 0x10, 0, 0, 0, true, 0, 0, -1, 0, 6},
+    {"human closing to melee in woods", UNIT_INFANTRY, 0, 0x40, 0x10, 0, 0, 2, true, 0, 0, -1, 0, 9, 80},
+    {"a road through woods", UNIT_INFANTRY, 0, 0, 0x10, 0, 3, 2, true, 0, 0, -1, 0, 20},
+    {"battery in woods halves again", UNIT_ARTILLERY, 0, 0, 0x10, 0, 0, 2, true, 0, 0, -1, 0, 6},
+    {"human oblique", UNIT_INFANTRY, 0, 0x2, 0, 0, 0, 2, true, 0, 0, -1, 0, 9},
+    {"computer oblique", UNIT_INFANTRY, 0, 0x2, 0, 0, 0, 2, false, 0, 0, -1, 0, 13},
+    {"busy commander", UNIT_COMMANDER, 1, 0, 0, 0, 0, 2, true, 0, 0, -1, 0, 20},
+    {"idle commander", UNIT_COMMANDER, 1, 0x4, 0, 0, 0, 2, true, 0, 0, -1, 0, 6},
+    {"commander of a road column", UNIT_COMMANDER, 4, 0, 0, 0, 0, 2, true, 0, 0, -1, 0, 40},
+    {"commander before cavalry", UNIT_COMMANDER, 1, 0x4, 0, 0, 0, 2, true, 0, 0, UNIT_CAVALRY, 1, 13},
+    {"commander before a column", UNIT_COMMANDER, 1, 0x4, 0, 0, 0, 2, true, 0, 0, UNIT_INFANTRY, 0, 13},
+    {"hidden computer column late", UNIT_INFANTRY, 0, 0, 0, 0, 0, 3, false, 0, 16, -1, 0, 23},
+    {"seen computer column late", UNIT_INFANTRY, 0, 0x80, 0, 0, 0, 3, false, 0, 16, -1, 0, 13},
+    {"hidden computer column early", UNIT_INFANTRY, 0, 0, 0, 0, 0, 3, false, 0, 15, -1, 0, 13},
+    {"hidden human column late", UNIT_INFANTRY, 0, 0, 0, 0, 0, 3, true, 0, 16, -1, 0, 13},
+    {"clock term 1", UNIT_INFANTRY, 1, 0, 0, 0, 0, 2, true, 1, 0, -1, 0, 7},
+    {"clock term 2", UNIT_INFANTRY, 1, 0, 0, 0, 0, 2, true, 2, 0, -1, 0, 7},
+    {"clock term 0 again", UNIT_INFANTRY, 1, 0, 0, 0, 0, 2, true, 3, 0, -1, 0, 6},
+    // Small steps: doubled, at least 3, and only on every other tick.
+    {"small step, even tick", UNIT_INFANTRY, 1, 0, 0x12, 0x01, 0, 2, true, 0, 0, -1, 0, 3},
+    {"small step, odd tick", UNIT_INFANTRY, 1, 0, 0x12, 0x01, 0, 2, true, 1, 0, -1, 0, 0},
+    {"small step doubled", UNIT_INFANTRY, 1, 0, 0x12, 0x01, 0, 2, true, 2, 0, -1, 0, 4},
+    {"small step, odd tick again", UNIT_INFANTRY, 1, 0, 0x12, 0x01, 0, 2, true, 3, 0, -1, 0, 0},
+    {"small step, even tick again", UNIT_INFANTRY, 1, 0, 0x12, 0x01, 0, 2, true, 4, 0, -1, 0, 4},
+};
+
+class StepSizes : public simulation_fixture, public ::testing::WithParamInterface<step_case> {};
+
+TEST_P(StepSizes, MatchTheRules) {
+    const step_case& c = GetParam();
+    difficulty = c.level;
+    human_side_mask = c.human ? 1 : 0;
+    player_side = 0;
+    game_clock = c.clock;
+    elapsed_minutes = c.minutes;
+    const int slot = add_unit(0, c.kind, X, Y, 400, 0x111, 0, c.formation);
+    if (c.next_kind >= 0) add_unit(0, c.next_kind, X + 600, Y, 400, 0x111, 0, c.next_formation);
+    unit(0, slot).flags = c.flags;
+    unit(0, slot).dest_x = X;
+    unit(0, slot).dest_y = Y - 4000;
+    set_cell(X, Y, c.type, c.feature, 0);
+    if (c.zero_draw != 0) vorlak::random_seed(seed_for_draws({{c.zero_draw, 0}}));
+    EXPECT_EQ(figure_step_size(0, slot, c.road_mode), c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StepSizes, ::testing::ValuesIn(STEP_CASES));
+
+TEST_F(simulation_fixture, SkirmishersAndBrokenUnitsStepByChance) {
+    human_side_mask = 1;
+    const int slot = add_unit(0, UNIT_INFANTRY, X, Y, 400, 0x111, 0, 2);
+    unit_record& u = unit(0, slot);
+    struct chance_case {
+        int formation;
+        bool destination;
+        int lowest;
+        int highest;
+    };
+    // Skirmish order adds up to one step, broken up to twice and twice again; without a
+    // destination both go four times as far.
+    const chance_case cases[] = {
+        {2, true, 20 / 3, 39 / 3},
+        {2, false, 80 / 3, 156 / 3},
+        {3, true, 20 / 3, 176 / 3},
+    };
+    for (const chance_case& c : cases) {
+        u.formation = static_cast<uint8_t>(c.formation);
+        u.dest_x = c.destination ? X : -1;
+        u.dest_y = Y - 4000;
+        int lowest = 1000;
+        int highest = -1;
+        for (uint32_t seed = 1; seed < 400; ++seed) {
+            vorlak::random_seed(seed * 7919);
+            game_clock = 0;
+            const int step = figure_step_size(0, slot, 0);
+            lowest = std::min(lowest, step);
+            highest = std::max(highest, step);
+        }
+        EXPECT_GE(lowest, c.lowest) << "formation " << c.formation;
+        EXPECT_LE(highest, c.highest) << "formation " << c.formation;
+        EXPECT_GT(highest - lowest, (c.highest - c.lowest) / 2) << "the draw must spread the steps";
+    }
+}
+
+// A ramp rising to the north: heights grow by 4 a row toward smaller y.
+void build_ramp() {
+    for (int cx = 0; cx < HEIGHT_COLUMNS; ++cx) {
+        for (int cy = 0; cy < HEIGHT_ROWS; ++cy) {
+            const int h = 35 - cy * 4;
+            height_grid[cx * HEIGHT_ROWS + cy] = static_cast<uint8_t>(h < 0 ? 0 : h);
+        }
+    }
+}
+
+TEST_F(simulation_fixture, UphillSlowsUnlessAHumanPlaysAtTheEasiestLevel) {
+    interface_prefs = PREF_NO_MICRO_RELIEF;
+    build_ramp();
+    human_side_mask = 1;
+    const int32_t y = 3 * 512 + 256;
+    const int slot = add_unit(0, UNIT_INFANTRY, X, y, 400, 0x111, 0, 0);
+    unit(0, slot).dest_x = X;
+    unit(0, slot).dest_y = y - 1000;  // up the ramp
+    const int32_t slope = front_slope(0, slot);
+    ASSERT_GT(slope, 0);
+    ASSERT_LT(slope, 24);
+    difficulty = 2;
+    EXPECT_EQ(figure_step_size(0, slot, 0), ((36 - slope) * 40 / 36) / 3);
+    difficulty = 0;
+    EXPECT_EQ(figure_step_size(0, slot, 0), 13);
+    human_side_mask = 0;
+    EXPECT_EQ(figure_step_size(0, slot, 0), ((36 - slope) * 40 / 36) / 3);
+
+    // Downhill nothing changes.
+    unit(0, slot).dest_y = y + 1000;
+    EXPECT_LT(front_slope(0, slot), 0);
+    difficulty = 2;
+    EXPECT_EQ(figure_step_size(0, slot, 0), 13);
+
+    // A commander never tires on a hill.
+    const int c = add_unit(0, UNIT_COMMANDER, X + 2000, y, 20, 0x111, 0, 1);
+    unit(0, c).flags = 0x4;
+    unit(0, c).dest_x = X + 2000;
+    unit(0, c).dest_y = y - 1000;
+    EXPECT_EQ(figure_step_size(0, c, 0), 6);
+}
+
+TEST_F(simulation_fixture, FrontSlopeMeasuresAlongTheWay) {
+    interface_prefs = PREF_NO_MICRO_RELIEF;
+    build_ramp();
+    const int32_t y = 3 * 512 + 256;
+    const int slot = add_unit(0, UNIT_INFANTRY, X, y, 400, 0x111, 0, 0);
+    // Facing north, no destination: uphill along the heading.
+    const int32_t north = front_slope(0, slot);
+    EXPECT_GT(north, 0);
+    unit(0, slot).heading = ANGLE_SOUTH;
+    EXPECT_EQ(front_slope(0, slot), -north);
+    // A destination to the east runs along the contour.
+    unit(0, slot).dest_x = X + 3000;
+    unit(0, slot).dest_y = y;
+    EXPECT_EQ(front_slope(0, slot), 0);
+}
+
+}  // namespace

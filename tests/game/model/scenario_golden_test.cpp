@@ -1,0 +1,189 @@
+/** @file scenario_golden_test.cpp Our own battlefield and scenarios, loaded and deployed from the game directory. */
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "game/battle/battle_services.h"
+#include "game/model/battle_tables.h"
+#include "game/model/deploy.h"
+#include "game/model/map_files.h"
+#include "game/model/order_of_battle.h"
+#include "game/model/scenario.h"
+#include "game/model/scenario_reader.h"
+#include "game/model/scenario_text.h"
+#include "game/model/terrain.h"
+#include "game/multiplayer/mp_services.h"
+#include "game/shell/shell_services.h"
+#include "vorlak/core/language.h"
+#include "vorlak/core/random.h"
+
+namespace {
+
+constexpr int32_t cells(int32_t c, int32_t hundredths = 0) { return c * 512 + 256 + hundredths * 512 / 100; }
+
+class GameDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::filesystem::path game = MARRO_GAME_DIR;
+        if (!std::filesystem::exists(game / "marro00.scn") || !std::filesystem::exists(game / "newelevs.txt"))
+            GTEST_SKIP() << "no game data in " << game;
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(game);
+        moved_ = true;
+        vorlak::set_language(0);
+        vorlak::random_seed(2024);
+        difficulty = 0;
+        interface_prefs = 0;
+        network_mode = 0;
+        session_host = 0;
+        variant_option = 0;
+        scenario_flags = 0;
+        scenario_number = -1;
+        player_side = 0;
+        battle_mode_flags = 0;
+        elapsed_minutes = 0;
+        scenario_random_army = nullptr;
+        view_request = {-1, -1};
+        for (place_record& p : place_table) {
+            std::memset(&p, 0, sizeof p);
+            p.owner = p.initial_owner = NO_OWNER;
+        }
+        reset_battle_tables();
+        clear_data_error();
+    }
+    void TearDown() override {
+        if (moved_) std::filesystem::current_path(previous_);
+        reset_battle_tables();
+    }
+    std::filesystem::path previous_;
+    bool moved_ = false;
+};
+
+struct golden_line {
+    uint8_t side;
+    int32_t id;
+    int32_t x, y;
+    uint8_t formation, facing, strength;
+    int32_t arrival;
+    uint8_t order;
+    int32_t dest_x, dest_y;
+};
+
+TEST_F(GameDataTest, GoldenLoadOfTheSkirmishAtSorrelHill) {
+    ASSERT_EQ(read_map_data(), vorlak::OK) << last_data_error();
+    ASSERT_EQ(read_scenario_by_number(0, 0), 1) << last_data_error();
+
+    EXPECT_STREQ(scenario_title, "Skirmish at Sorrel Hill");
+    EXPECT_STREQ(scenario_briefing[0], "Two Union brigades hold Sorrel Hill west of the Marrow Run.");
+    EXPECT_STREQ(variant_name, "First shots");
+    EXPECT_EQ(scenario_icon, 0);
+    EXPECT_EQ(scenario_icon_place, 15);  // P
+    EXPECT_EQ(scenario_tag, 0);
+    EXPECT_EQ(scenario_start_minute, 9 * 60 + 30);
+    EXPECT_EQ(scenario_start_day, 1);
+    EXPECT_EQ(scenario_start_month, 9);
+    EXPECT_EQ(scenario_start_year, 1858);
+    EXPECT_EQ(scenario_end_minute, 11 * 60 + 30);
+    EXPECT_EQ(battle_day.hour, 9);
+    EXPECT_EQ(scenario_number, 0);
+    EXPECT_EQ(scenario_variant_count, 1);
+    EXPECT_EQ(scenario_variant, 0);
+    EXPECT_EQ(variant_level, 0);
+    EXPECT_EQ(view_request.x, cells(20));
+    EXPECT_EQ(view_request.y, cells(47));
+    EXPECT_EQ(pending_arrivals[0][0], 1);
+    EXPECT_EQ(pending_arrivals[1][0], 0);
+
+    const golden_line lines[] = {
+        {0, 0x131, cells(21), cells(49), 1, 12, 100, 570, 255, cells(21), cells(49)},
+        {0, 0x13A, cells(22), cells(51), 1, 12, 100, 570, 255, cells(22), cells(51)},
+        // The late brigade marches in (R) with a jittered arrival drawn from seed 2024.
+        {0, 0x132, cells(32), cells(46), 4, 12, 100, 606, 255, cells(20), cells(45)},
+        {1, 0x111, cells(15), cells(48), 1, 4, 100, 570, 1, cells(15), cells(48)},
+        {1, 0x112, cells(15), cells(42), 1, 4, 100, 570, 1, cells(15), cells(42)},
+        {1, 0x11A, cells(14), cells(45), 1, 4, 100, 570, 255, cells(14), cells(45)},
+    };
+    int32_t i = 0;
+    for (const golden_line& g : lines) {
+        const scenario_unit_entry& e = scenario_unit_list[i];
+        EXPECT_EQ(e.side, g.side) << i;
+        EXPECT_EQ(e.initial_side, g.side) << i;
+        EXPECT_EQ(e.id, g.id) << i;
+        EXPECT_EQ(e.flags, 0u) << i;
+        EXPECT_EQ(e.x, g.x) << i;
+        EXPECT_EQ(e.y, g.y) << i;
+        EXPECT_EQ(e.variant_mask, -1) << i;
+        EXPECT_EQ(e.reserve, 0) << i;
+        EXPECT_EQ(e.arrival_minute, g.arrival) << i;
+        EXPECT_EQ(e.formation, g.formation) << i;
+        EXPECT_EQ(e.facing, g.facing) << i;
+        EXPECT_EQ(e.strength, g.strength) << i;
+        EXPECT_EQ(e.arrival_spread, 0) << i;
+        EXPECT_EQ(e.order, g.order) << i;
+        EXPECT_EQ(e.slot, -1) << i;
+        EXPECT_EQ(e.dest_x, g.dest_x) << i;
+        EXPECT_EQ(e.dest_y, g.dest_y) << i;
+        ++i;
+    }
+    EXPECT_EQ(scenario_unit_list[i].side, 255);
+
+    const struct {
+        int32_t index;
+        const char* name;
+        int32_t x, y;
+        int8_t value;
+        uint8_t owner;
+    } objectives[] = {{5, "Thistle Ridge", 6912, 22784, 3, 1},
+                      {15, "Sorrel Hill", 10496, 25856, 5, 0},
+                      {95, "Fairlie Farm", 10496, 22272, 3, 0}};
+    int32_t valued = 0;
+    for (const place_record& p : place_table) valued += p.value != 0;
+    EXPECT_EQ(valued, 3);
+    for (const auto& o : objectives) {
+        const place_record& p = place_table[o.index];
+        EXPECT_STREQ(p.name, o.name);
+        EXPECT_EQ(p.x, o.x) << o.name;
+        EXPECT_EQ(p.y, o.y) << o.name;
+        EXPECT_EQ(p.value, o.value) << o.name;
+        EXPECT_EQ(p.owner, o.owner) << o.name;
+        EXPECT_EQ(p.initial_owner, o.owner) << o.name;
+    }
+}
+
+TEST_F(GameDataTest, EveryScenarioLoadsAndItsLinesDeployAtEveryLevel) {
+    ASSERT_EQ(read_map_data(), vorlak::OK) << last_data_error();
+    int32_t files = 0;
+    for (int32_t n = -1; n < 100; ++n) {
+        char name[32];
+        if (n < 0) std::snprintf(name, sizeof name, "tutor00.scn");
+        else std::snprintf(name, sizeof name, "marro%02d.scn", n);
+        if (!std::filesystem::exists(name)) continue;
+        ++files;
+        for (int32_t level = 0; level < 4; ++level) {
+            reset_battle_tables();
+            difficulty = level;
+            scenario_flags = n < 0 ? 1 : 0;
+            vorlak::random_seed(static_cast<uint32_t>(77 + level));
+            ASSERT_EQ(load_scenario(name, true), vorlak::OK) << name << ": " << last_data_error();
+            EXPECT_GT(std::strlen(scenario_title), 0u) << name;
+            ASSERT_EQ(load_scenario(name, false), vorlak::OK) << name << ": " << last_data_error();
+            for (int32_t i = 0; i < SCENARIO_ENTRY_COUNT; ++i) {
+                const scenario_unit_entry& e = scenario_unit_list[i];
+                if (e.side == 255 || !variant_allowed(e.variant_mask, scenario_variant)) continue;
+                EXPECT_GE(e.arrival_minute, 0) << name;
+                EXPECT_LT(e.arrival_minute, scenario_end_minute) << name << " line " << i;
+                const int32_t slot = deploy_oob_entry(e.side == 0 ? UNION_OOB_FILE : CONFEDERATE_OOB_FILE, e.side,
+                                                      e.id, 1, e.x, e.y, e.formation, e.facing, e.strength, e.flags, i);
+                EXPECT_GE(slot, 0) << name << " level " << level << " line " << i << " id " << std::hex << e.id
+                                   << ": " << last_data_error();
+            }
+        }
+    }
+    EXPECT_GE(files, 5);
+    difficulty = 0;
+    scenario_flags = 0;
+}
+
+}  // namespace

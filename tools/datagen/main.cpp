@@ -1,0 +1,45 @@
+/** @file main.cpp datagen: writes the generated game data into the game directory given as its argument. */
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "battlefield.h"
+#include "heights.h"
+#include "places.h"
+#include "terrain.h"
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: datagen <game directory> [--preview]\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    const bool preview = argc > 2 && std::strcmp(argv[2], "--preview") == 0;
+
+    static datagen::battlefield field; // large: keep it off the stack
+    datagen::build_heights(field);
+    datagen::lay_water_and_roads(field);
+    if (!datagen::build_places(field)) return 1;
+    datagen::build_ground_cover(field);
+
+    if (preview) {
+        for (int y = 0; y < datagen::MAP_ROWS; ++y) std::printf("%s\n", datagen::picture_row(field, y).c_str());
+        return 0;
+    }
+    struct product {
+        const char* name;
+        bool (*write)(const datagen::battlefield&, const std::string&);
+    };
+    const product products[] = {
+        {"newelevs.txt", datagen::write_heights},
+        {"gmapc.pcx", datagen::write_terrain},
+        {"names.txt", datagen::write_names},
+    };
+    for (const product& p : products) {
+        if (!p.write(field, dir + "/" + p.name)) {
+            std::fprintf(stderr, "datagen: could not write %s/%s\n", dir.c_str(), p.name);
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,282 @@
+/** @file blit_draw.cpp The transparent sprite blitters: eight pixel rules drawn unscaled, shrunk or enlarged. */
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "vorlak/graphics/blit_scale.h"
+#include "vorlak/graphics/sprite.h"
+#include "vorlak/graphics/surface.h"
+
+namespace vorlak {
+namespace {
+
+// Each rule says whether a sprite pixel s is drawn and what the destination pixel d becomes.
+struct op_plain {
+    uint8_t key;
+    bool valid() const { return true; }
+    bool draws(uint8_t s) const { return s != key; }
+    uint8_t value(uint8_t s, uint8_t) const { return s; }
+};
+struct op_silhouette {
+    uint8_t key;
+    uint8_t colour;
+    bool valid() const { return true; }
+    bool draws(uint8_t s) const { return s != key; }
+    uint8_t value(uint8_t, uint8_t) const { return colour; }
+};
+struct op_remapped {
+    uint8_t key;
+    const uint8_t* table;
+    bool valid() const { return table != nullptr; }
+    bool draws(uint8_t s) const { return s != key; }
+    uint8_t value(uint8_t s, uint8_t) const { return table[s]; }
+};
+struct op_with_shadow {
+    uint8_t key;
+    const uint8_t* table;
+    bool valid() const { return table != nullptr; }
+    bool draws(uint8_t s) const { return s != key; }
+    uint8_t value(uint8_t s, uint8_t d) const { return s == SHADOW_COLOUR ? table[d] : s; }
+};
+struct op_shadow_only {
+    const uint8_t* table;
+    bool valid() const { return table != nullptr; }
+    bool draws(uint8_t s) const { return s == SHADOW_COLOUR; }
+    uint8_t value(uint8_t, uint8_t d) const { return table[d]; }
+};
+struct op_shaded {
+    uint8_t key;
+    const uint8_t* table;
+    bool valid() const { return table != nullptr; }
+    bool draws(uint8_t s) const { return s != key; }
+    uint8_t value(uint8_t, uint8_t d) const { return table[d]; }
+};
+struct op_body_shaded {
+    uint8_t key;
+    const uint8_t* table;
+    bool valid() const { return table != nullptr; }
+    bool draws(uint8_t s) const { return s != key && s != SHADOW_COLOUR; }
+    uint8_t value(uint8_t, uint8_t d) const { return table[d]; }
+};
+struct op_blended {
+    uint8_t key;
+    const uint8_t* table;
+    bool valid() const { return table != nullptr; }
+    bool draws(uint8_t s) const { return s != key; }
+    uint8_t value(uint8_t s, uint8_t d) const { return table[size_t{s} * 256 + d]; }
+};
+
+struct clipped {
+    int64_t left, top, right, bottom;
+    bool empty() const { return right <= left || bottom <= top; }
+};
+
+clipped clip_target(const surface& dst, int64_t x, int64_t y, int64_t w, int64_t h) {
+    const rect& c = dst.clip();
+    const rect& b = dst.bounds();
+    clipped r;
+    r.left = std::max({x, int64_t{c.left}, int64_t{b.left}});
+    r.top = std::max({y, int64_t{c.top}, int64_t{b.top}});
+    r.right = std::min({x + w, int64_t{c.right}, int64_t{b.right}});
+    r.bottom = std::min({y + h, int64_t{c.bottom}, int64_t{b.bottom}});
+    return r;
+}
+
+void present(surface& dst, int64_t x, int64_t y, int64_t w, int64_t h) {
+    rect r{static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(x + w),
+           static_cast<int32_t>(y + h)};
+    dst.present(&r);
+}
+
+template <class Op>
+void rows_unscaled(const Op& op, const uint8_t* src, size_t src_pitch, uint8_t* dst, size_t dst_pitch,
+                   int32_t w, int32_t h) {
+    for (int32_t i = 0; i < h; ++i, src += src_pitch, dst += dst_pitch) {
+        for (int32_t j = 0; j < w; ++j) {
+            const uint8_t s = src[j];
+            if (op.draws(s)) dst[j] = op.value(s, dst[j]);
+        }
+    }
+}
+
+template <class Op>
+void rows_shrunk(const Op& op, const uint8_t* src, size_t src_pitch, uint8_t* dst, size_t dst_pitch,
+                 const int32_t* columns, int32_t w, const int32_t* rows, int32_t h) {
+    for (int32_t i = 0; i < h; ++i, dst += dst_pitch) {
+        const uint8_t* s = src;
+        for (int32_t j = 0; j < w; ++j) {
+            const uint8_t p = *s;
+            if (op.draws(p)) dst[j] = op.value(p, dst[j]);
+            s += columns[j];
+        }
+        src += static_cast<size_t>(rows[i]) * src_pitch;
+    }
+}
+
+template <class Op>
+void rows_enlarged(const Op& op, const uint8_t* src, size_t src_pitch, uint8_t* dst, size_t dst_pitch,
+                   const int32_t* columns, int32_t source_columns, const int32_t* rows,
+                   int32_t source_rows) {
+    for (int32_t i = 0; i < source_rows; ++i, src += src_pitch) {
+        const int32_t r = rows[i];
+        uint8_t* block = dst;
+        for (int32_t j = 0; j < source_columns; ++j) {
+            const int32_t c = columns[j];
+            const uint8_t p = src[j];
+            if (op.draws(p)) {
+                // A value that depends on the destination is taken from the block's top-left pixel.
+                const uint8_t v = op.value(p, block[0]);
+                uint8_t* line = block;
+                for (int32_t k = 0; k < r; ++k, line += dst_pitch) std::memset(line, v, static_cast<size_t>(c));
+            }
+            block += c;
+        }
+        dst += static_cast<size_t>(r) * dst_pitch;
+    }
+}
+
+template <class Op>
+result draw_sprite(const sprite& sp, surface* dst, int32_t x, int32_t y, const Op& op, bool may_enlarge) {
+    if (!dst || !dst->has_pixels()) return INVALID_PARAM;
+    if (!sp.has_pixels()) return NOT_INITED;
+    int32_t numerator = 0;
+    int32_t denominator = 0;
+    get_blit_scale(numerator, denominator);
+    if (numerator <= 0 || denominator <= 0 || !op.valid()) return INVALID_PARAM;
+
+    const size_t src_pitch = static_cast<size_t>(sp.width());
+    const size_t dst_pitch = static_cast<size_t>(dst->pitch());
+    if (numerator == denominator) {
+        const int64_t tx = int64_t{x} + sp.left_trim();
+        const int64_t ty = int64_t{y} + sp.top_trim();
+        const clipped c = clip_target(*dst, tx, ty, sp.width(), sp.height());
+        if (c.empty()) return OK;
+        const uint8_t* src = sp.pixels() + static_cast<size_t>(c.top - ty) * src_pitch + static_cast<size_t>(c.left - tx);
+        uint8_t* out = dst->pixel_address(static_cast<int32_t>(c.left), static_cast<int32_t>(c.top));
+        rows_unscaled(op, src, src_pitch, out, dst_pitch, static_cast<int32_t>(c.right - c.left),
+                      static_cast<int32_t>(c.bottom - c.top));
+        present(*dst, c.left, c.top, c.right - c.left, c.bottom - c.top);
+        return OK;
+    }
+
+    if (!select_blit_scale(numerator, denominator)) return OK;
+    if (numerator > denominator && !may_enlarge) return NOT_FEATURE;
+    blit_scale_state& state = blit_scale();
+    const double ratio = state.scale_ratio;
+    const auto tx = static_cast<int64_t>(std::trunc(sp.left_trim() * ratio + x));
+    const auto ty = static_cast<int64_t>(std::trunc(sp.top_trim() * ratio + y));
+    const auto tw = static_cast<int64_t>(std::trunc(sp.width() * ratio));
+    const auto th = static_cast<int64_t>(std::trunc(sp.height() * ratio));
+    const clipped c = clip_target(*dst, tx, ty, tw, th);
+    if (c.empty()) return OK;
+    const auto hidden_x = static_cast<int32_t>(c.left - tx);
+    const auto hidden_y = static_cast<int32_t>(c.top - ty);
+    const auto visible_x = static_cast<int32_t>(c.right - c.left);
+    const auto visible_y = static_cast<int32_t>(c.bottom - c.top);
+    uint8_t* out = dst->pixel_address(static_cast<int32_t>(c.left), static_cast<int32_t>(c.top));
+
+    if (numerator < denominator) {
+        ensure_scale_steps(std::max(hidden_x + visible_x, hidden_y + visible_y));
+        const step_list cols = shrink_steps(state.steps.data(), hidden_x, visible_x, sp.width(), state.columns);
+        const step_list rows = shrink_steps(state.steps.data(), hidden_y, visible_y, sp.height(), state.rows);
+        if (cols.dest_count == 0 || rows.dest_count == 0) return OK;
+        const uint8_t* src = sp.pixels() + static_cast<size_t>(rows.first_source) * src_pitch +
+                             static_cast<size_t>(cols.first_source);
+        rows_shrunk(op, src, src_pitch, out, dst_pitch, state.columns.data(), cols.dest_count, state.rows.data(),
+                    rows.dest_count);
+        present(*dst, c.left, c.top, cols.dest_count, rows.dest_count);
+        return OK;
+    }
+
+    ensure_scale_steps(std::max(sp.width(), sp.height()));
+    const step_list cols = enlarge_runs(state.steps.data(), hidden_x, visible_x, sp.width(), state.columns);
+    const step_list rows = enlarge_runs(state.steps.data(), hidden_y, visible_y, sp.height(), state.rows);
+    if (cols.dest_count == 0 || rows.dest_count == 0) return OK;
+    const uint8_t* src =
+        sp.pixels() + static_cast<size_t>(rows.first_source) * src_pitch + static_cast<size_t>(cols.first_source);
+    rows_enlarged(op, src, src_pitch, out, dst_pitch, state.columns.data(), cols.source_count, state.rows.data(),
+                  rows.source_count);
+    present(*dst, c.left, c.top, cols.dest_count, rows.dest_count);
+    return OK;
+}
+
+// The scaled forms draw at their own ratio and leave the library's ratio as it was.
+template <class Op>
+result draw_sprite_at(const sprite& sp, surface* dst, int32_t x, int32_t y, const Op& op, bool may_enlarge,
+                      int32_t numerator, int32_t denominator) {
+    int32_t saved_n = 0;
+    int32_t saved_d = 0;
+    get_blit_scale(saved_n, saved_d);
+    set_blit_scale(numerator, denominator);
+    const result r = draw_sprite(sp, dst, x, y, op, may_enlarge);
+    set_blit_scale(saved_n, saved_d);
+    return r;
+}
+
+}  // namespace
+
+result sprite::blit(surface* d, uint8_t key, int32_t x, int32_t y) {
+    return draw_sprite(*this, d, x, y, op_plain{key}, true);
+}
+result sprite::blit_scaled(surface* d, uint8_t key, int32_t x, int32_t y, int32_t n, int32_t den) {
+    return draw_sprite_at(*this, d, x, y, op_plain{key}, true, n, den);
+}
+result sprite::blit_silhouette(surface* d, uint8_t key, int32_t x, int32_t y, uint8_t colour) {
+    return draw_sprite(*this, d, x, y, op_silhouette{key, colour}, true);
+}
+result sprite::blit_silhouette_scaled(surface* d, uint8_t key, int32_t x, int32_t y, uint8_t colour, int32_t n,
+                                      int32_t den) {
+    return draw_sprite_at(*this, d, x, y, op_silhouette{key, colour}, true, n, den);
+}
+result sprite::blit_remapped(surface* d, uint8_t key, int32_t x, int32_t y, const uint8_t* table) {
+    return draw_sprite(*this, d, x, y, op_remapped{key, table}, false);
+}
+result sprite::blit_remapped_scaled(surface* d, uint8_t key, int32_t x, int32_t y, int32_t n, int32_t den,
+                                    const uint8_t* table) {
+    return draw_sprite_at(*this, d, x, y, op_remapped{key, table}, false, n, den);
+}
+result sprite::blit_with_shadow(surface* d, uint8_t key, int32_t x, int32_t y, const uint8_t* table) {
+    return draw_sprite(*this, d, x, y, op_with_shadow{key, table}, true);
+}
+result sprite::blit_with_shadow_scaled(surface* d, uint8_t key, int32_t x, int32_t y, int32_t n, int32_t den,
+                                       const uint8_t* table) {
+    return draw_sprite_at(*this, d, x, y, op_with_shadow{key, table}, true, n, den);
+}
+result sprite::blit_shadow_only(surface* d, int32_t x, int32_t y, const uint8_t* table) {
+    return draw_sprite(*this, d, x, y, op_shadow_only{table}, true);
+}
+result sprite::blit_shadow_only_scaled(surface* d, int32_t x, int32_t y, int32_t n, int32_t den,
+                                       const uint8_t* table) {
+    return draw_sprite_at(*this, d, x, y, op_shadow_only{table}, true, n, den);
+}
+result sprite::blit_shaded(surface* d, uint8_t key, int32_t x, int32_t y, const uint8_t* table) {
+    return draw_sprite(*this, d, x, y, op_shaded{key, table}, true);
+}
+result sprite::blit_shaded_scaled(surface* d, uint8_t key, int32_t x, int32_t y, int32_t n, int32_t den,
+                                  const uint8_t* table) {
+    return draw_sprite_at(*this, d, x, y, op_shaded{key, table}, true, n, den);
+}
+result sprite::blit_body_shaded(surface* d, uint8_t key, int32_t x, int32_t y, const uint8_t* table) {
+    return draw_sprite(*this, d, x, y, op_body_shaded{key, table}, true);
+}
+result sprite::blit_body_shaded_scaled(surface* d, uint8_t key, int32_t x, int32_t y, int32_t n, int32_t den,
+                                       const uint8_t* table) {
+    return draw_sprite_at(*this, d, x, y, op_body_shaded{key, table}, true, n, den);
+}
+result sprite::blit_blended(surface* d, uint8_t key, int32_t x, int32_t y, const uint8_t* table) {
+    return draw_sprite(*this, d, x, y, op_blended{key, table}, true);
+}
+result sprite::blit_blended_scaled(surface* d, uint8_t key, int32_t x, int32_t y, int32_t n, int32_t den,
+                                   const uint8_t* table) {
+    return draw_sprite_at(*this, d, x, y, op_blended{key, table}, true, n, den);
+}
+
+result sprite::draw(surface* d, int32_t x, int32_t y) { return blit(d, colour_key_, x, y); }
+result sprite::draw_scaled(surface* d, int32_t x, int32_t y, int32_t n, int32_t den) {
+    return blit_scaled(d, colour_key_, x, y, n, den);
+}
+result sprite::fill_shape(surface* d, int32_t x, int32_t y, uint8_t colour) {
+    return blit_silhouette(d, colour_key_, x, y, colour);
+}
+
+}  // namespace vorlak

@@ -1,0 +1,68 @@
+/** @file blit_scale.h The library-wide sprite scale ratio, its step table and the per-draw step lists. */
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace vorlak {
+
+/// Largest ratio the blitters draw; a larger one draws nothing.
+constexpr float MAX_BLIT_SCALE = 4.0f;
+
+/// Sets the ratio every later sprite draw uses (numerator / denominator). Terms <= 0 are kept
+/// but every draw refuses them.
+void set_blit_scale(int32_t numerator, int32_t denominator);
+void get_blit_scale(int32_t& numerator, int32_t& denominator);
+
+/// The shared scale state. `scale_ratio`, `steps` and the cached pair always describe the same
+/// accepted ratio; `steps` grows to whatever length a draw needs.
+struct blit_scale_state {
+    int32_t numerator = 1;
+    int32_t denominator = 1;
+    float scale_ratio = 0.0f;
+    int32_t cache_numerator = -1;
+    int32_t cache_denominator = -1;
+    std::vector<int32_t> steps;
+    // Per-draw lists, kept to avoid allocating on every draw.
+    std::vector<int32_t> columns;
+    std::vector<int32_t> rows;
+};
+
+blit_scale_state& blit_scale();
+
+/// Writes `count` entries of the step table of the pair (both terms > 0): each entry is
+/// max / min rounded down or up so that they average max / min, spread by an error term.
+/// Shrinking, an entry is the source pixels to advance after a destination pixel; enlarging,
+/// the destination pixels one source pixel covers.
+void build_scale_steps(int32_t numerator, int32_t denominator, int32_t count, int32_t* out);
+
+/// The float ratio the draws use: both terms as floats, the quotient rounded to float.
+float compute_scale_ratio(int32_t numerator, int32_t denominator);
+
+/// Takes the pair (n != d, both > 0) as the cached ratio unless it already is: false, with the
+/// state unchanged, when its ratio exceeds MAX_BLIT_SCALE.
+bool select_blit_scale(int32_t numerator, int32_t denominator);
+
+/// Makes the state's step table (for its cached pair) at least `count` entries long.
+void ensure_scale_steps(int32_t count);
+
+/// What a list builder tells the draw: how many target pixels lie hidden before the visible
+/// part, the first source pixel drawn, and the destination and source pixels covered.
+struct step_list {
+    int32_t hidden = 0;
+    int32_t first_source = 0;
+    int32_t dest_count = 0;
+    int32_t source_count = 0;
+};
+
+/// Shrinking: `out` gets one source advance per visible destination pixel. `hidden` target
+/// pixels come before the visible ones, `visible` are drawn; the list is cut where the next
+/// source pixel would lie past `source_size`. dest_count 0 when nothing remains.
+step_list shrink_steps(const int32_t* steps, int32_t hidden, int32_t visible, int32_t source_size,
+                       std::vector<int32_t>& out);
+/// Enlarging: `out` gets one run (destination pixels) per drawn source pixel; runs hidden in
+/// part contribute their visible rest, the last run is cut so the runs add up to `visible`
+/// (or less when the source runs out first).
+step_list enlarge_runs(const int32_t* steps, int32_t hidden, int32_t visible, int32_t source_size,
+                       std::vector<int32_t>& out);
+
+}  // namespace vorlak
