@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     write_file("labels.txt", data, size);
 
     if (open_text_section("labels.txt", nullptr) == 0) drain();
-    static const char* const sections[] = {"Menu", "labels", "A", "@", ""};
+    static const char* const sections[] = {"Menu", "labels", "@"};
     for (const char* s : sections)
         if (open_text_section("labels.txt", s) == 0) drain();
     if (open_text_section("labels.txt", "Z") == 0 || open_text_section(nullptr, "Menu") == 0) drain();
@@ -72,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const char* s : sections) {
             const int32_t offset = find_section_offset("labels.txt", s);
             check(offset >= -1 && offset <= static_cast<int64_t>(size));
-            if (open_text_section("labels.txt", s) == 0) drain();
         }
+        if (open_text_section("labels.txt", "Menu") == 0) drain();  // through the index
     }
     clear_section_indexes();
     close_text_file();

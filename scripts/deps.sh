@@ -8,7 +8,7 @@ marro_packages=(cmake ninja-build g++ pkg-config ccache
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation2
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev)
 if [ "${1:-test}" = "test" ]; then
-  marro_packages+=(xvfb xdotool)
+  marro_packages+=(xvfb xdotool imagemagick)
 fi
 
 missing=()

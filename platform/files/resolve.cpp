@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -86,6 +87,16 @@ std::string resolve_path(const char* name) {
     }
     if (p.back() == '/' && !result.empty() && result.back() != '/') result += '/';
     return result;
+}
+
+std::string current_directory() {
+    std::string dir(256, '\0');
+    while (!::getcwd(dir.data(), dir.size())) {
+        if (errno != ERANGE || dir.size() > (1u << 20)) return ".";
+        dir.resize(dir.size() * 2);
+    }
+    dir.resize(dir.find('\0'));
+    return dir;
 }
 
 bool file_exists(const char* name) {

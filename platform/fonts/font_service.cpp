@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <unordered_map>
 
 #include "font_internal.h"
@@ -61,6 +62,8 @@ FT_Library library_locked() {
             FT_Done_FreeType(s.library);
             s.library = nullptr;
         }
+        // fontconfig's configuration is released at exit so that leak checkers stay quiet.
+        if (s.library) std::atexit(FcFini);
         // Text output of device contexts draws through this service from now on.
         if (s.library) set_font_hooks(&service_hooks);
     }

@@ -1,6 +1,7 @@
 /** @file files_resolve_test.cpp The one resolver of file names: separators, ".\" prefixes and case matching. */
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "files_temp_dir.h"
@@ -41,6 +42,7 @@ TEST_F(files_resolve, absolute_paths_are_matched_component_by_component) {
     put("Maps/Heights.TXT", "h");
     const std::string asked = dir_.string() + "/MAPS/heights.txt";
     EXPECT_EQ(plat::resolve_path(asked.c_str()), dir_.string() + "/Maps/Heights.TXT");
+    EXPECT_EQ(plat::current_directory(), std::filesystem::current_path().string());
 }
 
 TEST_F(files_resolve, exact_name_wins_and_several_case_variants_resolve_the_same_way_every_time) {

@@ -22,7 +22,9 @@ int push(SDL_Event& e) {
 class sdl_test : public wtest::window_test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        // The dummy driver needs no display and no GL stack (the offscreen one loads EGL,
+        // whose driver libraries keep allocations the leak checker reports).
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
         wtest::window_test::SetUp();
         ASSERT_EQ(plat::init("sdl"), 0);
         ASSERT_STREQ(plat::backend_name(), "sdl");

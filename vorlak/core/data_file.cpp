@@ -1,8 +1,6 @@
 /** @file data_file.cpp Finding data files. */
 #include "vorlak/core/data_file.h"
 
-#include <unistd.h>
-
 #include <string>
 
 #include "plat/files.h"
@@ -13,16 +11,6 @@ namespace {
 // Paths have no length limit here: a deep installation folder must not cut a name short.
 std::string g_second_root;
 std::string g_data_file_path;
-
-std::string current_directory() {
-    std::string dir(256, '\0');
-    while (!::getcwd(dir.data(), dir.size())) {
-        if (dir.size() > (1u << 20)) return ".";
-        dir.resize(dir.size() * 2);
-    }
-    dir.resize(dir.find('\0'));
-    return dir;
-}
 
 bool ends_with_separator(const std::string& s) { return !s.empty() && (s.back() == '/' || s.back() == '\\'); }
 
@@ -36,7 +24,7 @@ const char* data_file_path() { return g_data_file_path.c_str(); }
 
 const char* locate_data_file(const char* name) {
     if (!name) return nullptr;
-    std::string candidate = current_directory() + "/" + name;
+    std::string candidate = plat::current_directory() + "/" + name;
     if (!plat::file_exists(candidate.c_str())) {
         if (g_second_root.empty()) return nullptr;
         candidate = g_second_root + (ends_with_separator(g_second_root) ? "" : "/") + name;

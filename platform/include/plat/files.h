@@ -14,6 +14,9 @@ namespace plat {
 /// An empty or null name gives an empty path.
 std::string resolve_path(const char* name);
 
+/// The absolute path of the current directory ("." when it cannot be had).
+std::string current_directory();
+
 /// Whether the name resolves to an existing regular file.
 bool file_exists(const char* name);
 

@@ -35,7 +35,9 @@ TEST(ArenaLayout, PiecesAtAnyStartAddress) {
             SCOPED_TRACE(testing::Message() << "start " << c.start << " piece " << k);
             EXPECT_EQ(got[k].offset, c.pieces[k].offset);
             EXPECT_EQ(got[k].size, c.pieces[k].size);
-            if (k > 0) EXPECT_EQ((c.start + static_cast<uintptr_t>(got[k].offset)) % SEG, 0u);
+            if (k > 0) {
+                EXPECT_EQ((c.start + static_cast<uintptr_t>(got[k].offset)) % SEG, 0u);
+            }
         }
         const int64_t total = (int64_t{c.segments} + 1) * 65536;
         EXPECT_EQ(got.back().offset + got.back().size, total) << "the last piece ends the block";
@@ -49,7 +51,9 @@ TEST(ArenaLayout, PiecesNeverOverlapAndLoseOnlyOneBytePerMiddleSegment) {
             ASSERT_TRUE(arena_layout(7 * SEG + misalign, n, p.data()));
             int64_t covered = 0;
             for (size_t k = 0; k < p.size(); ++k) {
-                if (k > 0) EXPECT_GE(p[k].offset, p[k - 1].offset + p[k - 1].size);
+                if (k > 0) {
+                    EXPECT_GE(p[k].offset, p[k - 1].offset + p[k - 1].size);
+                }
                 covered += p[k].size;
             }
             EXPECT_EQ(covered, (int64_t{n} + 1) * 65536 - (n - 1));
