@@ -7,6 +7,11 @@ endif()
 
 # Warnings are errors on our own code only (not on GoogleTest or system headers).
 set(MARRO_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC 12 reports impossible overlaps inside std::string's inlined copies at -O2 (a known
+  # false positive of its -Wrestrict); it would fail every optimised build.
+  list(APPEND MARRO_WARNINGS -Wno-restrict)
+endif()
 
 if(MARRO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined

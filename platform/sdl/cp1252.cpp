@@ -1,20 +1,11 @@
-/** @file cp1252.cpp Windows-1252 <-> Unicode for the 32 codes where they differ. */
+/** @file cp1252.cpp Windows-1252 text to and from the UTF-8 that SDL speaks. */
 #include "cp1252.h"
 
 #include <cstdint>
 
+#include "plat/fonts.h"
+
 namespace plat::detail {
-namespace {
-
-// Unicode of bytes 0x80-0x9F; 0 where Windows-1252 has no character.
-constexpr uint16_t HIGH[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                               0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-uint32_t byte_to_unicode(unsigned char c) { return (c >= 0x80 && c < 0xA0) ? HIGH[c - 0x80] : c; }
-
-}  // namespace
 
 int utf8_first_to_cp1252(const char* utf8) {
     if (!utf8 || !*utf8) return -1;
@@ -30,8 +21,8 @@ int utf8_first_to_cp1252(const char* utf8) {
         return -1;
     }
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return int(cp);
-    for (int i = 0; i < 32; ++i)
-        if (HIGH[i] && HIGH[i] == cp) return 0x80 + i;
+    for (int byte = 0x80; byte < 0xA0; ++byte)
+        if (cp1252_to_unicode(uint8_t(byte)) == cp) return byte;
     return -1;
 }
 
@@ -39,7 +30,7 @@ std::string cp1252_to_utf8(const char* text) {
     std::string out;
     if (!text) return out;
     for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-        const uint32_t cp = byte_to_unicode(*p);
+        const uint32_t cp = cp1252_to_unicode(*p);
         if (cp == 0) {
             out += '?';
         } else if (cp < 0x80) {

@@ -10,56 +10,67 @@
 namespace vorlak {
 namespace {
 
-// Each rule says whether a sprite pixel s is drawn and what the destination pixel d becomes.
-struct op_plain {
+// Eight pixels at a time: whole groups of transparent pixels are skipped and whole groups of
+// pixels that simply replace the destination are copied.
+constexpr uint64_t ONES = 0x0101010101010101ULL;
+constexpr uint64_t HIGHS = 0x8080808080808080ULL;
+inline bool has_zero_byte(uint64_t v) { return ((v - ONES) & ~v & HIGHS) != 0; }
+inline bool has_byte(uint64_t v, uint8_t b) { return has_zero_byte(v ^ (ONES * b)); }
+
+// Every rule with a colour key draws nothing for a group of key pixels.
+struct keyed {
     uint8_t key;
+    bool skip8(uint64_t x) const { return x == ONES * key; }
+    bool copy8(uint64_t) const { return false; }
+};
+
+// Each rule says whether a sprite pixel s is drawn and what the destination pixel d becomes.
+struct op_plain : keyed {
     bool valid() const { return true; }
+    bool copy8(uint64_t x) const { return !has_byte(x, key); }
     bool draws(uint8_t s) const { return s != key; }
     uint8_t value(uint8_t s, uint8_t) const { return s; }
 };
-struct op_silhouette {
-    uint8_t key;
+struct op_silhouette : keyed {
     uint8_t colour;
     bool valid() const { return true; }
     bool draws(uint8_t s) const { return s != key; }
     uint8_t value(uint8_t, uint8_t) const { return colour; }
 };
-struct op_remapped {
-    uint8_t key;
+struct op_remapped : keyed {
     const uint8_t* table;
     bool valid() const { return table != nullptr; }
     bool draws(uint8_t s) const { return s != key; }
     uint8_t value(uint8_t s, uint8_t) const { return table[s]; }
 };
-struct op_with_shadow {
-    uint8_t key;
+struct op_with_shadow : keyed {
     const uint8_t* table;
     bool valid() const { return table != nullptr; }
+    bool copy8(uint64_t x) const { return !has_byte(x, key) && !has_zero_byte(x); }
     bool draws(uint8_t s) const { return s != key; }
     uint8_t value(uint8_t s, uint8_t d) const { return s == SHADOW_COLOUR ? table[d] : s; }
 };
 struct op_shadow_only {
     const uint8_t* table;
     bool valid() const { return table != nullptr; }
+    bool skip8(uint64_t x) const { return !has_zero_byte(x); }
+    bool copy8(uint64_t) const { return false; }
     bool draws(uint8_t s) const { return s == SHADOW_COLOUR; }
     uint8_t value(uint8_t, uint8_t d) const { return table[d]; }
 };
-struct op_shaded {
-    uint8_t key;
+struct op_shaded : keyed {
     const uint8_t* table;
     bool valid() const { return table != nullptr; }
     bool draws(uint8_t s) const { return s != key; }
     uint8_t value(uint8_t, uint8_t d) const { return table[d]; }
 };
-struct op_body_shaded {
-    uint8_t key;
+struct op_body_shaded : keyed {
     const uint8_t* table;
     bool valid() const { return table != nullptr; }
     bool draws(uint8_t s) const { return s != key && s != SHADOW_COLOUR; }
     uint8_t value(uint8_t, uint8_t d) const { return table[d]; }
 };
-struct op_blended {
-    uint8_t key;
+struct op_blended : keyed {
     const uint8_t* table;
     bool valid() const { return table != nullptr; }
     bool draws(uint8_t s) const { return s != key; }
@@ -92,7 +103,21 @@ template <class Op>
 void rows_unscaled(const Op& op, const uint8_t* src, size_t src_pitch, uint8_t* dst, size_t dst_pitch,
                    int32_t w, int32_t h) {
     for (int32_t i = 0; i < h; ++i, src += src_pitch, dst += dst_pitch) {
-        for (int32_t j = 0; j < w; ++j) {
+        int32_t j = 0;
+        for (; j + 8 <= w; j += 8) {
+            uint64_t group;
+            std::memcpy(&group, src + j, 8);
+            if (op.skip8(group)) continue;
+            if (op.copy8(group)) {
+                std::memcpy(dst + j, src + j, 8);
+                continue;
+            }
+            for (int32_t k = j; k < j + 8; ++k) {
+                const uint8_t s = src[k];
+                if (op.draws(s)) dst[k] = op.value(s, dst[k]);
+            }
+        }
+        for (; j < w; ++j) {
             const uint8_t s = src[j];
             if (op.draws(s)) dst[j] = op.value(s, dst[j]);
         }
@@ -113,25 +138,36 @@ void rows_shrunk(const Op& op, const uint8_t* src, size_t src_pitch, uint8_t* ds
     }
 }
 
+// Each source row makes one destination row of values (a block's value taken from the
+// destination pixel at its top-left corner), which the row's run then writes r times.
 template <class Op>
 void rows_enlarged(const Op& op, const uint8_t* src, size_t src_pitch, uint8_t* dst, size_t dst_pitch,
-                   const int32_t* columns, int32_t source_columns, const int32_t* rows,
-                   int32_t source_rows) {
+                   const int32_t* columns, int32_t source_columns, const int32_t* rows, int32_t source_rows,
+                   int32_t width, uint8_t* values, uint8_t* mask) {
     for (int32_t i = 0; i < source_rows; ++i, src += src_pitch) {
-        const int32_t r = rows[i];
-        uint8_t* block = dst;
+        int32_t at = 0;
         for (int32_t j = 0; j < source_columns; ++j) {
             const int32_t c = columns[j];
             const uint8_t p = src[j];
-            if (op.draws(p)) {
-                // A value that depends on the destination is taken from the block's top-left pixel.
-                const uint8_t v = op.value(p, block[0]);
-                uint8_t* line = block;
-                for (int32_t k = 0; k < r; ++k, line += dst_pitch) std::memset(line, v, static_cast<size_t>(c));
+            const bool drawn = op.draws(p);
+            const uint8_t v = drawn ? op.value(p, dst[at]) : 0;
+            const uint8_t m = drawn ? 1 : 0;
+            if (c <= 4) {
+                // Runs are 1 to 4 long: four bytes are stored (the buffers have room past the
+                // row) and the next run starts over the surplus.
+                const uint32_t v4 = v * 0x01010101U, m4 = m * 0x01010101U;
+                std::memcpy(values + at, &v4, 4);
+                std::memcpy(mask + at, &m4, 4);
+                at += c;
+            } else {
+                std::memset(values + at, v, static_cast<size_t>(c));
+                std::memset(mask + at, m, static_cast<size_t>(c));
+                at += c;
             }
-            block += c;
         }
-        dst += static_cast<size_t>(r) * dst_pitch;
+        for (int32_t k = 0; k < rows[i]; ++k, dst += dst_pitch) {
+            for (int32_t x = 0; x < width; ++x) dst[x] = mask[x] ? values[x] : dst[x];
+        }
     }
 }
 
@@ -194,8 +230,12 @@ result draw_sprite(const sprite& sp, surface* dst, int32_t x, int32_t y, const O
     if (cols.dest_count == 0 || rows.dest_count == 0) return OK;
     const uint8_t* src =
         sp.pixels() + static_cast<size_t>(rows.first_source) * src_pitch + static_cast<size_t>(cols.first_source);
+    if (state.line_values.size() < static_cast<size_t>(cols.dest_count) + 4) {
+        state.line_values.resize(static_cast<size_t>(cols.dest_count) + 4);
+        state.line_mask.resize(static_cast<size_t>(cols.dest_count) + 4);
+    }
     rows_enlarged(op, src, src_pitch, out, dst_pitch, state.columns.data(), cols.source_count, state.rows.data(),
-                  rows.source_count);
+                  rows.source_count, cols.dest_count, state.line_values.data(), state.line_mask.data());
     present(*dst, c.left, c.top, cols.dest_count, rows.dest_count);
     return OK;
 }

@@ -25,6 +25,9 @@ struct blit_scale_state {
     // Per-draw lists, kept to avoid allocating on every draw.
     std::vector<int32_t> columns;
     std::vector<int32_t> rows;
+    // One destination row of an enlarged draw: the values and which pixels take them.
+    std::vector<uint8_t> line_values;
+    std::vector<uint8_t> line_mask;
 };
 
 blit_scale_state& blit_scale();

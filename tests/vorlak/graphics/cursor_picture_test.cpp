@@ -81,7 +81,9 @@ TEST(CursorPicture, HotSpotsAreClampedIntoThePicture) {
     struct hot_case {
         int32_t x, y, want_x, want_y;
     };
-    const hot_case cases[] = {{40, -5, 31, 0}, {-100, 100, 0, 31}, {7, 3, 15, 11}, {23, 23, 31, 31}, {24, 24, 31, 31}};
+    // Moved by the centring offset (8, 8) first, then clamped.
+    const hot_case cases[] = {{40, -5, 31, 3},  {-20, -9, 0, 0},   {-100, 100, 0, 31},
+                              {7, 3, 15, 11},   {23, 23, 31, 31},  {24, 24, 31, 31}, {-8, -8, 0, 0}};
     for (const auto& c : cases) {
         cursor_picture p;
         ASSERT_EQ(build_cursor_picture(&sp, 32, 32, c.x, c.y, colours.data(), p), OK);

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -220,19 +221,33 @@ TEST_F(Display, SdlWindowGoesFullScreenAndBack) {
     EXPECT_EQ(plat::screen_width(), 800);
     EXPECT_EQ(plat::screen_height(), 500);
 
+    plat::rgb saved{};
+    plat::get_screen_palette(0, 1, &saved);
     const plat::rgb red{255, 0, 0};
     plat::set_screen_palette(0, 1, &red, true);
     plat::present();
     std::vector<plat::rgb> picture;
     int pw = 0, ph = 0;
-    if (plat::read_presented_picture(picture, pw, ph) && pw == dw && ph == dh) {
+    ASSERT_TRUE(plat::read_presented_picture(picture, pw, ph));
+    EXPECT_EQ(pw, dw);
+    EXPECT_EQ(ph, dh);
+    if (pw == dw && ph == dh) {
+        // Scaled by the smaller factor; the other direction gets black bars on both sides.
         const double scale = std::min(double(dw) / 800.0, double(dh) / 500.0);
-        const int shown_h = static_cast<int>(500 * scale), shown_w = static_cast<int>(800 * scale);
-        const int bar_y = (dh - shown_h) / 2, bar_x = (dw - shown_w) / 2;
+        const int bar_y = (dh - static_cast<int>(500 * scale)) / 2;
+        const int bar_x = (dw - static_cast<int>(800 * scale)) / 2;
+        ASSERT_GT(bar_x + bar_y, 1) << "the dummy desktop's shape differs from 8:5";
         auto px = [&](int x, int y) { return picture[static_cast<size_t>(y) * static_cast<size_t>(pw) + x]; };
         EXPECT_EQ(px(dw / 2, dh / 2).r, 255) << "the screen fills the middle";
-        if (bar_y > 1) EXPECT_EQ(px(dw / 2, 0).r, 0) << "black bar above";
-        if (bar_x > 1) EXPECT_EQ(px(0, dh / 2).r, 0) << "black bar at the side";
+        EXPECT_EQ(px(bar_x, bar_y).r, 255) << "and reaches the corner of the shown area";
+        EXPECT_EQ(px(dw - 1 - bar_x, dh - 1 - bar_y).r, 255);
+        if (bar_y > 1) {
+            EXPECT_EQ(px(dw / 2, 0).r, 0) << "black bar above";
+            EXPECT_EQ(px(dw / 2, dh - 1).r, 0) << "black bar below";
+        } else {
+            EXPECT_EQ(px(0, dh / 2).r, 0) << "black bar at the left";
+            EXPECT_EQ(px(dw - 1, dh / 2).r, 0) << "black bar at the right";
+        }
     }
 
     d.close();
@@ -243,8 +258,7 @@ TEST_F(Display, SdlWindowGoesFullScreenAndBack) {
     EXPECT_EQ(plat::fullscreen_state(), 1);
     d.close();
     EXPECT_EQ(plat::fullscreen_state(), 0);
-    const plat::rgb black{0, 0, 0};
-    plat::set_screen_palette(0, 1, &black, true);
+    plat::set_screen_palette(0, 1, &saved, true);
     plat::shutdown();
     EXPECT_EQ(plat::fullscreen_state(), -1);
 }

@@ -125,13 +125,20 @@ TEST_F(text_wrap, paragraph_alignments_place_every_line) {
         s_.clear(BACK);
         EXPECT_EQ(c.draw(s_, text, r), r.top + n * lh_);
         const bool right = c.what[0] == 'r', left = c.what[0] == 'l';
+        const int32_t up = mono_.internal_leading();
         for (int32_t i = 0; i < n; ++i) {
-            const band_ink in = ink_in_rows(s_, 7, r.top + i * lh_, r.top + (i + 1) * lh_);
+            const band_ink in = ink_in_rows(s_, 7, r.top + i * lh_ - up, r.top + (i + 1) * lh_ - up);
             ASSERT_GT(in.count, 0) << "line " << i;
             EXPECT_GE(in.left, r.left);
             EXPECT_LT(in.right, r.right);
-            if (right) EXPECT_GE(in.right, r.right - a_) << "line " << i;  // ends at the edge
-            if (left) EXPECT_LT(in.left, r.left + a_) << "line " << i;
+            if (right) {
+                // The line ends at the edge; all but the last end in the space they broke at.
+                EXPECT_GE(in.right, r.right - (i + 1 < n ? 2 : 1) * a_) << "line " << i;
+                EXPECT_LT(in.right, r.right - (i + 1 < n ? a_ : 0)) << "line " << i;
+            }
+            if (left) {
+                EXPECT_LT(in.left, r.left + a_) << "line " << i;
+            }
         }
     }
     s_.clear(BACK);
@@ -142,11 +149,13 @@ TEST_F(text_wrap, styles_carry_over_from_line_to_line) {
     const rect r{0, 0, 6 * a_, 300};
     const int32_t end = draw_paragraph(s_, "{aaa bbb ccc} ddd", &r);
     ASSERT_EQ(end, 4 * lh_);
+    // A line's cell starts its internal leading above the line's y.
+    const int32_t up = mono_.internal_leading();
     for (int32_t i = 0; i < 3; ++i) {
-        EXPECT_GT(ink_in_rows(s_, 5, i * lh_, (i + 1) * lh_).count, 0) << i;
-        EXPECT_EQ(ink_in_rows(s_, 7, i * lh_, (i + 1) * lh_).count, 0) << i;
+        EXPECT_GT(ink_in_rows(s_, 5, i * lh_ - up, (i + 1) * lh_ - up).count, 0) << i;
+        EXPECT_EQ(ink_in_rows(s_, 7, i * lh_ - up, (i + 1) * lh_ - up).count, 0) << i;
     }
-    EXPECT_GT(ink_in_rows(s_, 7, 3 * lh_, 4 * lh_).count, 0);
+    EXPECT_GT(ink_in_rows(s_, 7, 3 * lh_ - up, 4 * lh_ - up).count, 0);
 }
 
 TEST_F(text_wrap, styled_pieces_take_their_room_in_their_own_fonts) {
@@ -154,11 +163,13 @@ TEST_F(text_wrap, styled_pieces_take_their_room_in_their_own_fonts) {
     const int32_t b = big_mono_.text_width("x");
     ASSERT_GT(b, a_);
     // "{ab}" takes two big advances; " cd" three small ones.
+    const char* pieces = "{ab} cd ef";
     int32_t room = 2 * b + 3 * a_;
-    EXPECT_EQ(next_line_break(s_, "{ab} cd ef", &room, 10), nullptr == nullptr ? strstr("{ab} cd ef", "ef") : nullptr);
+    EXPECT_EQ(next_line_break(s_, pieces, &room, 10), pieces + 8);
+    EXPECT_EQ(room, 0);
     s_.text().break_style = 0;
     room = 2 * b + 3 * a_ + 3 * a_;
-    EXPECT_EQ(next_line_break(s_, "{ab} cd ef", &room, 10), nullptr);
+    EXPECT_EQ(next_line_break(s_, pieces, &room, 10), nullptr);
     EXPECT_EQ(room, 0);
     EXPECT_EQ(s_.text().break_style, 0);
     // A break inside a styled run leaves the breaking style at that run's style.

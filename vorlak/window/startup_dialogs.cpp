@@ -1,0 +1,91 @@
+/** @file startup_dialogs.cpp The dialog module's library-wide defaults and the file window's label. */
+#include "vorlak/window/startup_dialogs.h"
+
+#include <cstring>
+
+#include "vorlak/core/memory.h"
+#include "vorlak/core/text_file.h"
+#include "vorlak/graphics/font.h"
+
+namespace vorlak {
+
+namespace {
+
+struct dialog_defaults {
+    font* text_font = nullptr;
+    font* button_font = nullptr;
+    char* ok_text = nullptr;
+    char* cancel_text = nullptr;
+    char* file_label = nullptr;
+};
+
+dialog_defaults& state() {
+    static dialog_defaults d;
+    return d;
+}
+
+char* heap_copy(const char* text) {
+    const size_t n = std::strlen(text) + 1;
+    auto* copy = static_cast<char*>(global_alloc(n));
+    if (copy) std::memcpy(copy, text, n);
+    return copy;
+}
+
+void replace(char*& slot, char* value) {
+    global_free(slot);
+    slot = value;
+}
+
+}  // namespace
+
+result start_text_dialogs() {
+    char* ok = heap_copy("OK");
+    char* cancel = heap_copy("Cancel");
+    if (!ok || !cancel) {
+        global_free(ok);
+        global_free(cancel);
+        return OUT_OF_MEMORY;
+    }
+    dialog_defaults& d = state();
+    d.text_font = default_font();
+    d.button_font = default_font();
+    replace(d.ok_text, ok);
+    replace(d.cancel_text, cancel);
+    return OK;
+}
+
+void stop_text_dialogs() {
+    dialog_defaults& d = state();
+    d.text_font = nullptr;
+    d.button_font = nullptr;
+    replace(d.ok_text, nullptr);
+    replace(d.cancel_text, nullptr);
+}
+
+font* dialog_text_font() { return state().text_font; }
+font* dialog_button_font() { return state().button_font; }
+const char* default_ok_text() { return state().ok_text; }
+const char* default_cancel_text() { return state().cancel_text; }
+
+result load_file_window_texts() {
+    dialog_defaults& d = state();
+    replace(d.file_label, nullptr);
+    if (open_text_section(LIBRARY_TEXT_FILE, "FILEWIN") != 0) return FILE_NOT_FOUND;
+    const char* line = next_text_line();
+    // The reader hands out an empty line at the end of the file, and the next "@" line starts
+    // another section: neither is a label.
+    const bool has_line = line && line[0] != '\0' && line[0] != '@';
+    result code = LIBERR_GENERAL;
+    if (has_line) {
+        d.file_label = heap_copy(line);
+        code = d.file_label ? OK : OUT_OF_MEMORY;
+    }
+    close_text_file();
+    return code;
+}
+
+void free_file_window_texts() { replace(state().file_label, nullptr); }
+
+const char* file_window_label() { return state().file_label; }
+
+}  // namespace vorlak
