@@ -234,9 +234,10 @@ bool peek_message(message& out, hwnd h, uint32_t first, uint32_t last, uint32_t 
             }
             if ((h == 0 || it->window == h) && detail::in_range(it->id, first, last)) {
                 out = *it;
-                // A key-down posted by code carries the modifiers held when it is taken,
-                // as one from the keyboard carries those held when it happened.
-                if (out.id == WM_KEYDOWN || out.id == WM_SYSKEYDOWN) out.modifiers = detail::modifiers_now();
+                // A key-down posted by code carries the modifiers of the input being
+                // handled (usually what made the code post it), as one from the keyboard
+                // carries those held when it happened.
+                if (out.id == WM_KEYDOWN || out.id == WM_SYSKEYDOWN) out.modifiers = input().message_modifiers;
                 if (remove) detail::g_posted.erase(it);
                 return true;
             }
@@ -297,10 +298,11 @@ bool peek_message(message& out, hwnd h, uint32_t first, uint32_t last, uint32_t 
 bool translate_message(const message& msg) {
     if (msg.id != WM_KEYDOWN && msg.id != WM_SYSKEYDOWN) return false;
     // Key-downs from the keyboard arrive with their character; a posted one has none
-    // recorded and types what the key types with the modifiers it carries.
-    const int32_t character =
-        msg.character >= 0 ? msg.character
-                           : (msg.wparam <= 0xFF ? key_character(uint32_t(msg.wparam), msg.modifiers) : -1);
+    // recorded and types what the key types with the modifiers it carries. A plain key-down
+    // with Alt held is a key handed on from a system key: it types nothing.
+    int32_t character = msg.character;
+    if (character < 0 && msg.wparam <= 0xFF && (msg.id == WM_SYSKEYDOWN || !(msg.modifiers & MOD_ALT)))
+        character = key_character(uint32_t(msg.wparam), msg.modifiers);
     if (character < 0) return false;
     message c = msg;
     c.id = msg.id == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;

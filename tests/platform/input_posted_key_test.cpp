@@ -51,6 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                       posted_case{"Ctrl+letter", VK_CONTROL, WM_KEYDOWN, 'C', 3, WM_CHAR},
                       posted_case{"Ctrl+Enter", VK_CONTROL, WM_KEYDOWN, VK_RETURN, 10, WM_CHAR},
                       posted_case{"system key", 0, WM_SYSKEYDOWN, 'X', 'x', WM_SYSCHAR},
+                      posted_case{"Alt+letter handed on as a plain key", VK_MENU, WM_KEYDOWN, 'X', -1, WM_CHAR},
+                      posted_case{"Alt+letter as a system key", VK_MENU, WM_SYSKEYDOWN, 'X', 'x', WM_SYSCHAR},
                       posted_case{"arrow types nothing", 0, WM_KEYDOWN, VK_LEFT, -1, WM_CHAR},
                       posted_case{"code beyond a byte", 0, WM_KEYDOWN, 0x10000 + 'A', -1, WM_CHAR}));
 
@@ -67,17 +69,24 @@ TEST_F(window_test, only_key_downs_translate) {
     EXPECT_TRUE(got(w, WM_CHAR).empty());
 }
 
-TEST_F(window_test, a_posted_key_down_carries_the_modifiers_held_when_taken) {
+TEST_F(window_test, a_posted_key_down_carries_the_modifiers_of_the_input_being_handled) {
     const hwnd w = make(0, 0, 100, 100, 0, 1, false);
-    inject_key(VK_SHIFT, true);
     pump();
-    post_message(w, WM_KEYDOWN, 'A', 1);
+    inject_key(VK_SHIFT, true);
+    inject_key('A', true);
+    inject_key(VK_SHIFT, false);  // released already, but after the press being handled
     message m;
+    ASSERT_TRUE(peek_message(m, w, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));  // Shift
+    ASSERT_TRUE(peek_message(m, w, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));  // A, with Shift
+    ASSERT_EQ(m.wparam, uintptr_t('A'));
+    // What a handler of that press posts is typed with Shift too.
+    post_message(w, WM_KEYDOWN, 'B', 1);
     ASSERT_TRUE(peek_message(m, w, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
+    ASSERT_EQ(m.wparam, uintptr_t('B'));
     EXPECT_TRUE(m.modifiers & MOD_SHIFT);
     ASSERT_TRUE(translate_message(m));
     ASSERT_TRUE(peek_message(m, w, WM_CHAR, WM_CHAR, PM_REMOVE));
-    EXPECT_EQ(m.wparam, uintptr_t('A'));
+    EXPECT_EQ(m.wparam, uintptr_t('B'));
 }
 
 TEST_F(window_test, a_recorded_character_wins_over_the_key_table) {

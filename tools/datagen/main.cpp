@@ -7,6 +7,7 @@
 #include "heights.h"
 #include "places.h"
 #include "terrain.h"
+#include "vorlak_picture.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
         {"newelevs.txt", datagen::write_heights},
         {"gmapc.pcx", datagen::write_terrain},
         {"names.txt", datagen::write_names},
+        {"vorlak.pcx", [](const datagen::battlefield&, const std::string& path) { return datagen::write_vorlak_picture(path); }},
     };
     for (const product& p : products) {
         if (!p.write(field, dir + "/" + p.name)) {

@@ -143,8 +143,9 @@ bool peek_message(message& out, hwnd window, uint32_t first, uint32_t last, uint
 
 /// Key-down messages that type a character queue the character message (WM_CHAR, or
 /// WM_SYSCHAR with Alt) right behind themselves. True when one was queued. A key-down with
-/// no recorded character (one posted by code) types key_character of its key and modifiers;
-/// a posted key-down taken from the queue carries the modifiers held at that moment.
+/// no recorded character (one posted by code) types key_character of its key and modifiers
+/// (nothing for a WM_KEYDOWN with Alt); a posted key-down taken from the queue carries the
+/// modifiers of the message last taken (message_modifiers).
 bool translate_message(const message& msg);
 /// Hands the message to its window's procedure; the answer, 0 for a stale window.
 intptr_t dispatch_message(const message& msg);

@@ -3,6 +3,8 @@
 
 #include "control_fixture.h"
 #include "vorlak/graphics/font.h"
+#include "vorlak/graphics/text_draw.h"
+#include "vorlak/window/control_defaults.h"
 
 using namespace ctl;
 using vorlak::button;
@@ -145,6 +147,33 @@ TEST_F(button_face, controls_in_the_parent_frame_stay_out_of_the_focus_order) {
     EXPECT_EQ(parent.focus_list().count(), 0);
     EXPECT_TRUE(plat::is_child_of(parent.frame_hwnd(), b.hwnd()));
     EXPECT_FALSE(plat::is_child_of(parent.hwnd(), b.hwnd()));
+}
+
+TEST_F(button_face, library_defaults_reach_new_controls_only) {
+    vorlak::font made, never_made;
+    ASSERT_EQ(made.create("Arial", 12, 0), vorlak::OK);
+    EXPECT_EQ(vorlak::set_control_fonts(vorlak::CLEAR_FONT, nullptr, nullptr), vorlak::INVALID_PARAM);
+    ASSERT_EQ(vorlak::set_control_fonts(&made, &made, &never_made), vorlak::OK);
+    EXPECT_EQ(vorlak::control_defaults().fonts[0], &made);
+    EXPECT_EQ(vorlak::control_defaults().fonts[1], &made);
+    EXPECT_EQ(vorlak::control_defaults().fonts[2], nullptr) << "a font without a platform font is not taken";
+    vorlak::set_control_brace_style(249, 0, 2, 3);
+    make(0);
+    EXPECT_EQ(b.text().fonts[0], &made);
+    EXPECT_EQ(b.text().fonts[1], &made);
+    EXPECT_EQ(b.text().colours[1], 249);
+    EXPECT_EQ(b.text().shadow_colours[1], 0);
+    EXPECT_EQ(b.text().shadow_dx[1], 2);
+    EXPECT_EQ(b.text().shadow_dy[1], 3);
+    EXPECT_EQ(b.text().shadow_dx[0], 1) << "style 0 keeps the library's offsets";
+
+    ASSERT_EQ(vorlak::set_control_fonts(nullptr, vorlak::CLEAR_FONT, nullptr), vorlak::OK);
+    EXPECT_EQ(vorlak::control_defaults().fonts[0], &made) << "null keeps a slot";
+    EXPECT_EQ(vorlak::control_defaults().fonts[1], nullptr);
+    EXPECT_EQ(b.text().fonts[1], &made) << "an existing control keeps what it was given";
+    vorlak::set_control_brace_style(-1, -1, 1, 1);
+    vorlak::forget_control_fonts();
+    EXPECT_EQ(vorlak::control_defaults().fonts[0], nullptr);
 }
 
 }  // namespace

@@ -77,6 +77,19 @@ TEST_F(drawn, surface_takes_the_client_size_for_every_kind_of_window) {
         EXPECT_EQ(w.get_pixel(1, 1), 42);
     }
     EXPECT_EQ(w.create_in_rect(nullptr, nullptr, 0, nullptr), vorlak::NULL_ARGUMENT);
+
+    // Inside a system window that has no library object (a host program's window).
+    const plat::hwnd host =
+        plat::create_window(vorlak::WINDOW_CLASS_NAME, "host", plat::WS_POPUP, 100, 100, 400, 300, 0);
+    ASSERT_NE(host, 0u);
+    ASSERT_EQ(w.create_in_host(10, 10, 200, 100, nullptr, 0, host), vorlak::OK);
+    EXPECT_TRUE(plat::is_child_of(host, w.hwnd()));
+    EXPECT_EQ(w.surface_width(), 200);
+    EXPECT_EQ(w.surface_height(), 100);
+    w.destroy();
+    plat::destroy_window(host);
+    EXPECT_EQ(w.create_in_host(10, 10, 200, 100, nullptr, 0, host), vorlak::NULL_ARGUMENT) << "a stale host";
+    EXPECT_FALSE(w.has_pixels());
 }
 
 TEST_F(drawn, with_screen_output_off_only_flushes_reach_the_screen) {

@@ -1,0 +1,231 @@
+/** @file vorlak_picture.cpp Draws "vorlak.pcx": bevelled radio and check boxes, a tick, folder, file and link icons. */
+#include "vorlak_picture.h"
+
+#include <cmath>
+#include <fstream>
+
+namespace datagen {
+
+namespace {
+
+// The fixed colours the art uses (screen indices).
+constexpr uint8_t BLACK = 0;
+constexpr uint8_t DARK_YELLOW = 3;
+constexpr uint8_t DARK_CYAN = 6;
+constexpr uint8_t LIGHT_GREY = 7;
+constexpr uint8_t KEY = 9;
+constexpr uint8_t DARK_GREY = 248;
+constexpr uint8_t GREEN = 250;
+constexpr uint8_t YELLOW = 251;
+constexpr uint8_t CYAN = 254;
+constexpr uint8_t WHITE = 255;
+
+/// The twenty fixed colours by screen index (0-9, then 246-255).
+constexpr uint8_t FIXED_COLOURS[20][3] = {
+    {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
+    {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
+    {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
+    {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
+};
+
+class canvas {
+public:
+    canvas() : pixels_(static_cast<size_t>(VORLAK_PICTURE_WIDTH) * VORLAK_PICTURE_HEIGHT, KEY) {}
+    void set(int x, int y, uint8_t c) {
+        if (x < 0 || y < 0 || x >= VORLAK_PICTURE_WIDTH || y >= VORLAK_PICTURE_HEIGHT) return;
+        pixels_[static_cast<size_t>(y) * VORLAK_PICTURE_WIDTH + x] = c;
+    }
+    void fill(int x0, int y0, int x1, int y1, uint8_t c) {  // inclusive corners
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) set(x, y, c);
+    }
+    void hline(int x0, int x1, int y, uint8_t c) { fill(x0, y, x1, y, c); }
+    void vline(int x, int y0, int y1, uint8_t c) { fill(x, y0, x, y1, c); }
+    /// A rectangle outline whose top and left edges take `tl`, bottom and right `br`.
+    void bevel(int x0, int y0, int x1, int y1, uint8_t tl, uint8_t br) {
+        hline(x0, x1, y0, tl);
+        vline(x0, y0, y1, tl);
+        hline(x0, x1, y1, br);
+        vline(x1, y0, y1, br);
+    }
+    /// A thick stroke: every pixel whose centre lies within `half` of the segment.
+    void stroke(double ax, double ay, double bx, double by, double half, int ox, int oy, int size, uint8_t c) {
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const double px = x + 0.5, py = y + 0.5;
+                const double dx = bx - ax, dy = by - ay;
+                double t = ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy);
+                t = t < 0 ? 0 : (t > 1 ? 1 : t);
+                const double ex = ax + t * dx - px, ey = ay + t * dy - py;
+                if (ex * ex + ey * ey <= half * half) set(ox + x, oy + y, c);
+            }
+    }
+    std::vector<uint8_t> take() { return std::move(pixels_); }
+
+private:
+    std::vector<uint8_t> pixels_;
+};
+
+/// A sunken round button in a 32 x 32 cell, with a dot when chosen.
+void draw_choice(canvas& c, int ox, int oy, bool chosen) {
+    const double cx = 16.0, cy = 16.0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+            const double d = std::sqrt(dx * dx + dy * dy);
+            const bool upper_left = dx + dy < 0;
+            if (d <= 6.6)
+                c.set(ox + x, oy + y, WHITE);
+            else if (d <= 7.7)
+                c.set(ox + x, oy + y, upper_left ? BLACK : LIGHT_GREY);
+            else if (d <= 8.8)
+                c.set(ox + x, oy + y, upper_left ? DARK_GREY : WHITE);
+            if (chosen && d <= 3.3) c.set(ox + x, oy + y, BLACK);
+        }
+}
+
+/// A sunken square box in a 32 x 32 cell, as the tick of draw_check_mark expects it.
+void draw_check_box(canvas& c, int ox, int oy) {
+    c.fill(ox + 9, oy + 9, ox + 22, oy + 22, WHITE);
+    c.bevel(ox + 7, oy + 7, ox + 24, oy + 24, DARK_GREY, WHITE);
+    c.bevel(ox + 8, oy + 8, ox + 23, oy + 23, BLACK, LIGHT_GREY);
+}
+
+/// The tick alone (drawn over the box), inside the box's white face.
+void draw_check_mark(canvas& c, int ox, int oy) {
+    c.stroke(11.0, 15.5, 14.5, 19.5, 1.3, ox, oy, 32, BLACK);
+    c.stroke(14.5, 19.5, 20.5, 11.0, 1.3, ox, oy, 32, BLACK);
+}
+
+void draw_folder(canvas& c, int ox, int oy) {
+    c.fill(ox + 1, oy + 2, ox + 6, oy + 4, YELLOW);  // tab
+    c.fill(ox + 1, oy + 4, ox + 14, oy + 13, YELLOW);
+    c.hline(ox + 2, ox + 13, oy + 12, DARK_YELLOW);
+    c.hline(ox + 1, ox + 6, oy + 1, BLACK);
+    c.vline(ox + 7, oy + 2, oy + 3, BLACK);
+    c.hline(ox + 7, ox + 15, oy + 3, BLACK);
+    c.vline(ox + 0, oy + 1, oy + 14, BLACK);
+    c.vline(ox + 15, oy + 3, oy + 14, BLACK);
+    c.hline(ox + 0, ox + 15, oy + 14, BLACK);
+    c.hline(ox + 1, ox + 14, oy + 5, WHITE);  // the lip of the folder
+}
+
+void draw_file(canvas& c, int ox, int oy) {
+    // A page with its top-right corner folded down.
+    c.fill(ox + 3, oy + 1, ox + 12, oy + 14, WHITE);
+    c.hline(ox + 2, ox + 9, oy + 0, BLACK);
+    c.vline(ox + 2, oy + 0, oy + 15, BLACK);
+    c.hline(ox + 2, ox + 13, oy + 15, BLACK);
+    c.vline(ox + 13, oy + 4, oy + 15, BLACK);
+    for (int y = 0; y < 4; ++y) c.hline(ox + 10 + y, ox + 13, oy + y, KEY);  // cut away
+    for (int i = 0; i <= 4; ++i) c.set(ox + 9 + i, oy + i, BLACK);          // the fold's edge
+    c.vline(ox + 9, oy + 0, oy + 4, BLACK);
+    c.hline(ox + 9, ox + 13, oy + 4, BLACK);
+    c.set(ox + 10, oy + 2, LIGHT_GREY);
+    c.hline(ox + 10, ox + 11, oy + 3, LIGHT_GREY);
+    for (int y = 6; y <= 12; y += 2) c.hline(ox + 4, ox + 11, oy + y, DARK_GREY);
+}
+
+void draw_parent(canvas& c, int ox, int oy) {
+    draw_folder(c, ox, oy);
+    // An arrow pointing up out of the folder.
+    c.vline(ox + 8, oy + 7, oy + 12, BLACK);
+    c.vline(ox + 7, oy + 7, oy + 12, BLACK);
+    for (int i = 0; i < 3; ++i) c.hline(ox + 5 + i, ox + 10 - i, oy + 9 - i, BLACK);
+}
+
+/// Two screens joined by a line: the connection lists.
+void draw_connect(canvas& c, int ox, int oy) {
+    auto screen = [&](int x, int y) {
+        c.fill(x, y, x + 7, y + 5, BLACK);
+        c.fill(x + 1, y + 1, x + 6, y + 4, CYAN);
+        c.hline(x + 1, x + 6, y + 4, DARK_CYAN);
+        c.hline(x + 2, x + 5, y + 6, DARK_GREY);
+    };
+    screen(ox + 0, oy + 1);
+    screen(ox + 8, oy + 8);
+    c.vline(ox + 3, oy + 8, oy + 11, GREEN);
+    c.hline(ox + 3, ox + 7, oy + 11, GREEN);
+}
+
+void put_u16(std::string& out, size_t at, int v) {
+    out[at] = static_cast<char>(v & 0xFF);
+    out[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+
+}  // namespace
+
+std::vector<uint8_t> vorlak_picture_pixels() {
+    canvas c;
+    draw_folder(c, 1, 1);
+    draw_file(c, 18, 1);
+    draw_parent(c, 35, 1);
+    draw_connect(c, 1, 18);
+    draw_choice(c, 1, 35, false);
+    draw_choice(c, 34, 35, true);
+    draw_check_box(c, 1, 68);
+    draw_check_mark(c, 34, 68);
+    return c.take();
+}
+
+std::string vorlak_picture_pcx() {
+    const std::vector<uint8_t> pixels = vorlak_picture_pixels();
+    const int width = VORLAK_PICTURE_WIDTH, height = VORLAK_PICTURE_HEIGHT;
+    const int line_bytes = width + (width & 1);  // rows are coded in an even number of bytes
+
+    // 128-byte header, little-endian.
+    std::string out(128, '\0');
+    out[0] = 10;  // manufacturer
+    out[1] = 5;   // version with a 256-colour palette
+    out[2] = 1;   // run-length coding
+    out[3] = 8;   // bits per pixel
+    put_u16(out, 4, 0);
+    put_u16(out, 6, 0);
+    put_u16(out, 8, width - 1);
+    put_u16(out, 10, height - 1);
+    put_u16(out, 12, 72);
+    put_u16(out, 14, 72);
+    out[65] = 1;  // planes
+    put_u16(out, 66, line_bytes);
+    put_u16(out, 68, 1);  // colour palette
+
+    for (int y = 0; y < height; ++y) {
+        std::vector<uint8_t> row(static_cast<size_t>(line_bytes), 0);
+        for (int x = 0; x < width; ++x)
+            row[static_cast<size_t>(x)] = static_cast<uint8_t>(pixels[static_cast<size_t>(y) * width + x] - 10);
+        for (size_t x = 0; x < row.size();) {
+            size_t run = 1;
+            while (x + run < row.size() && run < 63 && row[x + run] == row[x]) ++run;
+            if (run > 1 || row[x] >= 192) out.push_back(static_cast<char>(192 + run));
+            out.push_back(static_cast<char>(row[x]));
+            x += run;
+        }
+    }
+
+    // The palette of stored values: stored v shows screen colour v + 10. The fixed colours are
+    // stored at 236-255; the free colours below are a grey ramp nothing in the picture uses.
+    out.push_back(12);
+    for (int v = 0; v < 256; ++v) {
+        const int screen = (v + 10) & 0xFF;
+        uint8_t rgb[3];
+        if (screen < 10 || screen > 245) {
+            const int slot = screen < 10 ? screen : screen - 236;
+            for (int k = 0; k < 3; ++k) rgb[k] = FIXED_COLOURS[slot][k];
+        } else {
+            const uint8_t g = static_cast<uint8_t>((screen - 10) * 255 / 235);
+            rgb[0] = rgb[1] = rgb[2] = g;
+        }
+        out.append(reinterpret_cast<const char*>(rgb), 3);
+    }
+    return out;
+}
+
+bool write_vorlak_picture(const std::string& path) {
+    const std::string bytes = vorlak_picture_pcx();
+    std::ofstream out(path, std::ios::binary);
+    if (!out) return false;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+} // namespace datagen
