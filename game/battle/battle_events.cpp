@@ -1,86 +1,83 @@
-/** @file battle_events.cpp The once-a-minute battle events: the battle's minute counters and the arrival of the scenario's lines. */
+/** @file battle_events.cpp The once-a-minute battle events: places, minute counters and warnings, arrivals, early victory and the end. */
+#include "game/battle/arrivals.h"
+#include "game/battle/battle_schedule.h"
 #include "game/battle/battle_services.h"
+#include "game/battle/battle_verdict.h"
+#include "game/battle/place_control.h"
 #include "game/model/battle_tables.h"
-#include "game/model/command_helpers.h"
-#include "game/model/deploy.h"
 #include "game/model/geometry.h"
+#include "game/multiplayer/mp_services.h"
 
 namespace {
 
-constexpr uint8_t LINE_WAITING_DONE = 255;
-constexpr uint8_t ORDER_RESERVE = 6;
+bool network_battle() { return (network_mode & 1) != 0; }
 
-bool allowed_in_variant(const scenario_unit_entry& e) {
-    if (e.variant_mask == -1) return true;
-    if (scenario_variant < 0 || scenario_variant > 7 || variant_level < 0 || variant_level > 3)
-        return false;
-    const int group = (e.variant_mask >> (4 * scenario_variant)) & 0xF;
-    return (group >> variant_level) & 1;
+void send_status() {
+    if (network_battle() && battle_hooks.send_status) battle_hooks.send_status();
 }
 
-/// Clears the release mark (0x20000) of a reserve line's units; false when none is left.
-bool make_releasable(int side, const scenario_unit_entry& e) {
-    bool found = false;
-    if ((e.id >> 12) != 0) {
-        if (e.slot < UNITS_PER_SIDE && unit_table[side][e.slot].is_used()) {
-            unit_table[side][e.slot].flags &= ~0x20000u;
-            found = true;
-        }
-        return found;
+void update_minute_counters(int32_t minute) {
+    quarter_hour = (game_clock + 160) / 480 % QUARTER_HOURS_PER_DAY;
+    battle_day.hour = game_clock / 1920 % 24;
+    elapsed_minutes = clamp(minute - scenario_start_minute, 0, 150);
+    minutes_to_end = clamp(scenario_end_minute - minute, -30, 151);
+    minutes_left = (battle_deadline - game_clock) / TICKS_PER_MINUTE;
+    if (elapsed_minutes < 10 || difficulty < lowest_difficulty) lowest_difficulty = difficulty;
+    int warning = -1;
+    switch (minutes_left) {
+        case 30: warning = SOUND_HALF_HOUR; break;
+        case 15: warning = SOUND_15MINUTES; break;
+        case 10: warning = SOUND_10MINUTES; break;
+        case 5: warning = SOUND_5MINUTES; break;
+        default: break;
     }
-    for (auto& u : unit_table[side])
-        if (u.is_used() && is_subordinate(e.id, u.id)) {
-            u.flags &= ~0x20000u;
-            found = true;
-        }
-    return found;
+    if (warning >= 0) play_sound(warning, 100, 0, 0, 0);
+}
+
+/// At the easiest level a player who has clearly won before the end need not wait for it.
+void test_early_victory() {
+    if (network_mode != 0 || difficulty != 0 || scenario_flags != 0) return;
+    if (minutes_to_end >= elapsed_minutes) return;
+    if (!battle_hooks.show_battle_report) return;
+    battle_hooks.show_battle_report(-1);
+    if (player_side >= 0 && victory_state == (player_side | 2)) {
+        battle_end_code = 1;
+        paused = 0;
+        game_clock = battle_deadline = scenario_end_minute * TICKS_PER_MINUTE;
+    }
+}
+
+void test_battle_end(int32_t minute) {
+    if (battle_end_handled) return;
+    const bool decides_clock = !network_battle() || session_host != 0 || battle_end_code != 0;
+    const bool time_up = minute >= scenario_end_minute && game_clock >= battle_deadline && decides_clock;
+    if (!time_up && !(network_battle() && battle_ended)) return;
+    if ((scenario_flags & 1) && battle_hooks.tutorial_stop) battle_hooks.tutorial_stop();
+    if (network_battle() && battle_hooks.sync_battle_end) battle_hooks.sync_battle_end();
+    const int32_t result = battle_hooks.show_battle_report ? battle_hooks.show_battle_report(1) : 0;
+    if (result > 0) {
+        battle_end_code = 0;
+    } else {
+        battle_end_handled = 1;
+        if (scenario_number != -1) battle_end_code = 1;
+    }
 }
 
 }  // namespace
 
 void update_battle_events() {
-    const int32_t minute = game_clock / TICKS_PER_MINUTE;
-    elapsed_minutes = clamp(minute - scenario_start_minute, 0, 150);
-    minutes_to_end = clamp(scenario_end_minute - minute, -30, 151);
-    const bool first_minute = elapsed_minutes == 0;
-
-    for (int i = 0; i < SCENARIO_ENTRY_COUNT; ++i) {
-        scenario_unit_entry& e = scenario_unit_list[i];
-        if (e.side == LINE_WAITING_DONE) continue;
-        if (e.side >= SIDE_COUNT) {
-            e.side = LINE_WAITING_DONE;  // a side that does not exist never arrives
-            continue;
-        }
-        if (!allowed_in_variant(e)) continue;
-        const bool due = e.arrival_minute <= minute;
-        const bool early_reserve = first_minute && e.order == ORDER_RESERVE;
-        if (!due && !early_reserve) continue;
-
-        const int side = e.side;
-        if (e.order == ORDER_RESERVE && e.slot >= 0 && !first_minute) {
-            // Brought in with the opening and held back: at its own time its units only
-            // become releasable; deploying it again would double them.
-            if (make_releasable(side, e)) e.side = LINE_WAITING_DONE;
-            continue;
-        }
-        uint32_t flags = e.flags;
-        if (e.arrival_minute == 0) flags |= 0x1000;
-        if (e.order == ORDER_RESERVE) flags |= 0x20000;
-        const int head = deploy_oob_entry(side == 0 ? "obu.txt" : "obc.txt", side, e.id, 1, e.x,
-                                          e.y, e.formation, e.facing, e.strength, flags, i);
-        if (head < 0 || head >= UNITS_PER_SIDE) {
-            e.side = LINE_WAITING_DONE;
-            continue;
-        }
-        unit_record& u = unit_table[side][head];
-        u.scenario_order() = e.order;
-        u.scenario_index() = static_cast<uint8_t>(i);
-        e.slot = static_cast<int16_t>(head);
-        if (!first_minute && (u.id & 0xF) != 0) {
-            int32_t& waiting = pending_arrivals[side][u.kind == UNIT_ARTILLERY ? 1 : 0];
-            if (waiting > 0) --waiting;
-        }
-        // A reserve line brought in with the opening stays listed until its own time.
-        if (!(early_reserve && !due)) e.side = LINE_WAITING_DONE;
+    int32_t minute = game_clock / TICKS_PER_MINUTE;
+    if (battle_end_code != 0) {
+        send_status();
+        minute = scenario_end_minute;
+    } else if (!network_battle() || session_host != 0) {
+        update_place_control();
+        send_status();
+    } else {
+        send_status();  // a client leaves the places to the host
     }
+    update_minute_counters(minute);
+    run_arrivals(minute);
+    test_early_victory();
+    test_battle_end(minute);
 }

@@ -6,6 +6,7 @@
 
 #include "game/battle/service_recorder.h"
 #include "game/model/battle_tables.h"
+#include "game/model/posture.h"
 #include "game/shell/shell_services.h"
 
 char text_buffer[TEXT_BUFFER_SIZE];
@@ -13,6 +14,9 @@ int32_t selected_unit = -1;
 map_point jump_point = {-1, -1};
 map_point view_request = {-1, -1};
 int32_t minutes_to_end = 30;
+int32_t minutes_left = 30;
+int32_t battle_end_handled = 0;
+int32_t quarter_hour = 0;
 int32_t battle_ended = 0;
 int32_t paused = 0;
 int32_t game_speed = 1;
@@ -25,24 +29,13 @@ char message_lines[MESSAGE_LINES][MESSAGE_LINE_LENGTH];
 int32_t message_counters[MESSAGE_LINES];
 
 void reset_battle_tables() {
-    for (auto& side : unit_table)
-        for (auto& unit : side) {
-            std::memset(&unit, 0, sizeof unit);
-            unit.id = -1;
-            unit.kind = UNIT_NONE;
-        }
-    for (auto& side : command_table)
-        for (auto& command : side) {
-            std::memset(&command, 0, sizeof command);
-            command.posture = -1;
-            command.head_slot = -1;
-            command.reset_marker = 255;
-        }
+    clear_unit_tables();
     for (auto& volume : effect_volume_percent) volume = 100;
-    for (auto& side : strength_percent)
-        for (auto& percent : side) percent = 100;
     std::memset(battle_tally, 0, sizeof battle_tally);
     for (auto& place : place_table) place.value = 0;
+    // The computer opponent's memory of the last battle goes with the tables, so that a
+    // battle plays the same whatever ran before it in the process.
+    reset_computer_opponent();
     // Shell effects, queued sounds, the battle history and the context tips join here once
     // the battle screen keeps them.
 }

@@ -23,8 +23,15 @@ constexpr int SOUND_BATTLE_LINE2 = 37;
 constexpr int SOUND_CDOUBLE = 38;
 constexpr int SOUND_MANEUVER_COLUMN = 39;
 constexpr int SOUND_ROAD_COLUMN = 40;
+constexpr int SOUND_5MINUTES = 59;
+constexpr int SOUND_10MINUTES = 60;
+constexpr int SOUND_15MINUTES = 61;
+constexpr int SOUND_HALF_HOUR = 62;
 constexpr int SOUND_WEVE_TAKEN_THEIR_GUNS = 63;
 constexpr int SOUND_THEYVE_CAPTURED_OUR_GUNS = 64;
+constexpr int SOUND_GOOD_WORK = 65;
+constexpr int SOUND_WELL_GET_IT_BACK = 66;
+constexpr int SOUND_REINFORCEMENTS = 67;
 /// Number of sound effects with their own volume percent.
 constexpr int SOUND_EFFECT_COUNT = 81;
 
@@ -34,8 +41,15 @@ constexpr int SOUND_EFFECT_COUNT = 81;
 /// owners and the scenario lines.
 void reset_battle_tables();
 
-/// Once a game minute: deploys the scenario lines whose time has come.
+/// Once a game minute: control of the valued places, the minute counters and warnings,
+/// arrivals and reserves coming available, early victory and the end of the battle.
 void update_battle_events();
+
+/// Every 15 game minutes: autosave, and the countdown of units held in reserve.
+void update_reserve_release();
+
+/// Formation change ordered for one unit: at once where it can, else made pending.
+void set_unit_formation(int side, int slot, int formation);
 
 /// Map point of slot `slot` (0..11, -1 the leader's own place) of command formation
 /// `order` around a leader at (x, y) with `leader_heading`. `count` is the number of units
@@ -49,6 +63,10 @@ void formation_slot_position(int side, int32_t x, int32_t y, uint32_t leader_fla
 /// A commander's order to its brigade. mode 0 re-issue without calls, 1 by the player or
 /// the rules, 2 the local side or a network game, 3 by the computer opponent.
 void issue_order(int side, int slot, int order, int mode);
+
+/// True when the order being given came from a double click (the heading is then the
+/// commander's own); the battle input sets it around its call of issue_order.
+extern bool order_by_double_click;
 
 /// Releases a unit held in reserve (and, for a commander, the units it commands).
 void release_reserve(int side, int slot);
@@ -107,6 +125,11 @@ struct map_point {
 extern map_point jump_point;      ///< place of the last announced event
 extern map_point view_request;    ///< point the next frame is drawn around, x -1 none
 extern int32_t minutes_to_end;    ///< -30..151, 30 at battle start
+extern int32_t minutes_left;      ///< whole game minutes to battle_deadline, 30 at battle start
+/// Set once the end report has been shown; cleared by every reserve countdown and a load.
+extern int32_t battle_end_handled;
+/// Quarter hour of the day, 0..95.
+extern int32_t quarter_hour;
 extern int32_t battle_ended;      ///< set when the battle is decided
 extern int32_t paused;
 extern int32_t game_speed;        ///< 0..3

@@ -2,42 +2,23 @@
 #include <cstdint>
 
 #include "game/battle/battle_services.h"
+#include "game/battle/order_slots.h"
 #include "game/model/battle_tables.h"
 #include "game/model/command_helpers.h"
 #include "game/model/geometry.h"
+#include "game/model/position_search.h"
 #include "game/model/terrain.h"
 
+bool order_by_double_click = false;
+
 namespace {
-
-constexpr int ORDER_CODES = 7;
-constexpr int FORMATION_SLOTS = 12;
-
-// Lateral offsets (x 240 map units, positive right of the heading) and depth offsets
-// (x 120, negative behind the leader) of each slot, by order code.
-constexpr int8_t SLOT_LATERAL[ORDER_CODES][FORMATION_SLOTS] = {
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {-1, 1, -1, 1, -3, -3, 3, 3, -5, 5, -5, 5},
-    {-2, 2, -6, 6, -10, 10, -14, 14, -9, 9, -11, 11},
-    {-1, 1, -1, 1, 0, 0, -2, 2, -3, 3, -5, 5},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, -1, 1, -2, 2, -3, 3, -4, 4, -5, 5, -6},
-    {-1, 1, -3, 3, -5, 5, -7, 7, -9, 9, -11, 11},
-};
-constexpr int8_t SLOT_DEPTH[ORDER_CODES][FORMATION_SLOTS] = {
-    {-2, -4, -6, -8, -10, -12, -14, -16, -9, -10, -11, -12},
-    {0, 0, -2, -2, 0, -2, 0, -2, 0, 0, -2, -2},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, -1, -1, -1, 0, -2, -2, 0, 0, -2, -2},
-    {-1, -4, -7, -10, -13, -16, -19, -22, -25, -28, -31, -34},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-};
 
 constexpr uint32_t TWELFTH_TURN = 0x15555555u;
 
 constexpr uint32_t F_FACING = 0x1;
 constexpr uint32_t F_OBLIQUE = 0x2;
 constexpr uint32_t F_IDLE = 0x4;
+constexpr uint32_t F_VISIBLE = 0x80;
 constexpr uint32_t F_SETTLED = 0x400;
 constexpr uint32_t F_SLOT_PENDING = 0x800;
 constexpr uint32_t F_FALLING_BACK = 0x8000;
@@ -50,17 +31,6 @@ constexpr uint32_t HALT_KEEPS = 0xFB5F7FBCu;
 constexpr uint32_t ORDER_BITS = 0x04A00043u;
 
 constexpr int BROKEN = 3;
-
-/// Room for every slot a formation has.
-constexpr int MAX_LISTED = FORMATION_SLOTS;
-constexpr int PERMUTED = 5;
-
-int order_row(int order) { return order >= 0 && order < ORDER_CODES ? order : 0; }
-
-int slot_lateral(int order, int slot) {
-    if (slot < 0) return 0;
-    return SLOT_LATERAL[order_row(order)][slot < FORMATION_SLOTS ? slot : FORMATION_SLOTS - 1];
-}
 
 bool is_human(int side) { return !side_is_computer(side); }
 
@@ -78,9 +48,7 @@ int call_for_order(int order) {
 /// Heading of a road column: along the road that leaves the destination's cell nearest to
 /// the way the column marches.
 uint32_t road_column_heading(const unit_record& c, uint32_t heading) {
-    const int32_t cell = terrain_index(c.dest_x, c.dest_y);
-    if (cell < 0) return heading;
-    const uint8_t roads = road_grid[cell];
+    const uint8_t roads = road_bits_at(c.dest_x, c.dest_y);
     const int o = (heading_octant(heading) + 4) & 7;  // octant minus a half turn
     if (roads & (1 << o)) return static_cast<uint32_t>((o + 4) & 7) << 29;
     if (roads & (1 << ((o + 1) & 7))) return static_cast<uint32_t>((o - 3) & 7) << 29;
@@ -93,77 +61,52 @@ bool better_ground(int32_t x, int32_t y, int32_t than_x, int32_t than_y) {
     return (terrain_type_at(x, y) & 0x38) != 0 && (terrain_type_at(than_x, than_y) & 0x38) == 0;
 }
 
-/// Slots of the last `m` units: the permutation with the smallest longest way, fewer long
-/// ways breaking ties; ways below 20 count as already there.
-void assign_permuted(const int32_t d[MAX_LISTED][MAX_LISTED], int first, int m, int slots[]) {
-    int limit = 1;
-    for (int i = 0; i < m; ++i) limit *= m;
-    int64_t best_score = INT64_MAX;
-    int64_t best_sum = INT64_MAX;
-    int digits[PERMUTED];
-    for (int number = 0; number < limit; ++number) {
-        int rest = number;
-        unsigned used = 0;
-        bool repeated = false;
-        for (int i = 0; i < m; ++i) {
-            digits[i] = rest % m;
-            rest /= m;
-            if (used & (1u << digits[i])) repeated = true;
-            used |= 1u << digits[i];
-        }
-        if (repeated) continue;
-        int64_t longest = 0, sum = 0, close = 0;
-        for (int i = 0; i < m; ++i) {
-            const int32_t way = d[first + i][first + digits[i]];
-            if (way > longest) longest = way;
-            sum += way;
-            if (way < 20) ++close;
-        }
-        const int64_t score = longest - 640 * close;
-        if (score < best_score || (score == best_score && sum < best_sum)) {
-            best_score = score;
-            best_sum = sum;
-            for (int i = 0; i < m; ++i) slots[first + i] = first + digits[i];
+/// The ordering commander's calls: the player's own orders are called out, the enemy's
+/// change of formation is heard as a bugle.
+void play_order_call(int side, const unit_record& c, int order, bool human) {
+    if (side == player_side && human) {
+        const int call = call_for_order(order);
+        if (call >= 0) play_sound_at_view(c.x, c.y, call, 0, 0);
+    } else if (side != player_side && order != c.formation && elapsed_minutes != 0) {
+        if (order == 1 || order == 6) play_sound_at_view(c.x, c.y, SOUND_BBAYONET, 0, 0);
+        if (order == 2 || order == 4 || order == 5) play_sound_at_view(c.x, c.y, SOUND_BADVANCE, 0, 0);
+    }
+}
+
+struct gathered_command {
+    int listed[FORMATION_SLOTS];
+    int n = 0;
+    int men_first = 0;
+    int men_second = 0;
+};
+
+/// The regiments that follow the commander and belong to him: broken ones for a rally,
+/// the others for every other order. At most one per formation slot is listed.
+void gather_command(int side, int slot, int order, int mode, gathered_command& g) {
+    const unit_record& c = unit_table[side][slot];
+    for (int s = slot + 1; s < UNITS_PER_SIDE; ++s) {
+        unit_record& u = unit_table[side][s];
+        if (!u.is_used() || u.kind == UNIT_ARTILLERY) continue;
+        const bool broken = u.formation == BROKEN;
+        if (order == 3 ? !broken : broken) continue;
+        if (u.flags & F_CAPTURED_OR_DETACHED) continue;
+        if (!is_subordinate(c.id, u.id)) break;
+        if (mode != 0 && order != 3 && (u.flags & F_FALLING_BACK)) u.flags &= ~(F_FALLING_BACK | F_IDLE);
+        if (g.n >= FORMATION_SLOTS) continue;
+        if (side == player_side || order == 3 || u.target == -1) {
+            g.listed[g.n++] = s;
+            if (u.men > g.men_first) {
+                g.men_second = g.men_first;
+                g.men_first = u.men;
+            } else if (u.men > g.men_second) {
+                g.men_second = u.men;
+            }
+            if (order == -1) u.dest_x = -1;
         }
     }
 }
 
 }  // namespace
-
-void formation_slot_position(int, int32_t x, int32_t y, uint32_t leader_flags, int order,
-                             uint32_t leader_heading, int slot, int32_t& out_x, int32_t& out_y,
-                             int count, int, int, int men_first, int men_second) {
-    const int row = order_row(order);
-    int32_t lateral = 0;
-    int32_t depth = 320;
-    if (slot >= 0) {
-        const int s = slot < FORMATION_SLOTS ? slot : FORMATION_SLOTS - 1;
-        lateral = SLOT_LATERAL[row][s] * 240;
-        depth = SLOT_DEPTH[row][s] * 120;
-        const bool odd = (count & 1) != 0;
-        if (odd && row == 2) lateral += 480;
-        if (odd && row == 6) lateral += 240;
-        if (row == 1 || row == 2 || row == 6) {
-            const int f = clamp((men_first + 20) / 40, 1, 6) + clamp((men_second + 20) / 40, 1, 6);
-            if (f < 12) lateral = lateral * f / 12;
-        }
-        if (row == 1) {
-            const bool has_depth = SLOT_DEPTH[row][s] != 0;
-            if ((count & 2) == 0) {
-                if (odd) lateral += 240;
-                if (odd && has_depth) lateral -= 240;
-            } else if (!(odd && !has_depth)) {
-                lateral += 240;
-            }
-        }
-        depth += 80;
-    }
-    uint32_t h = leader_heading;
-    if (lateral > 0 && (leader_flags & 0x4000)) h += TWELFTH_TURN;
-    if (lateral < 0 && (leader_flags & 0x8000)) h -= TWELFTH_TURN;
-    out_x = x + scaled_sin(h, depth) + scaled_cos(h, lateral);
-    out_y = y + scaled_sin(h, lateral) - scaled_cos(h, depth);
-}
 
 void issue_order(int side, int slot, int order, int mode) {
     if (!valid_unit_ref(side, slot)) return;
@@ -172,22 +115,15 @@ void issue_order(int side, int slot, int order, int mode) {
     if ((c.id & 0xF) == 0) return;  // division and corps commanders take no brigade orders
 
     const bool human = is_human(side);
-    if (mode == 1) {
-        if (side == player_side && human) {
-            const int call = call_for_order(order);
-            if (call >= 0) play_sound_at_view(c.x, c.y, call, 0, 0);
-        } else if (side != player_side && order != c.formation && elapsed_minutes != 0) {
-            if (order == 1 || order == 6) play_sound_at_view(c.x, c.y, SOUND_BBAYONET, 0, 0);
-            if (order == 2 || order == 4 || order == 5) play_sound_at_view(c.x, c.y, SOUND_BADVANCE, 0, 0);
-        }
-    }
+    if (mode == 1) play_order_call(side, c, order, human);
 
     if (!(mode == 0 && human)) {
         const bool at_position = c.dest_x == -1 || (c.flags & F_FACING);
         c.order_x = at_position ? c.x : c.dest_x;
         c.order_y = at_position ? c.y : c.dest_y;
-        if (!human || order == 4) c.formation_heading = c.heading;
-        if (order == 4 && c.dest_x != -1 && (c.dest_x != c.x || c.dest_y != c.y)) {
+        if (!human || order == 4 || order_by_double_click) c.formation_heading = c.heading;
+        if (order == 4 && !order_by_double_click && c.dest_x != -1 &&
+            (c.dest_x != c.x || c.dest_y != c.y)) {
             c.formation_heading = direction_angle(c.dest_x - c.x, c.dest_y - c.y);
             c.formation_heading = road_column_heading(c, c.formation_heading);
         }
@@ -198,33 +134,13 @@ void issue_order(int side, int slot, int order, int mode) {
         c.order_y = c.y;
     }
 
-    // Gather the command from the following slots.
-    int listed[MAX_LISTED];
-    int n = 0;
-    int men_first = 0, men_second = 0;
-    for (int s = slot + 1; s < UNITS_PER_SIDE && n < MAX_LISTED; ++s) {
-        unit_record& u = unit_table[side][s];
-        if (!u.is_used() || u.kind == UNIT_ARTILLERY) continue;
-        const bool broken = u.formation == BROKEN;
-        if (order == 3 ? !broken : broken) continue;
-        if (u.flags & F_CAPTURED_OR_DETACHED) continue;
-        if (!is_subordinate(c.id, u.id)) break;
-        if (mode != 0 && order != 3 && (u.flags & F_FALLING_BACK)) u.flags &= ~(F_FALLING_BACK | F_IDLE);
-        if (side == player_side || order == 3 || u.target == -1) {
-            listed[n++] = s;
-            if (u.men > men_first) {
-                men_second = men_first;
-                men_first = u.men;
-            } else if (u.men > men_second) {
-                men_second = u.men;
-            }
-            if (order == -1) u.dest_x = -1;
-        }
-    }
+    gathered_command g;
+    gather_command(side, slot, order, mode, g);
+    const int n = g.n;
 
     if (order == -1) {
         for (int i = 0; i < n; ++i) {
-            unit_record& u = unit_table[side][listed[i]];
+            unit_record& u = unit_table[side][g.listed[i]];
             u.dest_x = -1;
             u.flags = (u.flags & HALT_KEEPS) | F_CHANGED;
         }
@@ -234,25 +150,23 @@ void issue_order(int side, int slot, int order, int mode) {
 
     const uint32_t h = c.formation_heading;
     const bool near_destination =
-        c.dest_x == -1 || approx_distance(c.dest_x - c.x, c.dest_y - c.y) < 320;
+        c.dest_x == -1 || approx_distance(c.dest_x - c.x, c.dest_y - c.y) <= 320;
     const bool base_is_order_point = c.dest_x == -1 || order == 3 || order == 4 ||
                                      near_destination || human || (scenario_flags & 4);
     int32_t base_x = c.order_x, base_y = c.order_y;
     if (!base_is_order_point) offset_by_bearing(c.x, c.y, h, 213, base_x, base_y);
 
-    int32_t d[MAX_LISTED][MAX_LISTED] = {};
+    int32_t d[FORMATION_SLOTS][FORMATION_SLOTS] = {};
     for (int i = 0; i < n; ++i)
         for (int k = 0; k < n; ++k) {
             int32_t sx = 0, sy = 0;
             formation_slot_position(side, base_x, base_y, c.flags, order, h, k, sx, sy, n, slot,
-                                    listed[i], men_first, men_second);
-            const unit_record& u = unit_table[side][listed[i]];
+                                    g.listed[i], g.men_first, g.men_second);
+            const unit_record& u = unit_table[side][g.listed[i]];
             d[i][k] = approx_distance(sx - u.x, sy - u.y);
         }
-    int slots[MAX_LISTED];
-    for (int i = 0; i < n; ++i) slots[i] = i;
-    const int m = n < PERMUTED ? n : PERMUTED;
-    if (m > 0) assign_permuted(d, n - m, m, slots);
+    int slots[FORMATION_SLOTS];
+    assign_formation_slots(d, n, slots);
 
     // Where the units head for: like the base point, but a network battle with players on
     // both sides always takes the order point, and the point ahead lies farther out.
@@ -261,7 +175,8 @@ void issue_order(int side, int slot, int order, int mode) {
         offset_by_bearing(c.x, c.y, h, (order == 4 || order == 5) ? 960 : 320, goal_x, goal_y);
 
     for (int i = 0; i < n; ++i) {
-        unit_record& u = unit_table[side][listed[i]];
+        const int unit_slot = g.listed[i];
+        unit_record& u = unit_table[side][unit_slot];
         const int s = slots[i];
         const bool takes = (mode == 1 || mode == 2 || !(u.flags & F_IDLE) || order == 3) &&
                            (!(u.flags & F_FALLING_BACK) || order == 3) &&
@@ -270,8 +185,8 @@ void issue_order(int side, int slot, int order, int mode) {
         u.flags &= ~(F_IDLE | ORDER_BITS);
 
         int32_t cx = 0, cy = 0;
-        formation_slot_position(side, c.x, c.y, c.flags, order, h, s, cx, cy, n, slot, listed[i],
-                                men_first, men_second);
+        formation_slot_position(side, c.x, c.y, c.flags, order, h, s, cx, cy, n, slot, unit_slot,
+                                g.men_first, g.men_second);
         const bool pending_change = u.pending_formation != 255 && u.pending_formation != u.formation;
         if ((c.dest_x == -1 && approx_distance(cx - u.x, cy - u.y) > 320) || pending_change)
             c.flags |= F_SLOT_PENDING;
@@ -279,16 +194,18 @@ void issue_order(int side, int slot, int order, int mode) {
 
         int32_t tx = 0, ty = 0;
         formation_slot_position(side, goal_x, goal_y, c.flags, order, h, s, tx, ty, n, slot,
-                                listed[i], men_first, men_second);
+                                unit_slot, g.men_first, g.men_second);
         uint32_t hs = h;
         if ((c.flags & F_REFUSE_WINGS) && s > 1) {
-            const int lateral = slot_lateral(order, s);
+            const int lateral = slot_lateral_units(order, s);
             if (lateral > 0) hs += TWELFTH_TURN;
             if (lateral < 0) hs -= TWELFTH_TURN;
         }
 
         bool skirmish = order == 2;
         if (mode == 3) {
+            // The computer's regiments take the better ground just ahead of or behind
+            // their slot.
             int32_t ax = 0, ay = 0;
             offset_by_bearing(tx, ty, hs, 213, ax, ay);
             if (better_ground(ax, ay, tx, ty)) {
@@ -318,9 +235,15 @@ void issue_order(int side, int slot, int order, int mode) {
             if (human && order != 3) u.face_bearing = static_cast<uint8_t>(hs >> 24);
             if (c.flags & F_OBLIQUE) u.flags |= F_OBLIQUE;
         }
-        // A commander marked to be placed at once (F_PLACE_AT_ONCE) has his unseen units set
-        // down in their slots by the position search once it is built; until then they
-        // march there like the others.
+
+        if ((c.flags & F_PLACE_AT_ONCE) && !(u.flags & F_VISIBLE)) {
+            // Unseen by the enemy, the regiment is simply set down in its slot.
+            if (u.pending_formation != 255) {
+                u.formation = u.pending_formation;
+                u.pending_formation = 255;
+            }
+            place_unit(side, unit_slot, tx, ty, hs, u.formation);
+        }
 
         if (!broken) {
             if (order == 4 || order == 5) {

@@ -1,33 +1,82 @@
-/** @file reserves.cpp Releasing units held in reserve. */
+/** @file reserves.cpp Units held in reserve: their countdown every 15 game minutes and their release. */
+#include "game/battle/reserves.h"
+
 #include <cstdio>
 
+#include "game/battle/battle_schedule.h"
 #include "game/battle/battle_services.h"
+#include "game/battle/battle_text.h"
 #include "game/model/battle_tables.h"
 #include "game/model/command_helpers.h"
 #include "game/multiplayer/mp_services.h"
+#include "vorlak/core/random.h"
 
 namespace {
 
-constexpr uint32_t FLAG_RELEASED = 0x20000;
+constexpr uint32_t FLAG_NOT_RELEASABLE = 0x20000;
 constexpr uint32_t FLAG_IN_RESERVE = 0x40000000;
 constexpr uint32_t FLAG_CHANGED = 0x80000000;
 
 void release_one(int side, int slot) {
     unit_record& u = unit_table[side][slot];
-    u.flags &= ~(FLAG_IN_RESERVE | FLAG_RELEASED);
+    u.flags &= ~(FLAG_IN_RESERVE | FLAG_NOT_RELEASABLE);
     u.flags |= FLAG_CHANGED;
     u.owner_player = static_cast<uint8_t>(local_player_index);
     if (side != player_side) return;
-    // The texts of the announcement live in the language files; with none loaded the
-    // unit's name alone is reported.
-    const char* key = u.kind == UNIT_ARTILLERY ? "ACTIVATEDBATTERY" : "ACTIVATEDBRIGADE";
-    if (load_text("menu", key, 0) != 0)
-        std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%.17s", u.name);
+    char name[sizeof u.name + 1];
+    std::snprintf(name, sizeof name, "%.*s", static_cast<int>(sizeof u.name), u.name);
+    compose_menu_text(u.kind == UNIT_ARTILLERY ? "ACTIVATEDBATTERY" : "ACTIVATEDBRIGADE", name, nullptr);
     play_sound(SOUND_REPORT, 100, 0, 0, 0);
     announce_at_unit(side, slot);
 }
 
 }  // namespace
+
+int32_t reserve_draw_value(uint32_t seed) {
+    // The classic multiply-add generator: 32-bit state, 15 bits out.
+    const uint32_t state = seed * 214013u + 2531011u;
+    return static_cast<int32_t>((state >> 16) & 0x7FFF);
+}
+
+bool reserve_counts_down(int32_t slot) {
+    if (network_mode & 1) {
+        const uint32_t seed = static_cast<uint32_t>(slot) * static_cast<uint32_t>(game_clock);
+        return (reserve_draw_value(seed) & 1) == 0;
+    }
+    return vorlak::random_range(0, 2) == 0;
+}
+
+int16_t* reserve_value_of(int32_t side, int32_t slot) {
+    if (!valid_unit_ref(side, slot)) return nullptr;
+    const unit_record& u = unit_table[side][slot];
+    if (u.kind != UNIT_COMMANDER && u.kind != UNIT_ARTILLERY) return nullptr;
+    const int index = u.scenario_index();
+    if (index >= SCENARIO_ENTRY_COUNT) return nullptr;
+    scenario_unit_entry& e = scenario_unit_list[index];
+    // Only the head the line deployed owns the line's reserve value.
+    if (e.slot != slot || e.initial_side != side) return nullptr;
+    return &e.reserve;
+}
+
+void update_reserve_release() {
+    if (battle_hooks.save_game) battle_hooks.save_game(4);
+    battle_end_handled = 0;
+    for (int side = 0; side < SIDE_COUNT; ++side) {
+        for (int slot = 0; slot < UNITS_PER_SIDE; ++slot) {
+            const unit_record& u = unit_table[side][slot];
+            if (u.kind != UNIT_COMMANDER && u.kind != UNIT_ARTILLERY) continue;
+            if (!(u.flags & FLAG_IN_RESERVE) || (u.flags & FLAG_NOT_RELEASABLE)) continue;
+            int16_t* value = reserve_value_of(side, slot);
+            if (value == nullptr) continue;
+            if (*value > 100 && !reserve_counts_down(slot)) continue;
+            const int16_t step = *value < 100 ? *value : 100;
+            *value = static_cast<int16_t>(*value - (step > 0 ? step : 0));
+            if (*value < 0) *value = 0;
+            if (*value == 0 && ((network_mode & 1) == 0 || u.owner_player == local_player_index))
+                release_reserve(side, slot);
+        }
+    }
+}
 
 void release_reserve(int side, int slot) {
     if (!valid_unit_ref(side, slot) || !unit_table[side][slot].is_used()) return;

@@ -38,41 +38,54 @@ char scenario_title[64];
 char variant_name[64];
 int32_t battle_seed = 0;
 
+void clear_unit_tables() {
+    for (auto& side : unit_table)
+        for (auto& unit : side) {
+            std::memset(&unit, 0, sizeof unit);
+            unit.id = -1;
+            unit.kind = UNIT_NONE;
+        }
+    for (auto& side : command_table)
+        for (auto& command : side) {
+            std::memset(&command, 0, sizeof command);
+            command.posture = -1;
+            command.head_slot = -1;
+            command.reset_marker = 255;
+        }
+    for (auto& side : strength_percent)
+        for (auto& percent : side) percent = 100;
+}
+
+void clear_place_table() {
+    for (auto& place : place_table) {
+        std::memset(&place, 0, sizeof place);
+        place.x = -1;
+        place.y = -1;
+        place.owner = NO_OWNER;
+        place.initial_owner = NO_OWNER;
+    }
+}
+
+void clear_scenario_unit_list() {
+    for (auto& entry : scenario_unit_list) {
+        std::memset(&entry, 0, sizeof entry);
+        entry.side = 255;
+        entry.initial_side = 255;
+        entry.id = -1;
+        entry.slot = -1;
+    }
+    std::memset(pending_arrivals, 0, sizeof pending_arrivals);
+}
+
 namespace {
 
 // Zero bytes would read as commanders in slot 0 and places at the map corner: start the
 // process with every table empty, as a reset leaves them.
 struct empty_tables_at_load {
     empty_tables_at_load() {
-        for (auto& side : unit_table)
-            for (auto& unit : side) {
-                std::memset(&unit, 0, sizeof unit);
-                unit.id = -1;
-                unit.kind = UNIT_NONE;
-            }
-        for (auto& side : command_table)
-            for (auto& command : side) {
-                std::memset(&command, 0, sizeof command);
-                command.posture = -1;
-                command.head_slot = -1;
-                command.reset_marker = 255;
-            }
-        for (auto& place : place_table) {
-            std::memset(&place, 0, sizeof place);
-            place.x = -1;
-            place.y = -1;
-            place.owner = NO_OWNER;
-            place.initial_owner = NO_OWNER;
-        }
-        for (auto& entry : scenario_unit_list) {
-            std::memset(&entry, 0, sizeof entry);
-            entry.side = 255;
-            entry.initial_side = 255;
-            entry.id = -1;
-            entry.slot = -1;
-        }
-        for (auto& side : strength_percent)
-            for (auto& percent : side) percent = 100;
+        clear_unit_tables();
+        clear_place_table();
+        clear_scenario_unit_list();
     }
 } const g_empty_tables_at_load;
 
@@ -80,8 +93,9 @@ struct empty_tables_at_load {
 
 int figure_count(int men) {
     if (men <= 0) return 0;
-    const int n = (men + 20) / 40;
-    return n > FIGURE_SLOTS ? FIGURE_SLOTS : n;
+    // Tested before the rounding so that no strength, however large, can wrap it.
+    if (men >= FIGURE_SLOTS * 40 - 20) return FIGURE_SLOTS;
+    return (men + 20) / 40;
 }
 
 int figure_limit(int kind) {

@@ -351,6 +351,15 @@ extern char scenario_title[64];
 extern char variant_name[64];          ///< drawn variant's name (a random battle's code)
 extern int32_t battle_seed;            ///< random battle seed, or the clock that seeded the generator
 
+/// Every unit slot free (id -1, kind 255, flags 0) and every command record free; the
+/// per-line strength percents back to 100. The one place that says what "empty" means for
+/// these tables: the process start and every battle reset go through it.
+void clear_unit_tables();
+/// Every place without position, name, value or owner.
+void clear_place_table();
+/// Every scenario line empty (sides 255, id -1, no slot) and no arrivals pending.
+void clear_scenario_unit_list();
+
 /// A side is computer-played when no human plays it and the game is single player or that
 /// side has no network player.
 bool side_is_computer(int side);

@@ -5,17 +5,21 @@
 
 namespace {
 
+// Each record's layout is written down once, as a walk over its fields in byte order; the
+// same walk drives the writer (over a const record) and the reader (over a record to fill),
+// so the two directions cannot drift apart.
+
 // A cursor over a byte buffer whose size the caller has already checked.
 class byte_writer {
 public:
     explicit byte_writer(uint8_t* p) : p_(p) {}
     void u8(uint8_t v) { *p_++ = v; }
     void i8(int8_t v) { u8(static_cast<uint8_t>(v)); }
-    void u16(uint16_t v) {
-        u8(static_cast<uint8_t>(v));
-        u8(static_cast<uint8_t>(v >> 8));
+    void i16(int16_t v) {
+        const auto bits = static_cast<uint16_t>(v);
+        u8(static_cast<uint8_t>(bits));
+        u8(static_cast<uint8_t>(bits >> 8));
     }
-    void i16(int16_t v) { u16(static_cast<uint16_t>(v)); }
     void u32(uint32_t v) {
         for (int i = 0; i < 4; ++i) u8(static_cast<uint8_t>(v >> (8 * i)));
     }
@@ -24,6 +28,8 @@ public:
         std::memcpy(p_, src, n);
         p_ += n;
     }
+    /// A text field goes out exactly as it stands in the record.
+    void text(const char* src, size_t n) { bytes(src, n); }
 
 private:
     uint8_t* p_;
@@ -32,282 +38,208 @@ private:
 class byte_reader {
 public:
     explicit byte_reader(const uint8_t* p) : p_(p) {}
-    uint8_t u8() { return *p_++; }
-    int8_t i8() { return static_cast<int8_t>(u8()); }
-    uint16_t u16() {
-        const uint16_t lo = u8();
-        return static_cast<uint16_t>(lo | (u8() << 8));
+    void u8(uint8_t& v) { v = *p_++; }
+    void i8(int8_t& v) { v = static_cast<int8_t>(*p_++); }
+    void i16(int16_t& v) {
+        const uint16_t lo = *p_++;
+        const uint16_t hi = *p_++;
+        v = static_cast<int16_t>(lo | (hi << 8));
     }
-    int16_t i16() { return static_cast<int16_t>(u16()); }
-    uint32_t u32() {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(u8()) << (8 * i);
-        return v;
+    void u32(uint32_t& v) {
+        v = 0;
+        for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(*p_++) << (8 * i);
     }
-    int32_t i32() { return static_cast<int32_t>(u32()); }
+    void i32(int32_t& v) {
+        uint32_t bits = 0;
+        u32(bits);
+        v = static_cast<int32_t>(bits);
+    }
     void bytes(void* dst, size_t n) {
         std::memcpy(dst, p_, n);
         p_ += n;
+    }
+    /// A text field from outside always ends inside its field.
+    void text(char* dst, size_t n) {
+        bytes(dst, n);
+        dst[n - 1] = '\0';
     }
 
 private:
     const uint8_t* p_;
 };
 
-void put_unit_head(const unit_record& u, byte_writer& w) {
-    w.i32(u.id);
-    w.u32(u.flags);
-    w.u8(u.kind);
-    w.u8(u.formation);
-    w.u8(u.pending_formation);
-    w.u8(u.quality);
-    w.u8(u.entrenchment);
-    w.u8(u.morale);
-    w.u8(u.stress);
-    w.u8(u.prev_stress);
-    w.u8(u.owner_player);
-    w.u8(u.ready_figures);
-    w.u8(u.formation_slot);
-    w.u8(u.face_bearing);
-    w.i16(u.recovery);
-    w.i16(u.command_index);
-    w.i16(u.men);
-    w.i16(u.strength_index);
-    w.i32(u.x);
-    w.i32(u.y);
-    w.i32(u.dest_x);
-    w.i32(u.dest_y);
-    w.u32(u.heading);
-    w.i32(u.order_x);
-    w.i32(u.order_y);
-    w.u32(u.formation_heading);
-    w.u32(u.last_send_ms);
+// `Unit` is `const unit_record` when writing and `unit_record` when reading.
+template <class Io, class Unit> void walk_unit_head(Io& io, Unit& u) {
+    io.i32(u.id);
+    io.u32(u.flags);
+    io.u8(u.kind);
+    io.u8(u.formation);
+    io.u8(u.pending_formation);
+    io.u8(u.quality);
+    io.u8(u.entrenchment);
+    io.u8(u.morale);
+    io.u8(u.stress);
+    io.u8(u.prev_stress);
+    io.u8(u.owner_player);
+    io.u8(u.ready_figures);
+    io.u8(u.formation_slot);
+    io.u8(u.face_bearing);
+    io.i16(u.recovery);
+    io.i16(u.command_index);
+    io.i16(u.men);
+    io.i16(u.strength_index);
+    io.i32(u.x);
+    io.i32(u.y);
+    io.i32(u.dest_x);
+    io.i32(u.dest_y);
+    io.u32(u.heading);
+    io.i32(u.order_x);
+    io.i32(u.order_y);
+    io.u32(u.formation_heading);
+    io.u32(u.last_send_ms);
 }
 
-void get_unit_head(byte_reader& r, unit_record& u) {
-    u.id = r.i32();
-    u.flags = r.u32();
-    u.kind = r.u8();
-    u.formation = r.u8();
-    u.pending_formation = r.u8();
-    u.quality = r.u8();
-    u.entrenchment = r.u8();
-    u.morale = r.u8();
-    u.stress = r.u8();
-    u.prev_stress = r.u8();
-    u.owner_player = r.u8();
-    u.ready_figures = r.u8();
-    u.formation_slot = r.u8();
-    u.face_bearing = r.u8();
-    u.recovery = r.i16();
-    u.command_index = r.i16();
-    u.men = r.i16();
-    u.strength_index = r.i16();
-    u.x = r.i32();
-    u.y = r.i32();
-    u.dest_x = r.i32();
-    u.dest_y = r.i32();
-    u.heading = r.u32();
-    u.order_x = r.i32();
-    u.order_y = r.i32();
-    u.formation_heading = r.u32();
-    u.last_send_ms = r.u32();
+template <class Io, class Unit> void walk_unit(Io& io, Unit& u) {
+    walk_unit_head(io, u);
+    io.u8(u.ack_pending);
+    io.text(u.name, sizeof u.name);
+    io.i8(u.stress_trend);
+    io.u8(u.unused_83);
+    for (auto& v : u.figure_x) io.i32(v);
+    for (auto& v : u.figure_y) io.i32(v);
+    io.bytes(u.figure_facing, FIGURE_SLOTS);
+    io.bytes(u.figure_state, FIGURE_SLOTS);
+    io.bytes(u.figure_anim, FIGURE_SLOTS);
+    io.bytes(u.figure_extra, FIGURE_SLOTS);
+    for (auto& v : u.prev_figure_x) io.i32(v);
+    for (auto& v : u.prev_figure_y) io.i32(v);
+    io.bytes(u.prev_figure_facing, FIGURE_SLOTS);
+    io.bytes(u.prev_figure_state, FIGURE_SLOTS);
+}
+
+template <class Io, class Command> void walk_command(Io& io, Command& c) {
+    io.i32(c.posture);
+    io.i32(c.origin);
+    io.i32(c.target_x);
+    io.i32(c.target_y);
+    io.i32(c.head_slot);
+    io.i32(c.threat_distance);
+    io.i32(c.enemy_bearing);
+    io.i32(c.strength);
+    io.i32(c.front_heading);
+    io.i32(c.unused_36);
+    io.i8(c.strength_ratio);
+    io.u8(c.unused_41);
+    io.u8(c.reset_marker);
+    io.u8(c.plan_side_posture);
+}
+
+template <class Io, class Place> void walk_place(Io& io, Place& p) {
+    io.i32(p.x);
+    io.i32(p.y);
+    io.text(p.name, sizeof p.name);
+    io.i8(p.value);
+    io.u8(p.owner);
+    io.u8(p.initial_owner);
+    io.u8(p.unused_35);
+}
+
+template <class Io, class Entry> void walk_scenario_entry(Io& io, Entry& e) {
+    io.u8(e.side);
+    io.u8(e.initial_side);
+    io.bytes(e.unused_2, sizeof e.unused_2);
+    io.i32(e.id);
+    io.u32(e.flags);
+    io.i32(e.x);
+    io.i32(e.y);
+    io.i32(e.variant_mask);
+    io.i16(e.reserve);
+    io.i16(e.initial_reserve);
+    io.i32(e.arrival_minute);
+    io.u8(e.formation);
+    io.u8(e.facing);
+    io.u8(e.strength);
+    io.u8(e.arrival_spread);
+    io.u8(e.order);
+    io.u8(e.unused_37);
+    io.i16(e.slot);
+    io.i32(e.dest_x);
+    io.i32(e.dest_y);
+}
+
+template <class Io, class Tally> void walk_tally(Io& io, Tally& tally) {
+    for (auto& side : tally)
+        for (auto& kind : side)
+            for (auto& v : kind) io.i32(v);
+}
+
+/// Writes one record with its walk; 0 when the buffer cannot hold `bytes`.
+template <class Record, class Walk>
+size_t write_with(const Record& record, uint8_t* out, size_t size, size_t bytes, Walk walk) {
+    if (out == nullptr || size < bytes) return 0;
+    byte_writer w(out);
+    walk(w, record);
+    return bytes;
+}
+
+/// Reads one record with its walk; a short or missing buffer leaves the record untouched.
+template <class Record, class Walk>
+vorlak::result read_with(const uint8_t* in, size_t size, size_t bytes, Record& record, Walk walk) {
+    if (in == nullptr || size < bytes) return vorlak::INVALID_PARAM;
+    byte_reader r(in);
+    walk(r, record);
+    return vorlak::OK;
 }
 
 }  // namespace
 
 size_t write_unit_update(const unit_record& unit, uint8_t* out, size_t size) {
-    if (out == nullptr || size < UNIT_UPDATE_BYTES) return 0;
-    byte_writer w(out);
-    put_unit_head(unit, w);
-    return UNIT_UPDATE_BYTES;
+    return write_with(unit, out, size, UNIT_UPDATE_BYTES, [](auto& io, auto& u) { walk_unit_head(io, u); });
 }
 
 vorlak::result read_unit_update(const uint8_t* in, size_t size, unit_record& unit) {
-    if (in == nullptr || size < UNIT_UPDATE_BYTES) return vorlak::INVALID_PARAM;
-    byte_reader r(in);
-    get_unit_head(r, unit);
-    return vorlak::OK;
+    return read_with(in, size, UNIT_UPDATE_BYTES, unit, [](auto& io, auto& u) { walk_unit_head(io, u); });
 }
 
-size_t write_unit_record(const unit_record& u, uint8_t* out, size_t size) {
-    if (out == nullptr || size < UNIT_RECORD_BYTES) return 0;
-    byte_writer w(out);
-    put_unit_head(u, w);
-    w.u8(u.ack_pending);
-    w.bytes(u.name, sizeof u.name);
-    w.i8(u.stress_trend);
-    w.u8(u.unused_83);
-    for (int32_t v : u.figure_x) w.i32(v);
-    for (int32_t v : u.figure_y) w.i32(v);
-    w.bytes(u.figure_facing, FIGURE_SLOTS);
-    w.bytes(u.figure_state, FIGURE_SLOTS);
-    w.bytes(u.figure_anim, FIGURE_SLOTS);
-    w.bytes(u.figure_extra, FIGURE_SLOTS);
-    for (int32_t v : u.prev_figure_x) w.i32(v);
-    for (int32_t v : u.prev_figure_y) w.i32(v);
-    w.bytes(u.prev_figure_facing, FIGURE_SLOTS);
-    w.bytes(u.prev_figure_state, FIGURE_SLOTS);
-    return UNIT_RECORD_BYTES;
+size_t write_unit_record(const unit_record& unit, uint8_t* out, size_t size) {
+    return write_with(unit, out, size, UNIT_RECORD_BYTES, [](auto& io, auto& u) { walk_unit(io, u); });
 }
 
-vorlak::result read_unit_record(const uint8_t* in, size_t size, unit_record& u) {
-    if (in == nullptr || size < UNIT_RECORD_BYTES) return vorlak::INVALID_PARAM;
-    byte_reader r(in);
-    get_unit_head(r, u);
-    u.ack_pending = r.u8();
-    r.bytes(u.name, sizeof u.name);
-    u.name[sizeof u.name - 1] = '\0';  // a name from outside always ends
-    u.stress_trend = r.i8();
-    u.unused_83 = r.u8();
-    for (int32_t& v : u.figure_x) v = r.i32();
-    for (int32_t& v : u.figure_y) v = r.i32();
-    r.bytes(u.figure_facing, FIGURE_SLOTS);
-    r.bytes(u.figure_state, FIGURE_SLOTS);
-    r.bytes(u.figure_anim, FIGURE_SLOTS);
-    r.bytes(u.figure_extra, FIGURE_SLOTS);
-    for (int32_t& v : u.prev_figure_x) v = r.i32();
-    for (int32_t& v : u.prev_figure_y) v = r.i32();
-    r.bytes(u.prev_figure_facing, FIGURE_SLOTS);
-    r.bytes(u.prev_figure_state, FIGURE_SLOTS);
-    return vorlak::OK;
+vorlak::result read_unit_record(const uint8_t* in, size_t size, unit_record& unit) {
+    return read_with(in, size, UNIT_RECORD_BYTES, unit, [](auto& io, auto& u) { walk_unit(io, u); });
 }
 
-size_t write_command_record(const command_record& c, uint8_t* out, size_t size) {
-    if (out == nullptr || size < COMMAND_RECORD_BYTES) return 0;
-    byte_writer w(out);
-    w.i32(c.posture);
-    w.i32(c.origin);
-    w.i32(c.target_x);
-    w.i32(c.target_y);
-    w.i32(c.head_slot);
-    w.i32(c.threat_distance);
-    w.i32(c.enemy_bearing);
-    w.i32(c.strength);
-    w.i32(c.front_heading);
-    w.i32(c.unused_36);
-    w.i8(c.strength_ratio);
-    w.u8(c.unused_41);
-    w.u8(c.reset_marker);
-    w.u8(c.plan_side_posture);
-    return COMMAND_RECORD_BYTES;
+size_t write_command_record(const command_record& command, uint8_t* out, size_t size) {
+    return write_with(command, out, size, COMMAND_RECORD_BYTES, [](auto& io, auto& c) { walk_command(io, c); });
 }
 
-vorlak::result read_command_record(const uint8_t* in, size_t size, command_record& c) {
-    if (in == nullptr || size < COMMAND_RECORD_BYTES) return vorlak::INVALID_PARAM;
-    byte_reader r(in);
-    c.posture = r.i32();
-    c.origin = r.i32();
-    c.target_x = r.i32();
-    c.target_y = r.i32();
-    c.head_slot = r.i32();
-    c.threat_distance = r.i32();
-    c.enemy_bearing = r.i32();
-    c.strength = r.i32();
-    c.front_heading = r.i32();
-    c.unused_36 = r.i32();
-    c.strength_ratio = r.i8();
-    c.unused_41 = r.u8();
-    c.reset_marker = r.u8();
-    c.plan_side_posture = r.u8();
-    return vorlak::OK;
+vorlak::result read_command_record(const uint8_t* in, size_t size, command_record& command) {
+    return read_with(in, size, COMMAND_RECORD_BYTES, command, [](auto& io, auto& c) { walk_command(io, c); });
 }
 
-size_t write_place_record(const place_record& p, uint8_t* out, size_t size) {
-    if (out == nullptr || size < PLACE_RECORD_BYTES) return 0;
-    byte_writer w(out);
-    w.i32(p.x);
-    w.i32(p.y);
-    w.bytes(p.name, sizeof p.name);
-    w.i8(p.value);
-    w.u8(p.owner);
-    w.u8(p.initial_owner);
-    w.u8(p.unused_35);
-    return PLACE_RECORD_BYTES;
+size_t write_place_record(const place_record& place, uint8_t* out, size_t size) {
+    return write_with(place, out, size, PLACE_RECORD_BYTES, [](auto& io, auto& p) { walk_place(io, p); });
 }
 
-vorlak::result read_place_record(const uint8_t* in, size_t size, place_record& p) {
-    if (in == nullptr || size < PLACE_RECORD_BYTES) return vorlak::INVALID_PARAM;
-    byte_reader r(in);
-    p.x = r.i32();
-    p.y = r.i32();
-    r.bytes(p.name, sizeof p.name);
-    p.name[sizeof p.name - 1] = '\0';
-    p.value = r.i8();
-    p.owner = r.u8();
-    p.initial_owner = r.u8();
-    p.unused_35 = r.u8();
-    return vorlak::OK;
+vorlak::result read_place_record(const uint8_t* in, size_t size, place_record& place) {
+    return read_with(in, size, PLACE_RECORD_BYTES, place, [](auto& io, auto& p) { walk_place(io, p); });
 }
 
-size_t write_scenario_entry(const scenario_unit_entry& e, uint8_t* out, size_t size) {
-    if (out == nullptr || size < SCENARIO_ENTRY_BYTES) return 0;
-    byte_writer w(out);
-    w.u8(e.side);
-    w.u8(e.initial_side);
-    w.bytes(e.unused_2, sizeof e.unused_2);
-    w.i32(e.id);
-    w.u32(e.flags);
-    w.i32(e.x);
-    w.i32(e.y);
-    w.i32(e.variant_mask);
-    w.i16(e.reserve);
-    w.i16(e.initial_reserve);
-    w.i32(e.arrival_minute);
-    w.u8(e.formation);
-    w.u8(e.facing);
-    w.u8(e.strength);
-    w.u8(e.arrival_spread);
-    w.u8(e.order);
-    w.u8(e.unused_37);
-    w.i16(e.slot);
-    w.i32(e.dest_x);
-    w.i32(e.dest_y);
-    return SCENARIO_ENTRY_BYTES;
+size_t write_scenario_entry(const scenario_unit_entry& entry, uint8_t* out, size_t size) {
+    return write_with(entry, out, size, SCENARIO_ENTRY_BYTES,
+                      [](auto& io, auto& e) { walk_scenario_entry(io, e); });
 }
 
-vorlak::result read_scenario_entry(const uint8_t* in, size_t size, scenario_unit_entry& e) {
-    if (in == nullptr || size < SCENARIO_ENTRY_BYTES) return vorlak::INVALID_PARAM;
-    byte_reader r(in);
-    e.side = r.u8();
-    e.initial_side = r.u8();
-    r.bytes(e.unused_2, sizeof e.unused_2);
-    e.id = r.i32();
-    e.flags = r.u32();
-    e.x = r.i32();
-    e.y = r.i32();
-    e.variant_mask = r.i32();
-    e.reserve = r.i16();
-    e.initial_reserve = r.i16();
-    e.arrival_minute = r.i32();
-    e.formation = r.u8();
-    e.facing = r.u8();
-    e.strength = r.u8();
-    e.arrival_spread = r.u8();
-    e.order = r.u8();
-    e.unused_37 = r.u8();
-    e.slot = r.i16();
-    e.dest_x = r.i32();
-    e.dest_y = r.i32();
-    return vorlak::OK;
+vorlak::result read_scenario_entry(const uint8_t* in, size_t size, scenario_unit_entry& entry) {
+    return read_with(in, size, SCENARIO_ENTRY_BYTES, entry, [](auto& io, auto& e) { walk_scenario_entry(io, e); });
 }
 
 size_t write_battle_tally(const int32_t (&tally)[SIDE_COUNT][TALLY_KINDS][TALLY_COLUMNS],
                           uint8_t* out, size_t size) {
-    if (out == nullptr || size < BATTLE_TALLY_BYTES) return 0;
-    byte_writer w(out);
-    for (const auto& side : tally)
-        for (const auto& kind : side)
-            for (int32_t v : kind) w.i32(v);
-    return BATTLE_TALLY_BYTES;
+    return write_with(tally, out, size, BATTLE_TALLY_BYTES, [](auto& io, auto& t) { walk_tally(io, t); });
 }
 
 vorlak::result read_battle_tally(const uint8_t* in, size_t size,
                                  int32_t (&tally)[SIDE_COUNT][TALLY_KINDS][TALLY_COLUMNS]) {
-    if (in == nullptr || size < BATTLE_TALLY_BYTES) return vorlak::INVALID_PARAM;
-    byte_reader r(in);
-    for (auto& side : tally)
-        for (auto& kind : side)
-            for (int32_t& v : kind) v = r.i32();
-    return vorlak::OK;
+    return read_with(in, size, BATTLE_TALLY_BYTES, tally, [](auto& io, auto& t) { walk_tally(io, t); });
 }

@@ -1,8 +1,10 @@
-/** @file defence_positions.cpp The defensive planning: threats around the objectives, the defence map and the arcs of positions. */
+/** @file defence_positions.cpp The defensive planning: threats around the objectives, the defence map and the
+ * arcs of positions. */
 #include "game/model/defence_positions.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "game/model/command_helpers.h"
 #include "game/model/defence_detail.h"
@@ -30,7 +32,9 @@ void ensure_memory() {
     memory_ready = true;
 }
 
-int32_t octant_toward(int32_t dx, int32_t dy) { return heading_octant(direction_angle(dx, dy)); }
+int32_t octant_toward(int32_t dx, int32_t dy) {
+    return heading_octant(direction_angle(dx, dy));
+}
 
 void gather_objectives(int32_t side) {
     int32_t max_value = 0;
@@ -127,7 +131,7 @@ void choose_directions(int32_t side) {
 }
 
 /// Value of every cell as a defensive position of its nearest objective.
-void draw_defence_map(int32_t side) {
+void draw_defence_map() {
     std::fill(std::begin(defence_map), std::end(defence_map), 0);
     if (defence_objective_count == 0) return;
     for (int32_t cx = 0; cx < TERRAIN_COLUMNS; ++cx) {
@@ -164,7 +168,6 @@ void draw_defence_map(int32_t side) {
             defence_map[cx * TERRAIN_ROWS + cy] = static_cast<uint8_t>(value);
         }
     }
-    (void)side;
 }
 
 /// The ground by the objectives stays open; ground the enemy holds or shoots into is no
@@ -183,7 +186,8 @@ void clear_contested_cells() {
         }
     }
     for (int32_t i = 0; i < TERRAIN_CELLS; ++i) {
-        if (own_strength_map[i] == 0 && (enemy_strength_map[i] != 0 || enemy_fire_map[i] != 0)) defence_map[i] = 0;
+        if (own_strength_map[i] == 0 && (enemy_strength_map[i] != 0 || enemy_fire_map[i] != 0))
+            defence_map[i] = 0;
     }
 }
 
@@ -243,7 +247,8 @@ void lay_arc(const defence_objective& o, uint32_t start, int32_t g, bool keep_fi
             }
         }
         if (n > 0 || keep_first) {
-            const int32_t facing = best_s > 2 ? ((static_cast<int32_t>(bearing >> 29) - g * (n / 2)) & 7) : o.direction;
+            const int32_t facing =
+                best_s > 2 ? ((static_cast<int32_t>(bearing >> 29) - g * (n / 2)) & 7) : o.direction;
             add_position(qx, qy, 32 * o.value / (n + 2), facing, -1);
         }
         p = n >= 1 ? 6 : std::min(best_s <= 2 ? best_s + 1 : best_s, 6);
@@ -266,7 +271,7 @@ void plan_defensive_positions(int32_t side, int32_t k) {
     gather_objectives(side);
     measure_threats(side);
     choose_directions(side);
-    draw_defence_map(side);
+    draw_defence_map();
     clear_contested_cells();
 
     for (int32_t j = 0; j < defence_objective_count; ++j) {

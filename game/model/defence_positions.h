@@ -1,4 +1,5 @@
-/** @file defence_positions.h The defensive planning: threatened objectives, arcs of positions in front of them, and their dealing to commands. */
+/** @file defence_positions.h The defensive planning: threatened objectives, arcs of positions in front of
+ * them, and their dealing to commands. */
 #pragma once
 #include <cstdint>
 
@@ -16,13 +17,13 @@ constexpr int32_t NO_NEAREST_THREAT = 0xFFFFFF;
 struct defence_objective {
     int32_t x;
     int32_t y;
-    int32_t place;             ///< index in place_table
-    int32_t nearest_threat;    ///< nearest enemy infantry, NO_NEAREST_THREAT none
-    int32_t threat[8];         ///< per octant from the objective, NO_THREAT none
-    int32_t support[8];        ///< per octant, the farthest own infantry, 0 none
-    int32_t direction;         ///< octant the objective is defended toward
-    int32_t value;             ///< the place's value, half as much again for the highest
-    int32_t nearest_unit;      ///< slot of the nearest enemy infantry, -1 none
+    int32_t place;           ///< index in place_table
+    int32_t nearest_threat;  ///< nearest enemy infantry, NO_NEAREST_THREAT none
+    int32_t threat[8];       ///< per octant from the objective, NO_THREAT none
+    int32_t support[8];      ///< per octant, the farthest own infantry, 0 none
+    int32_t direction;       ///< octant the objective is defended toward
+    int32_t value;           ///< the place's value, half as much again for the highest
+    int32_t nearest_unit;    ///< slot of the nearest enemy infantry, -1 none
 };
 
 /// One position of the plan; x = -1 once dropped or dealt.
@@ -31,8 +32,8 @@ struct defence_position {
     int32_t y;
     int32_t value;
     int32_t enemy_distance;
-    int32_t facing;            ///< octant
-    int32_t objective;         ///< objective it stands on (positions set on objectives), -1 arc
+    int32_t facing;     ///< octant
+    int32_t objective;  ///< objective it stands on (positions set on objectives), -1 arc
 };
 
 /// The last planning's objectives and positions (for the commands' decisions and for tests).

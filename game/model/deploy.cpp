@@ -8,6 +8,7 @@
 #include "game/model/battle_tables.h"
 #include "game/model/command_helpers.h"
 #include "game/model/geometry.h"
+#include "game/model/movement_detail.h"
 #include "game/model/order_of_battle.h"
 #include "game/model/scenario.h"
 #include "game/model/units.h"
@@ -54,13 +55,7 @@ void follow_commanders(int32_t side, int32_t slot, bool divisions_only) {
         if (s == slot || c.kind != UNIT_COMMANDER) continue;
         if (divisions_only && (c.id & 0xFF) == 0) continue;
         if (!is_subordinate(c.id, unit.id)) continue;
-        if (c.dest_x != -1) {
-            unit.dest_x = c.dest_x;
-            unit.dest_y = c.dest_y;
-        } else {
-            unit.dest_x = c.x;
-            unit.dest_y = c.y;
-        }
+        movement_detail::destination_or_position(c, unit.dest_x, unit.dest_y);
     }
 }
 
@@ -170,7 +165,9 @@ void deploy_brigade(int32_t side, int32_t head, int32_t formation, int32_t facin
         unit_record& unit = unit_table[side][regiments[n]];
         formation_slot_position(side, commander.x, commander.y, commander.flags, formation, commander.heading, n, unit.x,
                                 unit.y, created, 0, 0, 999, 999);
-        for (int j = 0; j < FIGURE_SLOTS; ++j)
+        // A commander's words past his two figures hold his command's counters.
+        const int figures = unit.kind == UNIT_COMMANDER ? 2 : FIGURE_SLOTS;
+        for (int j = 0; j < figures; ++j)
             figure_offset(unit.x, unit.y, unit.formation, unit.heading, j, unit.figure_x[j], unit.figure_y[j], side,
                           regiments[n]);
     }
@@ -210,13 +207,7 @@ void deploy_commander(int32_t side, int32_t head, int32_t origin, int32_t format
             issue_order(side, head, (line_flags & LINE_MARCHING_ORDER) ? 1 : 6, mode);
     }
     // The formation's anchor is the destination; without one the commander's own place.
-    if (commander.dest_x != -1) {
-        commander.order_x = commander.dest_x;
-        commander.order_y = commander.dest_y;
-    } else {
-        commander.order_x = commander.x;
-        commander.order_y = commander.y;
-    }
+    movement_detail::destination_or_position(commander, commander.order_x, commander.order_y);
 }
 
 }  // namespace
@@ -296,7 +287,9 @@ int32_t deploy_oob_records(const std::vector<oob_record>& records, const char* p
 int32_t nearest_place_among(int32_t x, int32_t y, int32_t n) {
     int32_t best = -1;
     int64_t best_distance = 0;
-    const int32_t limit = clamp(n * 26, 0, PLACE_COUNT);
+    // Groups of 26 places (one letter run); limiting the group count first keeps the
+    // product in range.
+    const int32_t limit = clamp(n, 0, PLACE_COUNT / 26) * 26;
     for (int32_t i = 0; i < limit; ++i) {
         const place_record& p = place_table[i];
         if (p.x == -1) continue;

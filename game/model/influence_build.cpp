@@ -136,10 +136,14 @@ cell_box attack_values() {
             if (fire != 0) marks &= static_cast<uint8_t>(~MARK_FLANK);
             int32_t value;
             const uint8_t kind = marks & (MARK_FRONT | MARK_FLANK);
-            if (kind == MARK_FRONT) value = clamp(64 - f, 0, 255);
-            else if (kind == MARK_FLANK) value = clamp(255 - f, 0, 255);
-            else if (kind == (MARK_FRONT | MARK_FLANK)) value = clamp(192 - f, 0, 255);
-            else value = marks;
+            if (kind == MARK_FRONT)
+                value = clamp(64 - f, 0, 255);
+            else if (kind == MARK_FLANK)
+                value = clamp(255 - f, 0, 255);
+            else if (kind == (MARK_FRONT | MARK_FLANK))
+                value = clamp(192 - f, 0, 255);
+            else
+                value = marks;
             if (enemy_strength_map[i] != 0) value = 0;
             if (!(marks & MARK_OPEN)) value = 2 * value / 3;
             attack_map[i] = static_cast<uint8_t>(value);

@@ -1,4 +1,5 @@
-/** @file influence_maps.cpp The influence maps' storage and the heading lookups the commanders ask of them. */
+/** @file influence_maps.cpp The influence maps' storage and the heading lookups the commanders ask of them.
+ */
 #include "game/model/influence_maps.h"
 
 #include "game/battle/battle_services.h"
@@ -17,9 +18,9 @@ int32_t enemy_defence_map[COARSE_BLOCKS];
 int32_t coarse_buffer[COARSE_BLOCKS];
 
 const cell_offset neighbour_table[24] = {
-    {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1},
-    {0, -2}, {1, -2}, {2, -2}, {2, -1}, {2, 0}, {2, 1}, {2, 2}, {1, 2},
-    {0, 2}, {-1, 2}, {-2, 2}, {-2, 1}, {-2, 0}, {-2, -1}, {-2, -2}, {-1, -2},
+    {0, -1}, {1, -1}, {1, 0},  {1, 1},  {0, 1},  {-1, 1},  {-1, 0},  {-1, -1},
+    {0, -2}, {1, -2}, {2, -2}, {2, -1}, {2, 0},  {2, 1},   {2, 2},   {1, 2},
+    {0, 2},  {-1, 2}, {-2, 2}, {-2, 1}, {-2, 0}, {-2, -1}, {-2, -2}, {-1, -2},
 };
 
 influence_point enemy_centre = {0, 0};

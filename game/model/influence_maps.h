@@ -1,4 +1,5 @@
-/** @file influence_maps.h The computer opponent's influence maps of the battlefield and the heading lookups served from them. */
+/** @file influence_maps.h The computer opponent's influence maps of the battlefield and the heading lookups
+ * served from them. */
 #pragma once
 #include <cstdint>
 
@@ -14,10 +15,10 @@ constexpr int32_t COARSE_BLOCKS = COARSE_COLUMNS * COARSE_ROWS;
 constexpr int32_t COARSE_SHIFT = 12;
 
 // Threat marks the enemy survey leaves in attack_map before it becomes a value map.
-constexpr uint8_t MARK_FRONT = 0x1;       ///< in front of a stationary enemy foot or horse unit
-constexpr uint8_t MARK_FLANK = 0x2;       ///< on its flank or rear flank
-constexpr uint8_t MARK_ABOVE = 0x4;       ///< that front cell lies more than 8 above the enemy
-constexpr uint8_t MARK_OPEN = 0x8;        ///< the marking enemy stands in the open
+constexpr uint8_t MARK_FRONT = 0x1;  ///< in front of a stationary enemy foot or horse unit
+constexpr uint8_t MARK_FLANK = 0x2;  ///< on its flank or rear flank
+constexpr uint8_t MARK_ABOVE = 0x4;  ///< that front cell lies more than 8 above the enemy
+constexpr uint8_t MARK_OPEN = 0x8;   ///< the marking enemy stands in the open
 
 /// Value of attacking from each cell (threat marks while the maps are being built).
 extern uint8_t attack_map[TERRAIN_CELLS];

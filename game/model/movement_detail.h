@@ -58,6 +58,13 @@ inline uint32_t angle_magnitude(int32_t a) {
 
 inline bool has_destination(const unit_record& u) { return u.dest_x != -1; }
 
+/// Where a unit is going: its destination, or its own position when it has none.
+inline void destination_or_position(const unit_record& u, int32_t& x, int32_t& y) {
+    const bool going = has_destination(u);
+    x = going ? u.dest_x : u.x;
+    y = going ? u.dest_y : u.y;
+}
+
 /// Enemy slot a non-commander is engaged with, -1 none; a commander's word there is its
 /// command, never a target.
 inline int32_t engaged_target(const unit_record& u) {

@@ -1,4 +1,5 @@
-/** @file posture.cpp The assessment: surveys of both armies, the balance of strength and objectives, and the side's posture. */
+/** @file posture.cpp The assessment: surveys of both armies, the balance of strength and objectives, and the
+ * side's posture. */
 #include "game/model/posture.h"
 
 #include "game/battle/battle_services.h"
@@ -12,7 +13,9 @@
 int32_t side_posture[SIDE_COUNT] = {0, 0};
 int32_t ai_last_assessment = 0;
 
-void reset_ai_assessment_clock() { ai_last_assessment = 0; }
+void reset_ai_assessment_clock() {
+    ai_last_assessment = 0;
+}
 
 void reset_computer_opponent() {
     side_posture[0] = side_posture[1] = 0;
@@ -20,7 +23,9 @@ void reset_computer_opponent() {
     reset_defence_memory();
 }
 
-int32_t random_below(int32_t n) { return vorlak::random_range(0, n); }
+int32_t random_below(int32_t n) {
+    return vorlak::random_range(0, n);
+}
 
 int32_t unit_strength(const unit_record& u) {
     return u.men * (25 * (u.quality + 1) - u.stress / 2) / 100;
@@ -42,13 +47,13 @@ namespace {
 
 /// What the two surveys gather for one assessment.
 struct survey {
-    int32_t s_own = 0;      ///< own strength
-    int32_t p_own = 0;      ///< own accumulated stress, weighted by men
+    int32_t s_own = 0;  ///< own strength
+    int32_t p_own = 0;  ///< own accumulated stress, weighted by men
     int32_t s_enemy = 0;
     int32_t p_enemy = 0;
-    int32_t known = 0;      ///< enemy strength as known to the side (K)
-    int32_t near_own = 0;   ///< own strength near the commander (F)
-    int32_t near_enemy = 0; ///< enemy strength near the commander (E)
+    int32_t known = 0;       ///< enemy strength as known to the side (K)
+    int32_t near_own = 0;    ///< own strength near the commander (F)
+    int32_t near_enemy = 0;  ///< enemy strength near the commander (E)
 };
 
 int32_t distance_between(const unit_record& a, const unit_record& b) {
@@ -74,7 +79,8 @@ void survey_own(int32_t side, const unit_record& commander, survey& s) {
             command_record* c = command_of(side, u);
             if (c == nullptr) continue;  // the counts run on to the next commander
             c->strength = sum;
-            if (broken == unbroken) u.formation_slot = AI_NO_POSTURE_SLOT;
+            // A rallying commander keeps his slot: the assessment leaves him alone.
+            if (broken == unbroken && u.formation_slot != AI_RALLYING_SLOT) u.formation_slot = AI_NO_POSTURE_SLOT;
             sum = broken = unbroken = 0;
             continue;
         }
@@ -171,14 +177,17 @@ void plan_defence(int32_t side, int32_t slot, command_record& c, int32_t b, cons
 
     // The costly planning runs at most every (5 - difficulty) game minutes after the
     // opening minutes, however often the commanders ask.
-    if (elapsed_minutes > 2 && game_clock - ai_last_assessment < (5 - clamp(difficulty, 0, 3)) * TICKS_PER_MINUTE) return;
+    if (elapsed_minutes > 2 &&
+        game_clock - ai_last_assessment < (5 - clamp(difficulty, 0, 3)) * TICKS_PER_MINUTE)
+        return;
     ai_last_assessment = game_clock;
 
     int32_t k = 0;
     for (command_record& cmd : command_table[side]) {
         if (cmd.head_slot < 0 || cmd.head_slot >= UNITS_PER_SIDE) continue;
         unit_record& head = unit_table[side][cmd.head_slot];
-        if ((head.flags & AI_ANY_RESERVE) || head.formation_slot == AI_RALLYING_SLOT || unit_is_broken(head)) continue;
+        if ((head.flags & AI_ANY_RESERVE) || head.formation_slot == AI_RALLYING_SLOT || unit_is_broken(head))
+            continue;
         head.formation_slot = AI_NO_POSTURE_SLOT;
         cmd.posture = POSTURE_NONE;
         ++k;
@@ -218,10 +227,20 @@ void plan_attack(int32_t side, int32_t slot, command_record& c, int32_t b, surve
 
     // Momentum of the side's previous posture.
     switch (side_posture[side]) {
-    case POSTURE_ATTACK: s.s_own += s.s_own / 5; s.p_own -= s.p_own / 3; break;
-    case POSTURE_PRESS: s.s_own += s.s_own / 4; s.p_own -= s.p_own / 2; break;
-    case POSTURE_ASSAULT: s.s_own += s.s_own / 3; s.p_own -= s.p_own / 2; break;
-    default: break;
+        case POSTURE_ATTACK:
+            s.s_own += s.s_own / 5;
+            s.p_own -= s.p_own / 3;
+            break;
+        case POSTURE_PRESS:
+            s.s_own += s.s_own / 4;
+            s.p_own -= s.p_own / 2;
+            break;
+        case POSTURE_ASSAULT:
+            s.s_own += s.s_own / 3;
+            s.p_own -= s.p_own / 2;
+            break;
+        default:
+            break;
     }
     // Time pressure grows as the clock runs out on a side that must take ground.
     if (b < 0) {
@@ -256,8 +275,10 @@ void plan_attack(int32_t side, int32_t slot, command_record& c, int32_t b, surve
         if (c.threat_distance < 1920 && lhs < rhs) q = POSTURE_ASSAULT;
     }
     if (q == POSTURE_ATTACK) {
-        if (2 * e < f) q = POSTURE_PRESS;
-        else if (f < e) q = POSTURE_PROBE;
+        if (2 * e < f)
+            q = POSTURE_PRESS;
+        else if (f < e)
+            q = POSTURE_PROBE;
     } else if (q == POSTURE_PRESS) {
         if (f < e) q = POSTURE_ATTACK;
     } else if (q == POSTURE_ASSAULT) {

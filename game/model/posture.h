@@ -1,4 +1,5 @@
-/** @file posture.h The computer opponent's assessment of the battlefield: side postures, command plans and reserve releases. */
+/** @file posture.h The computer opponent's assessment of the battlefield: side postures, command plans and
+ * reserve releases. */
 #pragma once
 #include <cstdint>
 
@@ -7,12 +8,12 @@
 // Posture codes of command_record::posture and side_posture. The high nibble groups them:
 // 0x1n attack, 0x2n defence.
 constexpr int32_t POSTURE_NONE = -1;
-constexpr int32_t POSTURE_PROBE = 16;         ///< weakest attack
+constexpr int32_t POSTURE_PROBE = 16;  ///< weakest attack
 constexpr int32_t POSTURE_ATTACK = 17;
 constexpr int32_t POSTURE_PRESS = 18;
-constexpr int32_t POSTURE_ASSAULT = 19;       ///< strongest attack
-constexpr int32_t POSTURE_DEFEND = 32;        ///< hold a defensive position
-constexpr int32_t POSTURE_DEFEND_MOBILE = 33; ///< the same for cavalry, or on a quiet objective
+constexpr int32_t POSTURE_ASSAULT = 19;        ///< strongest attack
+constexpr int32_t POSTURE_DEFEND = 32;         ///< hold a defensive position
+constexpr int32_t POSTURE_DEFEND_MOBILE = 33;  ///< the same for cavalry, or on a quiet objective
 constexpr int32_t POSTURE_HOLD_BACK = 112;
 
 // Unit flag bits the computer opponent reads and writes.

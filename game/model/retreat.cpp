@@ -71,8 +71,9 @@ uint32_t retreat_heading(int32_t side, int32_t slot, const int32_t threat[THREAT
     if (!smooth && nearest_threat > 960 && r != -1) {
         const unit_record& rp = unit_table[side][r];
         if ((u.formation == BROKEN && rp.formation == BROKEN) || (u.flags & ATTACHED)) {
-            const int32_t tx = has_destination(rp) ? rp.dest_x : rp.x;
-            const int32_t ty = has_destination(rp) ? rp.dest_y : rp.y;
+            int32_t tx = 0;
+            int32_t ty = 0;
+            destination_or_position(rp, tx, ty);
             const uint32_t b = direction_angle(map_delta(tx, u.x), map_delta(ty, u.y));
             if (threat[heading_octant(b)] > 1920) return b;
         }
@@ -143,8 +144,6 @@ void fall_back(int32_t side, int32_t slot) {
     const int32_t c = find_commander(side, slot);
     if (c != -1 && c != slot && (u.flags & ATTACHED) && u.formation != SKIRMISH &&
         !(u.flags & DETACHED)) {
-        const unit_record& cmd = unit_table[side][c];
-        u.dest_x = has_destination(cmd) ? cmd.dest_x : cmd.x;
-        u.dest_y = has_destination(cmd) ? cmd.dest_y : cmd.y;
+        destination_or_position(unit_table[side][c], u.dest_x, u.dest_y);
     }
 }

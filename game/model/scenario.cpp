@@ -6,6 +6,7 @@
 
 #include "game/battle/battle_services.h"
 #include "game/model/battle_tables.h"
+#include "game/model/random_battle.h"
 #include "game/model/scenario_fields.h"
 #include "game/model/scenario_reader.h"
 #include "game/multiplayer/mp_services.h"
@@ -21,7 +22,9 @@ int32_t scenario_variant_count = 1;
 int32_t scenario_variant_mask = 0xF;
 custom_unit_name custom_unit_names[MAX_CUSTOM_UNIT_NAMES];
 int32_t custom_unit_name_count = 0;
-random_army_generator scenario_random_army = nullptr;
+// A scenario's random army line is built by the random battle generator; tests and tools
+// may swap it.
+random_army_generator scenario_random_army = generate_random_army;
 
 namespace {
 
@@ -162,16 +165,6 @@ int32_t number_from_file_name(const std::string& path) {
     return (base[5] - '0') * 10 + (base[6] - '0');
 }
 
-void empty_unit_list() {
-    for (scenario_unit_entry& e : scenario_unit_list) {
-        std::memset(&e, 0, sizeof e);
-        e.side = e.initial_side = 255;
-        e.id = -1;
-        e.slot = -1;
-    }
-    for (auto& side : pending_arrivals) side[0] = side[1] = 0;
-}
-
 }  // namespace
 
 const char* find_custom_unit_name(int32_t id) {
@@ -218,12 +211,12 @@ vorlak::result parse_scenario(const std::string& file_name, const std::string& c
             copy_text(variant_name, sizeof variant_name, trim_end(line));
     }
 
-    if (state.take_units) empty_unit_list();
+    if (state.take_units) clear_scenario_unit_list();
     while (next_content_line(reader, line)) {
         r = read_scenario_body_line(state, line);
         if (r != vorlak::OK) {
             // A refused file must not leave half an army waiting.
-            if (state.take_units) empty_unit_list();
+            if (state.take_units) clear_scenario_unit_list();
             return r;
         }
     }

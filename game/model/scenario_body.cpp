@@ -1,4 +1,5 @@
 /** @file scenario_body.cpp The body lines of a scenario file: unit lines, random armies, objectives, settings. */
+#include <algorithm>
 #include <cstring>
 
 #include "game/battle/battle_services.h"
@@ -69,9 +70,18 @@ uint8_t clamp_byte(int32_t v) { return static_cast<uint8_t>(clamp(v, 0, 255)); }
 int32_t arrival_minute(const scenario_body_state& state, int32_t side, int32_t t, int32_t spread) {
     if (spread == SPREAD_WITH_PREVIOUS) return state.previous_arrival;
     if (t > scenario_start_minute || spread != 0) {
-        const int32_t s = (spread > -4 && spread < 4) ? spread * 15 : spread;
+        // The spread comes from the file as any 32-bit number: its bound is kept in range
+        // (a spread that large only means "any time up to the end" anyway).
+        const int64_t s = (spread > -4 && spread < 4) ? int64_t{spread} * 15 : int64_t{spread};
+        const int32_t bound = static_cast<int32_t>(std::clamp<int64_t>(s + 15, INT32_MIN, INT32_MAX));
+        const int64_t earliest = int64_t{scenario_start_minute} + 5;
+        const int64_t latest = int64_t{scenario_end_minute} - 15;
         for (int32_t attempt = 0; attempt < 10; ++attempt) {
-            t = clamp(t + vorlak::random_range(0, s + 15) - 5, scenario_start_minute + 5, scenario_end_minute - 15);
+            int64_t v = int64_t{t} + vorlak::random_range(0, bound) - 5;
+            // As `clamp` does: the end bound wins when the battle is shorter than 20 minutes.
+            if (v < earliest) v = earliest;
+            if (v > latest) v = latest;
+            t = static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
             bool clash = false;
             for (int32_t i = 0; i < state.lines_taken && !clash; ++i)
                 clash = scenario_unit_list[i].side == side && scenario_unit_list[i].arrival_minute == t;
@@ -298,7 +308,9 @@ void read_settings_line(const std::string& line) {
         if (c >= '0' && c <= '9') {
             const int32_t d = c - '0';
             // The view centre is a cell; larger numbers are no place on the map.
-            if (field_index == 0) difficulty = d;
+            // Difficulty runs 0..3; a larger digit means the hardest game, not a level that
+            // no rule and no variant mask knows.
+            if (field_index == 0) difficulty = d > 3 ? 3 : d;
             else if (field_index == 1) a = a < 100000 ? a * 10 + d : a;
             else b = b < 100000 ? b * 10 + d : b;
             continue;

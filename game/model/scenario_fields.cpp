@@ -72,7 +72,7 @@ int32_t field_reader::time_of_day(const std::string& text, int32_t* hour) {
     }
     if (hour) *hour = h;
     const int64_t minutes = int64_t{h} * 60 + (m < 4 ? int64_t{m} * 15 : int64_t{m});
-    if (!fits_int32(minutes)) {
+    if (minutes <= -TIME_OF_DAY_LIMIT || minutes >= TIME_OF_DAY_LIMIT) {
         overflow = true;
         return 0;
     }

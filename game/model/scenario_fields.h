@@ -5,6 +5,10 @@
 #include <string_view>
 #include <vector>
 
+/// Times of a battle are turned into clock ticks (32 a minute) and offset by the minutes of
+/// arrivals; keeping them far inside this bound keeps every such sum inside 32 bits.
+constexpr int32_t TIME_OF_DAY_LIMIT = 1 << 24;
+
 /// Splits a line at every ','.
 std::vector<std::string> split_fields(std::string_view text);
 
@@ -17,7 +21,8 @@ struct field_reader {
     /// Cells with optional hundredths, "c.hh": c * 512 + 256 + hh * 512 / 100 map units.
     int32_t coordinate(const std::string& text);
     /// A time of day "h:m" in minutes; a minute field below 4 counts quarter hours.
-    /// `hour` receives h when given.
+    /// `hour` receives h when given. A time TIME_OF_DAY_LIMIT minutes or more away from
+    /// midnight counts as an overflow.
     int32_t time_of_day(const std::string& text, int32_t* hour = nullptr);
 };
 

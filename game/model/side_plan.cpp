@@ -1,4 +1,5 @@
-/** @file side_plan.cpp The per-tick side plan: the nearest foot and horse go to the high ground by every place worth holding. */
+/** @file side_plan.cpp The per-tick side plan: the nearest foot and horse go to the high ground by every
+ * place worth holding. */
 #include "game/model/side_plan.h"
 
 #include "game/battle/battle_services.h"
@@ -36,7 +37,8 @@ struct candidate {
 
 /// The three units of the side best placed to hold the point: nearest first, a strictly
 /// smaller distance going ahead of an equal one already kept.
-int32_t choose_holders(int32_t side, int32_t hx, int32_t hy, int32_t limit, bool enemy_held, candidate (&kept)[3]) {
+int32_t choose_holders(int32_t side, int32_t hx, int32_t hy, int32_t limit, bool enemy_held,
+                       candidate (&kept)[3]) {
     constexpr uint32_t EXCLUDED = AI_HELD_IN_RESERVE | AI_ENEMY_NEAR | AI_RELEASED | AI_FALLING_BACK;
     int32_t count = 0;
     for (int32_t slot = 0; slot < UNITS_PER_SIDE; ++slot) {

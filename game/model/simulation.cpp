@@ -3,10 +3,14 @@
 
 #include "game/model/battle_tables.h"
 #include "game/model/movement.h"
+#include "game/model/side_plan.h"
+#include "game/model/survey.h"
 
 int32_t sim_stepped = 0;
-unit_decide_fn unit_decide_step = nullptr;
-plan_side_fn side_plan_step = nullptr;
+// Every unit takes its decisions on its phase (tests may swap them out).
+unit_decide_fn unit_decide_step = unit_decide;
+// The computer opponent plans every side that no human plays (tests may swap it out).
+plan_side_fn side_plan_step = plan_side;
 
 void update_all_units(int32_t side) {
     sim_stepped = 1;

@@ -65,6 +65,10 @@ struct decision_survey {
     int32_t dest_x_at_start = -1;
     int32_t dest_y_at_start = -1;
     bool had_target_at_start = false;
+    // The unit when the rules of its kind began (a computer unit that changes is sent).
+    uint32_t flags_marked = 0;
+    int32_t dest_x_marked = -1;
+    int32_t dest_y_marked = -1;
 
     // The unit's commander as the rules of regiments read him (-1 none; batteries have none).
     int32_t commander = -1;
@@ -94,6 +98,3 @@ void survey_friends(decision_survey& s);
 /// The last step of every decision: a computer unit's bugle when it starts at the double,
 /// and a computer unit's way around threats.
 void decision_closing_step(const decision_survey& s);
-
-/// Whether the side is computer-played, and the unit's slot is a live one.
-bool decision_unit_live(int32_t side, int32_t slot);

@@ -7,6 +7,8 @@
 #include "game/battle/service_recorder.h"
 #include "game/model/battle_tables.h"
 #include "game/model/geometry.h"
+#include "game/model/command_helpers.h"
+#include "game/model/terrain.h"
 #include "game/model/units.h"
 #include "game/multiplayer/mp_services.h"
 #include "game/shell/shell_services.h"
@@ -40,50 +42,6 @@ protected:
 
     scoped_service_recorder rec;
 };
-
-TEST(FormationSlotPosition, SlotPlacesAroundTheLeader) {
-    struct row {
-        const char* what;
-        int order, slot, count, men1, men2;
-        uint32_t flags;
-        int32_t lateral, depth;  // expected, heading north
-    };
-    const row rows[] = {
-        {"leader's own place", 6, -1, 2, 999, 999, 0, 0, 320},
-        {"battle line left", 6, 0, 2, 999, 999, 0, -240, 80},
-        {"battle line odd count shifts right", 6, 0, 3, 999, 999, 0, 0, 80},
-        {"small units close up", 6, 1, 2, 100, 100, 0, 120, 80},
-        {"road column deep", 4, 3, 4, 999, 999, 0, 0, -1120},
-        {"skirmish odd count", 2, 1, 3, 999, 999, 0, 960, 80},
-        {"double line, count 2 shifts right", 1, 2, 2, 999, 999, 0, 0, -160},
-        {"double line, count 3 front rank stays", 1, 0, 3, 999, 999, 0, -240, 80},
-        {"unknown order counts as 0", 9, 0, 2, 999, 999, 0, 0, -160},
-    };
-    for (const row& r : rows) {
-        int32_t x = 0, y = 0;
-        formation_slot_position(0, 10000, 10000, r.flags, r.order, 0, r.slot, x, y, r.count, 0, 0,
-                                r.men1, r.men2);
-        EXPECT_NEAR(x, 10000 + r.lateral, 1) << r.what;
-        EXPECT_NEAR(y, 10000 - r.depth, 1) << r.what;
-    }
-}
-
-TEST(FormationSlotPosition, RefusedWingsTurnATwelfth) {
-    int32_t x = 0, y = 0, rx = 0, ry = 0;
-    // Right wing (positive lateral) with 0x4000: turned clockwise, so it falls back.
-    formation_slot_position(0, 10000, 10000, 0, 6, 0, 5, x, y, 6, 0, 0, 999, 999);
-    formation_slot_position(0, 10000, 10000, 0x4000, 6, 0, 5, rx, ry, 6, 0, 0, 999, 999);
-    EXPECT_LT(rx, x);
-    EXPECT_GT(ry, y);
-    // The left wing is not touched by the right wing's bit.
-    formation_slot_position(0, 10000, 10000, 0, 6, 0, 4, x, y, 6, 0, 0, 999, 999);
-    formation_slot_position(0, 10000, 10000, 0x4000, 6, 0, 4, rx, ry, 6, 0, 0, 999, 999);
-    EXPECT_EQ(rx, x);
-    EXPECT_EQ(ry, y);
-    formation_slot_position(0, 10000, 10000, 0x8000, 6, 0, 4, rx, ry, 6, 0, 0, 999, 999);
-    EXPECT_GT(rx, x);
-    EXPECT_GT(ry, y);
-}
 
 TEST_F(OrdersTest, HigherCommandersTakeNoOrder) {
     const int c = add_commander(0, 0x120);
@@ -225,35 +183,149 @@ TEST_F(OrdersTest, SevenRegimentsFirstTwoKeepTheirSlots) {
     }
 }
 
-TEST_F(OrdersTest, ReleaseReserveFreesTheCommandAndReports) {
+TEST_F(OrdersTest, MatchingKeepsRegimentsFromCrossing) {
+    // Three regiments behind the commander, listed right to left: each takes the slot of
+    // its own side of the line rather than crossing over.
     const int c = add_commander(0);
-    const int a = add_regiment(0, 19000, 21000);
-    const int other = add_regiment(0, 19000, 21000, 0x131);
-    for (int s : {c, a, other}) unit_table[0][s].flags = 0x40000000 | 0x20000;
-    for (int s : {c, a, other}) unit_table[0][s].owner_player = 5;
-    local_player_index = 2;
-    release_reserve(0, c);
-    for (int s : {c, a}) {
-        EXPECT_EQ(unit_table[0][s].flags, 0x80000000u) << s;
-        EXPECT_EQ(unit_table[0][s].owner_player, 2) << s;
-    }
-    EXPECT_EQ(unit_table[0][other].flags, 0x40020000u) << "not his";
-    ASSERT_FALSE(rec.log.sounds.empty());
-    EXPECT_EQ(rec.log.sounds[0].id, SOUND_REPORT);
-    ASSERT_EQ(rec.log.courier_entries.size(), 2u) << "the commander and his regiment";
-    EXPECT_EQ(rec.log.courier_entries[0].a, 0);
-    EXPECT_EQ(rec.log.courier_entries[0].b, c);
-    EXPECT_EQ(rec.log.courier_entries[1].b, a);
-    EXPECT_EQ(jump_point.x, unit_table[0][a].x);
+    const int right = add_regiment(0, 20700, 20800);
+    const int middle = add_regiment(0, 20000, 20800);
+    const int left = add_regiment(0, 19300, 20800);
+    issue_order(0, c, 6, 2);
+    EXPECT_LT(unit_table[0][left].dest_x, unit_table[0][middle].dest_x);
+    EXPECT_LT(unit_table[0][middle].dest_x, unit_table[0][right].dest_x);
+}
 
-    // The other side is released silently.
-    rec.log = {};
-    const int e = add_commander(1);
-    unit_table[1][e].flags = 0x40000000;
-    release_reserve(1, e);
-    EXPECT_EQ(unit_table[1][e].flags, 0x80000000u);
-    EXPECT_TRUE(rec.log.sounds.empty());
-    EXPECT_TRUE(rec.log.courier_entries.empty());
+TEST_F(OrdersTest, RoadColumnHeadsAlongTheRoadAtItsDestination) {
+    interface_prefs = 1 << 10;
+    const int c = add_commander(0);
+    add_regiment(0, 20000, 21000);
+    unit_record& cm = unit_table[0][c];
+    // Marching north-east to a cell whose road runs east-west.
+    cm.dest_x = 24000;
+    cm.dest_y = 16000;
+    road_grid[terrain_index(24000, 16000)] = (1 << 2) | (1 << 6);
+    issue_order(0, c, 4, 2);
+    EXPECT_EQ(cm.formation_heading, 2u << 29) << "east along the road";
+    // Without a road the heading points at the destination.
+    road_grid[terrain_index(24000, 16000)] = 0;
+    issue_order(0, c, 4, 2);
+    EXPECT_EQ(heading_octant(cm.formation_heading), 1);
+    // A double click keeps the commander's own heading.
+    cm.heading = 0x80000000u;
+    order_by_double_click = true;
+    issue_order(0, c, 4, 2);
+    order_by_double_click = false;
+    EXPECT_EQ(cm.formation_heading, 0x80000000u);
+    interface_prefs = 0;
+}
+
+TEST_F(OrdersTest, TheComputerTakesTheHigherGroundNearItsSlot) {
+    interface_prefs = 1 << 10;
+    human_side_mask = 0;
+    player_side = 0;
+    const int c = add_commander(1);
+    const int a = add_regiment(1, 20000, 24000);
+    issue_order(1, c, 6, 3);
+    const int32_t flat_x = unit_table[1][a].dest_x, flat_y = unit_table[1][a].dest_y;
+    // A rise just ahead of the slot (north of it): the regiment goes up there instead.
+    for (int cx = 0; cx < TERRAIN_COLUMNS; ++cx)
+        for (int cy = 0; cy < 39; ++cy) height_grid[cx * HEIGHT_ROWS + cy] = 5;
+    unit_table[1][a].x = 20000;
+    unit_table[1][a].y = 24000;
+    issue_order(1, c, 6, 3);
+    EXPECT_EQ(unit_table[1][a].dest_x, flat_x);
+    EXPECT_NEAR(unit_table[1][a].dest_y, flat_y - 213, 1);
+    clear_terrain();
+    interface_prefs = 0;
+}
+
+TEST_F(OrdersTest, AnUnseenBrigadeIsSetDownInItsSlotsAtOnce) {
+    const int c = add_commander(0);
+    const int seen = add_regiment(0, 15000, 26000);
+    const int unseen = add_regiment(0, 25000, 26000, 0x121, 0);
+    unit_table[0][seen].flags |= 0x80;
+    unit_table[0][unseen].pending_formation = 2;
+    unit_table[0][c].flags |= 0x20000000;
+    issue_order(0, c, 6, 2);
+    const unit_record& u = unit_table[0][unseen];
+    EXPECT_EQ(u.x, u.dest_x);
+    EXPECT_EQ(u.y, u.dest_y);
+    EXPECT_EQ(u.figure_x[0] != 25000 || u.figure_y[0] != 26000, true) << "its figures moved with it";
+    EXPECT_EQ(unit_table[0][seen].x, 15000) << "a unit the enemy sees marches";
+    EXPECT_FALSE(unit_table[0][c].flags & 0x20000000);
+}
+
+TEST_F(OrdersTest, EnemyCommandsLeaveEngagedRegimentsAlone) {
+    human_side_mask = 0;
+    const int c = add_commander(1);
+    const int engaged = add_regiment(1, 19000, 21000);
+    const int free_one = add_regiment(1, 21000, 21000);
+    unit_table[1][engaged].target = 5;
+    issue_order(1, c, 6, 2);
+    EXPECT_EQ(unit_table[1][engaged].dest_x, -1);
+    EXPECT_NE(unit_table[1][free_one].dest_x, -1);
+}
+
+TEST_F(OrdersTest, RegimentsUnderFireOrFallingBackOnAComputerSideKeepTheirWay) {
+    human_side_mask = 0;
+    player_side = 1;
+    const int c = add_commander(0);
+    const int under_fire = add_regiment(0, 19000, 21000);
+    const int idle = add_regiment(0, 21000, 21000);
+    unit_table[0][under_fire].flags |= 0x10000;
+    unit_table[0][idle].flags |= 0x4;
+    issue_order(0, c, 6, 0);  // a re-issue: idle regiments are not moved again
+    EXPECT_EQ(unit_table[0][under_fire].dest_x, -1);
+    EXPECT_EQ(unit_table[0][idle].dest_x, -1);
+    issue_order(0, c, 6, 1);
+    EXPECT_EQ(unit_table[0][under_fire].dest_x, -1) << "still under fire";
+    EXPECT_NE(unit_table[0][idle].dest_x, -1);
+}
+
+TEST(SetUnitFormation, ChangesAtOnceOrBecomesPending) {
+    struct row {
+        const char* what;
+        int kind;
+        int formation, pending;
+        bool has_destination;
+        int wanted;
+        int expected_formation, expected_pending;
+    };
+    const row rows[] = {
+        {"standing unit changes at once", UNIT_INFANTRY, 0, 255, false, 1, 1, 255},
+        {"marching unit: line becomes pending", UNIT_INFANTRY, 0, 255, true, 1, 0, 1},
+        {"marching unit: column at once", UNIT_INFANTRY, 1, 255, true, 0, 0, 255},
+        {"marching line to skirmish at once", UNIT_INFANTRY, 1, 255, true, 2, 2, 255},
+        {"marching column to skirmish waits", UNIT_INFANTRY, 0, 255, true, 2, 0, 2},
+        {"asked again while pending: at once", UNIT_INFANTRY, 0, 1, true, 1, 1, 255},
+        {"broken units take no order", UNIT_INFANTRY, 3, 255, false, 1, 3, 255},
+        {"guns limber after their delay", UNIT_ARTILLERY, 1, 255, false, 0, 1, 0},
+        {"guns already so: nothing pending", UNIT_ARTILLERY, 1, 255, false, 1, 1, 255},
+    };
+    for (const row& r : rows) {
+        reset_battle_tables();
+        const int slot = create_unit(0, r.kind, 20000, 20000, 300, 0x121, 0, r.formation);
+        unit_record& u = unit_table[0][slot];
+        u.pending_formation = static_cast<uint8_t>(r.pending);
+        if (r.has_destination) {
+            u.dest_x = 25000;
+            u.dest_y = 20000;
+        }
+        u.face_bearing = 0x40;
+        u.flags = 0x8000;
+        set_unit_formation(0, slot, r.wanted);
+        EXPECT_EQ(u.formation, r.expected_formation) << r.what;
+        EXPECT_EQ(u.pending_formation, r.expected_pending) << r.what;
+        if (r.formation != 3) {
+            EXPECT_EQ(u.flags, 0x4u) << r.what;
+        } else {
+            EXPECT_EQ(u.flags, 0x8000u) << r.what;
+        }
+        const bool changed_now = r.formation != 3 && r.expected_formation == r.wanted && r.expected_pending == 255;
+        EXPECT_EQ(u.heading, changed_now ? 0x40000000u : 0u) << r.what << ": the pending facing comes with it";
+    }
+    set_unit_formation(0, 200, 1);  // out of range: nothing
+    set_unit_formation(2, 0, 1);
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/battle/battle_services.h"
 #include "game/model/battle_tables.h"
 #include "game/model/deploy.h"
+#include "game/model/order_of_battle.h"
 #include "game/model/scenario.h"
 #include "game/model/scenario_text.h"
 #include "game/multiplayer/mp_services.h"
@@ -403,6 +405,28 @@ TEST_F(DeployTest, RefusedDeployments) {
     EXPECT_EQ(deploy(0x12A, 1, 100, 0, 1), -1);
 }
 
+TEST_F(DeployTest, ACommanderListedInsideABrigadeKeepsHisCounterWords) {
+    // A second commander line with the brigade's id is deployed as one of its units; his
+    // figure words past the second hold command counters, never figure positions.
+    std::vector<oob_record> records;
+    parse_oob("dup.txt", "141,C,20,Col. First,R\n141,C,20,Col. Second,R\n141,I,400,Foot,R\n", records);
+    ASSERT_EQ(records.size(), 3u);
+    const int32_t head = deploy_oob_records(records, "dup.txt", 0, 0x141, 1, 10000, 12000, 1, 0, 100, 0, ENTRY);
+    ASSERT_GE(head, 0);
+    int32_t commanders = 0;
+    for (const unit_record& u : unit_table[0]) {
+        if (u.kind != UNIT_COMMANDER) continue;
+        ++commanders;
+        for (int j = 2; j < FIGURE_SLOTS; ++j) {
+            // Only the head's regiment counters (156, 168, 180) may be non-zero.
+            if (&u == &unit_table[0][head] && (j == 2 || j == 5 || j == 8)) continue;
+            EXPECT_EQ(u.figure_y[j], 0) << u.name << " word " << j;
+        }
+    }
+    EXPECT_EQ(commanders, 2);
+    EXPECT_EQ(unit_table[0][head].brigade_count(2), 2);
+}
+
 TEST(NearestPlace, LowestIndexAmongTheNearest) {
     for (place_record& p : place_table) p.x = -1;
     EXPECT_EQ(nearest_place(0, 0), -1);
@@ -417,6 +441,9 @@ TEST(NearestPlace, LowestIndexAmongTheNearest) {
     EXPECT_EQ(nearest_place_among(6000, 6000, 1), 5);
     EXPECT_EQ(nearest_place_among(6000, 6000, 0), -1);
     EXPECT_EQ(nearest_place(INT32_MIN, INT32_MAX), 5);
+    // Any group count stays inside the table, without the product wrapping.
+    EXPECT_EQ(nearest_place_among(6000, 6000, INT32_MAX), 100);
+    EXPECT_EQ(nearest_place_among(6000, 6000, INT32_MIN), -1);
     for (place_record& p : place_table) p.x = -1;
 }
 

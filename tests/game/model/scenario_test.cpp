@@ -329,6 +329,20 @@ TEST_F(ScenarioTest, ArrivalsStayInsideTheBattle) {
     EXPECT_EQ(scenario_unit_list[0].arrival_minute, 18 * 60 - 15);
 }
 
+TEST_F(ScenarioTest, ExtremeSpreadsStayInsideTheBattle) {
+    // Any 32-bit spread may stand in a file; the jitter must neither wrap nor leave the battle.
+    const char* const spreads[] = {"2147483647", "2147483633", "-2147483648", "-2147483600", "1000000"};
+    for (const char* spread : spreads) {
+        for (uint32_t seed = 1; seed < 6; ++seed) {
+            vorlak::random_seed(seed);
+            ASSERT_EQ(body(std::string("u101,1,1,l,0,100,x,11:00,") + spread + ",x,0,0,0\n"), vorlak::OK) << spread;
+            const int32_t t = scenario_unit_list[0].arrival_minute;
+            EXPECT_GE(t, 9 * 60 + 5) << spread;
+            EXPECT_LE(t, 18 * 60 - 15) << spread;
+        }
+    }
+}
+
 TEST_F(ScenarioTest, ObjectiveLines) {
     ASSERT_EQ(body("+cB1 3\n"
                    "+uA 5,3,30.50,40.00,Old Mill\n"
@@ -367,6 +381,11 @@ TEST_F(ScenarioTest, SettingsLine) {
     EXPECT_EQ(game_speed, 2);
     EXPECT_EQ(zoom_level, 4);
     EXPECT_EQ(scenario_flags, 6);
+
+    // A digit past the hardest level means the hardest level; the next file still loads.
+    ASSERT_EQ(body("T9\n"), vorlak::OK);
+    EXPECT_EQ(difficulty, 3);
+    EXPECT_EQ(body("u101,1,1,l,0,100,x,9:00,0,x,0,0,0\n"), vorlak::OK);
 }
 
 TEST_F(ScenarioTest, MessageLinesChangeNothing) {
@@ -451,6 +470,10 @@ TEST_F(ScenarioTest, RefusedFilesNameTheFileAndLine) {
         {"nine variant digits", "T\n-00A\n9:00,1,1,1850\n18:00,1,1,1850,FFFFFFFFF\n", 4},
         {"ends in the header", "T\n-00A\n9:00,1,1,1850\n", 3},
         {"start time overflows", "T\n-00A\n99999999999:00,1,1,1850\n18:00,1,1,1850,F\n", 3},
+        // Fits 32 bits as minutes, but not as clock ticks of the battle.
+        {"start time beyond the clock", "T\n-00A\n999999:00,1,1,1850\n18:00,1,1,1850,F\n", 3},
+        {"end time beyond the clock", "T\n-00A\n9:00,1,1,1850\n-999999:00,1,1,1850,F\n", 4},
+        {"arrival beyond the clock", std::string(PLAIN_HEADER) + "u101,1,1,l,0,100,x,999999:00,0,x,0,0,0\n", 8},
         {"no variant at the level", "T\n-00A\n9:00,1,1,1850\n18:00,1,1,1850,E\n", 4},
         {"objective place Z7", std::string(PLAIN_HEADER) + "+cZ7 3\n", 8},
         {"objective place lower case", std::string(PLAIN_HEADER) + "+cb 3\n", 8},

@@ -361,7 +361,8 @@ TEST(FigureCount, ClampedToTheFigureSlots) {
         int figures;
     };
     const row rows[] = {{-500, 0}, {0, 0}, {19, 0}, {20, 1}, {59, 1}, {60, 2},
-                        {619, 15}, {620, 16}, {659, 16}, {660, 16}, {5000, 16}, {32767, 16}};
+                        {619, 15}, {620, 16}, {659, 16}, {660, 16}, {5000, 16}, {32767, 16},
+                        {INT32_MAX, 16}, {INT32_MIN, 0}};
     for (const row& r : rows) EXPECT_EQ(figure_count(r.men), r.figures) << r.men << " men";
 }
 

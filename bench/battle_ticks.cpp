@@ -1,0 +1,125 @@
+/** @file battle_ticks.cpp Benchmarks: whole-battle ticks of the largest scenario with both sides played by the computer, and random battle generation by type. */
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "game/battle/battle_schedule.h"
+#include "game/battle/battle_services.h"
+#include "game/model/battle_code.h"
+#include "game/model/battle_tables.h"
+#include "game/model/map_files.h"
+#include "game/model/random_battle.h"
+#include "tools/battle_runner/runner.h"
+
+namespace {
+
+// The largest of our scenarios: both armies whole, computer against computer.
+constexpr const char* LARGE_SCENARIO = "marro03.scn";
+constexpr int32_t TWO_GAME_HOURS = 2 * 60 * TICKS_PER_MINUTE;
+constexpr int32_t OPENING_TICKS = 64;
+// The shortest paced tick lasts 160 ms: a whole tick has to fit well inside it.
+constexpr double PACED_TICK_SECONDS = 0.160;
+
+bool enter_game_directory() {
+    static const bool ok = chdir(MARRO_GAME_DIR) == 0;
+    return ok;
+}
+
+int32_t units_of(int side) {
+    int32_t n = 0;
+    for (const unit_record& u : unit_table[side]) n += u.is_used();
+    return n;
+}
+
+using seconds = std::chrono::duration<double>;
+
+void BM_large_battle_two_hours(benchmark::State& state) {
+    if (!enter_game_directory()) {
+        state.SkipWithError("cannot enter the game directory");
+        return;
+    }
+    runner_options options;
+    options.scenario = LARGE_SCENARIO;
+    options.seed = 1;
+    double total = 0, opening = 0, worst = 0;
+    int32_t ticks = 0, most[2] = {0, 0};
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (load_headless_battle(options) != vorlak::OK) {
+            state.SkipWithError("cannot load the large scenario");
+            return;
+        }
+        state.ResumeTiming();
+        for (int32_t t = 0; t < TWO_GAME_HOURS; ++t) {
+            const auto start = std::chrono::steady_clock::now();
+            const int32_t ended = run_battle_tick();
+            const double s = seconds(std::chrono::steady_clock::now() - start).count();
+            total += s;
+            if (t < OPENING_TICKS) opening += s;
+            worst = std::max(worst, s);
+            ++ticks;
+            if (t % TICKS_PER_MINUTE == 0) {
+                most[0] = std::max(most[0], units_of(0));
+                most[1] = std::max(most[1], units_of(1));
+            }
+            if (ended) break;
+        }
+    }
+    state.counters["ticks_per_s"] = total > 0 ? ticks / total : 0;
+    state.counters["first64_ms"] = opening * 1000 / std::max<int64_t>(1, state.iterations());
+    state.counters["worst_tick_ms"] = worst * 1000;
+    state.counters["worst_vs_paced_tick"] = worst / PACED_TICK_SECONDS;
+    // The most units each side had on the field at once (counted every game minute).
+    state.counters["units_side0"] = most[0];
+    state.counters["units_side1"] = most[1];
+}
+BENCHMARK(BM_large_battle_two_hours)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_large_battle_first_64_ticks(benchmark::State& state) {
+    if (!enter_game_directory()) {
+        state.SkipWithError("cannot enter the game directory");
+        return;
+    }
+    runner_options options;
+    options.scenario = LARGE_SCENARIO;
+    options.seed = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (load_headless_battle(options) != vorlak::OK) {
+            state.SkipWithError("cannot load the large scenario");
+            return;
+        }
+        state.ResumeTiming();
+        for (int32_t t = 0; t < OPENING_TICKS; ++t) run_battle_tick();
+    }
+    state.SetItemsProcessed(state.iterations() * OPENING_TICKS);
+}
+BENCHMARK(BM_large_battle_first_64_ticks)->Unit(benchmark::kMillisecond);
+
+void BM_random_battle_generation(benchmark::State& state) {
+    if (!enter_game_directory() || read_map_data() != vorlak::OK) {
+        state.SkipWithError("cannot read the map data");
+        return;
+    }
+    const int32_t type = static_cast<int32_t>(state.range(0));
+    int32_t seed = 1000;
+    int64_t failures = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        reset_battle_tables();
+        battle_mode_flags = 8;
+        state.ResumeTiming();
+        if (generate_random_battle(type, seed, -1, -1, 2, -1, 2, -1, -1, 0, 0, 0, 0) != vorlak::OK) ++failures;
+        seed = (seed + 7919) % RANDOM_SEED_LIMIT;
+    }
+    state.counters["failures"] = static_cast<double>(failures);
+    state.SetLabel(std::string("type ") + battle_type_letter(type));
+}
+BENCHMARK(BM_random_battle_generation)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,215 @@
+/** @file survey.cpp The order of one unit's decision, the survey's places and visibility, and the closing step. */
+#include "game/model/survey.h"
+
+#include "game/battle/battle_services.h"
+#include "game/model/breaking.h"
+#include "game/model/command_chain.h"
+#include "game/model/command_helpers.h"
+#include "game/model/commander_decisions.h"
+#include "game/model/influence_maps.h"
+#include "game/model/morale.h"
+#include "game/model/regiment_decisions.h"
+#include "game/model/survey_detail.h"
+#include "game/model/targets.h"
+#include "game/model/threat_grid.h"
+#include "game/multiplayer/mp_services.h"
+#include "vorlak/core/random.h"
+
+using namespace decision_detail;
+
+namespace decision_detail {
+
+int32_t random_below_n(int32_t n) {
+    return n <= 0 ? 0 : vorlak::random_range(0, n);
+}
+
+int32_t distance_to(const unit_record& u, int32_t x, int32_t y) {
+    return approx_distance(map_delta(x, u.x), map_delta(y, u.y));
+}
+
+uint32_t bearing_to(const unit_record& u, int32_t x, int32_t y) {
+    return direction_angle(map_delta(x, u.x), map_delta(y, u.y));
+}
+
+int32_t unit_distance(const unit_record& a, const unit_record& b) {
+    return distance_to(a, b.x, b.y);
+}
+
+bool owner_decides(const unit_record& u) {
+    return network_mode == 0 || u.owner_player == local_player_index;
+}
+
+unit_record* live_unit(int32_t side, int32_t slot) {
+    if (!valid_unit_ref(side, slot)) return nullptr;
+    unit_record& u = unit_table[side][slot];
+    return u.kind == UNIT_NONE ? nullptr : &u;
+}
+
+void sound_call(int32_t slot, const unit_record& u, int id) {
+    play_sound_at_view(u.x, u.y, id, (slot & 3) * -50, 0);
+}
+
+command_record* command_record_of(int32_t side, const unit_record& commander) {
+    if (side < 0 || side >= SIDE_COUNT || commander.kind != UNIT_COMMANDER) return nullptr;
+    const int32_t c = commander.command_index;
+    if (c < 0 || c >= COMMANDS_PER_SIDE) return nullptr;
+    return &command_table[side][c];
+}
+
+int32_t unit_height(const unit_record& u) {
+    return ground_elevation(u.x, u.y);
+}
+
+}  // namespace decision_detail
+
+namespace {
+
+// What the rules of a regiment read of its commander.
+void read_commander(decision_survey& s) {
+    const unit_record& u = unit_table[s.side][s.slot];
+    if (u.kind == UNIT_COMMANDER || u.kind == UNIT_ARTILLERY) return;
+    const int32_t c = find_commander(s.side, s.slot);
+    if (c < 0 || c == s.slot) return;
+    const unit_record& cmd = unit_table[s.side][c];
+    s.commander = c;
+    s.posture = cmd.formation_slot;
+    s.plan_state = cmd.formation_slot == 3 ? 9 : cmd.plan_state();
+    const command_record* rec = command_record_of(s.side, cmd);
+    s.command = rec != nullptr ? static_cast<int32_t>(rec - command_table[s.side]) : -1;
+}
+
+// A facing order waiting in face_bearing becomes a destination to turn toward.
+void take_facing_order(unit_record& u) {
+    if (u.dest_x != -1 || u.face_bearing == 255 || is_broken(u)) return;
+    offset_by_bearing(u.x, u.y, static_cast<uint32_t>(u.face_bearing) << 24, 640, u.dest_x, u.dest_y);
+    u.flags |= FACING_ORDER;
+    u.face_bearing = 255;
+}
+
+void survey_places(decision_survey& s, const unit_record& u) {
+    for (int i = 0; i < 8; ++i) s.objectives[i] = 25600;
+    for (int32_t p = 0; p < PLACE_COUNT; ++p) {
+        const place_record& place = place_table[p];
+        if (place.value == 0 || place.x == -1) continue;
+        int32_t d = distance_to(u, place.x, place.y);
+        const uint32_t a = bearing_to(u, place.x, place.y);
+        if (place.owner == s.side) {
+            d *= 2;
+        } else {
+            int32_t& o = s.objectives[heading_octant(a)];
+            if (d < o) o = d;
+        }
+        if (d < s.objective_distance) {
+            s.objective_distance = d;
+            s.objective_owner = place.owner;
+            s.objective_bearing = a;
+            s.objective_place = p;
+        }
+    }
+}
+
+}  // namespace
+
+void survey_unit(decision_survey& s) {
+    unit_record& u = unit_table[s.side][s.slot];
+    s.own_height = unit_height(u);
+    u.flags &= ~FIRE_MASKED;
+    if (u.kind != UNIT_COMMANDER) u.order_x = -1;
+
+    // Whether the enemy sees this unit: what its scouts reported since the last decision.
+    // In the opening minutes this changes only on every other decision.
+    if (elapsed_minutes > 10 || (game_clock & 8)) {
+        if (u.flags & (SEEN_SINCE | CAPTURED)) {
+            u.flags |= VISIBLE;
+        } else if (!(network_mode == 0 && !s.computer && u.dest_x == -1 && elapsed_minutes >= 2)) {
+            u.flags &= ~VISIBLE;
+        }
+        u.flags &= ~SEEN_SINCE;
+    }
+
+    survey_places(s, u);
+    for (int i = 0; i < 8; ++i) {
+        s.threat[i] = 5120;
+        s.enemy_count[i] = 0;
+    }
+    for (int i = 0; i < DECISION_DIRECTIONS; ++i) {
+        s.target_score[i] = -1;
+        s.target_slot[i] = -1;
+        s.friend_distance[i] = -1;
+        s.friend_slot[i] = -1;
+    }
+    {
+        const int32_t c = find_commander(s.side, s.slot);
+        const bool commander_assaults = c >= 0 && c != s.slot && unit_table[s.side][c].formation_slot == 0x13;
+        s.engaged_friends = commander_assaults ? 2 : 0;
+    }
+    clear_threat_grid(u.x, u.y);
+    survey_enemies(s);
+    survey_friends(s);
+}
+
+void decision_closing_step(const decision_survey& s) {
+    unit_record* p = live_unit(s.side, s.slot);
+    if (p == nullptr || !s.computer) return;
+    unit_record& u = *p;
+    if ((u.flags & AT_THE_DOUBLE) && !(s.flags_at_start & AT_THE_DOUBLE) && s.enemy_distance < 1280) {
+        sound_call(s.slot, u, 9);
+    }
+    const bool avoids = is_broken(u) || (u.flags & FALLING_BACK) || u.kind == UNIT_COMMANDER ||
+                        u.kind == UNIT_ARTILLERY;
+    if (u.dest_x == -1 || !avoids) return;
+    const int32_t to_dest = distance_to(u, u.dest_x, u.dest_y);
+    const int32_t dd = to_dest < 1706 ? to_dest : 1706;
+    const uint32_t a = bearing_to(u, u.dest_x, u.dest_y);
+    if (s.threat[heading_octant(a)] >= dd + 640) return;
+    // The way is threatened: the open octant nearest in angle to the wanted one.
+    int best = -1;
+    uint32_t best_off = 0;
+    for (int o = 0; o < 8; ++o) {
+        if (s.threat[o] <= dd + 960) continue;
+        const uint32_t off = angle_off(static_cast<uint32_t>(o) << 29, a);
+        if (best == -1 || off < best_off) {
+            best = o;
+            best_off = off;
+        }
+    }
+    if (best == -1) return;
+    offset_by_bearing(u.x, u.y, static_cast<uint32_t>(best) << 29, 960, u.dest_x, u.dest_y);
+}
+
+void unit_decide(int32_t side, int32_t slot) {
+    unit_record* p = live_unit(side, slot);
+    if (p == nullptr) return;
+    unit_record& u = *p;
+
+    decision_survey s;
+    s.side = side;
+    s.slot = slot;
+    s.computer = side_is_computer(side);
+    s.flags_at_start = u.flags;
+    s.dest_x_at_start = u.dest_x;
+    s.dest_y_at_start = u.dest_y;
+    s.had_target_at_start = u.kind != UNIT_COMMANDER && u.target != -1;
+
+    const bool commander = u.kind == UNIT_COMMANDER;
+    if (commander) {
+        commander_prepare(s);
+    } else {
+        read_commander(s);
+        regiment_prepare(s);
+    }
+    take_facing_order(u);
+
+    survey_unit(s);
+    update_morale(s);
+    check_capture(s);
+    choose_targets(s);
+
+    if (commander) {
+        if (!commander_decide(s)) return;
+    } else {
+        if (!regiment_decide(s)) return;
+        if (!breaking_decide(s)) return;
+    }
+    decision_closing_step(s);
+}

@@ -1,0 +1,194 @@
+/** @file survey_friends.cpp The friend half of a unit's survey: nearest friends, cover per direction, masked fire, support and the division commander's watch. */
+#include "game/battle/battle_services.h"
+#include "game/model/command_chain.h"
+#include "game/model/command_helpers.h"
+#include "game/model/influence_maps.h"
+#include "game/model/survey.h"
+#include "game/model/survey_detail.h"
+#include "game/model/threat_grid.h"
+
+using namespace decision_detail;
+
+namespace {
+
+void mark_friend(int32_t side, const unit_record& u, const unit_record& f) {
+    int32_t fi = 0;
+    int32_t fj = 0;
+    threat_grid_offset(f.x, f.y, fi, fj);
+    if (fi < -THREAT_GRID_REACH || fi > THREAT_GRID_REACH || fj < -THREAT_GRID_REACH || fj > THREAT_GRID_REACH) return;
+    const int o = heading_octant(f.heading);
+    int32_t dx = 0;
+    int32_t dy = 0;
+    mark_threat_cell(fi, fj, GRID_FRIEND);
+    octant_cell_step(o + 4, dx, dy);
+    mark_threat_cell(fi + dx, fj + dy, GRID_FRIEND);
+    octant_cell_step(o + 2, dx, dy);
+    mark_threat_cell(fi + dx, fj + dy, GRID_FRIEND_FLANK);
+    octant_cell_step(o - 2, dx, dy);
+    mark_threat_cell(fi + dx, fj + dy, GRID_FRIEND_FLANK);
+    if (f.dest_x == -1) {
+        const unit_record* t = live_unit(1 - side, f.target);
+        if (t != nullptr) {
+            int32_t ti = 0;
+            int32_t tj = 0;
+            threat_grid_offset(midpoint(f.x, t->x), midpoint(f.y, t->y), ti, tj);
+            mark_threat_cell(ti, tj, GRID_FRIEND_TARGET);
+        }
+    } else if (distance_to(f, f.dest_x, f.dest_y) < distance_to(u, f.dest_x, f.dest_y)) {
+        int32_t di = 0;
+        int32_t dj = 0;
+        threat_grid_offset(f.dest_x, f.dest_y, di, dj);
+        mark_threat_cell(di, dj, GRID_FRIEND_DEST);
+    }
+}
+
+// A friend standing on a battery's line of fire blocks the target beyond it when the
+// shot, drawn straight from the battery's ground to the target's, passes below the
+// friend's ground (raised near either end of the line, where the guns cannot clear it).
+void mask_battery_target(decision_survey& s, int32_t dir, const unit_record& f, int32_t d) {
+    const int32_t score = s.target_score[dir];
+    if (score == -1 || score <= d) return;
+    const unit_record* t = live_unit(1 - s.side, s.target_slot[dir]);
+    if (t == nullptr) return;
+    const int32_t th = unit_height(*t);
+    const int32_t line = s.own_height + (th - s.own_height) * d / score;
+    int32_t fh = unit_height(f);
+    const int32_t m = d < score - d ? d : score - d;
+    if (m < 960) fh += (960 - m) * 8 / 960;
+    if (line < fh) {
+        s.target_score[dir] = -1;
+        s.target_slot[dir] = -1;
+    }
+}
+
+void cover_directions(decision_survey& s, const unit_record& u, const unit_record& f, int32_t f_slot, int32_t d,
+                      uint32_t a) {
+    int32_t w = u.kind == UNIT_ARTILLERY ? 400 : 200;
+    if (s.side == player_side && difficulty < 2) w *= 3 - difficulty;
+    int32_t c = scaled_cos(a - f.heading, 50);
+    if (c < 0) c = -c;
+    const int32_t k = clamp((f.men * 1920 / d) / (w * 60 / (c + 25)), 0, 15);
+    const bool masks = u.kind == UNIT_ARTILLERY && f.kind != UNIT_ARTILLERY && d > 320;
+    for (int32_t j = -k; j <= k; ++j) {
+        const int32_t dir = direction_index(a + static_cast<uint32_t>(j) * HALF_DIRECTION);
+        const int32_t aj = j < 0 ? -j : j;
+        if (masks && aj != k) mask_battery_target(s, dir, f, d);
+        if (f.target != -1 || aj <= k / 2) {
+            if (s.friend_distance[dir] == -1 || s.friend_distance[dir] > d) {
+                s.friend_distance[dir] = d;
+                s.friend_slot[dir] = f_slot;
+            }
+        }
+    }
+}
+
+void count_support(decision_survey& s, const unit_record& u, const unit_record& f, int32_t d, uint32_t a) {
+    int32_t r = 640;
+    if (f.kind == UNIT_COMMANDER) {
+        r = f.quality * 640 / (s.side == 0 ? 3 : 2);
+        if ((f.id & 0xF) == 0) r += r / 2;
+    }
+    if (d >= r || u.kind == UNIT_COMMANDER) return;
+    if (f.kind == UNIT_COMMANDER) {
+        if (f.flags & HIT) return;
+        if (f.quality > s.best_commander_quality) s.best_commander_quality = f.quality;
+        s.support |= (f.id & 0xF) == 0 ? SUPPORT_DIVISION_COMMANDER : SUPPORT_BRIGADE_COMMANDER;
+    } else if (f.formation == BROKEN) {
+        if ((f.kind == UNIT_INFANTRY || f.kind == u.kind) && d < 640 && f.dest_x != -1) ++s.routing_friends;
+    } else if (f.formation != COLUMN) {
+        if (f.kind == UNIT_INFANTRY || (f.kind == UNIT_ARTILLERY && u.kind != UNIT_ARTILLERY)) {
+            const int32_t rel = angle_difference(a, u.heading);
+            const uint32_t off = angle_magnitude(rel);
+            if (off > DEGREES_120) {
+                s.support |= SUPPORT_REAR;
+            } else if (off < DEGREES_45) {
+                s.support |= SUPPORT_FRONT;
+            } else {
+                s.support |= rel > 0 ? SUPPORT_RIGHT : SUPPORT_LEFT;
+            }
+        }
+        if ((f.flags & (IN_MELEE | CLOSING)) && (u.target == -1 || f.target != u.target)) ++s.engaged_friends;
+    }
+}
+
+// Which of his brigade commanders needs him most: the hit and the rallying ones, the
+// nearer the more.
+void watch_brigades(const unit_record& f, int32_t distance, int32_t& best_need, const unit_record*& needy) {
+    int32_t w = 0;
+    if (f.formation == 3) {
+        w = (f.flags & HIT) ? 16 : 8;
+    } else if (f.flags & HIT) {
+        w = (f.flags & ENGAGED) ? 8 : 4;
+    }
+    const int32_t need = w * 20480 / (distance + 961);
+    if (need > best_need) {
+        best_need = need;
+        needy = &f;
+    }
+}
+
+}  // namespace
+
+void survey_friends(decision_survey& s) {
+    unit_record& u = unit_table[s.side][s.slot];
+    const int32_t own_commander = find_commander(s.side, s.slot);
+    const bool division_watch = s.computer && u.kind == UNIT_COMMANDER && (u.id & 0xF) == 0;
+    int32_t best_need = 0;
+    const unit_record* needy = nullptr;
+
+    for (int32_t fs = 0; fs < UNITS_PER_SIDE; ++fs) {
+        if (fs == s.slot) continue;
+        const unit_record& f = unit_table[s.side][fs];
+        if (f.kind == UNIT_NONE) continue;
+        const int32_t distance = unit_distance(u, f);
+        const int32_t d = distance + 1;
+        const uint32_t a = bearing_to(u, f.x, f.y);
+
+        if (f.kind == UNIT_COMMANDER && fs != own_commander && (f.flags & ENGAGED) && !(f.flags & SKIRMISH_TARGET) &&
+            d < s.engaged_commander_distance) {
+            s.engaged_commander = fs;
+            s.engaged_commander_distance = d;
+            s.engaged_commander_bearing = a;
+        }
+        if (f.kind != UNIT_COMMANDER && !is_broken(f) && !(f.flags & FALLING_BACK) && d < s.nearest_friend_distance) {
+            s.nearest_friend = fs;
+            s.nearest_friend_distance = d;
+            s.nearest_friend_bearing = a;
+        }
+        if (division_watch) {
+            if (f.kind == UNIT_COMMANDER && is_subordinate(u.id, f.id)) watch_brigades(f, distance, best_need, needy);
+            continue;
+        }
+        const bool looked_at = f.kind != UNIT_COMMANDER || is_subordinate(f.id, u.id) || u.kind == UNIT_ARTILLERY;
+        if (!looked_at) continue;
+        if (f.kind != UNIT_COMMANDER && !is_broken(f) && f.formation != SKIRMISH && !(f.flags & FALLING_BACK)) {
+            if (f.kind != UNIT_ARTILLERY) mark_friend(s.side, u, f);
+            cover_directions(s, u, f, fs, d, a);
+        }
+        count_support(s, u, f, d, a);
+    }
+
+    if (needy != nullptr) {
+        offset_by_bearing(needy->x, needy->y, enemy_front_heading, -160, u.dest_x, u.dest_y);
+        u.flags &= ~IDLE;
+        u.formation = needy->formation == 3 ? 3 : 6;
+    }
+
+    if (u.kind != UNIT_COMMANDER) {
+        u.flags |= UNSUPPORTED;
+        const unit_record* nf = live_unit(s.side, s.nearest_friend);
+        if (nf != nullptr && s.nearest_friend_distance <= 960 && !(nf->flags & HELD_IN_RESERVE)) {
+            int32_t first = -1;
+            bool two = false;
+            for (int i = 0; i < DECISION_DIRECTIONS; ++i) {
+                if (s.friend_distance[i] == -1 || s.friend_distance[i] > 960) continue;
+                if (first == -1) {
+                    first = s.friend_slot[i];
+                } else if (s.friend_slot[i] != first) {
+                    two = true;
+                }
+            }
+            if (two) u.flags &= ~UNSUPPORTED;
+        }
+    }
+}

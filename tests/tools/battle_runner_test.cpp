@@ -1,0 +1,181 @@
+/** @file battle_runner_test.cpp The headless battle runner: state hash, invariant checks, loading and repeatable runs on the game's data. */
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "game/battle/battle_schedule.h"
+#include "game/battle/battle_services.h"
+#include "game/model/battle_tables.h"
+#include "game/model/units.h"
+#include "tools/battle_runner/runner.h"
+#include "vorlak/core/random.h"
+
+namespace {
+
+/// Runs each test inside the game directory, where the data files are.
+class BattleRunner : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        old_cwd_ = cwd;
+        ASSERT_EQ(chdir(MARRO_GAME_DIR), 0);
+    }
+    void TearDown() override { ASSERT_EQ(chdir(old_cwd_.c_str()), 0); }
+
+    static runner_options scenario(const char* file, uint32_t seed, int32_t ticks) {
+        runner_options o;
+        o.scenario = file;
+        o.seed = seed;
+        o.max_ticks = ticks;
+        o.check_invariants = true;
+        return o;
+    }
+    std::string old_cwd_;
+};
+
+TEST_F(BattleRunner, HashSeesEveryPartOfTheState) {
+    ASSERT_EQ(load_headless_battle(scenario("marro01.scn", 5, 0)), vorlak::OK);
+    const uint64_t base = battle_state_hash();
+    EXPECT_EQ(battle_state_hash(), base) << "the same state hashes alike";
+    int slot = -1;
+    for (int s = 0; s < UNITS_PER_SIDE && slot < 0; ++s)
+        if (unit_table[0][s].is_used()) slot = s;
+    ASSERT_GE(slot, 0);
+
+    struct change {
+        const char* what;
+        void (*apply)(int slot);
+        void (*undo)(int slot);
+    };
+    const change changes[] = {
+        {"a unit's figure", [](int s) { ++unit_table[0][s].figure_x[3]; }, [](int s) { --unit_table[0][s].figure_x[3]; }},
+        {"a unit's last byte", [](int s) { ++unit_table[0][s].prev_figure_state[15]; },
+         [](int s) { --unit_table[0][s].prev_figure_state[15]; }},
+        {"a command", [](int) { ++command_table[1][39].strength; }, [](int) { --command_table[1][39].strength; }},
+        {"a place owner", [](int) { place_table[181].owner ^= 1; }, [](int) { place_table[181].owner ^= 1; }},
+        {"a scenario line", [](int) { ++scenario_unit_list[199].reserve; }, [](int) { --scenario_unit_list[199].reserve; }},
+        {"the tally", [](int) { ++battle_tally[1][3][4]; }, [](int) { --battle_tally[1][3][4]; }},
+        {"the clock", [](int) { ++game_clock; }, [](int) { --game_clock; }},
+        {"the deadline", [](int) { ++battle_deadline; }, [](int) { --battle_deadline; }},
+        {"arrivals to come", [](int) { ++pending_arrivals[1][1]; }, [](int) { --pending_arrivals[1][1]; }},
+    };
+    for (const change& c : changes) {
+        c.apply(slot);
+        EXPECT_NE(battle_state_hash(), base) << c.what;
+        c.undo(slot);
+        EXPECT_EQ(battle_state_hash(), base) << c.what;
+    }
+    const uint32_t state = vorlak::random_state();
+    vorlak::random_range(0, 10);
+    EXPECT_NE(battle_state_hash(), base) << "the generator's state";
+    vorlak::random_seed(state);
+    EXPECT_EQ(battle_state_hash(), base);
+}
+
+TEST_F(BattleRunner, InvariantChecksCatchBrokenTables) {
+    struct fault {
+        const char* what;
+        void (*plant)(int infantry, int commander);
+        const char* message_part;
+    };
+    const fault faults[] = {
+        {"unknown kind", [](int i, int) { unit_table[0][i].kind = 7; }, "kind 7"},
+        {"negative men", [](int i, int) { unit_table[0][i].men = -1; }, "men -1"},
+        {"target out of range", [](int i, int) { unit_table[0][i].target = 200; }, "target out of range"},
+        {"target an empty slot", [](int i, int) { unit_table[0][i].target = 150; }, "targets empty slot"},
+        {"commander with three figures",
+         [](int, int c) {
+             for (int k = 0; k < 3; ++k) unit_table[0][c].figure_state[k] = FIGURE_STATE_NEW;
+         },
+         "figures"},
+        {"commander's command out of range", [](int, int c) { unit_table[0][c].command_index = 40; }, "command 40"},
+        {"far off the field", [](int i, int) { unit_table[0][i].x = 400000; }, "off the field"},
+        {"formation out of range", [](int i, int) { unit_table[0][i].formation = 9; }, "formation 9"},
+        {"place owner", [](int, int) { place_table[3].owner = 2; }, "owner 2"},
+        {"negative tally", [](int, int) { battle_tally[1][1][2] = -5; }, "negative tally"},
+        {"command head out of range", [](int, int) { command_table[0][5].head_slot = 300; }, "head 300"},
+        {"scenario line side", [](int, int) { scenario_unit_list[4].side = 9; }, "side 9"},
+    };
+    for (const fault& f : faults) {
+        reset_battle_tables();
+        for (auto& e : scenario_unit_list) e.side = 255;
+        for (auto& p : place_table) p.owner = NO_OWNER;
+        const int c = create_unit(0, UNIT_COMMANDER, 10000, 10000, 30, 0x111, 0, 1);
+        const int i = create_unit(0, UNIT_INFANTRY, 10000, 11000, 400, 0x111, 0, 1);
+        ASSERT_EQ(check_battle_invariants(), "") << f.what;
+        f.plant(i, c);
+        const std::string broken = check_battle_invariants();
+        EXPECT_NE(broken.find(f.message_part), std::string::npos) << f.what << ": " << broken;
+    }
+    reset_battle_tables();
+    for (auto& p : place_table) p.owner = NO_OWNER;
+}
+
+TEST_F(BattleRunner, HashLinesRoundTrip) {
+    const std::vector<runner_hash> hashes = {{19232, 0x0123456789abcdefull}, {19264, 0}, {-1, ~0ull}};
+    const std::string text = format_hash_lines(hashes);
+    EXPECT_EQ(text.substr(0, 23), "19232 0123456789abcdef\n");
+    std::vector<runner_hash> back;
+    ASSERT_TRUE(parse_hash_lines(text, back));
+    ASSERT_EQ(back.size(), hashes.size());
+    for (size_t i = 0; i < back.size(); ++i) {
+        EXPECT_EQ(back[i].clock, hashes[i].clock);
+        EXPECT_EQ(back[i].hash, hashes[i].hash);
+    }
+    EXPECT_FALSE(parse_hash_lines("19232 12ab junk\n", back));
+    EXPECT_FALSE(parse_hash_lines("no hashes here\n", back));
+    EXPECT_TRUE(parse_hash_lines("", back));
+    EXPECT_TRUE(back.empty());
+}
+
+TEST_F(BattleRunner, BadBattlesAreRefusedWithTheirReason) {
+    runner_options o;
+    o.scenario = "marro77.scn";
+    EXPECT_EQ(load_headless_battle(o), vorlak::FILE_NOT_FOUND);
+    o.scenario.clear();
+    o.code = "X12";
+    EXPECT_EQ(load_headless_battle(o), vorlak::INVALID_TEXT);
+    o.code = "";
+    EXPECT_NE(load_headless_battle(o), vorlak::OK);
+}
+
+TEST_F(BattleRunner, TheSameScenarioAndSeedRunIdentically) {
+    runner_result first, second, other;
+    ASSERT_EQ(load_headless_battle(scenario("marro02.scn", 9, 640)), vorlak::OK);
+    run_headless_battle(scenario("marro02.scn", 9, 640), first);
+    ASSERT_EQ(load_headless_battle(scenario("marro02.scn", 9, 640)), vorlak::OK);
+    run_headless_battle(scenario("marro02.scn", 9, 640), second);
+    ASSERT_EQ(load_headless_battle(scenario("marro02.scn", 10, 640)), vorlak::OK);
+    run_headless_battle(scenario("marro02.scn", 10, 640), other);
+    EXPECT_EQ(first.invariant_failure, "");
+    ASSERT_EQ(first.hashes.size(), 20u) << "one hash every 32 ticks";
+    ASSERT_EQ(second.hashes.size(), first.hashes.size());
+    for (size_t i = 0; i < first.hashes.size(); ++i) {
+        EXPECT_EQ(first.hashes[i].clock % 32, 0);
+        EXPECT_EQ(first.hashes[i].hash, second.hashes[i].hash) << "at clock " << first.hashes[i].clock;
+    }
+    EXPECT_NE(first.hashes.back().hash, other.hashes.back().hash) << "another seed, another battle";
+}
+
+TEST_F(BattleRunner, ARunStopsAtItsTickLimitOrAtTheEnd) {
+    runner_result r;
+    ASSERT_EQ(load_headless_battle(scenario("marro04.scn", 3, 100)), vorlak::OK);
+    run_headless_battle(scenario("marro04.scn", 3, 100), r);
+    EXPECT_EQ(r.ticks, 100);
+    EXPECT_FALSE(r.ended);
+    EXPECT_TRUE(battle_mode_flags & BATTLE_RUNNING);
+    ASSERT_EQ(load_headless_battle(scenario("marro04.scn", 3, -1)), vorlak::OK);
+    const int32_t length = battle_deadline - game_clock;
+    run_headless_battle(scenario("marro04.scn", 3, -1), r);
+    EXPECT_TRUE(r.ended);
+    EXPECT_EQ(r.invariant_failure, "");
+    EXPECT_GE(r.ticks, length) << "not before the deadline";
+    EXPECT_EQ(battle_end_code, 1);
+    EXPECT_FALSE(battle_mode_flags & BATTLE_RUNNING);
+}
+
+}  // namespace
