@@ -32,8 +32,10 @@ constexpr int COUNT_REGIMENTS_TOO = 8;  // offset 180
 int16_t clamp_men(int32_t men) { return static_cast<int16_t>(clamp(men, 0, OOB_MAX_MEN)); }
 
 void set_name(unit_record& unit, const char* name) {
+    // Order-of-battle names are longer than the record's field: cut, always terminated.
     std::memset(unit.name, 0, sizeof unit.name);
-    std::strncpy(unit.name, name, sizeof unit.name - 1);
+    const size_t length = strnlen(name, sizeof unit.name - 1);
+    std::memcpy(unit.name, name, length);
 }
 
 void place_figures(int32_t side, int32_t slot, int32_t state) {
