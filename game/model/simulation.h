@@ -11,9 +11,9 @@ extern int32_t sim_stepped;
 /// then gets its side plan.
 void update_all_units(int32_t side);
 
-/// The decision of one unit and the plan of one computer side. These rules come later in
-/// the program's life; until they are installed a step moves and fires only. Tests install
-/// their own to watch the phases or to drive units.
+/// The decision of one unit and the plan of one computer side: unit_decide and plan_side by
+/// default. With a hook set to null a step moves and fires only; tests install their own to
+/// watch the phases or to drive units by hand.
 using unit_decide_fn = void (*)(int32_t side, int32_t slot);
 using plan_side_fn = void (*)(int32_t side);
 extern unit_decide_fn unit_decide_step;
