@@ -13,10 +13,12 @@
 #include "vorlak/window/control.h"
 #include "vorlak/window/drawn_window.h"
 #include "vorlak/window/window_state.h"
+#include "window_probe.h"
 
 namespace ctl {
 
-using log_t = std::vector<std::string>;
+using wprobe::count_of;
+using wprobe::log_t;
 
 /// The notices of the controls, each as "what:id@clock".
 class panel : public vorlak::drawn_window {
@@ -50,22 +52,11 @@ inline log_t folded(const log_t& log) {
     return out;
 }
 
-inline int count_of(const log_t& log, const std::string& entry) {
-    int n = 0;
-    for (const auto& e : log) n += e == entry ? 1 : 0;
-    return n;
-}
-
 /// A standing clock, an 800 x 600 screen, no input, screen output off.
 class control_test : public ::testing::Test {
 protected:
     void SetUp() override {
-        plat::use_manual_clock(true, 50000);
-        plat::set_screen_size(800, 600);
-        plat::reset_input_state();
-        plat::release_capture();
-        vorlak::pump_all_messages();
-        vorlak::set_key_window(nullptr);
+        wprobe::reset_window_system();
         vorlak::set_screen_output(0);
     }
     void TearDown() override {

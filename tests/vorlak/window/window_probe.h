@@ -90,17 +90,21 @@ inline int count_of(const log_t& log, const std::string& entry) {
     return n;
 }
 
+/// A clean headless window system: an 800 x 600 screen, a standing clock, no input, nothing
+/// queued and no key window. Every window and control fixture starts from it.
+inline void reset_window_system() {
+    plat::use_manual_clock(true, 50000);
+    plat::set_screen_size(800, 600);
+    plat::reset_input_state();
+    plat::release_capture();
+    vorlak::pump_all_messages();
+    vorlak::set_key_window(nullptr);
+}
+
 /// Every test starts on an 800 x 600 screen with a standing clock and no input.
 class window_test : public ::testing::Test {
 protected:
-    void SetUp() override {
-        plat::use_manual_clock(true, 50000);
-        plat::set_screen_size(800, 600);
-        plat::reset_input_state();
-        plat::release_capture();
-        vorlak::pump_all_messages();
-        vorlak::set_key_window(nullptr);
-    }
+    void SetUp() override { reset_window_system(); }
     void TearDown() override {
         vorlak::pump_all_messages();
         EXPECT_EQ(vorlak::modal_count(), 0) << "a test left a window on the modal stack";
