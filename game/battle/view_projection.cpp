@@ -9,6 +9,9 @@
 
 namespace {
 
+constexpr int32_t compass_step_x[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+constexpr int32_t compass_step_y[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+
 /// Lateral (to the right) and depth (toward the viewer) of a map offset in the view's frame.
 void view_frame(int32_t dx, int32_t dy, int32_t& lateral, int32_t& depth) {
     if (view_angle_override == -1 && (view_facing() & 1) == 0) {
@@ -27,6 +30,16 @@ void view_frame(int32_t dx, int32_t dy, int32_t& lateral, int32_t& depth) {
 }
 
 }  // namespace
+
+void aim_view(int32_t x, int32_t y) {
+    view_centre = {x, y};
+    const int32_t zoom = view_zoom();
+    if (zoom >= ZOOM_OVERVIEW) return;
+    perspective_centre = {x, y};
+    view_depth_divisor = 192 / zoom;
+    view_centre_height = ground_elevation(x, y);
+    set_sprite_size_factors();
+}
 
 projection_result project_point(int32_t x, int32_t y, int32_t& sx, int32_t& sy) {
     const int32_t zoom = view_zoom();
@@ -75,41 +88,62 @@ void screen_to_map(int32_t a, int32_t b, int32_t& x, int32_t& y) {
         case 2: x = cx - s * u; y = cy + 2 * s * (120 - b); break;
         default: x = cx + s * (b - 120); y = cy - s * u; break;
     }
-    // Steps of 2s along the quarter's axes: away from the viewer, and to the right.
-    static constexpr int32_t away_x[4] = {0, 1, 0, -1};
-    static constexpr int32_t away_y[4] = {-1, 0, 1, 0};
-    static constexpr int32_t right_x[4] = {1, 0, -1, 0};
-    static constexpr int32_t right_y[4] = {0, 1, 0, -1};
-    const int32_t step = 2 * s;
+    // Steps of 2s along the view's own axes: away from the viewer (the compass direction it
+    // faces) and to its right. Facing a diagonal, steps along the quarter's axes would move
+    // the point across both screen axes at once and the search could swing for ever.
+    const int32_t facing = view_facing();
+    const int32_t away_x = compass_step_x[facing], away_y = compass_step_y[facing];
+    const int32_t right_x = compass_step_x[(facing + 2) & 7], right_y = compass_step_y[(facing + 2) & 7];
+    // Each axis starts with steps of 2s. Near the eye a whole step can jump over the
+    // settling window: a step that undoes the previous one on its axis is halved (never
+    // below one map unit). A guess far off (behind the eye, or below the screen) would take
+    // hundreds of steps: the third step in a row the same way is doubled (up to 64s).
+    int32_t vertical_step = 2 * s, horizontal_step = 2 * s;
+    int32_t last_vertical = 0, last_horizontal = 0;
+    int32_t vertical_run = 0, horizontal_run = 0;
+    const int32_t longest = 64 * s;
+    // The step of an axis for a move `way` after `last`, with the run of equal moves.
+    auto adapt = [longest](int32_t way, int32_t last, int32_t& run, int32_t& step) {
+        if (way == -last) {
+            run = 0;
+            if (step > 1) step /= 2;
+        } else if (++run >= 3 && step < longest) {
+            step *= 2;
+        }
+    };
     int32_t iteration = 0;
     for (; iteration < 100; ++iteration) {
         int32_t sx = 0, sy = 0;
+        int32_t vertical = 0, horizontal = 0;  // +1 away / right, -1 toward / left, 0 settled
         if (project_point(x, y, sx, sy) == PROJECTED_BEHIND) {
             // Nothing was projected: the guess lies too near, so step away and try again.
-            x += step * away_x[q];
-            y += step * away_y[q];
+            adapt(1, last_vertical, vertical_run, vertical_step);
+            x += vertical_step * away_x;
+            y += vertical_step * away_y;
+            last_vertical = 1;
             continue;
         }
-        bool vertical = false, horizontal = false;
-        if (sy / 2 > b + 2) {
-            x += step * away_x[q];
-            y += step * away_y[q];
-        } else if (sy / 2 < b - 2) {
-            x -= step * away_x[q];
-            y -= step * away_y[q];
-        } else {
-            vertical = true;
+        if (sy / 2 > b + 2)
+            vertical = 1;
+        else if (sy / 2 < b - 2)
+            vertical = -1;
+        if (sx / 2 > a + 2)
+            horizontal = -1;
+        else if (sx / 2 < a - 2)
+            horizontal = 1;
+        if (vertical == 0 && horizontal == 0) break;
+        if (vertical != 0) {
+            adapt(vertical, last_vertical, vertical_run, vertical_step);
+            x += vertical * vertical_step * away_x;
+            y += vertical * vertical_step * away_y;
+            last_vertical = vertical;
         }
-        if (sx / 2 > a + 2) {
-            x -= step * right_x[q];
-            y -= step * right_y[q];
-        } else if (sx / 2 < a - 2) {
-            x += step * right_x[q];
-            y += step * right_y[q];
-        } else {
-            horizontal = true;
+        if (horizontal != 0) {
+            adapt(horizontal, last_horizontal, horizontal_run, horizontal_step);
+            x += horizontal * horizontal_step * right_x;
+            y += horizontal * horizontal_step * right_y;
+            last_horizontal = horizontal;
         }
-        if (vertical && horizontal) break;
     }
     screen_to_map_iterations = iteration < 100 ? iteration + 1 : 100;
 }

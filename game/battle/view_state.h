@@ -63,6 +63,11 @@ int32_t view_scale();
 /// view_direction as 0..7 (-1 becomes 0).
 int32_t view_facing();
 
+/// Aims the perspective view at map point (x, y) as a drawing does before it projects:
+/// view_centre, perspective_centre, view_depth_divisor, view_centre_height and the sprite
+/// size factors.
+void aim_view(int32_t x, int32_t y);
+
 /// Where a projected point fell.
 enum projection_result : int32_t {
     PROJECTED_BEHIND = -1,  ///< at or behind the eye: nothing written
