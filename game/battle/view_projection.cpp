@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int32_t compass_step_x[8] = {0, 1, 1, 1, 0, -1, -1, -1};
-constexpr int32_t compass_step_y[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
-
 /// Lateral (to the right) and depth (toward the viewer) of a map offset in the view's frame.
 void view_frame(int32_t dx, int32_t dy, int32_t& lateral, int32_t& depth) {
     if (view_angle_override == -1 && (view_facing() & 1) == 0) {
@@ -39,6 +36,12 @@ void aim_view(int32_t x, int32_t y) {
     view_depth_divisor = 192 / zoom;
     view_centre_height = ground_elevation(x, y);
     set_sprite_size_factors();
+}
+
+int32_t view_depth(int32_t x, int32_t y) {
+    int32_t lateral = 0, depth = 0;
+    view_frame(x - view_centre.x, y - view_centre.y, lateral, depth);
+    return depth;
 }
 
 projection_result project_point(int32_t x, int32_t y, int32_t& sx, int32_t& sy) {
@@ -92,8 +95,8 @@ void screen_to_map(int32_t a, int32_t b, int32_t& x, int32_t& y) {
     // faces) and to its right. Facing a diagonal, steps along the quarter's axes would move
     // the point across both screen axes at once and the search could swing for ever.
     const int32_t facing = view_facing();
-    const int32_t away_x = compass_step_x[facing], away_y = compass_step_y[facing];
-    const int32_t right_x = compass_step_x[(facing + 2) & 7], right_y = compass_step_y[(facing + 2) & 7];
+    const int32_t away_x = compass_dx[facing], away_y = compass_dy[facing];
+    const int32_t right_x = compass_dx[(facing + 2) & 7], right_y = compass_dy[(facing + 2) & 7];
     // Each axis starts with steps of 2s. Near the eye a whole step can jump over the
     // settling window: a step that undoes the previous one on its axis is halved (never
     // below one map unit). A guess far off (behind the eye, or below the screen) would take

@@ -4,6 +4,8 @@
 #include "game/model/geometry.h"
 #include "vorlak/graphics/surface.h"
 
+const int32_t compass_dx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+const int32_t compass_dy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 const int32_t zoom_scale_table[ZOOM_LEVELS] = {2, 4, 6, 12, 16, 24, 36, 48, 64, 96, 32, 64, 128};
 
 map_point view_centre = {17152, 25088};

@@ -7,7 +7,8 @@
 
 namespace vorlak {
 class surface;
-}
+class font;
+}  // namespace vorlak
 
 // Map units run x 0..34303 east and y 0..50175 south; the projection space is 640 x 480
 // (scale_from_640 makes surface pixels of it), the layout grid 320 x 240.
@@ -17,6 +18,10 @@ constexpr int ZOOM_MIN = 1;
 constexpr int ZOOM_MAX = 12;
 /// From this zoom on the flat overview replaces the perspective view.
 constexpr int ZOOM_OVERVIEW = 10;
+/// Steps of the eight compass directions, 0 north, clockwise (y grows south).
+extern const int32_t compass_dx[8];
+extern const int32_t compass_dy[8];
+
 /// Map units per view step at each zoom level.
 extern const int32_t zoom_scale_table[ZOOM_LEVELS];
 
@@ -56,6 +61,18 @@ int32_t create_view_surface();
 /// while no battle screen is up, and then nothing is drawn.
 extern vorlak::surface* battle_screen;
 
+/// Draws the terrain image centred on map point (x, y) onto battle_screen: one block copy
+/// when nothing changed since the last redraw (view_redrawn 0, the sprite queue left alone),
+/// else a redraw that also fills the sprite queue and its saved copy with the terrain's
+/// sprites and keeps the image in view_surface.
+void draw_terrain_view(int32_t x, int32_t y);
+/// The 64 x 64 sample minimap at the top right of the view.
+void draw_minimap();
+
+/// The font of the cell numbers of show-all mode ("Arial Bold", 10), set by the program's
+/// start-up; without it the numbers take the screen's own font.
+extern vorlak::font* view_grid_font;
+
 /// zoom_level brought into 1..12 (and stored back), so no table or division can fail.
 int32_t view_zoom();
 /// Map units per view step at the current zoom.
@@ -74,6 +91,9 @@ enum projection_result : int32_t {
     PROJECTED_OFF = 0,      ///< written, outside 640 x 480
     PROJECTED_ON = 1,       ///< written, on screen
 };
+/// The depth of a map point in the view's frame (positive toward the viewer), heights left out.
+int32_t view_depth(int32_t x, int32_t y);
+
 /// map_to_screen telling a point behind the eye from one that is only off screen.
 projection_result project_point(int32_t x, int32_t y, int32_t& sx, int32_t& sy);
 
