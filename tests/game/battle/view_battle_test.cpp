@@ -7,6 +7,9 @@
 #include "game/battle/battle_schedule.h"
 #include "game/battle/view_random.h"
 #include "game/model/battle_tables.h"
+#include "game/model/side_plan.h"
+#include "game/model/simulation.h"
+#include "game/model/survey.h"
 #include "tools/battle_runner/runner.h"
 #include "view_fixture.h"
 
@@ -20,8 +23,15 @@ protected:
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         old_cwd_ = cwd;
         ASSERT_EQ(chdir(MARRO_GAME_DIR), 0);
+        // Both sides decide as in a real battle, whatever other tests left installed.
+        saved_decide_ = unit_decide_step;
+        saved_plan_ = side_plan_step;
+        unit_decide_step = unit_decide;
+        side_plan_step = plan_side;
     }
     void TearDown() override {
+        unit_decide_step = saved_decide_;
+        side_plan_step = saved_plan_;
         ASSERT_EQ(chdir(old_cwd_.c_str()), 0);
         terrain_cache_key.x = -1;
         line_of_sight_request = 0;
@@ -79,6 +89,8 @@ protected:
     }
 
     std::string old_cwd_;
+    unit_decide_fn saved_decide_ = nullptr;
+    plan_side_fn saved_plan_ = nullptr;
     int32_t redraws_ = 0;
     int32_t shots_ = 0;
 };
