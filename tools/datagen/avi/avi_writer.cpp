@@ -90,6 +90,13 @@ void avi_writer::add_frame(const uint8_t* pixels) {
     chunks_.push_back(std::move(c));
 }
 
+void avi_writer::add_encoded_frame(const std::string& data, bool key) {
+    chunk c;
+    c.video = data;
+    c.key = key;
+    chunks_.push_back(std::move(c));
+}
+
 void avi_writer::add_sound(const uint8_t* samples, size_t count) { sound_.insert(sound_.end(), samples, samples + count); }
 
 std::string avi_writer::finish() {

@@ -27,6 +27,8 @@ public:
     /// Adds a frame of width x height palette indices, top-down rows. An empty picture
     /// (null) adds an empty chunk: the frame repeats the one before.
     void add_frame(const uint8_t* pixels);
+    /// Adds a frame whose chunk holds `data` as it is (already encoded, or deliberately not).
+    void add_encoded_frame(const std::string& data, bool key);
     /// Sound samples (unsigned 8-bit, 128 silence) that go out with the following frames,
     /// one frame period of samples before each frame.
     void add_sound(const uint8_t* samples, size_t count);
