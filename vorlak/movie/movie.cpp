@@ -95,6 +95,7 @@ void movie::close_all() {
     video_format_ = {};
     audio_format_ = {};
     frame_count_ = frames_read_ = current_frame_ = frames_shown_ = 0;
+    shown_frame_ = -1;
     current_flags_ = 0;
     start_time_ = 0;
     update_ = {0, 0, 0, 0};

@@ -86,6 +86,8 @@ public:
     int32_t current_frame() const { return current_frame_; }
     int32_t frames_read() const { return frames_read_; }
     int32_t frames_shown() const { return frames_shown_; }
+    /// The frame on screen (-1 before the first); current_frame() may be decoded ahead of it.
+    int32_t shown_frame() const { return shown_frame_; }
     int32_t queued() const { return queue_.count(); }
     const surface& picture() const { return surface_; }
     const palette& film_palette() const { return palette_; }
@@ -142,6 +144,7 @@ private:
     int32_t current_frame_ = 0;   ///< the last decoded frame
     uint32_t current_flags_ = 0;  ///< its queue flags
     int32_t frames_shown_ = 0;
+    int32_t shown_frame_ = -1;
     uint32_t start_time_ = 0;
     std::vector<avi_index_entry> video_index_;  ///< the video entries of "idx1", in frame order
     plat::hwnd window_ = 0;

@@ -206,6 +206,7 @@ void movie::show_waiting() {
         }
     }
     ++frames_shown_;
+    shown_frame_ = current_frame_;
     flags_ &= ~MOVIE_FRAME_WAITING;
     if (current_frame_ >= frame_count_ - 1) {
         // The last frame is on screen: the film is over.
@@ -219,7 +220,9 @@ int32_t movie::play_frame() {
         const int32_t due = due_frame();
         if (current_frame_ > due) return 0;
         if (current_frame_ == due && !(flags_ & MOVIE_FRAME_WAITING)) return 0;
-        if (current_frame_ < due && !(flags_ & MOVIE_FRAME_WAITING)) {
+        if (current_frame_ < due) {
+            // A frame decoded ahead that is already late is not worth showing.
+            flags_ &= ~MOVIE_FRAME_WAITING;
             if (due - current_frame_ == 1) {
                 if (queue_.count() > 0)
                     decode_frame(false);
