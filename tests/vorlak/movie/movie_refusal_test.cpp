@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "film_fixture.h"
+#include "plat/window.h"
 #include "riff_tree.h"
 #include "vorlak/movie/movie.h"
 
@@ -95,6 +96,33 @@ TEST_F(movie_refusal, missing_and_null_paths) {
     EXPECT_EQ(m.seek(0), vorlak::NOT_INITED);
     EXPECT_EQ(m.attach(0, 0, 0, 0), vorlak::NULL_ARGUMENT);
     EXPECT_EQ(vorlak::registered_movie_count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(movie_table, an_eleventh_movie_stays_unregistered_and_reset_unregisters) {
+    ASSERT_EQ(plat::register_class("movie table test", plat::default_window_proc, 0), 0);
+    const plat::hwnd w = plat::create_window("movie table test", "", plat::WS_POPUP, 0, 0, 8, 8, 0);
+    {
+        vorlak::movie movies[vorlak::MOVIE_TABLE_SIZE + 1];
+        for (int i = 0; i < vorlak::MOVIE_TABLE_SIZE; ++i) EXPECT_EQ(movies[i].attach(0, 0, w, 0), vorlak::OK);
+        EXPECT_EQ(vorlak::registered_movie_count(), vorlak::MOVIE_TABLE_SIZE);
+        EXPECT_EQ(movies[vorlak::MOVIE_TABLE_SIZE].attach(0, 0, w, 0), vorlak::LIBERR_GENERAL);
+        EXPECT_EQ(vorlak::registered_movie_count(), vorlak::MOVIE_TABLE_SIZE);
+        // Attaching again re-registers in place of the old entry; reset removes it.
+        EXPECT_EQ(movies[3].attach(0, 0, w, 0), vorlak::OK);
+        EXPECT_EQ(vorlak::registered_movie_count(), vorlak::MOVIE_TABLE_SIZE);
+        movies[3].reset();
+        movies[3].reset();
+        EXPECT_EQ(vorlak::registered_movie_count(), vorlak::MOVIE_TABLE_SIZE - 1);
+        // The pumps' service steps every registered movie; none is open, so nothing happens.
+        vorlak::service_registered_movies();
+    }
+    EXPECT_EQ(vorlak::registered_movie_count(), 0);
+    plat::destroy_window(w);
+    plat::unregister_class("movie table test");
 }
 
 }  // namespace
