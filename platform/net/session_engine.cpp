@@ -338,9 +338,11 @@ int32_t session_engine::send(uint32_t to, const void* data, uint32_t size) {
     for (uint32_t id : targets) {
         std::vector<uint8_t> b = start_datagram(wire::DATA);
         wire::writer w(b);
+        peer& p = peers_[id];
         w.u32(to);
+        w.u32(++p.data_out);
         w.bytes(data, size);
-        transmit(peers_[id].ep, std::move(b));
+        transmit(p.ep, std::move(b));
     }
     return NET_OK;
 }

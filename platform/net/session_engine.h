@@ -57,7 +57,13 @@ private:
         uint32_t last_heard = 0;
         uint32_t ctl_out = 1, ctl_in = 1, ctl_sent_at = 0;
         std::deque<std::pair<uint32_t, std::vector<uint8_t>>> unacked;
+        uint32_t data_out = 0;    ///< the last data sequence sent to this player
+        uint32_t data_top = 0;    ///< the newest data sequence received from him
+        bool data_started = false;
+        uint64_t data_seen = 0;   ///< bit i: data_top - i arrived
     };
+    /// True the first time a data sequence of this player arrives.
+    static bool first_copy(peer& p, uint32_t seq);
     struct group {
         std::string name;
         std::vector<uint32_t> members;

@@ -62,6 +62,26 @@ void session_engine::control_to_all(const std::vector<uint8_t>& body, uint32_t e
         if (id != except) send_control(p, body);
 }
 
+bool session_engine::first_copy(peer& p, uint32_t seq) {
+    if (!p.data_started) {
+        p.data_started = true;
+        p.data_top = seq;
+        p.data_seen = 1;
+        return true;
+    }
+    const int32_t ahead = static_cast<int32_t>(seq - p.data_top);
+    if (ahead > 0) {
+        p.data_seen = ahead >= 64 ? 1 : (p.data_seen << ahead) | 1;
+        p.data_top = seq;
+        return true;
+    }
+    const int32_t age = -ahead;
+    // Older than the window: a datagram that late is taken for a doubled one.
+    if (age >= 64 || (p.data_seen & (uint64_t{1} << age)) != 0) return false;
+    p.data_seen |= uint64_t{1} << age;
+    return true;
+}
+
 void session_engine::on_datagram(const uint8_t* data, size_t size, const endpoint& from) {
     wire::datagram d;
     if (!wire::decode(data, size, d)) return;
@@ -104,7 +124,7 @@ void session_engine::handle(const wire::datagram& d, const endpoint& from) {
                 // A group this player has not heard of yet: take it, the sender knows best.
                 in_group = gi == groups_.end() || std::count(gi->second.members.begin(), gi->second.members.end(), own_id_);
             }
-            if ((!to_me && !in_group) || inbox_.size() >= INBOX_LIMIT) return;
+            if ((!to_me && !in_group) || inbox_.size() >= INBOX_LIMIT || !first_copy(p, d.seq)) return;
             inbox_.push_back({d.sender, std::vector<uint8_t>(d.payload, d.payload + d.payload_size)});
             return;
         }

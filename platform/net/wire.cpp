@@ -212,6 +212,7 @@ bool decode(const uint8_t* data, size_t size, datagram& d) {
             break;
         case DATA:
             d.target = r.u32();
+            d.seq = r.u32();
             d.payload = r.here();
             d.payload_size = r.left();
             return r.ok() && d.payload_size <= NET_MAX_PAYLOAD;

@@ -19,7 +19,8 @@
  *   PLAYER_REMOVED id; GROUP_CREATED id, name; GROUP_DESTROYED id; GROUP_MEMBER_ADDED and
  *   GROUP_MEMBER_REMOVED group, player; SESSION_FLAGS flags, maximum; PLAYER_RENAMED id, name
  * - CONTROL_ACK: next expected control sequence u32
- * - DATA: target u32 (player, 0 = all, or group), payload (the rest, at most 8192)
+ * - DATA: target u32 (player, 0 = all, or group), data sequence u32 (per sender and receiver,
+ *   so the receiver drops datagrams the network doubled), payload (the rest, at most 8192)
  * - KEEPALIVE, LEAVE: empty
  * session = instance (16), flags, maximum, current, user value, has password u8, name;
  * player = id, flags, IPv4 address, port u16, name; group = id, name, member count u16, ids.
