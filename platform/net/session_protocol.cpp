@@ -75,7 +75,7 @@ bool session_engine::first_copy(peer& p, uint32_t seq) {
         p.data_top = seq;
         return true;
     }
-    const int32_t age = -ahead;
+    const uint32_t age = p.data_top - seq;
     // Older than the window: a datagram that late is taken for a doubled one.
     if (age >= 64 || (p.data_seen & (uint64_t{1} << age)) != 0) return false;
     p.data_seen |= uint64_t{1} << age;

@@ -48,8 +48,8 @@ bool network::is_duplicate(uint32_t player, uint32_t seq) {
         if (slot) slot->last_guaranteed = seq;
         return false;
     }
-    const int32_t age = -ahead;
-    if (age >= WINDOW_BITS) return true;  // older than anything remembered: taken long ago
+    const uint32_t age = w.top - seq;
+    if (age >= static_cast<uint32_t>(WINDOW_BITS)) return true;  // older than anything remembered: taken long ago
     uint64_t& word = w.bits[age / 64];
     const uint64_t bit = uint64_t{1} << (age % 64);
     if ((word & bit) != 0) return true;
