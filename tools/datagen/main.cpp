@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "art_sheets.h"
 #include "battlefield.h"
 #include "heights.h"
 #include "places.h"
@@ -11,11 +12,12 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: datagen <game directory> [--preview]\n");
+        std::fprintf(stderr, "usage: datagen <game directory> [--preview | --art-preview <folder>]\n");
         return 2;
     }
     const std::string dir = argv[1];
     const bool preview = argc > 2 && std::strcmp(argv[2], "--preview") == 0;
+    const std::string art_preview = argc > 3 && std::strcmp(argv[2], "--art-preview") == 0 ? argv[3] : "";
 
     static datagen::battlefield field; // large: keep it off the stack
     datagen::build_heights(field);
@@ -43,5 +45,6 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (!datagen::write_art_sheets(dir, art_preview)) return 1;
     return 0;
 }
