@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -35,6 +36,8 @@ struct child {
 struct report {
     uint32_t id = 0;
     bool host_message = false, done = false;
+    bool left_before_host = false;  ///< named player's LEFT came before HOST
+    std::vector<std::string> events;
     std::map<uint32_t, std::vector<int>> guaranteed, plain;
 };
 
@@ -96,6 +99,7 @@ protected:
             std::istringstream s(line);
             std::string word;
             s >> word;
+            if (word != "RECV") r.events.push_back(line);
             if (word == "ID") s >> r.id;
             else if (word == "HOST") r.host_message = true;
             else if (word == "DONE") r.done = true;
@@ -191,9 +195,16 @@ TEST_F(processes, when_the_host_is_killed_the_lowest_id_hosts_and_no_guaranteed_
     const report rb = read(b), rc = read(c), rh = read(h);
     ASSERT_NE(rb.id, 0u);
     ASSERT_NE(rc.id, 0u);
-    const bool b_lowest = rb.id < rc.id;
-    EXPECT_EQ(rb.host_message, b_lowest);
-    EXPECT_EQ(rc.host_message, !b_lowest);
+    const report& lowest = rb.id < rc.id ? rb : rc;
+    const report& higher = rb.id < rc.id ? rc : rb;
+    EXPECT_TRUE(lowest.host_message);
+    // The higher one hosts only once the lowest has finished and left in turn.
+    const auto& ev = higher.events;
+    const auto host_at = std::find(ev.begin(), ev.end(), "HOST");
+    const auto lowest_left = std::find(ev.begin(), ev.end(), "LEFT " + std::to_string(lowest.id));
+    if (host_at != ev.end()) {
+        EXPECT_LT(lowest_left - ev.begin(), host_at - ev.begin());
+    }
     EXPECT_EQ(rb.guaranteed.at(rc.id), count_to(30));
     EXPECT_EQ(rc.guaranteed.at(rb.id), count_to(30));
     // What the host managed to send arrived in order, without gaps or repeats.
