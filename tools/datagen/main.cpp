@@ -5,6 +5,7 @@
 
 #include "art_sheets.h"
 #include "battlefield.h"
+#include "films.h"
 #include "heights.h"
 #include "places.h"
 #include "terrain.h"
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
     datagen::lay_water_and_roads(field);
     if (!datagen::build_places(field)) return 1;
     datagen::build_ground_cover(field);
+
+    // The films are made by a run of their own, so that the build makes them beside the rest.
+    if (argc > 2 && std::strcmp(argv[2], "--films") == 0) return datagen::write_films(field, dir + "/video") ? 0 : 1;
 
     if (preview) {
         for (int y = 0; y < datagen::MAP_ROWS; ++y) std::printf("%s\n", datagen::picture_row(field, y).c_str());
