@@ -114,14 +114,18 @@ intptr_t clip_object::op(int k, intptr_t a, intptr_t, intptr_t, intptr_t) {
         fade_ms_ = clamp32(a, 1, 600000);
         return RES_OK;
     case 1:
-        if (a & 1) delete this;
+        if (a & 1) {
+            forget_orphan(this);
+            delete this;
+        }
         return RES_OK;
     case 3: return load(reinterpret_cast<const char*>(a));
     case 4:
-    case 10:
+        // The caller forgets the object after unloading it.
         stop_all(RAMP_FRAMES);
-        if (k == 4) data_.reset();
+        orphan(this);
         return RES_OK;
+    case 10: stop_all(RAMP_FRAMES); return RES_OK;
     case 6: return play();
     case 7: stop_all(RAMP_FRAMES); return RES_OK;
     case 9:

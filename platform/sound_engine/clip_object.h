@@ -15,6 +15,7 @@ public:
     clip_object(int32_t kind, const char* path);
     ~clip_object() override;
     intptr_t op(int k, intptr_t a, intptr_t b, intptr_t c, intptr_t d) override;
+    bool busy() override { return any_playing(); }
 
 private:
     struct instance {

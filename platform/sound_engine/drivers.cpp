@@ -130,6 +130,7 @@ int32_t destroy(driver_kind kind) {
 }  // namespace
 
 int32_t create_sound(plat::engine_sound** out, const char* path, int32_t kind) {
+    sweep_orphans();
     if (!out) return RES_BAD_PARAM;
     object* o = make_object(kind, path);
     if (!o) return RES_BAD_PARAM;
@@ -138,7 +139,11 @@ int32_t create_sound(plat::engine_sound** out, const char* path, int32_t kind) {
 }
 
 int32_t release_sound(plat::engine_sound* s) {
-    if (s) delete static_cast<object*>(s);
+    if (s) {
+        forget_orphan(static_cast<object*>(s));
+        delete static_cast<object*>(s);
+    }
+    sweep_orphans();
     return RES_OK;
 }
 
@@ -146,6 +151,7 @@ int32_t start(int32_t, int32_t) { return RES_OK; }
 
 int32_t stop() {
     engine().mix.stop_all();
+    sweep_orphans();
     return RES_OK;
 }
 

@@ -1,6 +1,9 @@
 /** @file object.cpp The shared operation table and object creation. */
 #include "object.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "clip_object.h"
 #include "stream_object.h"
 #include "voice_objects.h"
@@ -23,6 +26,32 @@ constexpr auto table = make_table(std::make_index_sequence<plat::ENGINE_SOUND_SL
 }  // namespace
 
 object::object() { ops = table.data(); }
+
+namespace {
+std::vector<object*>& orphans() {
+    static auto* list = new std::vector<object*>;  // kept to the end: the audio thread may still run
+    return *list;
+}
+}  // namespace
+
+void orphan(object* o) {
+    if (std::find(orphans().begin(), orphans().end(), o) == orphans().end()) orphans().push_back(o);
+}
+
+void sweep_orphans() {
+    std::erase_if(orphans(), [](object* o) {
+        if (o->busy()) return false;
+        delete o;
+        return true;
+    });
+}
+
+bool forget_orphan(object* o) {
+    const auto it = std::find(orphans().begin(), orphans().end(), o);
+    if (it == orphans().end()) return false;
+    orphans().erase(it);
+    return true;
+}
 
 object* make_object(int32_t kind, const char* path) {
     switch (kind) {

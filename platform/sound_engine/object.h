@@ -17,7 +17,17 @@ public:
     object();
     virtual ~object() = default;
     virtual intptr_t op(int k, intptr_t a, intptr_t b, intptr_t c, intptr_t d) = 0;
+    /// Still sounding (an orphan waits for this to end before it is freed).
+    virtual bool busy() = 0;
 };
+
+/// The caller lets go of the object (unloading or closing a sound that may still play):
+/// it is silenced with a short ramp and freed once quiet, or by release_sound.
+void orphan(object* o);
+/// Frees the orphans that have fallen quiet.
+void sweep_orphans();
+/// Takes the object off the orphan list (it is being released); false when it was not on it.
+bool forget_orphan(object* o);
 
 /// Makes the object of a kind (1, 2, 4, 5, 6, 7) or null for another kind.
 object* make_object(int32_t kind, const char* path);

@@ -67,7 +67,10 @@ intptr_t stream_object::position() {
 intptr_t stream_object::op(int k, intptr_t a, intptr_t b, intptr_t c, intptr_t) {
     switch (k) {
     case 1:
-        if (a & 1) delete this;
+        if (a & 1) {
+            forget_orphan(this);
+            delete this;
+        }
         return RES_OK;
     case 28: return open(reinterpret_cast<const uint8_t*>(b), reinterpret_cast<const uint8_t*>(c));
     case 29: {
@@ -89,8 +92,8 @@ intptr_t stream_object::op(int k, intptr_t a, intptr_t b, intptr_t c, intptr_t) 
     case 10:
         stop_voice();
         records_.clear();
-        src_.reset();
         open_ = false;
+        if (k == 10) orphan(this);  // the caller forgets a closed stream
         return RES_OK;
     case 7: stop_voice(); return RES_OK;
     case 12:

@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 
+#include "engine.h"
 #include "mixer.h"
 #include "object.h"
 #include "records.h"
@@ -14,6 +15,7 @@ public:
     stream_object();
     ~stream_object() override;
     intptr_t op(int k, intptr_t a, intptr_t b, intptr_t c, intptr_t d) override;
+    bool busy() override { return voice_ && engine().mix.playing(voice_); }
 
 private:
     intptr_t open(const uint8_t* video_header, const uint8_t* format);

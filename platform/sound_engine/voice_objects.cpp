@@ -37,7 +37,10 @@ intptr_t voice_rx_object::waiting() {
 intptr_t voice_rx_object::op(int k, intptr_t a, intptr_t, intptr_t, intptr_t) {
     switch (k) {
     case 1:
-        if (a & 1) delete this;
+        if (a & 1) {
+            forget_orphan(this);
+            delete this;
+        }
         return RES_OK;
     case 28:
         if (a <= 0 || a > MAX_RECORD_BYTES) return RES_BAD_PARAM;
@@ -63,8 +66,8 @@ intptr_t voice_rx_object::op(int k, intptr_t a, intptr_t, intptr_t, intptr_t) {
     case 4:
     case 10:
         stop_voice();
-        src_.reset();
         ends_.clear();
+        if (k == 10) orphan(this);  // the caller forgets a closed receiver
         return RES_OK;
     case 7: stop_voice(); return RES_OK;
     case 12:
@@ -102,7 +105,10 @@ void voice_tx_object::captured_locked(const int16_t* samples, size_t count) {
 intptr_t voice_tx_object::op(int k, intptr_t a, intptr_t, intptr_t, intptr_t) {
     switch (k) {
     case 1:
-        if (a & 1) delete this;
+        if (a & 1) {
+            forget_orphan(this);
+            delete this;
+        }
         return RES_OK;
     case 28:
         // Whole 16-bit samples only.

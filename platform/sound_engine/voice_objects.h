@@ -16,6 +16,7 @@ class voice_rx_object final : public object {
 public:
     ~voice_rx_object() override;
     intptr_t op(int k, intptr_t a, intptr_t b, intptr_t c, intptr_t d) override;
+    bool busy() override { return voice_ && engine().mix.playing(voice_); }
 
 private:
     intptr_t add(const plat::mmio_info* r);
@@ -33,6 +34,7 @@ class voice_tx_object final : public object, public capture_sink {
 public:
     ~voice_tx_object() override;
     intptr_t op(int k, intptr_t a, intptr_t b, intptr_t c, intptr_t d) override;
+    bool busy() override { return false; }
     void captured_locked(const int16_t* samples, size_t count) override;
 
 private:

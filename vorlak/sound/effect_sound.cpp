@@ -84,7 +84,7 @@ sound_result effect_sound::setup(const char* n, int32_t f) {
     if ((f & 4) && (f & 0x10)) return 0;
     // The game's build stores the path the data-file search found; a missing file leaves
     // the effect as it was.
-    const char* found = n ? locate_data_file(n) : nullptr;
+    const char* found = find_sound_file(n);
     if (!found) return 0;
     name = found;
     mode = 0;

@@ -1,6 +1,7 @@
 /** @file sound_object.cpp The base sound object. */
 #include "vorlak/sound/sound_object.h"
 
+#include "plat/files.h"
 #include "vorlak/core/data_file.h"
 #include "vorlak/sound/engine_binding.h"
 
@@ -39,8 +40,15 @@ sound_result sound_object::set_fade_time(int32_t ms) {
 
 sound_result sound_object::op2(int32_t) { return SNDERR_NO_SUPPORT; }
 
+const char* find_sound_file(const char* path) {
+    if (!path) return nullptr;
+    // A path the data-file search found earlier (stored by setup) is used as it is.
+    if (path[0] == '/') return plat::file_exists(path) ? path : nullptr;
+    return locate_data_file(path);
+}
+
 sound_result sound_object::load(const char* path) {
-    const char* found = path ? locate_data_file(path) : nullptr;
+    const char* found = find_sound_file(path);
     if (!found) return SNDERR_BAD_FILE_OPEN;
     const std::string p = found;
     if (!sound_initialised) return SNDERR_NO_DRIVER;

@@ -76,7 +76,7 @@ protected:
     int32_t create_kind = 1;
     /// Runs after load replaced an already loaded engine object with a fresh one.
     virtual void prepare_fresh_engine_object() {}
-    /// The base unload; `ask_engine`: the playing state is asked of the engine directly.
+    /// The base unload, asking the engine directly whether the sound plays.
     sound_result base_unload(bool keep_linked);
     /// Releases and forgets the engine object (entry 2).
     void drop_engine_object();
@@ -88,5 +88,9 @@ struct sound_list_t {
     sound_object* tail = nullptr;
 };
 extern sound_list_t sound_list;
+
+/// The file a sound name means: a name relative to the game folder goes through the
+/// data-file search; a full path (as stored after a search) is taken when it exists.
+const char* find_sound_file(const char* path);
 
 }  // namespace vorlak
