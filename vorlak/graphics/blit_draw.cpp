@@ -100,8 +100,12 @@ void rows_enlarged(const Op& op, const uint8_t* src, size_t src_pitch, uint8_t* 
         int32_t lo = 0, hi = 0;
         drawn_extent(op, src, source_columns, lo, hi);
         const int32_t first = dest_start[lo], n = dest_start[hi] - first;
-        if (n > 0) row_values(op, src, source_of + first, dst, corner_of + first, values + first, mask + first, n);
-        for (int32_t k = 0; k < rows[i]; ++k, dst += dst_pitch)
+        if (rows[i] <= 0) continue;
+        if (n > 0)
+            enlarged_row(op, src, source_of + first, dst, corner_of + first, dst + first, values + first,
+                         mask + first, n, rows[i] > 1);
+        dst += dst_pitch;
+        for (int32_t k = 1; k < rows[i]; ++k, dst += dst_pitch)
             if (n > 0) masked_copy(values + first, mask + first, dst + first, n);
     }
 }

@@ -1,5 +1,6 @@
 /** @file blit_rows.h The pixel rules of the sprite blitters, applied sixteen pixels at a time without a branch per pixel. */
 #pragma once
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -209,27 +210,45 @@ inline void picked_row(const Op& op, const uint8_t* src, const int32_t* pick, ui
     }
 }
 
-/// The drawn mask (0xFF drawn, 0 not) and the values of one enlarged row, for all the
-/// destination rows its source row covers: pixel x shows src[pick[x]], and its value is taken
-/// over the destination pixel at its block's corner (`row[corner_of[x]]`), read only where
-/// the rule needs it. Values of pixels not drawn are left as they are.
+/// One enlarged row, drawn into `out` (from column `first` of `row`, the first destination
+/// row its source row covers): pixel x shows src[pick[x]], and its value is taken over the
+/// destination pixel at its block's corner (`row[corner_of[x]]`), read only where the rule
+/// needs it. The row is worked from right to left, so that every corner (at or left of its
+/// pixel) is read before it is drawn over. With `keep`, the drawn mask (0xFF drawn, 0 not)
+/// and the values are kept for the rows below; values of pixels not drawn are left as they are.
 template <class Op>
-inline void row_values(const Op& op, const uint8_t* src, const int32_t* pick, const uint8_t* row,
-                       const int32_t* corner_of, uint8_t* values, uint8_t* mask, int32_t n) {
-    int32_t j = 0;
-    for (; j + 16 <= n; j += 16) {
+inline void enlarged_row(const Op& op, const uint8_t* src, const int32_t* pick, const uint8_t* row,
+                         const int32_t* corner_of, uint8_t* out, uint8_t* values, uint8_t* mask, int32_t n,
+                         bool keep) {
+    const int32_t groups = n / 16 * 16;
+    for (int32_t j = n - 1; j >= groups; --j) {
+        const uint8_t s = src[pick[j]];
+        const uint8_t v = op.value(s, row[corner_of[j]]);
+        const uint8_t m = op.draws(s) ? 0xFF : 0;
+        if (keep) {
+            values[j] = v;
+            mask[j] = m;
+        }
+        out[j] = static_cast<uint8_t>((v & m) | (out[j] & ~m));
+    }
+    for (int32_t j = groups - 16; j >= 0; j -= 16) {
         const v16 s = gather(src, pick + j);
         const v16 drawn = op.drawn(s);
-        store(mask + j, drawn);
+        if (keep) store(mask + j, drawn);
         if (!any(drawn)) continue;
-        const v16 d = op.needs_under(s, drawn) ? gather(row, corner_of + j) : s;
-        store(values + j, op.value(s, d, drawn));
+        const v16 v = op.value(s, op.needs_under(s, drawn) ? gather(row, corner_of + j) : s, drawn);
+        if (keep) store(values + j, v);
+        store(out + j, select(drawn, v, load(out + j)));
     }
-    for (; j < n; ++j) {
-        const uint8_t s = src[pick[j]];
-        values[j] = op.value(s, row[corner_of[j]]);
-        mask[j] = op.draws(s) ? 0xFF : 0;
-    }
+}
+
+// One bit per lane of a mask (bit k for lane k).
+inline unsigned lane_bits(v16 m) {
+    const v2x64 half = (v2x64)m;
+    const auto bits = [](uint64_t h) {
+        return static_cast<unsigned>(((h & 0x8080808080808080ULL) * 0x0002040810204081ULL) >> 56);
+    };
+    return bits(half[0]) | bits(half[1]) << 8;
 }
 
 /// The first and one past the last of the n sprite pixels at s that the rule draws (lo == hi
@@ -237,10 +256,22 @@ inline void row_values(const Op& op, const uint8_t* src, const int32_t* pick, co
 template <class Op>
 inline void drawn_extent(const Op& op, const uint8_t* s, int32_t n, int32_t& lo, int32_t& hi) {
     lo = 0;
-    while (lo + 16 <= n && !any(op.drawn(load(s + lo)))) lo += 16;
+    for (; lo + 16 <= n; lo += 16) {
+        const unsigned bits = lane_bits(op.drawn(load(s + lo)));
+        if (bits != 0) {
+            lo += std::countr_zero(bits);
+            break;
+        }
+    }
     while (lo < n && !op.draws(s[lo])) ++lo;
     hi = n;
-    while (hi - 16 >= lo && !any(op.drawn(load(s + hi - 16)))) hi -= 16;
+    for (; hi - 16 >= lo; hi -= 16) {
+        const unsigned bits = lane_bits(op.drawn(load(s + hi - 16)));
+        if (bits != 0) {
+            hi -= std::countl_zero(bits) - 16;  // past the last drawn lane of the group
+            break;
+        }
+    }
     while (hi > lo && !op.draws(s[hi - 1])) --hi;
 }
 
