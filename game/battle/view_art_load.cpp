@@ -60,7 +60,12 @@ bool cut_sprites(art::sheet_id id, vorlak::sprite* out, int first, int count) {
 int32_t load_view_art() {
     view_art_store& s = store();
     view_art = battle_view_art{};
-    if (s.arena.block() == nullptr) s.arena.create(48);
+    // A second load starts from a fresh arena: the tiles of the first are let go first, so
+    // every load cuts its tiles the same way.
+    for (texture& t : s.ground) t.reset();
+    for (texture& t : s.roads) t.reset();
+    for (texture& t : s.details) t.reset();
+    s.arena.create(48);
     vorlak::segment_arena* arena = s.arena.block() != nullptr ? &s.arena : nullptr;
     int32_t missing = 0;
     auto note = [&missing](bool ok, auto*& slot, auto* pieces) {
