@@ -27,8 +27,9 @@ void text_field::erase_selection() {
 }
 
 int32_t text_field::on_char(int32_t character, int32_t) {
+    // The character may come sign-extended from a char (the letters above 127).
     const int32_t c = character & 0xFF;
-    if (character <= 0 || !typable(c, file_name_)) return 0;
+    if (c == 0 || !typable(c, file_name_)) return 0;
     const int32_t n = length();
     if (anchor_ == caret_) {
         // Only a text exactly at the maximum is refused: one put in longer still takes typing.
