@@ -116,7 +116,7 @@ bool write_film(const film_plan& plan, const canvas& map, std::pair<int, int> to
                 // Two shots: the approach, then the town.
                 const bool second = f >= frames / 2;
                 const int dir = side == 0 ? -1 : 1;
-                const int vy = second ? ty - 130 : ty - 120 + dir * 260;
+                const int vy = second ? ty - 120 + dir * 70 : ty - 120 + dir * 260;
                 frame.view_of(map, tx - 200 + (second ? 60 : 0), vy);
                 const int local = second ? f - frames / 2 : f;
                 draw_column(frame, 40 + local * 3, 150, side, 5, 3, step);

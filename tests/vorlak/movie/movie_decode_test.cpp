@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "film_fixture.h"
+#include "riff_tree.h"
 #include "plat/screen.h"
 #include "plat/window.h"
 #include "vorlak/movie/movie.h"
@@ -11,6 +12,7 @@ namespace {
 using film_test::film_folder;
 using film_test::picture;
 using film_test::test_frame;
+using film_test::riff_node;
 
 /// Steps the movie until frame n is on screen; false when it never gets there.
 bool show_frame(vorlak::movie& m, uint32_t start, int n) {
@@ -180,6 +182,61 @@ TEST_F(movie_output, doubled_pictures_are_clipped_to_the_surface_and_shown_in_th
                 ASSERT_EQ(screen[(50 + y) * 320 + 100 + x], m.picture().get_pixel(x, y)) << x << "," << y;
         plat::destroy_window(window_);
         window_ = 0;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(movie_output, full_colour_frames_are_matched_to_the_nearest_colours_on_screen) {
+    // A 24-bit raw film made from an 8-bit one: its pixels are colours of the screen palette.
+    const int w = 8, h = 4;
+    const uint8_t colours[4][3] = {{36, 100, 196}, {244, 4, 12}, {4, 4, 4}, {132, 180, 60}};
+    vorlak::palette shown;
+    vorlak::rgb_quad quads[236];
+    for (int j = 0; j < 236; ++j) quads[j] = {static_cast<uint8_t>(j), 0, static_cast<uint8_t>(255 - j), 0};
+    for (int k = 0; k < 4; ++k) quads[50 + 20 * k] = {colours[k][2], colours[k][1], colours[k][0], 0};
+    ASSERT_EQ(shown.set_rgbquads(quads, 10, 236), vorlak::OK);
+    shown.apply();
+    datagen::avi_layout layout;
+    layout.width = w;
+    layout.height = h;
+    layout.raw = true;
+    riff_node f = [&] {
+        const std::string b = film_test::test_film(layout, 2);
+        return film_test::parse_riff(b, 0, b.size()).front();
+    }();
+    std::string& format = f.find("strf")->data;
+    format.resize(40);
+    format[14] = 24;                      // bits per pixel
+    film_test::put_le32(format, 32, 0);  // no colour table
+    // Frame n: pixel (x, y) has colour (x + y + n) % 4, rows bottom-up.
+    int n = 0;
+    for (riff_node& c : f.find("LIST", "movi")->children) {
+        if (c.id != "00db") continue;
+        c.data.clear();
+        for (int row = h - 1; row >= 0; --row)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* rgb = colours[(x + row + n) % 4];
+                c.data += {static_cast<char>(rgb[2]), static_cast<char>(rgb[1]), static_cast<char>(rgb[0])};
+            }
+        ++n;
+    }
+    for (size_t at = 0; at + 16 <= f.find("idx1")->data.size(); at += 16)
+        film_test::put_le32(f.find("idx1")->data, at + 12, static_cast<uint32_t>(w * h * 3));
+    make_window(0, 0, w, h);
+    vorlak::movie m;
+    ASSERT_EQ(m.attach(0, 0, window_, 0), vorlak::OK);
+    ASSERT_EQ(m.open(write("colour.avi", film_test::write_riff(f)).c_str()), vorlak::OK);
+    ASSERT_EQ(m.play(), vorlak::OK);
+    for (int frame = 0; frame < 2; ++frame) {
+        if (frame > 0) plat::advance_clock(67);
+        for (int i = 0; i < 20 && m.shown_frame() < frame; ++i) m.service();
+        ASSERT_EQ(m.shown_frame(), frame);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                EXPECT_EQ(m.picture().get_pixel(x, y), 60 + 20 * ((x + y + frame) % 4)) << x << "," << y;
     }
 }
 
