@@ -108,7 +108,6 @@ struct injected_fault {
     result code = OK;
 };
 injected_fault g_fault;
-window* g_dialog_owner = nullptr;
 
 }  // namespace
 
@@ -160,8 +159,6 @@ void vorlak_stop() {
     set_default_title_font(nullptr);
 }
 
-window* dialog_owner_window() { return g_dialog_owner; }
-void set_dialog_owner_window(window* owner) { g_dialog_owner = owner; }
 
 const char* startup_step_name(startup_step step) {
     for (const step_row& row : STEPS)

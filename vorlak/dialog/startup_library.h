@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "vorlak/core/result.h"
+#include "vorlak/window/dialog_owner.h"
 
 namespace vorlak {
 
@@ -29,9 +30,6 @@ result vorlak_start_checked(palette* colours, font* default_font, int32_t palett
 /// been stopped.
 void vorlak_stop();
 
-/// The window that owns the library's dialogs; null for none. The library never sets it.
-window* dialog_owner_window();
-void set_dialog_owner_window(window* owner);
 
 /// The steps of vorlak_start, in order.
 enum class startup_step : int32_t {
