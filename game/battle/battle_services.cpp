@@ -106,52 +106,10 @@ void show_context_tip(int side, int slot, uint32_t events) {
 
 void popup_menu_at(const char*, int, int) {}
 
-int load_text(const char*, const char*, int append) {
-    // No language text is loaded yet: every entry is missing.
-    if (append != 1) text_buffer[0] = '\0';
-    return 1;
-}
-
-namespace {
-
-void append_text(const char* text) {
-    const size_t used = std::strlen(text_buffer);
-    std::snprintf(text_buffer + used, TEXT_BUFFER_SIZE - used, "%s", text);
-}
-
-}  // namespace
-
-void format_clock_time(int32_t ticks) {
-    const int32_t h = ticks / 1920;
-    const int32_t m = (ticks / 32) % 60;
-    char part[32];
-    std::snprintf(part, sizeof part, "%d:%s%d ", (h - 1) % 12 + 1, m < 10 ? "0" : "", m);
-    append_text(part);
-}
-
-void format_date(int day, int month, int year) {
-    char part[40];
-    if (day == 0)
-        std::snprintf(part, sizeof part, "%d/%d", month, year);
-    else
-        std::snprintf(part, sizeof part, "%d/%d/%d", day, month, year);
-    append_text(part);
-}
-
-int scale_from_320(int a) { return (a * 800 + 160) / 320; }
-
-void draw_text_centred_shadowed_320(const char*, int, int, int) {}
-void draw_text_shadowed_320(const char*, int, int, int) {}
-void draw_text_centred(const char*, int, int, int) {}
-void fill_rect_320(int, int, int, int, int) {}
-void fill_rect_640(int, int, int, int, int) {}
-
 int map_to_screen(int32_t, int32_t, int32_t& sx, int32_t& sy) {
     sx = -1;
     sy = -1;
     return 0;
 }
-
-void draw_line_640(vorlak::surface*, int, int, int, int, int) {}
 
 int wait_for_click_or_key(int) { return 1; }

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/battle/screen_layout.h"
+
 namespace vorlak {
 class surface;
 }
@@ -99,16 +101,8 @@ void format_date(int day, int month, int year);
 
 // ---- Drawing on the battle screen (nothing while no screen is up) -------------------------
 
-/// A coordinate of the 320 x 240 layout on the 800 x 600 surface.
-int scale_from_320(int a);
-void draw_text_centred_shadowed_320(const char* text, int x, int y, int colour);
-void draw_text_shadowed_320(const char* text, int x, int y, int colour);
-void draw_text_centred(const char* text, int x, int y, int colour);
-void fill_rect_320(int x, int y, int width, int height, int colour);
-void fill_rect_640(int x, int y, int width, int height, int colour);
 /// Projects a map point into the 640 x 480 view; 0 when not on screen (always without a view).
 int map_to_screen(int32_t x, int32_t y, int32_t& sx, int32_t& sy);
-void draw_line_640(vorlak::surface* target, int x1, int y1, int x2, int y2, int colour);
 /// Waits for a click, a key or the timeout; returns 1 at once without a screen.
 int wait_for_click_or_key(int timeout_ms);
 
