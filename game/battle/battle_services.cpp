@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/battle/battle_sound.h"
 #include "game/battle/service_recorder.h"
 #include "game/model/battle_tables.h"
 #include "game/model/posture.h"
@@ -13,6 +14,7 @@ char text_buffer[TEXT_BUFFER_SIZE];
 int32_t selected_unit = -1;
 map_point jump_point = {-1, -1};
 map_point view_request = {-1, -1};
+map_point view_centre = {17152, 25088};
 int32_t minutes_to_end = 30;
 int32_t minutes_left = 30;
 int32_t battle_end_handled = 0;
@@ -24,13 +26,12 @@ int32_t view_direction = -1;
 int32_t zoom_level = 7;
 battle_date battle_day = {-1, 0, 0, 0};
 uint8_t shade_table[256];
-int32_t effect_volume_percent[SOUND_EFFECT_COUNT];
 char message_lines[MESSAGE_LINES][MESSAGE_LINE_LENGTH];
 int32_t message_counters[MESSAGE_LINES];
 
 void reset_battle_tables() {
     clear_unit_tables();
-    for (auto& volume : effect_volume_percent) volume = 100;
+    reset_battle_sounds();
     std::memset(battle_tally, 0, sizeof battle_tally);
     for (auto& place : place_table) place.value = 0;
     // The computer opponent's memory of the last battle goes with the tables, so that a
@@ -38,16 +39,6 @@ void reset_battle_tables() {
     reset_computer_opponent();
     // Shell effects, queued sounds, the battle history and the context tips join here once
     // the battle screen keeps them.
-}
-
-void play_sound(int id, int volume, int pan, int pitch, int delay) {
-    if (service_recorder* r = current_service_recorder())
-        r->sounds.push_back({id, volume, pan, pitch, delay, false, 0, 0, 0});
-}
-
-void play_sound_at_view(int32_t x, int32_t y, int id, int pitch, int queued) {
-    if (service_recorder* r = current_service_recorder())
-        r->sounds.push_back({id, 0, 0, pitch, 0, true, x, y, queued});
 }
 
 void post_message_line(const char* text) {
@@ -90,8 +81,6 @@ void announce_at_unit(int32_t a, int32_t b) {
 void add_shell_effect(int32_t, int32_t, int32_t, int32_t) {
     if (service_recorder* r = current_service_recorder()) ++r->shell_effects;
 }
-
-void select_ambient_loop() {}
 
 void show_context_tip(int side, int slot, uint32_t events) {
     if (!valid_unit_ref(side, slot)) return;
