@@ -22,9 +22,8 @@ namespace {
 
 const battle_sound_port* the_port = nullptr;
 
-/// The master volume applied to a computed volume; -1 for silence.
+/// The master volume applied to a computed volume (master volume 0 plays nothing at all).
 int mastered(int v) {
-    if (master_volume == 0) return -1;
     if (master_volume == 2) return v;
     return master_volume * v / 2;
 }
@@ -57,8 +56,8 @@ void play_sound(int id, int volume, int pan, int pitch, int delay) {
         r->sounds.push_back({id, volume, pan, pitch, delay, false, 0, 0, 0});
     if (id < 0 || id >= SOUND_EFFECT_COUNT || !the_port || suspended()) return;
     if (id >= 17 && the_port->effect_playing && the_port->effect_playing(id)) return;
+    if (master_volume == 0 || !the_port->play_effect) return;
     const int v = mastered(sound_volume_percent[id] * volume / 100);
-    if (v < 0 || !the_port->play_effect) return;
     the_port->play_effect(id, std::clamp(v, 0, 127), std::clamp(pan, -64, 63), std::clamp(pitch, -1200, 1200), delay);
 }
 
@@ -92,8 +91,8 @@ void play_sound_at(int32_t x, int32_t y, int id, int pitch, int queued) {
     }
     // Unqueued, only the ambient loops sound here.
     if (id < 0 || id >= AMBIENT_LOOP_COUNT || !the_port || suspended()) return;
+    if (master_volume == 0 || !the_port->play_loop) return;
     const int v = mastered(sound_volume_percent[id] * (2 * q / 3) / 100);
-    if (v < 0 || !the_port->play_loop) return;
     the_port->play_loop(id, std::clamp(v, 0, 127), pan);
 }
 
