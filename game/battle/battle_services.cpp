@@ -6,6 +6,7 @@
 
 #include "game/battle/battle_sound.h"
 #include "game/battle/service_recorder.h"
+#include "game/battle/sprite_queue.h"
 #include "game/model/battle_tables.h"
 #include "game/model/posture.h"
 #include "game/shell/shell_services.h"
@@ -14,7 +15,6 @@ char text_buffer[TEXT_BUFFER_SIZE];
 int32_t selected_unit = -1;
 map_point jump_point = {-1, -1};
 map_point view_request = {-1, -1};
-map_point view_centre = {17152, 25088};
 int32_t minutes_to_end = 30;
 int32_t minutes_left = 30;
 int32_t battle_end_handled = 0;
@@ -37,7 +37,8 @@ void reset_battle_tables() {
     // The computer opponent's memory of the last battle goes with the tables, so that a
     // battle plays the same whatever ran before it in the process.
     reset_computer_opponent();
-    // Shell effects, queued sounds, the battle history and the context tips join here once
+    clear_shell_effects();
+    // Queued sounds, the battle history and the context tips join here once
     // the battle screen keeps them.
 }
 
@@ -78,9 +79,6 @@ void announce_at_unit(int32_t a, int32_t b) {
     announce_and_mark(a, b);
 }
 
-void add_shell_effect(int32_t, int32_t, int32_t, int32_t) {
-    if (service_recorder* r = current_service_recorder()) ++r->shell_effects;
-}
 
 void show_context_tip(int side, int slot, uint32_t events) {
     if (!valid_unit_ref(side, slot)) return;
@@ -94,11 +92,5 @@ void show_context_tip(int side, int slot, uint32_t events) {
 }
 
 void popup_menu_at(const char*, int, int) {}
-
-int map_to_screen(int32_t, int32_t, int32_t& sx, int32_t& sy) {
-    sx = -1;
-    sy = -1;
-    return 0;
-}
 
 int wait_for_click_or_key(int) { return 1; }

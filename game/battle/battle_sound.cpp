@@ -7,6 +7,7 @@
 #include "game/battle/service_recorder.h"
 #include "game/battle/sound_port.h"
 #include "game/battle/view_random.h"
+#include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
 #include "game/model/geometry.h"
 #include "game/shell/shell_services.h"
@@ -72,7 +73,7 @@ int loudness(int32_t d) {
 }
 
 void queue_sound(int id, int q, int pan, int pitch, int entries) {
-    queued_sound& e = sound_queue[view_random_range(0, entries)];
+    queued_sound& e = sound_queue[view_random.range(0, entries)];
     if (e.volume < q) e = {id, q, pan, pitch};
 }
 
@@ -110,7 +111,7 @@ void flush_queued_sounds(int max_delay) {
         if (e.volume == 0) continue;
         const queued_sound play = e;
         e = {0, 0, 0, 0};
-        play_sound(play.id, play.volume, play.pan, play.pitch, view_random_range(0, max_delay));
+        play_sound(play.id, play.volume, play.pan, play.pitch, view_random.range(0, max_delay));
     }
 }
 

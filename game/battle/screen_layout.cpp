@@ -3,44 +3,43 @@
 
 #include <cstring>
 
+#include "game/battle/view_state.h"
 #include "vorlak/graphics/sprite.h"
 #include "vorlak/graphics/surface.h"
 #include "vorlak/graphics/text_draw.h"
 
 namespace {
 
-vorlak::surface* the_screen = nullptr;
-
 int low_byte(int colour) { return colour & 0xFF; }
 
 /// Style 0 of the screen: plain (no shadow) or with the one-pixel shadow in colour 1.
 void text_style(int colour, bool shadow) {
-    if (shadow) vorlak::set_plain_style(*the_screen, low_byte(colour), 1, 0, 1);
-    else vorlak::set_plain_style(*the_screen, low_byte(colour), -1, 1, 1);
+    if (shadow) vorlak::set_plain_style(*battle_screen, low_byte(colour), 1, 0, 1);
+    else vorlak::set_plain_style(*battle_screen, low_byte(colour), -1, 1, 1);
 }
 
 int32_t length_of(const char* text) { return static_cast<int32_t>(std::strlen(text)); }
 
 int text_at(const char* text, int px, int py, int colour, bool shadow) {
-    if (!text || !the_screen) return px;
+    if (!text || !battle_screen) return px;
     text_style(colour, shadow);
     // Keep the whole line inside the surface: a line that would reach the bottom edge is
     // drawn one line height and a pixel above it.
-    const int32_t line = vorlak::line_height(*the_screen);
-    if (py + line >= the_screen->height()) py = the_screen->height() - line - 1;
-    return vorlak::draw_text(*the_screen, text, px, py, length_of(text));
+    const int32_t line = vorlak::line_height(*battle_screen);
+    if (py + line >= battle_screen->height()) py = battle_screen->height() - line - 1;
+    return vorlak::draw_text(*battle_screen, text, px, py, length_of(text));
 }
 
 int centred_at(const char* text, int px, int py, int colour, bool shadow) {
-    if (!text || !the_screen) return px;
+    if (!text || !battle_screen) return px;
     text_style(colour, shadow);
-    return vorlak::draw_text_hcentered(*the_screen, text, px, py, 0, length_of(text));
+    return vorlak::draw_text_hcentered(*battle_screen, text, px, py, 0, length_of(text));
 }
 
 }  // namespace
 
-void set_screen_surface(vorlak::surface* screen) { the_screen = screen; }
-vorlak::surface* screen_surface() { return the_screen; }
+void set_screen_surface(vorlak::surface* screen) { battle_screen = screen; }
+vorlak::surface* screen_surface() { return battle_screen; }
 
 int scale_from_320(int a) { return (a * 800 + 160) / 320; }
 int scale_from_640(int a) { return (a * 800 + 320) / 640; }

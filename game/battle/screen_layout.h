@@ -7,7 +7,8 @@ class surface;
 class sprite;
 }  // namespace vorlak
 
-/// The surface the text helpers draw on (the main window's surface); null: they draw nothing.
+/// The surface the text helpers draw on (the main window's surface, the view's battle_screen);
+/// null: they draw nothing.
 void set_screen_surface(vorlak::surface* screen);
 vorlak::surface* screen_surface();
 

@@ -28,14 +28,14 @@ int ambient_for(const unit_record& u) {
         return u.entrenchment == 0 ? AMBIENT_STAND_STILL : AMBIENT_ENTRENCH;
     }
     if (u.flags & 0x100040) return player_side == 0 ? AMBIENT_UCHARGE : AMBIENT_RCHARGE;
-    if (u.formation == 0 && !(u.flags & 0x208000)) return AMBIENT_ROAD_MARCH2 + view_random_range(0, 3);
+    if (u.formation == 0 && !(u.flags & 0x208000)) return AMBIENT_ROAD_MARCH2 + view_random.range(0, 3);
     if (!(u.flags & 0x208000) && u.formation != 2) return AMBIENT_MARCH;
     return AMBIENT_DOUBLE_QUICK;
 }
 
-bool one_in(int n) { return view_random_range(0, n) == 0; }
+bool one_in(int n) { return view_random.range(0, n) == 0; }
 
-void remark(int id) { play_sound_at_view(id, 200 - view_random_range(0, 400), 0); }
+void remark(int id) { play_sound_at_view(id, 200 - view_random.range(0, 400), 0); }
 
 /// The fifth remark: about the enemy the unit is engaging. True when one was made.
 bool remark_on_target(const unit_record& u) {
@@ -50,7 +50,7 @@ bool remark_on_target(const unit_record& u) {
         remark(SOUND_HERE_THEY_COME);
         return true;
     }
-    switch (view_random_range(0, 4)) {
+    switch (view_random.range(0, 4)) {
     case 0:
         remark(ground_elevation(t.x, t.y) < ground_elevation(u.x, u.y) ? SOUND_AIM_LOW : SOUND_WATCH_YOUR_AIM);
         return true;

@@ -1,24 +1,15 @@
-/** @file view_random.cpp A small generator kept apart from the battle's, so a battle runs the same drawn or headless, with or without sound. */
+/** @file view_random.cpp The battle screen's own random generator. */
 #include "game/battle/view_random.h"
 
-namespace {
+vorlak::random_generator view_random{0x5eed1e55u};
 
-uint32_t state = 0x2545F491u;
-
-uint32_t next() {
-    // xorshift32: cheap, and independent of the battle's linear congruential generator.
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return state;
-}
-
-}  // namespace
-
-void seed_view_random(uint32_t seed) { state = seed ? seed : 0x2545F491u; }
-
-int32_t view_random_range(int32_t lo, int32_t hi) {
-    if (hi <= lo) return lo;
-    const uint32_t span = static_cast<uint32_t>(hi - lo);
-    return lo + static_cast<int32_t>(next() % span);
+vorlak::random_generator cell_random(int32_t column, int32_t row) {
+    // Mix the two coordinates so that neighbouring cells start far apart in the sequence.
+    uint32_t h = static_cast<uint32_t>(column) * 0x9e3779b1u ^ static_cast<uint32_t>(row) * 0x85ebca77u;
+    h ^= h >> 15;
+    h *= 0x2c1b3c6du;
+    h ^= h >> 12;
+    vorlak::random_generator g;
+    g.seed(h);
+    return g;
 }

@@ -1,8 +1,14 @@
-/** @file view_random.h The battle screen's own random generator: drawing, sound choice, remarks and effects never touch the battle's generator. */
+/** @file view_random.h The battle screen's own random generator, kept apart from the battle's. */
 #pragma once
 #include <cstdint>
 
-/// Seeds the screen's generator (at the start of a battle; any value).
-void seed_view_random(uint32_t seed);
-/// An integer from lo up to but not including hi (lo when the range is empty).
-int32_t view_random_range(int32_t lo, int32_t hi);
+#include "vorlak/core/random.h"
+
+/// Every random draw of the battle screen (tree jitter, shell scatter, fence colours, burst
+/// sizes, sound choice) comes from here, so that a battle gives the same tables whether it is
+/// drawn or not, at any frame rate. The battle's generator is vorlak::random_range.
+extern vorlak::random_generator view_random;
+
+/// A generator seeded from a map cell, for things that must look the same on every redraw of
+/// that cell (the ground does not shimmer while the view scrolls).
+vorlak::random_generator cell_random(int32_t column, int32_t row);

@@ -7,6 +7,7 @@
 #include "game/battle/battle_sound.h"
 #include "game/battle/sound_port.h"
 #include "game/battle/view_random.h"
+#include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
 #include "game/model/geometry.h"
 #include "game/shell/shell_services.h"
@@ -49,7 +50,7 @@ protected:
         paused = 0;
         reset_battle_tables();
         current_ambient_loop = -1;
-        seed_view_random(12345);
+        view_random.seed(12345);
         player_side = 0;
         selected_unit = 0;
         listener_position = {10000, 10000};
