@@ -71,6 +71,30 @@ sound_result playback_driver::reload_sounds(int32_t value) {
     return 0;
 }
 
+int32_t playback_driver::op5() { return engine_driver ? static_cast<int32_t>(engine(5)) : 0; }
+void playback_driver::op7(int32_t a, int32_t b, int32_t c) {
+    if (engine_driver) engine(7, a, b, c);
+}
+void playback_driver::op8(int32_t value) {
+    if (engine_driver) engine(8, value);
+}
+void playback_driver::op13() {
+    if (engine_driver) engine(13);
+}
+void playback_driver::op14(int32_t value) {
+    if (engine_driver) engine(14, value);
+}
+int32_t playback_driver::op15() { return engine_driver ? static_cast<int32_t>(engine(15)) : 0; }
+void playback_driver::op18() {
+    if (engine_driver) engine(18);
+}
+void playback_driver::op19() {
+    if (engine_driver) engine(19);
+}
+int32_t playback_driver::op20(int32_t value) { return engine_driver ? static_cast<int32_t>(engine(20, value)) : 3; }
+int32_t playback_driver::op21() { return engine_driver ? static_cast<int32_t>(engine(21)) : 3; }
+int32_t playback_driver::op22() { return engine_driver ? static_cast<int32_t>(engine(22)) : 0; }
+
 sound_result playback_driver::resume_output() {
     if (engine_driver) engine(24);
     return 0;

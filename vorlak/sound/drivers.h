@@ -39,6 +39,18 @@ private:
 class playback_driver : public sound_driver {
 public:
     playback_driver() : sound_driver(5, 6) {}
+    // Numbered operations the engine defines; without an engine driver they answer as shown.
+    int32_t op5();                                // engine 5, else 0
+    void op7(int32_t a, int32_t b, int32_t c);    // engine 7 when present
+    void op8(int32_t value);                      // engine 8 when present
+    void op13();                                  // engine 13 when present
+    void op14(int32_t value);                     // engine 14 when present
+    int32_t op15();                               // engine 15, else 0
+    void op18();                                  // engine 18 when present
+    void op19();                                  // engine 19 when present
+    int32_t op20(int32_t value);                  // engine 20, else 3
+    int32_t op21();                               // engine 21, else 3
+    int32_t op22();                               // engine 22, else 0
     /// Unloads the listed sounds whose mode flags have 0x1 and not 0x4, engine 6 (value),
     /// loads them again (the last collected first); 2 without engine driver.
     sound_result reload_sounds(int32_t value);

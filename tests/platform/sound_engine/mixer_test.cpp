@@ -2,6 +2,7 @@
  *  delay, loop, fades and stops without clicks, clipping. */
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "mixer.h"
@@ -84,6 +85,33 @@ TEST(Mixer, SevenSemitonesUpPlaysAtTheFifth) {
     mix(m, 10000);
     std::lock_guard g(m.lock());
     EXPECT_NEAR(static_cast<double>(status->frame), 10000 * 1.4983, 2);
+}
+
+// A tone keeps its shape: its frequency follows rate and pitch, its level stays, nothing
+// of the interpolation shows as a spike.
+TEST(Mixer, ATonesFrequencyFollowsRateAndPitch) {
+    struct tone_case {
+        int32_t rate, cents;
+        double hz;  // heard, for a 441 Hz tone
+    };
+    const tone_case cases[] = {{44100, 0, 441}, {22050, 0, 441}, {22050, -1200, 220.5}, {11025, 700, 660.75}, {48000, 1200, 882}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rate " << c.rate << " cents " << c.cents);
+        std::vector<int16_t> tone(static_cast<size_t>(c.rate) * 3);
+        for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(std::lround(12000 * std::sin(2 * M_PI * 441 * static_cast<double>(i) / c.rate)));
+        mixer m;
+        voice_settings s;
+        s.pitch = c.cents;
+        m.start(source(c.rate, 1, tone), s, nullptr);
+        const auto out = mix(m, OUTPUT_RATE);
+        int crossings = 0, peak = 0;
+        for (uint32_t i = 1; i < OUTPUT_RATE; ++i) {
+            crossings += (out[2 * (i - 1)] < 0) != (out[2 * i] < 0) ? 1 : 0;
+            peak = std::max(peak, std::abs(static_cast<int>(out[2 * i])));
+        }
+        EXPECT_NEAR(crossings / 2.0, c.hz, 1.5);
+        EXPECT_NEAR(peak, 12000, 150);
+    }
 }
 
 TEST(Mixer, DelayHoldsTheStart) {

@@ -119,6 +119,34 @@ TEST_F(Forwarding, StreamOpenPassesItsFourValuesAndDriversTheirSlots) {
     capture.start_capture();
     capture.stop_capture();
     EXPECT_EQ(calls_since(from), (std::vector<std::pair<int32_t, int32_t>>{{-10, 25}, {-10, 24}, {-12, 22}, {-12, 23}}));
+    for (int k = 0; k < 27; ++k) fake().driver_answer[k] = 500 + k;
+    struct driver_case {
+        std::function<intptr_t()> call;
+        int slot;
+        intptr_t a, b, c;
+        bool answers;
+    };
+    const std::vector<driver_case> driver_cases = {
+        {[] { return playback.op5(); }, 5, 0, 0, 0, true},          {[] { playback.op7(1, 2, 3); return 0; }, 7, 1, 2, 3, false},
+        {[] { playback.op8(8); return 0; }, 8, 8, 0, 0, false},    {[] { playback.op13(); return 0; }, 13, 0, 0, 0, false},
+        {[] { playback.op14(4); return 0; }, 14, 4, 0, 0, false},  {[] { return playback.op15(); }, 15, 0, 0, 0, true},
+        {[] { playback.op18(); return 0; }, 18, 0, 0, 0, false},   {[] { playback.op19(); return 0; }, 19, 0, 0, 0, false},
+        {[] { return playback.op20(20); }, 20, 20, 0, 0, true},    {[] { return playback.op21(); }, 21, 0, 0, 0, true},
+        {[] { return playback.op22(); }, 22, 0, 0, 0, true},       {[] { return playback.is_suspended(); }, 26, 0, 0, 0, true},
+    };
+    for (const auto& c : driver_cases) {
+        SCOPED_TRACE(c.slot);
+        const intptr_t r = c.call();
+        const fake_engine::call& last = fake().calls[fake().count - 1];
+        EXPECT_EQ(last.object, -10);
+        EXPECT_EQ(last.slot, c.slot);
+        EXPECT_EQ(last.a, c.a);
+        EXPECT_EQ(last.b, c.b);
+        EXPECT_EQ(last.c, c.c);
+        if (c.answers) {
+            EXPECT_EQ(r, 500 + c.slot);
+        }
+    }
 }
 
 TEST_F(Forwarding, StartUpOpensTheDriversTheFlagsAskFor) {

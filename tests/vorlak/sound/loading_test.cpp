@@ -149,3 +149,23 @@ TEST_F(Loading, RecordingTwiceRecordsOnceAndStopGivesOutputBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Loading, ReloadingTheDeviceReloadsOnlyModeOneEffects) {
+    effect_sound mode_one, plain;
+    mode_one.set_mode_flags(1);
+    ASSERT_EQ(mode_one.load(sound_file("shellhit.wav").c_str()), 0);
+    ASSERT_EQ(plain.load(sound_file("cannon.wav").c_str()), 0);
+    const int32_t from = fake().count;
+    EXPECT_EQ(playback.reload_sounds(9), 0);
+    auto got = calls_since(from);
+    // mode_one: asked (23), unloaded (18, released), the device reloaded, then loaded again;
+    // plain is only asked.
+    EXPECT_EQ(got, (calls{{1, 23}, {1, 18}, {-1, -2}, {2, 23}, {-10, 6}, {-1, -1}, {3, 17}, {3, 22}, {3, 19}, {3, 3}}));
+    EXPECT_TRUE(mode_one.flags & SOUND_LOADED);
+    EXPECT_EQ(listed(), 2u);
+    EXPECT_EQ(sound_list.head, &plain);  // the reloaded one joined at the tail
+}
+
+}  // namespace

@@ -128,6 +128,12 @@ TEST_F(NoEngine, PumpsSeeTheDriverSuspendedWithoutAnEngine) {
     EXPECT_TRUE(game_notification_rules());
     EXPECT_EQ(playback.is_suspended(), 1);
     EXPECT_EQ(playback.suspend_output(), 0);
+    const std::pair<int32_t, int32_t> driver_answers[] = {
+        {playback.op5(), 0}, {playback.op15(), 0}, {playback.op20(1), 3}, {playback.op21(), 3}, {playback.op22(), 0},
+        {playback.reload_sounds(0), 2}, {playback.create(0), SNDERR_NOT_LOADED}, {playback.destroy(), SNDERR_NOT_LOADED},
+        {playback.open(0, 0), SNDERR_NOT_LOADED}, {playback.close(), 0},
+    };
+    for (const auto& [got, fixed] : driver_answers) EXPECT_EQ(got, fixed);
     EXPECT_EQ(capture.start_capture(), 0);
 }
 
