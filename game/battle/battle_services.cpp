@@ -13,6 +13,7 @@ char text_buffer[TEXT_BUFFER_SIZE];
 int32_t selected_unit = -1;
 map_point jump_point = {-1, -1};
 map_point view_request = {-1, -1};
+map_point view_centre = {17152, 25088};
 int32_t minutes_to_end = 30;
 int32_t minutes_left = 30;
 int32_t battle_end_handled = 0;
@@ -110,32 +111,6 @@ int load_text(const char*, const char*, int append) {
     // No language text is loaded yet: every entry is missing.
     if (append != 1) text_buffer[0] = '\0';
     return 1;
-}
-
-namespace {
-
-void append_text(const char* text) {
-    const size_t used = std::strlen(text_buffer);
-    std::snprintf(text_buffer + used, TEXT_BUFFER_SIZE - used, "%s", text);
-}
-
-}  // namespace
-
-void format_clock_time(int32_t ticks) {
-    const int32_t h = ticks / 1920;
-    const int32_t m = (ticks / 32) % 60;
-    char part[32];
-    std::snprintf(part, sizeof part, "%d:%s%d ", (h - 1) % 12 + 1, m < 10 ? "0" : "", m);
-    append_text(part);
-}
-
-void format_date(int day, int month, int year) {
-    char part[40];
-    if (day == 0)
-        std::snprintf(part, sizeof part, "%d/%d", month, year);
-    else
-        std::snprintf(part, sizeof part, "%d/%d/%d", day, month, year);
-    append_text(part);
 }
 
 int scale_from_320(int a) { return (a * 800 + 160) / 320; }
