@@ -26,7 +26,6 @@
 #include "vorlak/graphics/surface.h"
 
 vorlak::palette main_palette;
-int32_t film_completed = 0;
 char campaign_script_name[16] = "";
 
 namespace {

@@ -47,5 +47,9 @@ struct shell_hooks {
 };
 extern shell_hooks shell_hook_table;
 
+/// The film screen ("video\" + name + ".avi"): the logo on black, other films inside a title
+/// card with text_buffer as the title. Nothing when the film is not there.
+void show_video_screen(const char* name);
+
 /// Names of the hooks that are null, comma-separated (the harness dump lists them).
 const char* absent_shell_hooks();

@@ -10,6 +10,7 @@
 #include "game/model/battle_tables.h"
 #include "game/model/geometry.h"
 #include "game/model/map_files.h"
+#include "game/shell/film_window.h"
 #include "game/shell/front_end.h"
 #include "game/shell/game_fonts.h"
 #include "game/shell/harness.h"
@@ -49,6 +50,19 @@ void banner(int32_t label) {
 
 void call(void (*hook)()) {
     if (hook) hook();
+}
+
+/// Films play in a child of the main window; a waiting key or click stops them.
+void install_film_host() {
+    film_host host;
+    host.parent = main_window.hwnd();
+    host.input_waiting = [] {
+        harness_service();
+        return key_state.last_key != 0 || key_state.last_char != 0 ? 1 : 0;
+    };
+    host.restore_palette = [] { main_palette.apply(); };
+    set_film_host(host);
+    if (!shell_hook_table.show_video_screen) shell_hook_table.show_video_screen = show_video_screen;
 }
 
 /// The lobby road: a battle set up by the multiplayer screens, run at once.
@@ -109,6 +123,7 @@ int win_main() {
         plat::shutdown();
         return failed("display mode");
     }
+    install_film_host();
     main_window.clear(0);
     main_window.show();
     plat::set_focus(main_window.hwnd());
@@ -157,6 +172,7 @@ int win_main() {
     g_display.close();
     vorlak::set_key_window(nullptr);
     vorlak::set_dialog_owner_window(nullptr);
+    set_film_host(film_host{});
     main_window.destroy();
     free_game_fonts();
     menu_back_surface().release();

@@ -3,7 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "art_sheets.h"
 #include "battlefield.h"
+#include "films.h"
 #include "heights.h"
 #include "places.h"
 #include "terrain.h"
@@ -11,17 +13,21 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: datagen <game directory> [--preview]\n");
+        std::fprintf(stderr, "usage: datagen <game directory> [--preview | --art-preview <folder>]\n");
         return 2;
     }
     const std::string dir = argv[1];
     const bool preview = argc > 2 && std::strcmp(argv[2], "--preview") == 0;
+    const std::string art_preview = argc > 3 && std::strcmp(argv[2], "--art-preview") == 0 ? argv[3] : "";
 
     static datagen::battlefield field; // large: keep it off the stack
     datagen::build_heights(field);
     datagen::lay_water_and_roads(field);
     if (!datagen::build_places(field)) return 1;
     datagen::build_ground_cover(field);
+
+    // The films are made by a run of their own, so that the build makes them beside the rest.
+    if (argc > 2 && std::strcmp(argv[2], "--films") == 0) return datagen::write_films(field, dir + "/video") ? 0 : 1;
 
     if (preview) {
         for (int y = 0; y < datagen::MAP_ROWS; ++y) std::printf("%s\n", datagen::picture_row(field, y).c_str());
@@ -43,5 +49,6 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (!datagen::write_art_sheets(dir, art_preview)) return 1;
     return 0;
 }

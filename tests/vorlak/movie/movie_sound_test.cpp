@@ -1,0 +1,113 @@
+/** @file movie_sound_test.cpp A film with sound hands its sound chunks to the sound stream in file order and takes its pace from it. */
+#include <vector>
+
+#include "film_fixture.h"
+#include "vorlak/movie/movie.h"
+#include "vorlak/movie/movie_sound.h"
+
+namespace {
+
+/// A sound stream that keeps what it is given and reports the frame the test sets.
+class recording_sound : public vorlak::movie_sound {
+public:
+    int32_t open(const vorlak::avi_stream_header& audio, const vorlak::avi_stream_header& video,
+                 const vorlak::avi_audio_format& format) override {
+        ++opens;
+        audio_rate = audio.rate;
+        video_rate = video.rate;
+        sample_rate = format.samples_per_sec;
+        bits = format.bits_per_sample;
+        return refuse ? 1 : 0;
+    }
+    int32_t start_at(int32_t frame) override {
+        started_at = frame;
+        return 0;
+    }
+    uint8_t* get_buffer(uint32_t size) override {
+        buffers.emplace_back(size);
+        return buffers.back().data();
+    }
+    void queue_buffer(uint8_t* buffer, uint32_t used) override {
+        EXPECT_EQ(buffer, buffers.back().data());
+        buffers.back().resize(used);
+        for (size_t i = 0; i < used; ++i) samples.push_back(buffer[i]);
+    }
+    int32_t position() override { return due; }
+    void stop() override { ++stops; }
+    void close() override { ++closes; }
+
+    bool refuse = false;
+    int opens = 0, stops = 0, closes = 0;
+    int32_t started_at = -1, due = 0;
+    uint32_t audio_rate = 0, video_rate = 0, sample_rate = 0, bits = 0;
+    std::vector<std::vector<uint8_t>> buffers;
+    std::vector<uint8_t> samples;
+};
+
+class movie_sound_test : public film_test::film_folder {
+protected:
+    std::string film(bool record_lists) {
+        datagen::avi_layout layout;
+        layout.width = 32;
+        layout.height = 24;
+        layout.with_sound = true;
+        layout.record_lists = record_lists;
+        layout.key_interval = 1;  // no key-frame jumps: every due frame shows
+        return write("sound.avi", film_test::test_film(layout, 20));
+    }
+};
+
+TEST_F(movie_sound_test, sound_chunks_go_to_the_stream_and_its_position_paces_the_pictures) {
+    for (bool lists : {false, true}) {
+        SCOPED_TRACE(lists ? "in rec lists" : "plain chunks");
+        recording_sound sound;
+        vorlak::movie m;
+        m.set_sound(&sound);
+        ASSERT_EQ(m.open(film(lists).c_str()), vorlak::OK);
+        EXPECT_EQ(sound.opens, 1);
+        EXPECT_EQ(sound.sample_rate, 11025u);
+        EXPECT_EQ(sound.bits, 8u);
+        EXPECT_EQ(sound.video_rate, 15u);
+        EXPECT_FALSE(m.flags() & vorlak::MOVIE_CLOCK_TIMED);
+        ASSERT_EQ(m.play(), vorlak::OK);
+        EXPECT_EQ(sound.started_at, 0);
+        // The clock means nothing now: only the stream's position moves the pictures.
+        plat::advance_clock(10000);
+        for (int i = 0; i < 50; ++i) m.service();
+        EXPECT_EQ(m.shown_frame(), 0);
+        for (int32_t due : {1, 2, 7, 19}) {
+            sound.due = due;
+            for (int i = 0; i < 50; ++i) m.service();
+            EXPECT_EQ(m.shown_frame(), due);
+        }
+        EXPECT_TRUE(m.finished());
+        // Every sample, in order: one frame period (735 samples) before each frame.
+        const size_t total = 11025 * 20 / 15;
+        ASSERT_EQ(sound.samples.size(), total);
+        ASSERT_EQ(sound.buffers.size(), 20u);
+        EXPECT_EQ(sound.buffers[0].size(), 735u);
+        for (size_t i = 0; i < total; ++i)
+            ASSERT_EQ(sound.samples[i], static_cast<uint8_t>(128 + ((i / 10) % 2 ? 40 : -40))) << i;
+        m.reset();
+        EXPECT_EQ(sound.closes, 1);
+    }
+}
+
+TEST_F(movie_sound_test, a_stream_that_cannot_play_the_sound_leaves_the_film_to_the_clock) {
+    recording_sound sound;
+    sound.refuse = true;
+    vorlak::movie m;
+    m.set_sound(&sound);
+    ASSERT_EQ(m.open(film(false).c_str()), vorlak::OK);
+    EXPECT_TRUE(m.flags() & vorlak::MOVIE_CLOCK_TIMED);
+    ASSERT_EQ(m.play(), vorlak::OK);
+    EXPECT_EQ(sound.started_at, -1);
+    plat::advance_clock(7 * 1000 / 15 + 1);
+    for (int i = 0; i < 50; ++i) m.service();
+    EXPECT_EQ(m.shown_frame(), 7);
+    EXPECT_TRUE(sound.buffers.empty());
+    m.reset();
+    EXPECT_EQ(sound.closes, 0);
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+/** @file art_sheets.h The battle sheets datagen draws, and the writer that puts them into the game directory. */
+#pragma once
+#include <string>
+#include <vector>
+
+#include "art_canvas.h"
+
+namespace datagen {
+
+/// Draws one sheet on a canvas of the sheet's size; `language` 0-2 for the sheets that come
+/// in a file per language.
+using sheet_drawer = void (*)(canvas&, int language);
+
+void draw_gtex3(canvas& c, int language);
+void draw_road_strips(canvas& c, int language);
+void draw_detail_strips(canvas& c, int language);
+void draw_stuff(canvas& c, int language);
+
+/// The drawer of a sheet, null when datagen does not make it.
+sheet_drawer drawer_of(art::sheet_id id);
+
+/// The file name of a sheet for a language: the sheet's own name, or for the sheets named
+/// without an extension the name plus ".pcx", ".pcf" or ".pcg".
+std::string sheet_file_name(art::sheet_id id, int language);
+
+/// Draws a sheet (for language variants, the one of `language`).
+canvas draw_sheet(art::sheet_id id, int language);
+
+/// Writes every sheet datagen makes into `dir`; with `preview_dir` not empty also a PNG of
+/// each into that folder. False when a file cannot be written.
+bool write_art_sheets(const std::string& dir, const std::string& preview_dir);
+
+/// The file names write_art_sheets makes (for the build's list of outputs).
+std::vector<std::string> art_sheet_files();
+
+}  // namespace datagen
