@@ -12,6 +12,7 @@
 #include "game/shell/input_record.h"
 #include "game/shell/main_window.h"
 #include "game/shell/screen_hooks.h"
+#include "plat/clock.h"
 #include "plat/input.h"
 #include "vorlak/core/data_file.h"
 #include "vorlak/core/pump.h"
