@@ -18,3 +18,15 @@ if(MARRO_SANITIZE)
                       -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# The fuzz build instruments every library for coverage and the sanitizers, so that libFuzzer
+# sees the edges of the code under test rather than only those of the harness. The libFuzzer
+# runtime (with its main) is linked into the fuzz programs alone.
+if(MARRO_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "MARRO_FUZZ needs clang (the fuzz preset selects it)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

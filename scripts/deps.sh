@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
-# Sourced by scripts/test and scripts/play; $1 is "test" or "play".
+# Sourced by scripts/test, scripts/play and scripts/fuzz; $1 is "test", "play" or "fuzz".
 set -euo pipefail
 
 marro_packages=(cmake ninja-build g++ pkg-config ccache
@@ -9,6 +9,9 @@ marro_packages=(cmake ninja-build g++ pkg-config ccache
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev)
 if [ "${1:-test}" = "test" ]; then
   marro_packages+=(xvfb xdotool imagemagick)
+fi
+if [ "${1:-test}" = "fuzz" ]; then
+  marro_packages+=(clang libclang-rt-14-dev)
 fi
 
 missing=()

@@ -18,6 +18,7 @@ namespace art {
 // from its ramp's ends that the whole shade range of that tile stays inside the ramp.
 
 constexpr int KEY_COLOUR = 10;         ///< transparent in every sprite and keyed tile
+constexpr int SHADOW = 0;              ///< in sprites: darkens what lies below (stored as 246)
 constexpr int OUTLINE = 11;            ///< the dark outline around figures and objects
 constexpr int DARK_FIRST = 12;         ///< 12-17 near-black greys for shadows and hats
 constexpr int LOS_BACKGROUND = 18;     ///< behind the terrain while the sight tint is drawn
@@ -28,6 +29,7 @@ struct ramp {
     constexpr int last() const { return first + count - 1; }
     constexpr bool holds(int c) const { return c >= first && c <= last(); }
 };
+constexpr ramp DARK_RAMP{DARK_FIRST, 6}; ///< leather, iron, black felt
 constexpr ramp GRASS{19, 32};      ///< meadow, woods floor and foliage
 constexpr ramp FIELD{51, 24};      ///< crops, stubble and straw
 constexpr ramp GROUND{75, 24};     ///< bare earth, town yards and the unseen ground

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/battle/service_recorder.h"
+#include "game/battle/sprite_queue.h"
 #include "game/model/battle_tables.h"
 #include "game/model/posture.h"
 #include "game/shell/shell_services.h"
@@ -37,7 +38,8 @@ void reset_battle_tables() {
     // The computer opponent's memory of the last battle goes with the tables, so that a
     // battle plays the same whatever ran before it in the process.
     reset_computer_opponent();
-    // Shell effects, queued sounds, the battle history and the context tips join here once
+    clear_shell_effects();
+    // Queued sounds, the battle history and the context tips join here once
     // the battle screen keeps them.
 }
 
@@ -88,10 +90,6 @@ void announce_at_unit(int32_t a, int32_t b) {
     announce_and_mark(a, b);
 }
 
-void add_shell_effect(int32_t, int32_t, int32_t, int32_t) {
-    if (service_recorder* r = current_service_recorder()) ++r->shell_effects;
-}
-
 void select_ambient_loop() {}
 
 void show_context_tip(int side, int slot, uint32_t events) {
@@ -114,18 +112,13 @@ int load_text(const char*, const char*, int append) {
 }
 
 int scale_from_320(int a) { return (a * 800 + 160) / 320; }
+int scale_from_640(int a) { return (a * 800 + 320) / 640; }
 
 void draw_text_centred_shadowed_320(const char*, int, int, int) {}
 void draw_text_shadowed_320(const char*, int, int, int) {}
 void draw_text_centred(const char*, int, int, int) {}
 void fill_rect_320(int, int, int, int, int) {}
 void fill_rect_640(int, int, int, int, int) {}
-
-int map_to_screen(int32_t, int32_t, int32_t& sx, int32_t& sy) {
-    sx = -1;
-    sy = -1;
-    return 0;
-}
 
 void draw_line_640(vorlak::surface*, int, int, int, int, int) {}
 

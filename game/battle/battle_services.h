@@ -101,6 +101,8 @@ void format_date(int day, int month, int year);
 
 /// A coordinate of the 320 x 240 layout on the 800 x 600 surface.
 int scale_from_320(int a);
+/// A coordinate of the 640 x 480 projection space on the 800 x 600 surface: (a x 800 + 320) / 640.
+int scale_from_640(int a);
 void draw_text_centred_shadowed_320(const char* text, int x, int y, int colour);
 void draw_text_shadowed_320(const char* text, int x, int y, int colour);
 void draw_text_centred(const char* text, int x, int y, int colour);

@@ -78,7 +78,7 @@ void entrench(decision_survey& s) {
     if (u.entrenchment <= 200) {
         const int32_t odds = s.computer ? 5 - clamp(difficulty, 0, 3) : 4;
         if (random_below_n(odds) == 0 && u.entrenchment < 100) ++u.entrenchment;
-        if (elapsed_minutes < 15 && variant_option < 2 && u.stress == 0 && !(u.flags & (DETACHED | UNDER_SMALL_ARMS))) {
+        if (elapsed_minutes < 15 && variant_option < 2 && u.stress == 0 && !(u.flags & (UNDER_FIRE | UNDER_SMALL_ARMS))) {
             // Troops placed before the battle had time to dig in properly.
             if (u.entrenchment < clamp(214 - 10 * elapsed_minutes, 0, 63)) u.entrenchment = static_cast<uint8_t>(u.entrenchment + 2);
         }

@@ -208,8 +208,10 @@ void deploy_commander(int32_t side, int32_t head, int32_t origin, int32_t format
             (commander.dest_x != commander.x || commander.dest_y != commander.y))
             issue_order(side, head, (line_flags & LINE_MARCHING_ORDER) ? 1 : 6, mode);
     }
-    // The formation's anchor is the destination; without one the commander's own place.
-    movement_detail::destination_or_position(commander, commander.order_x, commander.order_y);
+    // The order point is the destination; a commander without one has none until his first
+    // order, which takes his position then.
+    commander.order_x = commander.dest_x;
+    commander.order_y = commander.dest_y;
 }
 
 }  // namespace

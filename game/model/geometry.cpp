@@ -112,8 +112,10 @@ int32_t clamp(int32_t v, int32_t lo, int32_t hi) {
 
 int32_t sign(int32_t v) { return (v > 0) - (v < 0); }
 
+uint32_t (*battle_draw_clock)() = plat::now_ms;
+
 void seed_random_from_clock() {
-    const uint32_t now = plat::now_ms();
+    const uint32_t now = battle_draw_clock ? battle_draw_clock() : plat::now_ms();
     battle_seed = static_cast<int32_t>(now);
     vorlak::random_seed(now * 37u);
 }

@@ -42,7 +42,13 @@ int32_t clamp(int32_t v, int32_t lo, int32_t hi);
 /// -1, 0 or 1.
 int32_t sign(int32_t v);
 
-/// Stores the millisecond clock in battle_seed and seeds the random generator with 37 times it.
+/// The millisecond count that new battles draw their numbers from: seed_random_from_clock, and
+/// random-army scenarios and battle codes with a kind request. The game leaves it on the
+/// platform clock; the headless runner and the tests put their own here so that a battle
+/// repeats from its seed.
+extern uint32_t (*battle_draw_clock)();
+
+/// Stores battle_draw_clock() in battle_seed and seeds the random generator with 37 times it.
 void seed_random_from_clock();
 
 /// Signed difference a - b of two binary angles, in -2^31 .. 2^31 - 1.

@@ -24,15 +24,15 @@ int32_t recovery_odds(bool computer) {
     return 11;
 }
 
+// A surrounded commander rides to any unbroken unit of his side, another commander too. His
+// own slot is no refuge (it would end the search where he stands), nor is a captured unit,
+// which the enemy is leading away: he would ride into the enemy's hands.
 void escape(const decision_survey& s, unit_record& u) {
     for (int i = 0; i < ESCAPE_DRAWS; ++i) {
         const int32_t slot = random_below_n(UNITS_PER_SIDE);
         if (slot == s.slot) continue;
         const unit_record& refuge = unit_table[s.side][slot];
-        if (refuge.kind == UNIT_NONE || refuge.kind == UNIT_COMMANDER || refuge.formation == BROKEN ||
-            (refuge.flags & CAPTURED)) {
-            continue;
-        }
+        if (refuge.kind == UNIT_NONE || refuge.formation == BROKEN || (refuge.flags & CAPTURED)) continue;
         u.x = refuge.x;
         u.y = refuge.y;
         u.figure_x[0] = refuge.x;

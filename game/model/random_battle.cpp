@@ -125,10 +125,30 @@ struct battle_request {
     int32_t kept_start_day;
 };
 
-/// One whole generation from a battle number. Its first try uses the number itself as the
-/// seed, every later try a seed drawn from the number and the try's count, so that the
-/// number alone (the battle code) rebuilds the battle exactly, whatever the clock says.
-/// False when no battle came out within `budget` tries.
+/// A generator seed made from a battle number, a try's count and the stage of the try. The
+/// library generator's draws depend only on the low 16 bits of its state, so two numbers 65536
+/// apart, or two tries whose seeds follow one another, would draw alike: the bits are mixed
+/// thoroughly instead, so that every code and every try gets its own draws.
+uint32_t mixed_seed(int32_t number, int32_t attempt, uint32_t stage) {
+    uint32_t x = static_cast<uint32_t>(number) * 0x9E3779B1u ^ static_cast<uint32_t>(attempt) * 0x85EBCA77u ^
+                 stage * 0xC2B2AE3Du;
+    x ^= x >> 16;
+    x *= 0x7FEB352Du;
+    x ^= x >> 15;
+    x *= 0x846CA68Bu;
+    x ^= x >> 16;
+    return x;
+}
+
+constexpr uint32_t OBJECTIVE_STAGE = 1;
+constexpr uint32_t ARMY_STAGE = 2;
+
+/// One whole generation from a battle number. Its first try draws the objectives from the
+/// number itself as the seed, every later try from a seed mixed from the number and the try's
+/// count; once the objectives stand, the rest of the try (times, kind, armies) draws from a
+/// seed of its own mixed the same way. So the number alone (the battle code) rebuilds the
+/// battle exactly, whatever the clock says, and distinct numbers give distinct battles even
+/// where their objectives agree. False when no battle came out within `budget` tries.
 bool generate_from(battle_plan& plan, int32_t number, const battle_request& r, int32_t budget) {
     plan.attempts = 0;
     plan.overflow_builds = 0;
@@ -138,15 +158,15 @@ bool generate_from(battle_plan& plan, int32_t number, const battle_request& r, i
         // Armies that keep overflowing the list will not fit it: no point drawing on.
         if (plan.attempts > budget || plan.overflow_builds > MAX_OVERFLOW_BUILDS) return false;
         for (place_record& p : place_table) p.value = 0;
+        battle_seed = number;
         if (plan.attempts == 1) {
             plan.seed = number;
+            vorlak::random_seed(37u * static_cast<uint32_t>(plan.seed));
         } else {
-            vorlak::random_seed(37u * static_cast<uint32_t>(number) +
-                                static_cast<uint32_t>(plan.attempts) * 2654435761u);
-            plan.seed = rr(0, RANDOM_SEED_LIMIT);
+            const uint32_t seed = mixed_seed(number, plan.attempts, OBJECTIVE_STAGE);
+            plan.seed = static_cast<int32_t>(seed % RANDOM_SEED_LIMIT);
+            vorlak::random_seed(seed);
         }
-        battle_seed = number;
-        vorlak::random_seed(37u * static_cast<uint32_t>(plan.seed));
         // With the start kept, every try starts from the scenario's own time again.
         scenario_start_minute = r.kept_start_minute;
         scenario_start_day = r.kept_start_day;
@@ -157,6 +177,7 @@ bool generate_from(battle_plan& plan, int32_t number, const battle_request& r, i
             used = used || is_used_objective(plan.objective[i]);
         if (used) continue;
         if (!measure_objectives(plan, r.direction_mask)) continue;
+        vorlak::random_seed(mixed_seed(number, plan.attempts, ARMY_STAGE));
         format_battle_code(plan.type, number, variant_name, sizeof variant_name);
         set_title_and_times(plan, r.start_day, r.start_hour);
         plan.start = scenario_start_minute;
@@ -184,7 +205,8 @@ bool kind_answers(int32_t request, int32_t kind) {
 
 /// A new battle number from the clock; the round keeps numbers drawn in one millisecond apart.
 int32_t number_from_clock(int32_t round) {
-    vorlak::random_seed(37u * (plat::now_ms() ^ (static_cast<uint32_t>(round) * 2654435761u)));
+    const uint32_t now = battle_draw_clock ? battle_draw_clock() : plat::now_ms();
+    vorlak::random_seed(37u * (now ^ (static_cast<uint32_t>(round) * 2654435761u)));
     return rr(0, RANDOM_SEED_LIMIT);
 }
 

@@ -156,13 +156,13 @@ void halt_to_fight(decision_survey& s) {
     u.flags &= ~OBLIQUE;
     uint32_t limit = s.threat[heading_octant(u.heading)] < 960 ? DEGREES_45 : DEGREES_30;
     if (level_class(u.entrenchment) >= 2 || (u.flags & HOLD_FIRE)) limit = 0x35555555;  // 75 degrees
-    if (angle_off(s.enemy_bearing, u.heading) > limit) {
-        if (u.formation != CLOSE_COLUMN && !(u.flags & IN_MELEE)) {
-            u.dest_x = e->x;
-            u.dest_y = e->y;
-            u.flags |= FACING_ORDER;
-            u.target = -1;
-        }
+    // An enemy beyond the turn limit makes a unit face it, unless it is in close column or in
+    // melee: those do not turn and take the enemy on where they stand.
+    if (angle_off(s.enemy_bearing, u.heading) > limit && u.formation != CLOSE_COLUMN && !(u.flags & IN_MELEE)) {
+        u.dest_x = e->x;
+        u.dest_y = e->y;
+        u.flags |= FACING_ORDER;
+        u.target = -1;
         return;
     }
     engage(s, u, *e);

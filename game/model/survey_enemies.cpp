@@ -130,6 +130,9 @@ bool battery_score(const decision_survey& s, const unit_record& u, const unit_re
             if (e.target != -1) score -= score / 3;
         }
     }
+    // Reach is judged on the true distance, not on the preference score above: a score halved
+    // for a tempting target would let the guns pick one they cannot reach (and then never
+    // fire), and one raised for a steady enemy would drop a target well within reach.
     if ((eh - s.own_height) * 64 + range >= 5120) return false;
     if (!line_of_sight(u.x, u.y, e.x, e.y)) return false;
     out = score < 0 ? 0 : score;

@@ -43,9 +43,10 @@ void regiment_target(decision_survey& s, unit_record& u) {
         u.target = -1;
         return;
     }
+    // The target stays what it was until a candidate is taken: a regiment whose only
+    // candidates are masked by friends goes on naming the enemy it fought.
     u.flags |= FIRE_MASKED;
     u.order_x = -1;
-    u.target = -1;
     const int32_t facing = direction_index(u.heading);
     const bool rushing_in = (u.flags & CLOSING) && !(u.flags & IN_MELEE);
     int32_t v = 1920;

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "data_files.h"
+#include "support/golden.h"
 #include "game/battle/art_layout.h"
 #include "pcx_pixels.h"
 
@@ -15,9 +16,11 @@ namespace {
 
 constexpr const char* EXTENSIONS[3] = {".pcx", ".pcf", ".pcg"};
 
-/// The sheets the generator makes so far.
+/// Every sheet of the layout: the generator makes them all.
 std::vector<art::sheet_id> made_sheets() {
-    return {art::GTEX3, art::TEXTURE, art::RTEX3, art::STUFF};
+    std::vector<art::sheet_id> out;
+    for (int id = 0; id < art::SHEET_COUNT; ++id) out.push_back(static_cast<art::sheet_id>(id));
+    return out;
 }
 
 std::vector<std::string> file_names(art::sheet_id id) {
@@ -109,8 +112,13 @@ TEST(ArtSheets, EachMadeSheetHasItsSizeAndTheBattlePalette) {
             EXPECT_EQ(p->width, art::SHEETS[id].width) << name;
             EXPECT_EQ(p->height, art::SHEETS[id].height) << name;
             EXPECT_EQ(p->colours, palette_sheet->colours) << name << " does not carry the battle palette";
-            // No pixel may use a system colour: the sheets load into entries 10 and up.
-            for (uint8_t v : p->stored) ASSERT_LT(v + 10, art::SHEETS[id].colours + 10) << name;
+            // No pixel may use a system colour: the sheets load into entries 10 and up; the
+            // only exception is the shadow of the sprites, screen colour 0.
+            const bool sprites = art::SHEETS[id].use == art::sheet_use::sprites;
+            for (uint8_t v : p->stored) {
+                if (sprites && ((v + 10) & 0xFF) == art::SHADOW) continue;
+                ASSERT_LT(v, art::SHEETS[id].colours) << name;
+            }
         }
 }
 
@@ -211,4 +219,31 @@ TEST(ArtSheets, TwoGeneratorRunsGiveIdenticalFiles) {
             EXPECT_TRUE(*first == *second) << name << " differs between two runs";
         }
     fs::remove_all(out);
+}
+
+TEST(ArtSheets, FiguresOfEachSideMatchTheirContactSheet) {
+    // March, run and stand sheets of one side stacked: every phase in every facing.
+    const art::sheet_id sets[2][3] = {{art::UMARCH, art::URUN, art::USTAND}, {art::CMARCH, art::CRUN, art::CSTAND}};
+    for (int side = 0; side < 2; ++side) {
+        std::vector<pcx_picture> parts;
+        int height = 0;
+        for (art::sheet_id id : sets[side]) {
+            const auto p = load_sheet(art::SHEETS[id].name);
+            ASSERT_TRUE(p.has_value()) << art::SHEETS[id].name;
+            height += p->height;
+            parts.push_back(*p);
+        }
+        const int width = parts[0].width;
+        std::vector<uint8_t> pixels;
+        for (const pcx_picture& p : parts)
+            for (int y = 0; y < p.height; ++y)
+                for (int x = 0; x < width; ++x) pixels.push_back(static_cast<uint8_t>(p.screen(x, y)));
+        std::vector<plat::rgb> palette(256);
+        for (int i = 0; i < 256; ++i) {
+            const auto& c = parts[0].colours[static_cast<size_t>((i - 10) & 0xFF)];
+            palette[static_cast<size_t>(i)] = {c[0], c[1], c[2]};
+        }
+        EXPECT_TRUE(golden::matches(side == 0 ? "figures_side0" : "figures_side1", pixels.data(), width, height, width,
+                                    palette.data()));
+    }
 }

@@ -10,6 +10,7 @@
 #include "game/battle/battle_services.h"
 #include "game/model/battle_tables.h"
 #include "game/model/units.h"
+#include "plat/clock.h"
 #include "tools/battle_runner/runner.h"
 #include "vorlak/core/random.h"
 
@@ -159,6 +160,29 @@ TEST_F(BattleRunner, TheSameScenarioAndSeedRunIdentically) {
         EXPECT_EQ(first.hashes[i].hash, second.hashes[i].hash) << "at clock " << first.hashes[i].clock;
     }
     EXPECT_NE(first.hashes.back().hash, other.hashes.back().hash) << "another seed, another battle";
+}
+
+// marro04 draws its armies at random: with the platform clock moved between the runs, one seed
+// still gives one battle, and another seed another.
+TEST_F(BattleRunner, ARandomArmyScenarioRepeatsFromItsSeed) {
+    struct run_case {
+        uint32_t seed;
+        uint32_t clock_ms;
+    } runs[] = {{21, 1000}, {21, 987654}, {22, 1000}};
+    std::vector<runner_result> results;
+    for (const run_case& c : runs) {
+        plat::use_manual_clock(true, c.clock_ms);
+        runner_result r;
+        ASSERT_EQ(load_headless_battle(scenario("marro04.scn", c.seed, 256)), vorlak::OK);
+        run_headless_battle(scenario("marro04.scn", c.seed, 256), r);
+        results.push_back(r);
+    }
+    plat::use_manual_clock(false);
+    ASSERT_EQ(results[0].hashes.size(), 8u);
+    ASSERT_EQ(results[1].hashes.size(), results[0].hashes.size());
+    for (size_t i = 0; i < results[0].hashes.size(); ++i)
+        EXPECT_EQ(results[0].hashes[i].hash, results[1].hashes[i].hash) << "at clock " << results[0].hashes[i].clock;
+    EXPECT_NE(results[0].hashes.front().hash, results[2].hashes.front().hash) << "another seed, other armies";
 }
 
 TEST_F(BattleRunner, ARunStopsAtItsTickLimitOrAtTheEnd) {

@@ -8,6 +8,7 @@
 #include "game/battle/service_recorder.h"
 #include "game/model/battle_code.h"
 #include "game/model/battle_tables.h"
+#include "game/model/geometry.h"
 #include "game/model/map_files.h"
 #include "game/model/posture.h"
 #include "game/model/random_battle.h"
@@ -93,7 +94,18 @@ void count_changes(runner_counts& c) {
 
 }  // namespace
 
+namespace {
+
+// The clock that new battles draw from stands still at a value of the run's seed, so that a
+// random-army scenario or a kind request gives the same battle for the same seed.
+uint32_t g_draw_clock = 0;
+uint32_t runner_draw_clock() { return g_draw_clock; }
+
+}  // namespace
+
 vorlak::result load_headless_battle(const runner_options& o) {
+    g_draw_clock = o.seed * 2654435761u;
+    battle_draw_clock = runner_draw_clock;
     reset_battle_globals(o);
     // The tables keep the place owners between battles; a run starts from none, so that
     // it does not depend on what ran before it in the process.

@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
+#include "vorlak/graphics/blit_rows.h"
 #include "vorlak/graphics/blit_scale.h"
 #include "vorlak/graphics/sprite.h"
 #include "vorlak/graphics/surface.h"
@@ -10,72 +12,7 @@
 namespace vorlak {
 namespace {
 
-// Eight pixels at a time: whole groups of transparent pixels are skipped and whole groups of
-// pixels that simply replace the destination are copied.
-constexpr uint64_t ONES = 0x0101010101010101ULL;
-constexpr uint64_t HIGHS = 0x8080808080808080ULL;
-inline bool has_zero_byte(uint64_t v) { return ((v - ONES) & ~v & HIGHS) != 0; }
-inline bool has_byte(uint64_t v, uint8_t b) { return has_zero_byte(v ^ (ONES * b)); }
-
-// Every rule with a colour key draws nothing for a group of key pixels.
-struct keyed {
-    uint8_t key;
-    bool skip8(uint64_t x) const { return x == ONES * key; }
-    bool copy8(uint64_t) const { return false; }
-};
-
-// Each rule says whether a sprite pixel s is drawn and what the destination pixel d becomes.
-struct op_plain : keyed {
-    bool valid() const { return true; }
-    bool copy8(uint64_t x) const { return !has_byte(x, key); }
-    bool draws(uint8_t s) const { return s != key; }
-    uint8_t value(uint8_t s, uint8_t) const { return s; }
-};
-struct op_silhouette : keyed {
-    uint8_t colour;
-    bool valid() const { return true; }
-    bool draws(uint8_t s) const { return s != key; }
-    uint8_t value(uint8_t, uint8_t) const { return colour; }
-};
-struct op_remapped : keyed {
-    const uint8_t* table;
-    bool valid() const { return table != nullptr; }
-    bool draws(uint8_t s) const { return s != key; }
-    uint8_t value(uint8_t s, uint8_t) const { return table[s]; }
-};
-struct op_with_shadow : keyed {
-    const uint8_t* table;
-    bool valid() const { return table != nullptr; }
-    bool copy8(uint64_t x) const { return !has_byte(x, key) && !has_zero_byte(x); }
-    bool draws(uint8_t s) const { return s != key; }
-    uint8_t value(uint8_t s, uint8_t d) const { return s == SHADOW_COLOUR ? table[d] : s; }
-};
-struct op_shadow_only {
-    const uint8_t* table;
-    bool valid() const { return table != nullptr; }
-    bool skip8(uint64_t x) const { return !has_zero_byte(x); }
-    bool copy8(uint64_t) const { return false; }
-    bool draws(uint8_t s) const { return s == SHADOW_COLOUR; }
-    uint8_t value(uint8_t, uint8_t d) const { return table[d]; }
-};
-struct op_shaded : keyed {
-    const uint8_t* table;
-    bool valid() const { return table != nullptr; }
-    bool draws(uint8_t s) const { return s != key; }
-    uint8_t value(uint8_t, uint8_t d) const { return table[d]; }
-};
-struct op_body_shaded : keyed {
-    const uint8_t* table;
-    bool valid() const { return table != nullptr; }
-    bool draws(uint8_t s) const { return s != key && s != SHADOW_COLOUR; }
-    uint8_t value(uint8_t, uint8_t d) const { return table[d]; }
-};
-struct op_blended : keyed {
-    const uint8_t* table;
-    bool valid() const { return table != nullptr; }
-    bool draws(uint8_t s) const { return s != key; }
-    uint8_t value(uint8_t s, uint8_t d) const { return table[size_t{s} * 256 + d]; }
-};
+using namespace blit_rows;
 
 struct clipped {
     int64_t left, top, right, bottom;
@@ -102,39 +39,39 @@ void present(surface& dst, int64_t x, int64_t y, int64_t w, int64_t h) {
 template <class Op>
 void rows_unscaled(const Op& op, const uint8_t* src, size_t src_pitch, uint8_t* dst, size_t dst_pitch,
                    int32_t w, int32_t h) {
-    for (int32_t i = 0; i < h; ++i, src += src_pitch, dst += dst_pitch) {
-        int32_t j = 0;
-        for (; j + 8 <= w; j += 8) {
-            uint64_t group;
-            std::memcpy(&group, src + j, 8);
-            if (op.skip8(group)) continue;
-            if (op.copy8(group)) {
-                std::memcpy(dst + j, src + j, 8);
-                continue;
-            }
-            for (int32_t k = j; k < j + 8; ++k) {
-                const uint8_t s = src[k];
-                if (op.draws(s)) dst[k] = op.value(s, dst[k]);
-            }
-        }
-        for (; j < w; ++j) {
-            const uint8_t s = src[j];
-            if (op.draws(s)) dst[j] = op.value(s, dst[j]);
-        }
+    for (int32_t i = 0; i < h; ++i, src += src_pitch, dst += dst_pitch) row(op, src, dst, dst, w);
+}
+
+// Each destination row first picks its source pixels into one line, which is then drawn
+// like an unscaled row.
+template <class Op>
+void rows_shrunk(const Op& op, const uint8_t* src, size_t src_pitch, uint8_t* dst, size_t dst_pitch,
+                 const int32_t* columns, int32_t w, const int32_t* rows, int32_t h, int32_t* offsets, uint8_t* line) {
+    int32_t at = 0;
+    for (int32_t j = 0; j < w; ++j) {
+        offsets[j] = at;
+        at += columns[j];
+    }
+    for (int32_t i = 0; i < h; ++i, dst += dst_pitch) {
+        for (int32_t j = 0; j < w; ++j) line[j] = src[offsets[j]];
+        row(op, line, dst, dst, w);
+        src += static_cast<size_t>(rows[i]) * src_pitch;
     }
 }
 
-template <class Op>
-void rows_shrunk(const Op& op, const uint8_t* src, size_t src_pitch, uint8_t* dst, size_t dst_pitch,
-                 const int32_t* columns, int32_t w, const int32_t* rows, int32_t h) {
-    for (int32_t i = 0; i < h; ++i, dst += dst_pitch) {
-        const uint8_t* s = src;
-        for (int32_t j = 0; j < w; ++j) {
-            const uint8_t p = *s;
-            if (op.draws(p)) dst[j] = op.value(p, dst[j]);
-            s += columns[j];
+// Repeats each of `count` pixels of `from` its run of `runs` times into `to` (room for four
+// bytes past the end); the runs are 1 to 4 long but for the rare longer one.
+void spread(const uint8_t* from, const int32_t* runs, int32_t count, uint8_t* to) {
+    int32_t at = 0;
+    for (int32_t j = 0; j < count; ++j) {
+        const int32_t c = runs[j];
+        if (c <= 4) {
+            const uint32_t v4 = from[j] * 0x01010101U;
+            std::memcpy(to + at, &v4, 4);
+        } else {
+            std::memset(to + at, from[j], static_cast<size_t>(c));
         }
-        src += static_cast<size_t>(rows[i]) * src_pitch;
+        at += c;
     }
 }
 
@@ -143,31 +80,28 @@ void rows_shrunk(const Op& op, const uint8_t* src, size_t src_pitch, uint8_t* ds
 template <class Op>
 void rows_enlarged(const Op& op, const uint8_t* src, size_t src_pitch, uint8_t* dst, size_t dst_pitch,
                    const int32_t* columns, int32_t source_columns, const int32_t* rows, int32_t source_rows,
-                   int32_t width, uint8_t* values, uint8_t* mask) {
+                   int32_t width, blit_scale_state& lines) {
+    uint8_t* sprite_line = lines.line_source.data();
+    uint8_t* under = lines.line_under.data();
+    uint8_t* values = lines.line_values.data();
+    uint8_t* mask = lines.line_mask.data();
     for (int32_t i = 0; i < source_rows; ++i, src += src_pitch) {
+        spread(src, columns, source_columns, sprite_line);
+        // The corner pixel of each block: the first pixel of its run in this destination row.
         int32_t at = 0;
         for (int32_t j = 0; j < source_columns; ++j) {
             const int32_t c = columns[j];
-            const uint8_t p = src[j];
-            const bool drawn = op.draws(p);
-            const uint8_t v = drawn ? op.value(p, dst[at]) : 0;
-            const uint8_t m = drawn ? 1 : 0;
+            const uint8_t corner = dst[at];
             if (c <= 4) {
-                // Runs are 1 to 4 long: four bytes are stored (the buffers have room past the
-                // row) and the next run starts over the surplus.
-                const uint32_t v4 = v * 0x01010101U, m4 = m * 0x01010101U;
-                std::memcpy(values + at, &v4, 4);
-                std::memcpy(mask + at, &m4, 4);
-                at += c;
+                const uint32_t v4 = corner * 0x01010101U;
+                std::memcpy(under + at, &v4, 4);
             } else {
-                std::memset(values + at, v, static_cast<size_t>(c));
-                std::memset(mask + at, m, static_cast<size_t>(c));
-                at += c;
+                std::memset(under + at, corner, static_cast<size_t>(c));
             }
+            at += c;
         }
-        for (int32_t k = 0; k < rows[i]; ++k, dst += dst_pitch) {
-            for (int32_t x = 0; x < width; ++x) dst[x] = mask[x] ? values[x] : dst[x];
-        }
+        row_values(op, sprite_line, under, values, mask, width);
+        for (int32_t k = 0; k < rows[i]; ++k, dst += dst_pitch) masked_copy(values, mask, dst, width);
     }
 }
 
@@ -218,8 +152,11 @@ result draw_sprite(const sprite& sp, surface* dst, int32_t x, int32_t y, const O
         if (cols.dest_count == 0 || rows.dest_count == 0) return OK;
         const uint8_t* src = sp.pixels() + static_cast<size_t>(rows.first_source) * src_pitch +
                              static_cast<size_t>(cols.first_source);
+        const auto line = static_cast<size_t>(cols.dest_count);
+        if (state.line_source.size() < line + 4) state.line_source.resize(line + 4);
+        if (state.column_offsets.size() < line) state.column_offsets.resize(line);
         rows_shrunk(op, src, src_pitch, out, dst_pitch, state.columns.data(), cols.dest_count, state.rows.data(),
-                    rows.dest_count);
+                    rows.dest_count, state.column_offsets.data(), state.line_source.data());
         present(*dst, c.left, c.top, cols.dest_count, rows.dest_count);
         return OK;
     }
@@ -230,12 +167,11 @@ result draw_sprite(const sprite& sp, surface* dst, int32_t x, int32_t y, const O
     if (cols.dest_count == 0 || rows.dest_count == 0) return OK;
     const uint8_t* src =
         sp.pixels() + static_cast<size_t>(rows.first_source) * src_pitch + static_cast<size_t>(cols.first_source);
-    if (state.line_values.size() < static_cast<size_t>(cols.dest_count) + 4) {
-        state.line_values.resize(static_cast<size_t>(cols.dest_count) + 4);
-        state.line_mask.resize(static_cast<size_t>(cols.dest_count) + 4);
-    }
+    const size_t line = static_cast<size_t>(cols.dest_count) + 4;
+    for (std::vector<uint8_t>* v : {&state.line_values, &state.line_mask, &state.line_source, &state.line_under})
+        if (v->size() < line) v->resize(line);
     rows_enlarged(op, src, src_pitch, out, dst_pitch, state.columns.data(), cols.source_count, state.rows.data(),
-                  rows.source_count, cols.dest_count, state.line_values.data(), state.line_mask.data());
+                  rows.source_count, cols.dest_count, state);
     present(*dst, c.left, c.top, cols.dest_count, rows.dest_count);
     return OK;
 }

@@ -42,6 +42,12 @@ result surface::decode_pcx(const uint8_t* data, size_t size, palette* target,
     // A row must code at least the pixels the header promises.
     if (row_length < image_width) return INVALID_PARAM;
 
+    // A code pair yields at most 63 bytes and a single code one: a file whose codes cannot
+    // fill the image is refused before its surface is made, so a small file cannot claim a
+    // huge surface.
+    const int64_t code_bytes = static_cast<int64_t>(size - offset) - PCX_HEADER_SIZE - PCX_PALETTE_SIZE;
+    if (code_bytes / 2 * 63 + code_bytes % 2 < int64_t{image_height} * row_length) return INVALID_PARAM;
+
     result made = init(image_width, image_height);
     if (made != OK) return made;
     if (!bits_) return NOT_INITED;

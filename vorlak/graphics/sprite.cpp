@@ -43,13 +43,13 @@ void sprite::release() {
 namespace {
 
 // Leading key pixels of a row of n pixels (n when the row is all key).
-int32_t leading_keys(const uint8_t* row, int32_t n, uint8_t key) {
+int32_t leading_keys(const uint8_t* row, int32_t n, int32_t key) {
     int32_t i = 0;
     while (i < n && row[i] == key) ++i;
     return i;
 }
 
-int32_t trailing_keys(const uint8_t* row, int32_t n, uint8_t key) {
+int32_t trailing_keys(const uint8_t* row, int32_t n, int32_t key) {
     int32_t i = 0;
     while (i < n && row[n - 1 - i] == key) ++i;
     return i;
@@ -57,13 +57,14 @@ int32_t trailing_keys(const uint8_t* row, int32_t n, uint8_t key) {
 
 }  // namespace
 
-result sprite::cut(surface* source, uint8_t key, int32_t x, int32_t y, int32_t width, int32_t height,
+result sprite::cut(surface* source, int32_t key, int32_t x, int32_t y, int32_t width, int32_t height,
                    segment_arena* arena) {
     if (!source) return INVALID_PARAM;
     release();
     if (width < 0 || height < 0) return INVALID_PARAM;
     if (int64_t{x} + width > source->width() || int64_t{y} + height > source->height()) return INVALID_PARAM;
-    colour_key_ = key;
+    // A key outside 0..255 matches no pixel, so nothing is trimmed; the sprite keeps its low byte.
+    colour_key_ = static_cast<uint8_t>(key & 0xFF);
     source_width_ = width;
     source_height_ = height;
     const uint8_t* origin = source->pixel_address(x, y);
@@ -109,7 +110,7 @@ result sprite::cut(surface* source, uint8_t key, int32_t x, int32_t y, int32_t w
     return OK;
 }
 
-result sprite::cut_rect(surface* source, uint8_t key, const rect* area, segment_arena* arena) {
+result sprite::cut_rect(surface* source, int32_t key, const rect* area, segment_arena* arena) {
     if (!area) return INVALID_PARAM;
     const int64_t w = int64_t{area->right} - area->left;
     const int64_t h = int64_t{area->bottom} - area->top;

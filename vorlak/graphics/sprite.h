@@ -44,14 +44,16 @@ public:
 
     /// Frees owned pixels; every field but the colour key back to zero.
     void release();
-    /// Cuts the area (x, y, width, height) of the surface, trimming key-coloured borders. Pixels
-    /// come from the arena when given and it has room, else from the heap. 0; 3 for no surface,
+    /// Cuts the area (x, y, width, height) of the surface, trimming key-coloured borders. The
+    /// sprite keeps the key's low byte as its colour key; a key outside 0..255 matches no pixel
+    /// and so trims nothing (265 cuts whole with colour 9 transparent). Pixels come from the
+    /// arena when given and it has room, else from the heap. 0; 3 for no surface,
     /// a negative size or an area past the surface's right or bottom edge; 7 when (x, y) is not a
     /// pixel of the surface; 9 when the area holds only the key; 4 without memory.
-    result cut(surface* source, uint8_t key, int32_t x, int32_t y, int32_t width, int32_t height,
+    result cut(surface* source, int32_t key, int32_t x, int32_t y, int32_t width, int32_t height,
                segment_arena* arena);
     /// cut() of (left, top, right - left, bottom - top); 3 for a null rectangle.
-    result cut_rect(surface* source, uint8_t key, const rect* area, segment_arena* arena);
+    result cut_rect(surface* source, int32_t key, const rect* area, segment_arena* arena);
     /// Every pixel of colour `from` becomes `to`. 7 without pixels.
     result recolour(uint8_t from, uint8_t to);
     /// The target gets its own heap copy of the pixels and this sprite's sizes, trims and key.

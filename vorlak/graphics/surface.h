@@ -12,6 +12,7 @@ namespace vorlak {
 
 class font;
 class mapped_file;
+class sprite;
 
 /// What presents a surface on the screen: a drawn window implements it for its own surface
 /// and decides there whether the library's screen output is on.
@@ -40,6 +41,14 @@ struct text_styles {
     int32_t shadow_colours[3] = {-1, -1, -1};  ///< -1: no shadow
     int32_t shadow_dx[3] = {2, 2, 2};
     int32_t shadow_dy[3] = {2, 2, 2};
+};
+
+/// A surface's pixels as the platform's blits read them: rows of `pitch` bytes, top row first.
+struct surface_dc {
+    const uint8_t* bits = nullptr;
+    int32_t pitch = 0;
+    int32_t width = 0;
+    int32_t height = 0;
 };
 
 /// Largest width or height a surface may have (the picture files can hold it).
@@ -114,6 +123,15 @@ public:
     /// (origin x mod width, origin y mod height) lies on the area's top-left corner.
     result tile_surface(const surface* source, int32_t origin_x, int32_t origin_y, int32_t left,
                         int32_t top, int32_t right, int32_t bottom);
+    /// tile_surface with a sprite drawn by sprite::blit with its own key, the tile size being
+    /// the sprite's source width and height. 7 without pixels here; a sprite without pixels
+    /// draws nothing (0).
+    result tile_sprite(sprite* source, int32_t origin_x, int32_t origin_y, int32_t left, int32_t top,
+                       int32_t right, int32_t bottom);
+    /// What the platform's window blits read (plat::dc_blit takes these as its source): this
+    /// surface's pixels and their layout, standing for the memory drawing context a surface
+    /// has on other systems. Empty (null pixels, sizes 0) without pixels.
+    surface_dc dc() const;
     /// Nearest-pixel stretched copy into the destination's clip. 16 for a null destination,
     /// 7 when either surface has no pixels.
     result stretch_to(surface* destination, int32_t source_x, int32_t source_y,

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "vorlak/graphics/sprite.h"
 #include "vorlak/graphics/surface.h"
 #include "vorlak/graphics/surface_internal.h"
 
@@ -78,24 +79,56 @@ result surface::copy_rect_to(surface* destination, const rect* area) const {
                    detail::clamp32(int64_t{area->bottom} - area->top));
 }
 
+namespace {
+
+// The tiles of tile_w x tile_h laid so that tile pixel (origin mod tile size) falls on the
+// area's top-left corner; every tile meeting the area is drawn whole by `draw(x, y)`.
+template <class Draw>
+void each_tile(const rect& area, int32_t origin_x, int32_t origin_y, int64_t tile_w, int64_t tile_h, Draw&& draw) {
+    const int64_t mod_x = ((origin_x % tile_w) + tile_w) % tile_w;
+    const int64_t mod_y = ((origin_y % tile_h) + tile_h) % tile_h;
+    for (int64_t y = area.top - mod_y; y < area.bottom; y += tile_h)
+        for (int64_t x = area.left - mod_x; x < area.right; x += tile_w)
+            draw(static_cast<int32_t>(x), static_cast<int32_t>(y));
+}
+
+}  // namespace
+
 result surface::tile_surface(const surface* source, int32_t origin_x, int32_t origin_y,
                              int32_t left, int32_t top, int32_t right, int32_t bottom) {
     if (!bits_) return NOT_INITED;
     if (!source || !source->bits_) return OK;
     rect area = detail::intersection(rect{left, top, right, bottom}, clip_);
     if (detail::is_empty(area)) return OK;
-    const int64_t tile_w = source->width(), tile_h = source->height();
-    const int64_t mod_x = ((origin_x % tile_w) + tile_w) % tile_w;
-    const int64_t mod_y = ((origin_y % tile_h) + tile_h) % tile_h;
+    const int32_t tile_w = source->width(), tile_h = source->height();
     const rect saved = clip_;
     clip_ = area;
-    for (int64_t y = area.top - mod_y; y < area.bottom; y += tile_h)
-        for (int64_t x = area.left - mod_x; x < area.right; x += tile_w)
-            source->copy_clipped(this, 0, 0, static_cast<int32_t>(x), static_cast<int32_t>(y),
-                                 static_cast<int32_t>(tile_w), static_cast<int32_t>(tile_h));
+    each_tile(area, origin_x, origin_y, tile_w, tile_h, [&](int32_t x, int32_t y) {
+        source->copy_clipped(this, 0, 0, x, y, tile_w, tile_h);
+    });
     clip_ = saved;
     present(&area);
     return OK;
+}
+
+result surface::tile_sprite(sprite* source, int32_t origin_x, int32_t origin_y, int32_t left, int32_t top,
+                            int32_t right, int32_t bottom) {
+    if (!bits_) return NOT_INITED;
+    if (!source || !source->has_pixels() || source->source_width() <= 0 || source->source_height() <= 0) return OK;
+    rect area = detail::intersection(rect{left, top, right, bottom}, clip_);
+    if (detail::is_empty(area)) return OK;
+    const rect saved = clip_;
+    clip_ = area;
+    each_tile(area, origin_x, origin_y, source->source_width(), source->source_height(),
+              [&](int32_t x, int32_t y) { source->blit(this, source->colour_key(), x, y); });
+    clip_ = saved;
+    present(&area);
+    return OK;
+}
+
+surface_dc surface::dc() const {
+    if (!bits_) return {};
+    return {bits_, pitch_, width(), height()};
 }
 
 result surface::stretch_to(surface* destination, int32_t source_x, int32_t source_y,

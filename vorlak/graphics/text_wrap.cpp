@@ -51,7 +51,7 @@ int32_t each_line(surface& s, const char* text, int32_t width, int32_t y, int32_
 
 int32_t paragraph(surface& s, const char* text, int32_t left, int32_t top, int32_t width, int32_t step, align how) {
     if (!text) return top;
-    const int32_t right = static_cast<int32_t>(int64_t{left} + width);
+    const int32_t right = detail::clamp32(int64_t{left} + width);
     return each_line(s, text, width, top, step, [&](const char* p, int32_t n, int32_t y) {
         switch (how) {
         case align::left: draw_text(s, p, left, y, n); break;
@@ -60,6 +60,9 @@ int32_t paragraph(surface& s, const char* text, int32_t left, int32_t top, int32
         }
     });
 }
+
+// A rectangle may span the whole int range: its width is taken in 64 bits and held to int32.
+int32_t area_width(const rect& area) { return detail::clamp32(int64_t{area.right} - area.left); }
 
 }  // namespace
 
@@ -72,17 +75,17 @@ int32_t paragraph_height(surface& s, const char* text, int32_t width) {
 
 int32_t draw_paragraph(surface& s, const char* text, const rect* area) {
     if (!area) return 0;
-    return paragraph(s, text, area->left, area->top, area->right - area->left, line_height(s), align::left);
+    return paragraph(s, text, area->left, area->top, area_width(*area), line_height(s), align::left);
 }
 
 int32_t draw_paragraph_centered(surface& s, const char* text, const rect* area) {
     if (!area) return 0;
-    return paragraph(s, text, area->left, area->top, area->right - area->left, line_height(s), align::centred);
+    return paragraph(s, text, area->left, area->top, area_width(*area), line_height(s), align::centred);
 }
 
 int32_t draw_paragraph_right(surface& s, const char* text, const rect* area) {
     if (!area) return 0;
-    return paragraph(s, text, area->left, area->top, area->right - area->left, line_height(s), align::right);
+    return paragraph(s, text, area->left, area->top, area_width(*area), line_height(s), align::right);
 }
 
 int32_t draw_paragraph_centered_xyw(surface& s, const char* text, int32_t x, int32_t y, int32_t width) {
@@ -95,7 +98,7 @@ int32_t draw_paragraph_centered_spaced(surface& s, const char* text, int32_t x, 
 }
 
 int32_t draw_paragraph_right_xyw(surface& s, const char* text, int32_t right_x, int32_t y, int32_t width) {
-    return paragraph(s, text, static_cast<int32_t>(int64_t{right_x} - width), y, width, line_height(s), align::right);
+    return paragraph(s, text, detail::clamp32(int64_t{right_x} - width), y, width, line_height(s), align::right);
 }
 
 int32_t draw_paragraph_with_font(surface& s, font* f, const char* text, const rect* area) {

@@ -26,8 +26,8 @@ result cut_pair(sprite& left, int32_t left_x, sprite& right, int32_t right_x, in
     surface work;
     const result loaded = load_library_picture(work);
     if (loaded != OK) return loaded;
-    result cut = left.cut(&work, LIBRARY_IMAGE_KEY, left_x, y, 32, 32, nullptr);
-    if (cut == OK) cut = right.cut(&work, LIBRARY_IMAGE_KEY, right_x, y, 32, 32, nullptr);
+    result cut = left.cut(&work, UNTRIMMED_IMAGE_KEY, left_x, y, 32, 32, nullptr);
+    if (cut == OK) cut = right.cut(&work, UNTRIMMED_IMAGE_KEY, right_x, y, 32, 32, nullptr);
     if (cut != OK) {
         left.release();
         right.release();

@@ -15,6 +15,9 @@ constexpr int32_t LIBRARY_PICTURE_FIRST_COLOUR = 10;
 constexpr int32_t LIBRARY_PICTURE_COLOURS = 236;
 /// The key colour of every image cut from it.
 constexpr uint8_t LIBRARY_IMAGE_KEY = 9;
+/// The cutting key of the check box and choice images: it matches no pixel, so they keep their
+/// whole 32 x 32 area, and they draw with its low byte, LIBRARY_IMAGE_KEY.
+constexpr int32_t UNTRIMMED_IMAGE_KEY = 256 + LIBRARY_IMAGE_KEY;
 
 /// The empty box and the tick drawn over it (32 x 32 source areas).
 extern sprite checkbox_box_image;

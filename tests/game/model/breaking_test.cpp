@@ -102,8 +102,14 @@ TEST_F(Breaking, EntrenchingIsSlowUpTo100AndQuickOnlyEarly) {
         int calls;
         int low;
         int high;
+        uint32_t flags = 0;
     };
     const case_t cases[] = {
+        // Detached by the side plan (0x10) still digs in quickly; under small-arms fire (0x10000)
+        // or its target (0x20) only the slow rule works.
+        {"detached early on rises two at a time", 5, 0, 10, 20, 30, 0x10},
+        {"under small-arms fire only slowly", 5, 0, 10, 0, 10, 0x10000},
+        {"a target of small-arms fire only slowly", 5, 0, 10, 0, 10, 0x20},
         {"a long wait reaches the slow limit", 30, 0, 4000, 100, 100},
         {"the slow rule never passes 100", 30, 100, 200, 100, 100},
         {"early on it rises two at a time", 5, 0, 10, 20, 30},
@@ -118,6 +124,7 @@ TEST_F(Breaking, EntrenchingIsSlowUpTo100AndQuickOnlyEarly) {
         const int me = put(0, UNIT_INFANTRY, CX, CY, 400, 0x111, 0, 1);
         unit(0, me).entrenchment = c.start;
         for (int i = 0; i < c.calls; ++i) {
+            unit(0, me).flags |= c.flags;
             decision_survey s = survey_of(0, me);
             s.enemy_distance = 3000;
             entrench(s);

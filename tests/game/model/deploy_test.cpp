@@ -383,12 +383,13 @@ TEST_F(DeployTest, CommandersMarchingToTheLineDestination) {
     EXPECT_NE(c.flags & 0x4u, 0u);
     EXPECT_EQ(c.order_x, DEST_X);
     EXPECT_EQ(c.order_y, DEST_Y);
-    // Standing in line without an order the anchor is where he stands.
+    // Standing in line without a destination he has no order point yet: the first order he
+    // gives takes his position then.
     reset_battle_tables();
     const int32_t still = deploy(0x122, 1);
     EXPECT_EQ(unit_table[0][still].dest_x, -1);
-    EXPECT_EQ(unit_table[0][still].order_x, 10000);
-    EXPECT_EQ(unit_table[0][still].order_y, 12000);
+    EXPECT_EQ(unit_table[0][still].order_x, -1);
+    EXPECT_EQ(unit_table[0][still].order_y, unit_table[0][still].dest_y);
 }
 
 TEST_F(DeployTest, RefusedDeployments) {

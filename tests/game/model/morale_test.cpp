@@ -168,4 +168,21 @@ TEST_F(Capture, ASurroundedCommanderEscapesToAnUnbrokenUnit) {
     EXPECT_NE(unit(0, general).x, unit(0, routed).x);
 }
 
+// Any unbroken unit of the side is a refuge, another commander too; a captured unit, led
+// away by the enemy, is none.
+TEST_F(Capture, ACommanderEscapesToAnotherCommanderButNotToACapturedUnit) {
+    for (const bool other_captured : {false, true}) {
+        SCOPED_TRACE(other_captured ? "the other unit is captured" : "the other is a commander");
+        SetUp();
+        const int general = put(0, UNIT_COMMANDER, CX, CY, 20, 0x110, 0, 1);
+        const int other = other_captured ? put(0, UNIT_INFANTRY, CX - 9000, CY + 4000, 300, 0x111, 0, 1)
+                                         : put(0, UNIT_COMMANDER, CX - 9000, CY + 4000, 20, 0x100, 0, 1);
+        if (other_captured) unit(0, other).flags |= 0x2000000;
+        surround(CX, CY);
+        test_capture(0, general);
+        EXPECT_EQ(unit(0, general).x, other_captured ? CX : unit(0, other).x);
+        EXPECT_EQ(unit(0, general).y, other_captured ? CY : unit(0, other).y);
+    }
+}
+
 }  // namespace

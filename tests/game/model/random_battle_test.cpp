@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,38 @@ TEST_F(RandomBattleTest, FiveHundredSeedsOfEveryTypeEndWithinBoundedAttempts) {
             type, attempts / 500.0, worst, worst_seed, total_ms / 500, slowest_ms);
         RecordProperty("type_" + std::to_string(type) + "_mean_attempts", std::to_string(attempts / 500.0));
         RecordProperty("type_" + std::to_string(type) + "_worst_attempts", worst);
+    }
+}
+
+// Distinct codes give distinct battles: neighbouring codes, codes 3 x 65536 apart (which seed
+// the generator's 16 used bits alike and agree in every remainder the armies use) and codes
+// spread over the range, among them codes whose first tries fail (whose later tries must not
+// run into the tries of other codes).
+TEST_F(RandomBattleTest, DistinctCodesGiveDistinctBattles) {
+    std::set<int32_t> codes;
+    for (int32_t i = 0; i < 100; ++i) {
+        codes.insert(1000 + i);
+        codes.insert(1000 + i + 3 * 65536);
+        codes.insert(500000 + i * 4999);
+    }
+    ASSERT_EQ(codes.size(), 300u);
+    struct type_case {
+        int type;
+        size_t at_least;
+    } cases[] = {{0, 298}, {1, 298}, {2, 298}, {3, 298}};
+    for (const type_case& c : cases) {
+        std::set<std::string> battles;
+        for (int32_t code : codes) {
+            ASSERT_EQ(make(c.type, code), vorlak::OK) << "type " << c.type << " code " << code;
+            battle_snapshot b = snapshot();
+            b.code.clear();  // the code text differs by construction; the battle must too
+            std::string key(b.lines.begin(), b.lines.end());
+            for (int v : b.places) key += std::to_string(v) + ",";
+            key += std::to_string(b.start_minute) + "," + std::to_string(b.end_minute) + "," +
+                   std::to_string(b.start_day) + "," + std::to_string(b.kind) + "," + std::to_string(b.axis) + b.title;
+            battles.insert(key);
+        }
+        EXPECT_GE(battles.size(), c.at_least) << "type " << c.type;
     }
 }
 

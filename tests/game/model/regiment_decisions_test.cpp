@@ -40,6 +40,33 @@ TEST_F(Regiment, AColumnNearTheEnemyFormsLineByItself) {
     }
 }
 
+// An enemy off to the side, beyond the turn limit: a line turns to face it and drops its
+// target; a close column does not turn, it takes the enemy on where it stands.
+TEST_F(Regiment, AnEnemyBeyondTheTurnLimitTurnsALineButACloseColumnEngages) {
+    struct case_t {
+        const char* name;
+        uint8_t formation;
+        bool engages;
+    };
+    const case_t cases[] = {
+        {"line", 1, false},
+        {"close column", 4, true},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        human_side_mask = 1;
+        const int me = put(0, UNIT_INFANTRY, CX, CY, 400, 0x111, 0, c.formation);
+        const int e = put(1, UNIT_INFANTRY, CX + 700, CY, 400, 0x211, 12, 1);
+        unit_decide(0, me);
+        const unit_record& u = unit(0, me);
+        EXPECT_EQ(u.target, c.engages ? e : -1);
+        EXPECT_EQ((u.flags & 0x1) != 0, !c.engages) << "facing order";
+        EXPECT_EQ(u.dest_x, c.engages ? -1 : unit(1, e).x);
+        EXPECT_EQ((u.flags & 0x300) == 0x300, c.engages) << "firing shows the unit";
+    }
+}
+
 TEST_F(Regiment, SkirmishersGiveWayToALineThatFiresAtThem) {
     struct case_t {
         const char* name;

@@ -138,16 +138,23 @@ TEST_F(Survey, AFriendOnTheLineOfFireTakesTheBatterysTargetAway) {
     }
 }
 
-TEST_F(Survey, AMaskedRegimentNamesTheFriendInFrontInsteadOfATarget) {
-    human_side_mask = 1;
-    const int me = put(0, UNIT_INFANTRY, CX, CY, 400, 0x111, 0, 1);
-    put(1, UNIT_INFANTRY, CX, CY - 900, 400, 0x211, 8, 1);
-    const int front = put(0, UNIT_INFANTRY, CX, CY - 400, 400, 0x112, 0, 1);
-    unit(0, front).target = 0;  // it fights: its cover spreads over its whole frontage
-    look(0, me);
-    EXPECT_EQ(unit(0, me).target, -1);
-    EXPECT_EQ(unit(0, me).order_x, front);
-    EXPECT_NE(unit(0, me).flags & 0x8, 0u);
+// A candidate masked by a friend is not taken: the regiment names the friend and keeps
+// whatever target it had before (none, or the enemy it was fighting).
+TEST_F(Survey, AMaskedRegimentNamesTheFriendInFrontAndKeepsItsTarget) {
+    for (const bool had_target : {false, true}) {
+        SCOPED_TRACE(had_target ? "had a target" : "had none");
+        SetUp();
+        human_side_mask = 1;
+        const int me = put(0, UNIT_INFANTRY, CX, CY, 400, 0x111, 0, 1);
+        const int e = put(1, UNIT_INFANTRY, CX, CY - 900, 400, 0x211, 8, 1);
+        const int front = put(0, UNIT_INFANTRY, CX, CY - 400, 400, 0x112, 0, 1);
+        unit(0, front).target = static_cast<int16_t>(e);  // it fights: its cover spreads over its whole frontage
+        unit(0, me).target = static_cast<int16_t>(had_target ? e : -1);
+        look(0, me);
+        EXPECT_EQ(unit(0, me).target, had_target ? e : -1);
+        EXPECT_EQ(unit(0, me).order_x, front);
+        EXPECT_NE(unit(0, me).flags & 0x8, 0u);
+    }
 }
 
 TEST_F(Survey, WithoutAnyEnemyTheUnitFacesTheEnemyCentreAtLeast1920Away) {

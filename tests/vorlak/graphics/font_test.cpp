@@ -203,6 +203,8 @@ TEST_F(line_break, cases_with_fixed_advances) {
         {"abcdef", 10, -1, true, -1, 4},          // unless it fits
         {"abcdef gh", 3, -1, false, 7, 0},        // a first word too wide stays alone
         {"abcdef gh", 3, -1, true, 0, 0},         // or moves on behind text
+        {" abcdef", 3, -1, true, 1, 0},           // moving on, it leaves its leading space behind
+        {" abcdef gh", 3, -1, true, 1, 0},
         {"aaa bbb ccc", 0, -1, false, 4, 0},      // no room at all: one word a line
         {"aaa bbb ccc", -5, -1, false, 4, 0},
         {"aaa bbb ccc", 7, 7, false, -1, 0},      // only the characters asked about count

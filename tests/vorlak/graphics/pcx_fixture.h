@@ -20,7 +20,10 @@ struct pcx_header {
 /// Header, the codes as given, the marker 12 (unless left out), and 256 colours where colour
 /// j is (j, 255 - j, j / 2).
 inline std::vector<uint8_t> pcx_file(const pcx_header& h, const std::vector<uint8_t>& codes, bool marker = true) {
-    std::vector<uint8_t> out(128, 0);
+    // Sized once and filled by index: growing the vector by inserts trips a false
+    // -Warray-bounds of GCC 12 in optimised builds.
+    const size_t colours_at = 128 + codes.size() + (marker ? 1 : 0);
+    std::vector<uint8_t> out(colours_at + 768, 0);
     out[0] = h.manufacturer;
     out[1] = h.version;
     out[2] = h.encoding;
@@ -35,12 +38,12 @@ inline std::vector<uint8_t> pcx_file(const pcx_header& h, const std::vector<uint
     put16(10, h.y_max);
     out[65] = h.planes;
     put16(66, h.bytes_per_line);
-    out.insert(out.end(), codes.begin(), codes.end());
-    if (marker) out.push_back(12);
-    for (int j = 0; j < 256; ++j) {
-        out.push_back(static_cast<uint8_t>(j));
-        out.push_back(static_cast<uint8_t>(255 - j));
-        out.push_back(static_cast<uint8_t>(j / 2));
+    for (size_t i = 0; i < codes.size(); ++i) out[128 + i] = codes[i];
+    if (marker) out[colours_at - 1] = 12;
+    for (size_t j = 0; j < 256; ++j) {
+        out[colours_at + 3 * j] = static_cast<uint8_t>(j);
+        out[colours_at + 3 * j + 1] = static_cast<uint8_t>(255 - j);
+        out[colours_at + 3 * j + 2] = static_cast<uint8_t>(j / 2);
     }
     return out;
 }

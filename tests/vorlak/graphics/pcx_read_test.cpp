@@ -159,6 +159,35 @@ TEST(PcxRead, BadRangesAndShortFilesAreRefused) {
     EXPECT_FALSE(s.has_pixels());
 }
 
+// Each code pair makes at most 63 pixels: a file that cannot fill its declared picture is
+// refused before any surface is made, and the surface keeps what it had.
+TEST(PcxRead, PicturesTheirDataCannotFillAreRefusedBeforeAllocating) {
+    struct case_t {
+        const char* what;
+        std::vector<uint8_t> file;
+        result expected;
+    } cases[] = {
+        {"897 bytes declaring 16384 x 16384", pcx_file(header_for(16384, 16384, 16384), {}), INVALID_PARAM},
+        {"two full runs fill 63 x 2", pcx_file(header_for(63, 2, 63), {0xFF, 5, 0xFF, 5}), OK},
+        {"two full runs cannot fill 63 x 3", pcx_file(header_for(63, 3, 63), {0xFF, 5, 0xFF, 5}), INVALID_PARAM},
+        {"a lone code cannot fill 2 x 1", pcx_file(header_for(2, 1, 2), {5}, false), INVALID_PARAM},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        surface s;
+        ASSERT_EQ(s.create(3, 3), OK);
+        s.clear(4);
+        EXPECT_EQ(decode(s, c.file), c.expected);
+        if (c.expected == OK) {
+            EXPECT_EQ(s.get_pixel(62, 1), 5);
+        } else {
+            EXPECT_EQ(s.width(), 3);
+            EXPECT_EQ(s.height(), 3);
+            EXPECT_EQ(s.get_pixel(1, 1), 4);
+        }
+    }
+}
+
 TEST(PcxRead, HostileDataNeverWritesPastTheImage) {
     create_gdi_palette(false);
     struct case_t {

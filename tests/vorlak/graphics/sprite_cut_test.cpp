@@ -88,6 +88,36 @@ TEST(SpriteCut, TrimmingCases) {
     }
 }
 
+// The cutting key is an int: only a key in 0..255 can match a pixel and trim; the sprite keeps
+// the key's low byte to draw with.
+TEST(SpriteCut, KeysOutsideAByteTrimNothingAndKeepTheirLowByte) {
+    struct key_case {
+        int32_t key;
+        int32_t width, height;
+        uint8_t kept;
+    } cases[] = {
+        {9, 2, 1, 9},       // trims the key-coloured border
+        {265, 4, 3, 9},     // matches no pixel, draws with 9
+        {256, 4, 3, 0},
+        {-247, 4, 3, 9},
+        {-1, 4, 3, 255},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        surface s;
+        make_surface(s, 8, 8);
+        paint(s, 1, 2, {"12"});
+        sprite sp;
+        ASSERT_EQ(sp.cut(&s, c.key, 0, 1, 4, 3, nullptr), OK);
+        EXPECT_EQ(sp.width(), c.width);
+        EXPECT_EQ(sp.height(), c.height);
+        EXPECT_EQ(sp.colour_key(), c.kept);
+        const rect area{0, 1, 4, 4};
+        ASSERT_EQ(sp.cut_rect(&s, c.key, &area, nullptr), OK);
+        EXPECT_EQ(sp.width(), c.width);
+    }
+}
+
 TEST(SpriteCut, AllKeyAreaGivesNullSprite) {
     surface s;
     make_surface(s, 16, 16);

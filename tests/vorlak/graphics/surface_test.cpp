@@ -8,6 +8,7 @@
 
 #include "grid_util.h"
 #include "vorlak/graphics/palette.h"
+#include "vorlak/graphics/sprite.h"
 
 using namespace vorlak;
 using gfx_test::grid;
@@ -212,6 +213,55 @@ TEST(Surface, TileCoversAreaWithOriginAlignedTiles) {
     EXPECT_EQ(s.tile_surface(&none, 0, 0, 0, 0, 8, 5), OK);
     EXPECT_EQ(s.tile_surface(nullptr, 0, 0, 0, 0, 8, 5), OK);
     EXPECT_EQ(grid(s), rows({"........", ".564564.", ".231231.", ".564564.", "........"}));
+}
+
+TEST(Surface, SpriteTilesLeaveTheirKeyPixelsUntouched) {
+    surface tile, s;
+    ASSERT_EQ(tile.create(3, 2), OK);
+    const char* cells = "129945";  // 9 is the key
+    for (int i = 0; i < 6; ++i) tile.set_pixel(i % 3, i / 3, cells[i] - '0');
+    sprite sp;
+    ASSERT_EQ(sp.cut(&tile, 9, 0, 0, 3, 2, nullptr), OK);
+    ASSERT_EQ(s.create(8, 5), OK);
+    gfx_test::recording_owner owner;
+    s.set_owner(&owner);
+    ASSERT_EQ(s.tile_sprite(&sp, -2, 1, 1, 1, 7, 4), OK);
+    EXPECT_EQ(grid(s), rows({"........", ".45.45..", ".2.12.1.", ".45.45..", "........"}));
+    EXPECT_TRUE(gfx_test::same_rect(s.clip(), rect{0, 0, 8, 5})) << "the clip is restored";
+    ASSERT_FALSE(owner.areas.empty());
+    EXPECT_TRUE(gfx_test::same_rect(owner.areas.back(), rect{1, 1, 7, 4}));
+
+    // Trimmed key borders still count in the tile size.
+    ASSERT_EQ(tile.create(4, 2), OK);
+    tile.clear(9);
+    tile.set_pixel(0, 0, 3);
+    ASSERT_EQ(sp.cut(&tile, 9, 0, 0, 4, 2, nullptr), OK);
+    ASSERT_EQ(sp.width(), 1);
+    s.clear(0);
+    ASSERT_EQ(s.tile_sprite(&sp, 0, 0, 0, 0, 8, 5), OK);
+    EXPECT_EQ(grid(s), rows({"3...3...", "........", "3...3...", "........", "3...3..."}));
+
+    sprite empty;
+    EXPECT_EQ(s.tile_sprite(&empty, 0, 0, 0, 0, 8, 5), OK);
+    EXPECT_EQ(s.tile_sprite(nullptr, 0, 0, 0, 0, 8, 5), OK);
+    surface no_pixels;
+    EXPECT_EQ(no_pixels.tile_sprite(&sp, 0, 0, 0, 0, 8, 5), NOT_INITED);
+}
+
+TEST(Surface, ItsDrawingContextIsItsRowsAsThePlatformBlitsThem) {
+    surface s;
+    EXPECT_EQ(s.dc().bits, nullptr);
+    EXPECT_EQ(s.dc().width, 0);
+    ASSERT_EQ(s.create(5, 3), OK);
+    s.set_pixel(4, 2, 7);
+    s.set_pixel(0, 1, 6);
+    const surface_dc dc = s.dc();
+    ASSERT_NE(dc.bits, nullptr);
+    EXPECT_EQ(dc.width, 5);
+    EXPECT_EQ(dc.height, 3);
+    ASSERT_GE(dc.pitch, 5);
+    EXPECT_EQ(dc.bits[2 * dc.pitch + 4], 7);
+    EXPECT_EQ(dc.bits[1 * dc.pitch + 0], 6);
 }
 
 TEST(Surface, StretchDoublesAndRectFormAnswersNotFeature) {

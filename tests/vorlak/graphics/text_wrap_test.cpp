@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -156,6 +157,32 @@ TEST_F(text_wrap, styles_carry_over_from_line_to_line) {
         EXPECT_EQ(ink_in_rows(s_, 7, i * lh_ - up, (i + 1) * lh_ - up).count, 0) << i;
     }
     EXPECT_GT(ink_in_rows(s_, 7, 3 * lh_ - up, 4 * lh_ - up).count, 0);
+}
+
+// The word after a styled run that moves to the next line starts it at the left edge, exactly
+// where the same word starts a line in plain text.
+TEST_F(text_wrap, a_line_after_a_styled_run_starts_with_its_word) {
+    const rect r{0, 0, 6 * a_, 300};
+    const char* texts[] = {"aaa bbb", "{aaa} bbb", "[aaa] bbb cc", "{aa a} bbb"};
+    const int32_t up = mono_.internal_leading();
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        s_.clear(BACK);
+        ASSERT_EQ(draw_paragraph(s_, text, &r), 2 * lh_);
+        const band_ink second = ink_in_rows(s_, 7, lh_ - up, 2 * lh_ - up);
+        ASSERT_GT(second.count, 0);
+        EXPECT_LT(second.left, a_) << "the second line starts with a space";
+    }
+}
+
+TEST_F(text_wrap, rectangles_spanning_the_whole_int_range_are_drawn) {
+    const rect whole{INT32_MIN, 0, INT32_MAX, 300};
+    EXPECT_EQ(draw_paragraph(s_, "aaa bbb", &whole), lh_);
+    EXPECT_EQ(draw_paragraph_centered(s_, "aaa bbb", &whole), lh_);
+    EXPECT_EQ(draw_paragraph_right(s_, "aaa bbb", &whole), lh_);
+    EXPECT_EQ(draw_paragraph_right_xyw(s_, "aaa bbb", INT32_MIN, 0, INT32_MAX), lh_);
+    const rect inverted{INT32_MAX, 0, INT32_MIN, 300};  // no room at all: one word a line
+    EXPECT_EQ(draw_paragraph(s_, "aaa bbb", &inverted), 2 * lh_);
 }
 
 TEST_F(text_wrap, styled_pieces_take_their_room_in_their_own_fonts) {

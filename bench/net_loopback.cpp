@@ -1,0 +1,157 @@
+/** @file net_loopback.cpp Benchmarks of the network on 127.0.0.1: datagram round trips of 64
+ *  and 1344 bytes (rate, p50 and p99), one blocking guaranteed round trip of the network
+ *  object, and the cost of a pump that finds nothing. */
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "plat/net.h"
+#include "vorlak/net/network.h"
+
+namespace {
+
+const uint8_t APP[16] = {'b', 'e', 'n', 'c', 'h'};
+
+plat::net_guid app_guid() {
+    plat::net_guid g;
+    std::memcpy(g.bytes, APP, 16);
+    return g;
+}
+
+void private_ports() { setenv("MARRO_NET_PORT_BASE", "45500", 0); }
+
+/// Two services in one session over UDP; the second echoes everything back from its own thread.
+struct echo_pair {
+    std::unique_ptr<plat::net_service> host, guest;
+    std::atomic<bool> running{true};
+    std::thread echo;
+    bool ok = false;
+
+    echo_pair() {
+        private_ports();
+        host = plat::net_service::create(plat::NET_PROVIDER_LAN);
+        guest = plat::net_service::create(plat::NET_PROVIDER_LAN);
+        plat::net_session_desc d;
+        d.application = app_guid();
+        d.max_players = 2;
+        d.name = "bench";
+        uint32_t id = 0;
+        if (!host || !guest || host->open_create(d) != plat::NET_OK || host->create_player("h", 0, &id) != plat::NET_OK) return;
+        std::vector<plat::net_session_desc> found;
+        guest->enum_sessions(app_guid(), found);
+        if (found.empty() || guest->open_join(found[0].instance, nullptr) != plat::NET_OK ||
+            guest->create_player("g", 0, &id) != plat::NET_OK)
+            return;
+        ok = true;
+        echo = std::thread([this] {
+            std::vector<uint8_t> buf(plat::NET_MAX_PAYLOAD);
+            while (running) {
+                uint32_t from = 0, size = static_cast<uint32_t>(buf.size());
+                if (guest->receive(&from, buf.data(), &size) == plat::NET_OK && from != plat::NET_SYSTEM_ID)
+                    guest->send(from, buf.data(), size);
+                else
+                    std::this_thread::yield();
+            }
+        });
+    }
+    ~echo_pair() {
+        running = false;
+        if (echo.joinable()) echo.join();
+    }
+};
+
+void BM_datagram_round_trip(benchmark::State& state) {
+    echo_pair pair;
+    if (!pair.ok) {
+        state.SkipWithError("no session on loopback");
+        return;
+    }
+    std::vector<uint8_t> payload(static_cast<size_t>(state.range(0)), 0x5A), back(plat::NET_MAX_PAYLOAD);
+    std::vector<double> micros;
+    const uint32_t guest_id = pair.guest->own_id();
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        pair.host->send(guest_id, payload.data(), static_cast<uint32_t>(payload.size()));
+        for (;;) {
+            uint32_t from = 0, size = static_cast<uint32_t>(back.size());
+            if (pair.host->receive(&from, back.data(), &size) == plat::NET_OK && from == guest_id) break;
+            if (std::chrono::steady_clock::now() - t0 > std::chrono::seconds(1)) break;  // lost: counted as 1 s
+        }
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(micros.begin(), micros.end());
+    state.counters["p50_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+    state.counters["datagrams_per_s"] = benchmark::Counter(2.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0) * 2);
+}
+BENCHMARK(BM_datagram_round_trip)->Arg(64)->Arg(1344)->UseRealTime();
+
+vorlak::service_entry lan() {
+    vorlak::service_entry e;
+    std::memcpy(e.guid, plat::NET_PROVIDER_LAN.bytes, 16);
+    return e;
+}
+
+void BM_blocking_guaranteed_round_trip(benchmark::State& state) {
+    private_ports();
+    vorlak::network guest_net;  // pumped by its own thread
+    vorlak::network host_net;
+    const vorlak::service_entry e = lan();
+    host_net.init(APP, 0, 2);
+    guest_net.init(APP, 0, 2);
+    host_net.select_service(&e);
+    guest_net.select_service(&e);
+    if (host_net.create_session("bench", 2, nullptr) == nullptr || host_net.join_session(&host_net.own_session, "h", nullptr) == 0) {
+        state.SkipWithError("no session");
+        return;
+    }
+    host_net.enable_joining();
+    vorlak::session_list list;
+    guest_net.enum_sessions(&list, nullptr);
+    if (list.first() != 1 || guest_net.join_session(list.current(), "g", nullptr) == 0) {
+        state.SkipWithError("no join");
+        return;
+    }
+    std::atomic<bool> running{true};
+    std::thread pumping([&] {
+        uint32_t from = 0;
+        while (running) {
+            guest_net.pump();
+            while (guest_net.receive(&from, nullptr) != nullptr) {
+            }
+            std::this_thread::yield();
+        }
+    });
+    while (host_net.own_session.players.count() < 2) host_net.pump();
+    const uint8_t data[16] = {};
+    int64_t failed = 0;
+    for (auto _ : state) failed += host_net.send_checked(data, 16, guest_net.own_player_id, vorlak::SEND_GUARANTEED) == 0;
+    running = false;
+    pumping.join();
+    state.counters["failed"] = static_cast<double>(failed);
+}
+BENCHMARK(BM_blocking_guaranteed_round_trip)->UseRealTime();
+
+void BM_empty_pump(benchmark::State& state) {
+    private_ports();
+    vorlak::network net;
+    const vorlak::service_entry e = lan();
+    net.init(APP, 0, 4);
+    net.select_service(&e);
+    if (net.create_session("idle", 4, nullptr) == nullptr || net.join_session(&net.own_session, "me", nullptr) == 0) {
+        state.SkipWithError("no session");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(net.pump());
+}
+BENCHMARK(BM_empty_pump);
+
+}  // namespace

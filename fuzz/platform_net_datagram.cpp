@@ -1,0 +1,29 @@
+/** @file platform_net_datagram.cpp Fuzz target: the session service's datagram reader. */
+#include <cstdint>
+#include <cstdlib>
+
+#include "../platform/net/wire.h"
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    plat::wire::datagram d;
+    if (!plat::wire::decode(data, size, d)) return 0;
+    check(size >= plat::wire::HEADER_SIZE);
+    check(d.kind >= plat::wire::ENUM_QUERY && d.kind <= plat::wire::LEAVE);
+    check(d.players.size() <= plat::wire::MAX_LIST && d.groups.size() <= plat::wire::MAX_LIST);
+    check(d.name.size() <= plat::wire::MAX_TEXT && d.password.size() <= plat::wire::MAX_TEXT);
+    for (const auto& p : d.players) check(p.id >= plat::NET_FIRST_PLAYER_ID && p.name.size() <= plat::wire::MAX_TEXT);
+    for (const auto& g : d.groups) check(g.members.size() <= plat::wire::MAX_LIST);
+    if (d.kind == plat::wire::DATA) {
+        check(d.payload >= data && d.payload + d.payload_size == data + size);
+        check(d.payload_size <= plat::NET_MAX_PAYLOAD);
+    }
+    return 0;
+}

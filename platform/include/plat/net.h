@@ -1,0 +1,207 @@
+/** @file net.h The session service: sessions, players, groups and datagrams between processes,
+ *  over UDP sockets (one I/O thread per session) or an in-process transport for tests.
+ *
+ *  Settings (environment variables, read when a service object is made):
+ *  - MARRO_NET_PORT_BASE (default 41500), MARRO_NET_PORT_COUNT (16): every session takes the
+ *    first free port of this range; enumeration asks each port of it.
+ *  - MARRO_NET_HOSTS: comma-separated IPv4 addresses that enumeration also asks (none by default).
+ *  - MARRO_NET_BROADCAST=1: enumeration also broadcasts on the LAN (off by default).
+ *  - MARRO_NET_ENUM_MS (150), MARRO_NET_KEEPALIVE_MS (200), MARRO_NET_TIMEOUT_MS (1500),
+ *    MARRO_NET_JOIN_MS (3000): enumeration window, keep-alive interval, silence after which a
+ *    player counts as gone, and how long a join waits for the host.
+ *  - MARRO_NET_FAULTS: fault injection on every datagram sent, e.g.
+ *    "drop=0.2,dup=0.1,reorder=0.1,delay=0-30,seed=7" (fractions, milliseconds).
+ *  - MARRO_NET_LOBBY: path of a lobby settings file (see net_lobby_settings).
+ *
+ *  Received system messages (sender id NET_SYSTEM_ID), little-endian u32 fields:
+ *  - NETSYS_CREATE_PLAYER: type, player type (1 player, 2 group), id, flags, name (NUL-terminated)
+ *  - NETSYS_DESTROY_PLAYER: type, player type, id, flags
+ *  - NETSYS_SESSION_LOST, NETSYS_HOST: type only
+ *  - NETSYS_SET_NAME: type, player type, id, name (NUL-terminated)
+ *  "Created" goes only to players that were in the session before the new one.
+ */
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+/// Results of the session service.
+enum net_result : int32_t {
+    NET_OK = 0,
+    NET_GENERIC = 1,
+    NET_NOMESSAGES = 2,
+    NET_BUFFERTOOSMALL = 3,
+    NET_INVALIDPARAM = 4,
+    NET_NOSESSIONS = 5,
+    NET_ALREADYINITIALIZED = 6,
+    NET_INVALIDPASSWORD = 7,
+    NET_CANTADDPLAYER = 8,  ///< the session is full
+    NET_NONEWPLAYERS = 9,   ///< joining is disabled
+    NET_INVALIDPLAYER = 10,
+    NET_INVALIDGROUP = 11,
+    NET_SESSIONLOST = 12,
+    NET_TIMEOUT = 13,
+    NET_SENDTOOBIG = 14,
+    NET_NOCONNECTION = 15,
+    NET_UNINITIALIZED = 16,  ///< no session open
+    NET_NOTLOBBIED = 17,
+    NET_CANTCREATESESSION = 18,
+};
+
+constexpr uint32_t NET_SYSTEM_ID = 0;
+constexpr uint32_t NET_ALL_PLAYERS = 0;
+/// Player ids start here and are handed out by the host; group ids have the top bit set.
+constexpr uint32_t NET_FIRST_PLAYER_ID = 0x10000;
+constexpr uint32_t NET_GROUP_ID_BIT = 0x80000000;
+/// The largest payload one send carries.
+constexpr uint32_t NET_MAX_PAYLOAD = 8192;
+
+// System message types.
+constexpr uint32_t NETSYS_CREATE_PLAYER = 3;
+constexpr uint32_t NETSYS_DESTROY_PLAYER = 5;
+constexpr uint32_t NETSYS_SESSION_LOST = 0x31;
+constexpr uint32_t NETSYS_HOST = 0x101;
+constexpr uint32_t NETSYS_SET_NAME = 0x103;
+constexpr uint32_t NET_PLAYERTYPE_PLAYER = 1;
+constexpr uint32_t NET_PLAYERTYPE_GROUP = 2;
+
+// Session flags.
+constexpr uint32_t NET_SESSION_MIGRATE_HOST = 0x4;
+constexpr uint32_t NET_SESSION_JOIN_DISABLED = 0x20;
+// Player flags.
+constexpr uint32_t NET_PLAYER_SERVER = 0x100;
+// Capability flags.
+constexpr uint32_t NET_CAPS_GUARANTEED = 0x40;
+
+/// A GUID as 16 stored bytes.
+struct net_guid {
+    uint8_t bytes[16] = {};
+    friend bool operator==(const net_guid&, const net_guid&) = default;
+};
+
+/// The provider id under which the LAN provider ("Local network (UDP)") is registered.
+extern const net_guid NET_PROVIDER_LAN;
+/// Ids of the modem and serial-link providers: known to callers, never registered here.
+extern const net_guid NET_PROVIDER_MODEM;
+extern const net_guid NET_PROVIDER_SERIAL;
+
+struct net_provider {
+    const char* name;
+    net_guid guid;
+};
+/// The registered providers (one: "Local network (UDP)").
+const std::vector<net_provider>& net_providers();
+
+struct net_caps {
+    uint32_t flags = 0;       ///< no NET_CAPS_GUARANTEED: the caller acknowledges itself
+    uint32_t latency_ms = 0;  ///< 0: not known
+    uint32_t max_payload = NET_MAX_PAYLOAD;
+};
+
+struct net_session_desc {
+    net_guid instance;
+    net_guid application;
+    uint32_t flags = 0;
+    int32_t max_players = 0;
+    int32_t current_players = 0;
+    uint32_t user_value = 0;
+    bool has_password = false;
+    std::string name;
+    std::string password;  ///< given to open_create; never reported back
+};
+
+struct net_player_desc {
+    uint32_t id = 0;
+    uint32_t flags = 0;
+    std::string name;
+};
+
+/// Which transport new service objects use.
+enum class net_transport { udp, in_process };
+void net_set_transport(net_transport kind);
+net_transport net_current_transport();
+
+/// Fault injection applied to every datagram a session sends.
+struct net_faults {
+    double drop = 0, duplicate = 0, reorder = 0;
+    uint32_t delay_min = 0, delay_max = 0;
+    uint32_t seed = 1;
+    bool active() const { return drop > 0 || duplicate > 0 || reorder > 0 || delay_max > 0; }
+};
+/// Parses "drop=0.2,dup=0.1,reorder=0.1,delay=0-30,seed=7"; false (faults untouched) on bad text.
+bool net_parse_faults(const char* text, net_faults& out);
+/// Faults for new service objects, overriding MARRO_NET_FAULTS (none: back to the variable).
+void net_set_faults(const net_faults* faults);
+
+/// A lobby's hand-over, read from the file named by MARRO_NET_LOBBY: lines "key=value" with keys
+/// "mode" (create or join), "session", "player", "password", "max_players".
+struct net_lobby_connection {
+    bool create = false;
+    std::string session, player, password;
+    int32_t max_players = 8;
+};
+/// NET_OK and the connection; NET_NOTLOBBIED without the variable; NET_INVALIDPARAM for a bad file.
+int32_t net_lobby_settings(net_lobby_connection& out);
+
+class session_engine;
+
+/// One session object of a process: enumerate, create or join, one local player, groups,
+/// datagrams. Thread-safe; the UDP transport runs its own I/O thread.
+class net_service {
+public:
+    /// A service over the given provider; none for an unknown provider.
+    static std::unique_ptr<net_service> create(const net_guid& provider);
+    ~net_service();
+    net_service(const net_service&) = delete;
+    net_service& operator=(const net_service&) = delete;
+
+    net_caps caps() const;
+    /// Sessions of the application answering within the enumeration window (joinable ones only).
+    int32_t enum_sessions(const net_guid& application, std::vector<net_session_desc>& out);
+    /// Players of a session found by the last enumeration (remote players only).
+    int32_t enum_session_players(const net_guid& instance, std::vector<net_player_desc>& out);
+    int32_t open_create(const net_session_desc& desc);
+    /// Remembers the session (found by enumeration) and the password; create_player joins.
+    int32_t open_join(const net_guid& instance, const char* password);
+    void close();
+    /// Creates the one local player. Joining: NET_NONEWPLAYERS, NET_CANTADDPLAYER,
+    /// NET_INVALIDPASSWORD, NET_TIMEOUT or NET_NOSESSIONS on refusal.
+    int32_t create_player(const char* name, uint32_t flags, uint32_t* out_id);
+    /// The players of the own session, the own player first unless remote_only.
+    int32_t enum_players(bool remote_only, std::vector<net_player_desc>& out);
+    int32_t player_name(uint32_t id, std::string& out);
+    int32_t get_session_desc(net_session_desc& out);
+    /// Only the host may change the session's flags.
+    int32_t set_session_flags(uint32_t flags);
+
+    int32_t create_group(const char* name, uint32_t* out_id);
+    int32_t destroy_group(uint32_t group);
+    int32_t add_player_to_group(uint32_t group, uint32_t player);
+    int32_t delete_player_from_group(uint32_t group, uint32_t player);
+    int32_t enum_group_players(uint32_t group, std::vector<uint32_t>& out);
+
+    /// Sends a datagram from the own player to a player, NET_ALL_PLAYERS or a group.
+    int32_t send(uint32_t to, const void* data, uint32_t size);
+    /// Takes the oldest message: NET_NOMESSAGES when none; NET_BUFFERTOOSMALL with the size
+    /// needed (the message stays queued).
+    int32_t receive(uint32_t* from, void* buffer, uint32_t* size);
+    /// Drops the oldest queued message (one that does not fit the caller's buffer).
+    void discard_next();
+    /// Number of messages waiting.
+    size_t pending() const;
+
+    /// For benchmarks and tests: the own player id (0 before create_player) and the host's id.
+    uint32_t own_id() const;
+    uint32_t host_id() const;
+    /// The local port (UDP) or slot (in-process) the session uses; 0 before it needs one.
+    uint16_t port() const;
+
+private:
+    explicit net_service(std::unique_ptr<session_engine> engine);
+    std::unique_ptr<session_engine> engine_;
+};
+
+}  // namespace plat

@@ -1,0 +1,493 @@
+/** @file session_engine.cpp The session service's calls: enumerate, create, join, players,
+ *  groups, send and receive. */
+#include "session_engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "plat/clock.h"
+
+namespace plat {
+
+namespace {
+constexpr size_t INBOX_LIMIT = 4096;
+constexpr uint32_t JOIN_RETRY_MS = 250;
+}  // namespace
+
+session_engine::session_engine(std::unique_ptr<link> l, const net_settings& s) : link_(std::move(l)), cfg_(s) {
+    rng_.seed(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+              reinterpret_cast<uintptr_t>(this));
+}
+
+session_engine::~session_engine() {
+    close();
+    link_->stop();
+}
+
+bool session_engine::start() {
+    if (!link_->open(cfg_)) return false;
+    local_ = link_->local();
+    faults_.configure(cfg_.faults, local_.port);
+    link_->start(this);
+    return true;
+}
+
+void session_engine::wait(lock& l) {
+    l.unlock();
+    link_->pause();
+    link_->service();
+    l.lock();
+}
+
+int32_t session_engine::enum_sessions(const net_guid& app, std::vector<net_session_desc>& out) {
+    link_->service();
+    lock l(m_);
+    found_.clear();
+    app_query_ = app;
+    enum_nonce_ = static_cast<uint32_t>(rng_()) | 1;
+    std::vector<endpoint> targets;
+    link_->enum_targets(cfg_, targets);
+    for (const endpoint& t : targets) {
+        if (t == local_) continue;
+        std::vector<uint8_t> b = start_datagram(wire::ENUM_QUERY);
+        wire::writer w(b);
+        w.guid(app);
+        w.u32(enum_nonce_);
+        transmit(t, std::move(b));
+    }
+    const uint32_t started = now_ms();
+    while (now_ms() - started < cfg_.enum_ms) wait(l);
+    enum_nonce_ = 0;
+    out.clear();
+    for (const found_session& f : found_) {
+        net_session_desc d;
+        d.instance = f.desc.instance;
+        d.application = app;
+        d.flags = f.desc.flags;
+        d.max_players = static_cast<int32_t>(f.desc.max_players);
+        d.current_players = static_cast<int32_t>(f.desc.current_players);
+        d.user_value = f.desc.user_value;
+        d.has_password = f.desc.has_password;
+        d.name = f.desc.name;
+        out.push_back(std::move(d));
+    }
+    return NET_OK;
+}
+
+int32_t session_engine::enum_session_players(const net_guid& instance, std::vector<net_player_desc>& out) {
+    lock l(m_);
+    out.clear();
+    for (const found_session& f : found_) {
+        if (!(f.desc.instance == instance)) continue;
+        for (const wire::player_record& p : f.players) out.push_back({p.id, p.flags, p.name});
+        return NET_OK;
+    }
+    return NET_NOSESSIONS;
+}
+
+int32_t session_engine::open_create(const net_session_desc& desc) {
+    link_->service();
+    lock l(m_);
+    if (in_session_) return NET_ALREADYINITIALIZED;
+    if (desc.max_players < 1 || desc.max_players > static_cast<int32_t>(wire::MAX_LIST)) return NET_INVALIDPARAM;
+    reset_session();
+    for (uint8_t& b : desc_.instance.bytes) b = static_cast<uint8_t>(rng_());
+    desc_.flags = desc.flags;
+    desc_.max_players = static_cast<uint32_t>(desc.max_players);
+    desc_.user_value = desc.user_value;
+    desc_.name = desc.name.substr(0, wire::MAX_TEXT);
+    password_ = desc.password;
+    desc_.has_password = !password_.empty();
+    app_ = desc.application;
+    in_session_ = hosting_ = true;
+    return NET_OK;
+}
+
+int32_t session_engine::open_join(const net_guid& instance, const char* password) {
+    link_->service();
+    lock l(m_);
+    if (in_session_) return NET_ALREADYINITIALIZED;
+    for (const found_session& f : found_) {
+        if (!(f.desc.instance == instance)) continue;
+        reset_session();
+        join_instance_ = instance;
+        join_host_ = f.host;
+        join_target_set_ = true;
+        password_ = password != nullptr ? password : "";
+        app_ = app_query_;
+        return NET_OK;
+    }
+    return NET_NOSESSIONS;
+}
+
+void session_engine::close() {
+    lock l(m_);
+    if (in_session_ && own_id_ != 0) {
+        // Twice, so one lost datagram does not leave the others waiting for the time-out.
+        for (int copy = 0; copy < 2; ++copy)
+            for (auto& [id, p] : peers_) transmit(p.ep, start_datagram(wire::LEAVE));
+    }
+    flush_delayed(now_ms() + 1000000u);
+    reset_session();
+}
+
+void session_engine::reset_session() {
+    in_session_ = hosting_ = lost_ = false;
+    desc_ = {};
+    password_.clear();
+    own_id_ = own_flags_ = host_id_ = 0;
+    next_id_ = NET_FIRST_PLAYER_ID;
+    own_name_.clear();
+    peers_.clear();
+    groups_.clear();
+    inbox_.clear();
+    join_target_set_ = false;
+    join_answered_ = false;
+    answers_.clear();
+}
+
+int32_t session_engine::create_player(const char* name, uint32_t flags, uint32_t* out_id) {
+    link_->service();
+    lock l(m_);
+    if (own_id_ != 0) return NET_CANTADDPLAYER;  // one local player per session
+    const std::string player = name != nullptr ? std::string(name).substr(0, wire::MAX_TEXT) : std::string();
+    if (hosting_) {
+        own_id_ = next_id_++;
+        own_flags_ = flags;
+        own_name_ = player;
+        host_id_ = own_id_;
+        if (out_id) *out_id = own_id_;
+        return NET_OK;
+    }
+    if (!join_target_set_) return NET_UNINITIALIZED;
+    join_nonce_ = static_cast<uint32_t>(rng_()) | 1;
+    join_answered_ = false;
+    const uint32_t started = now_ms();
+    uint32_t last_try = started - JOIN_RETRY_MS;
+    while (!join_answered_) {
+        const uint32_t now = now_ms();
+        if (now - started >= cfg_.join_ms) {
+            join_nonce_ = 0;
+            return NET_TIMEOUT;
+        }
+        if (now - last_try >= JOIN_RETRY_MS) {
+            last_try = now;
+            std::vector<uint8_t> b = start_datagram(wire::JOIN_REQUEST);
+            std::memcpy(b.data() + 12, join_instance_.bytes, 16);
+            wire::writer w(b);
+            w.guid(app_);
+            w.u32(join_nonce_);
+            w.u32(flags);
+            w.text(password_);
+            w.text(player);
+            transmit(join_host_, std::move(b));
+        }
+        wait(l);
+    }
+    join_nonce_ = 0;
+    const wire::datagram& r = join_reply_;
+    if (r.result != NET_OK) return static_cast<int32_t>(r.result);
+    own_id_ = r.id;
+    own_flags_ = flags;
+    own_name_ = player;
+    host_id_ = r.host_id;
+    desc_ = r.desc;
+    in_session_ = true;
+    for (const wire::player_record& p : r.players) {
+        endpoint ep{p.address != 0 ? p.address : join_reply_from_.address, p.port};
+        add_peer(p, ep, false);
+    }
+    for (const wire::group_record& g : r.groups) groups_[g.id] = {g.name, g.members};
+    next_id_ = std::max(next_id_, own_id_ + 1);
+    for (const auto& [id, p] : peers_) next_id_ = std::max(next_id_, id + 1);
+    if (out_id) *out_id = own_id_;
+    return NET_OK;
+}
+
+int32_t session_engine::enum_players(bool remote_only, std::vector<net_player_desc>& out) {
+    link_->service();
+    lock l(m_);
+    out.clear();
+    if (!in_session_) return NET_UNINITIALIZED;
+    if (!remote_only && own_id_ != 0) out.push_back({own_id_, own_flags_, own_name_});
+    for (const auto& [id, p] : peers_) out.push_back({id, p.flags, p.name});
+    return NET_OK;
+}
+
+int32_t session_engine::player_name(uint32_t id, std::string& out) {
+    lock l(m_);
+    if (id != 0 && id == own_id_) {
+        out = own_name_;
+        return NET_OK;
+    }
+    auto it = peers_.find(id);
+    if (it == peers_.end()) return NET_INVALIDPLAYER;
+    out = it->second.name;
+    return NET_OK;
+}
+
+int32_t session_engine::get_session_desc(net_session_desc& out) {
+    lock l(m_);
+    if (!in_session_) return NET_UNINITIALIZED;
+    out = {};
+    out.instance = desc_.instance;
+    out.application = app_;
+    out.flags = desc_.flags;
+    out.max_players = static_cast<int32_t>(desc_.max_players);
+    out.current_players = current_players();
+    out.user_value = desc_.user_value;
+    out.has_password = desc_.has_password;
+    out.name = desc_.name;
+    return NET_OK;
+}
+
+int32_t session_engine::set_session_flags(uint32_t flags) {
+    lock l(m_);
+    if (!in_session_) return NET_UNINITIALIZED;
+    if (!hosting_) return NET_GENERIC;
+    desc_.flags = flags;
+    std::vector<uint8_t> body;
+    wire::writer w(body);
+    w.u8(wire::SESSION_FLAGS);
+    w.u32(flags);
+    w.u32(desc_.max_players);
+    control_to_all(body, 0);
+    return NET_OK;
+}
+
+int32_t session_engine::create_group(const char* name, uint32_t* out_id) {
+    lock l(m_);
+    if (!in_session_ || own_id_ == 0) return NET_UNINITIALIZED;
+    const uint32_t id = NET_GROUP_ID_BIT | (((own_id_ - NET_FIRST_PLAYER_ID) & 0x7FFF) << 16) |
+                        (++group_counter_ & 0xFFFF);
+    const std::string n = name != nullptr ? std::string(name).substr(0, wire::MAX_TEXT) : std::string();
+    groups_[id] = {n, {}};
+    std::vector<uint8_t> body;
+    wire::writer w(body);
+    w.u8(wire::GROUP_CREATED);
+    w.u32(id);
+    w.text(n);
+    control_to_all(body, 0);
+    if (out_id) *out_id = id;
+    return NET_OK;
+}
+
+int32_t session_engine::destroy_group(uint32_t group) {
+    lock l(m_);
+    if (!in_session_) return NET_UNINITIALIZED;
+    if (groups_.erase(group) == 0) return NET_INVALIDGROUP;
+    std::vector<uint8_t> body;
+    wire::writer w(body);
+    w.u8(wire::GROUP_DESTROYED);
+    w.u32(group);
+    control_to_all(body, 0);
+    return NET_OK;
+}
+
+int32_t session_engine::group_member(uint32_t group, uint32_t player, bool add) {
+    lock l(m_);
+    if (!in_session_) return NET_UNINITIALIZED;
+    auto it = groups_.find(group);
+    if (it == groups_.end()) return NET_INVALIDGROUP;
+    if (player != own_id_ && peers_.count(player) == 0) return NET_INVALIDPLAYER;
+    auto& m = it->second.members;
+    const auto at = std::find(m.begin(), m.end(), player);
+    if (add && at == m.end()) m.push_back(player);
+    if (!add && at != m.end()) m.erase(at);
+    std::vector<uint8_t> body;
+    wire::writer w(body);
+    w.u8(add ? wire::GROUP_MEMBER_ADDED : wire::GROUP_MEMBER_REMOVED);
+    w.u32(group);
+    w.u32(player);
+    control_to_all(body, 0);
+    return NET_OK;
+}
+
+int32_t session_engine::enum_group_players(uint32_t group, std::vector<uint32_t>& out) {
+    lock l(m_);
+    auto it = groups_.find(group);
+    if (it == groups_.end()) return NET_INVALIDGROUP;
+    out = it->second.members;
+    return NET_OK;
+}
+
+int32_t session_engine::send(uint32_t to, const void* data, uint32_t size) {
+    if (size > NET_MAX_PAYLOAD) return NET_SENDTOOBIG;
+    if (size > 0 && data == nullptr) return NET_INVALIDPARAM;
+    link_->service();
+    lock l(m_);
+    if (!in_session_ || own_id_ == 0) return NET_UNINITIALIZED;
+    if (lost_) return NET_SESSIONLOST;
+    std::vector<uint32_t> targets;
+    if (to == NET_ALL_PLAYERS) {
+        for (const auto& [id, p] : peers_) targets.push_back(id);
+    } else if ((to & NET_GROUP_ID_BIT) != 0) {
+        auto it = groups_.find(to);
+        if (it == groups_.end()) return NET_INVALIDGROUP;
+        for (uint32_t id : it->second.members)
+            if (id != own_id_ && peers_.count(id) != 0) targets.push_back(id);
+    } else if (to == own_id_) {
+        const auto* c = static_cast<const uint8_t*>(data);
+        if (inbox_.size() < INBOX_LIMIT) inbox_.push_back({own_id_, std::vector<uint8_t>(c, c + size)});
+        return NET_OK;
+    } else {
+        if (peers_.count(to) == 0) return NET_INVALIDPLAYER;
+        targets.push_back(to);
+    }
+    for (uint32_t id : targets) {
+        std::vector<uint8_t> b = start_datagram(wire::DATA);
+        wire::writer w(b);
+        peer& p = peers_[id];
+        w.u32(to);
+        w.u32(++p.data_out);
+        w.bytes(data, size);
+        transmit(p.ep, std::move(b));
+    }
+    return NET_OK;
+}
+
+int32_t session_engine::receive(uint32_t* from, void* buffer, uint32_t* size) {
+    if (size == nullptr) return NET_INVALIDPARAM;
+    link_->service();
+    lock l(m_);
+    if (inbox_.empty()) return NET_NOMESSAGES;
+    const inbound& m = inbox_.front();
+    if (m.bytes.size() > *size || (buffer == nullptr && !m.bytes.empty())) {
+        *size = static_cast<uint32_t>(m.bytes.size());
+        return NET_BUFFERTOOSMALL;
+    }
+    if (!m.bytes.empty()) std::memcpy(buffer, m.bytes.data(), m.bytes.size());
+    *size = static_cast<uint32_t>(m.bytes.size());
+    if (from) *from = m.from;
+    inbox_.pop_front();
+    return NET_OK;
+}
+
+void session_engine::discard_next() {
+    lock l(m_);
+    if (!inbox_.empty()) inbox_.pop_front();
+}
+
+size_t session_engine::pending() {
+    link_->service();
+    lock l(m_);
+    return inbox_.size();
+}
+
+uint32_t session_engine::own_id() {
+    lock l(m_);
+    return own_id_;
+}
+
+uint32_t session_engine::host_id() {
+    lock l(m_);
+    return host_id_;
+}
+
+int32_t session_engine::current_players() const {
+    return static_cast<int32_t>(peers_.size()) + (own_id_ != 0 ? 1 : 0);
+}
+
+wire::session_record session_engine::current_desc() const {
+    wire::session_record d = desc_;
+    d.current_players = static_cast<uint32_t>(current_players());
+    return d;
+}
+
+std::vector<wire::player_record> session_engine::player_records(uint32_t except) const {
+    std::vector<wire::player_record> out;
+    if (own_id_ != 0 && own_id_ != except) out.push_back({own_id_, own_flags_, 0, local_.port, own_name_});
+    for (const auto& [id, p] : peers_)
+        if (id != except) out.push_back({id, p.flags, p.ep.address, p.ep.port, p.name});
+    return out;
+}
+
+void session_engine::post_system(std::vector<uint8_t>&& bytes) {
+    // System messages are never dropped: the caller's player table depends on them.
+    inbox_.push_back({NET_SYSTEM_ID, std::move(bytes)});
+}
+
+void session_engine::post_created(uint32_t type, uint32_t id, uint32_t flags, const std::string& name) {
+    std::vector<uint8_t> b;
+    wire::writer w(b);
+    w.u32(NETSYS_CREATE_PLAYER);
+    w.u32(type);
+    w.u32(id);
+    w.u32(flags);
+    w.bytes(name.data(), name.size());
+    w.u8(0);
+    post_system(std::move(b));
+}
+
+void session_engine::post_destroyed(uint32_t type, uint32_t id, uint32_t flags) {
+    std::vector<uint8_t> b;
+    wire::writer w(b);
+    w.u32(NETSYS_DESTROY_PLAYER);
+    w.u32(type);
+    w.u32(id);
+    w.u32(flags);
+    post_system(std::move(b));
+}
+
+void session_engine::add_peer(const wire::player_record& r, const endpoint& ep, bool announce) {
+    if (r.id == own_id_ || peers_.count(r.id) != 0) return;
+    peer p;
+    p.id = r.id;
+    p.flags = r.flags;
+    p.name = r.name;
+    p.ep = ep;
+    p.last_heard = now_ms();
+    peers_[r.id] = std::move(p);
+    if (announce) post_created(NET_PLAYERTYPE_PLAYER, r.id, r.flags, r.name);
+}
+
+void session_engine::drop_player(uint32_t id) {
+    auto it = peers_.find(id);
+    if (it == peers_.end()) return;
+    const uint32_t flags = it->second.flags;
+    peers_.erase(it);
+    for (auto& [gid, g] : groups_) g.members.erase(std::remove(g.members.begin(), g.members.end(), id), g.members.end());
+    post_destroyed(NET_PLAYERTYPE_PLAYER, id, flags);
+}
+
+void session_engine::remove_and_announce(uint32_t id) {
+    if (peers_.count(id) == 0) return;
+    drop_player(id);
+    std::vector<uint8_t> body;
+    wire::writer w(body);
+    w.u8(wire::PLAYER_REMOVED);
+    w.u32(id);
+    control_to_all(body, 0);
+}
+
+void session_engine::host_lost() {
+    drop_player(host_id_);
+    if ((desc_.flags & NET_SESSION_MIGRATE_HOST) == 0) {
+        session_lost();
+        return;
+    }
+    uint32_t lowest = own_id_;
+    for (const auto& [id, p] : peers_) lowest = std::min(lowest, id);
+    host_id_ = lowest;
+    if (lowest == own_id_) {
+        hosting_ = true;
+        for (const auto& [id, p] : peers_) next_id_ = std::max(next_id_, id + 1);
+        next_id_ = std::max(next_id_, own_id_ + 1);
+        std::vector<uint8_t> b;
+        wire::writer w(b);
+        w.u32(NETSYS_HOST);
+        post_system(std::move(b));
+    }
+}
+
+void session_engine::session_lost() {
+    if (lost_) return;
+    lost_ = true;
+    std::vector<uint8_t> b;
+    wire::writer w(b);
+    w.u32(NETSYS_SESSION_LOST);
+    post_system(std::move(b));
+}
+
+}  // namespace plat

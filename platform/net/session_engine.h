@@ -1,0 +1,159 @@
+/** @file session_engine.h The session protocol of one net_service: hosting, joining, the player
+ *  and group tables, reliable control messages, keep-alive, time-out and host migration. */
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "link.h"
+#include "plat/net.h"
+#include "wire.h"
+
+namespace plat {
+
+class session_engine {
+public:
+    session_engine(std::unique_ptr<link> l, const net_settings& s);
+    ~session_engine();
+    bool start();
+
+    // The service calls (net_service forwards to these).
+    int32_t enum_sessions(const net_guid& app, std::vector<net_session_desc>& out);
+    int32_t enum_session_players(const net_guid& instance, std::vector<net_player_desc>& out);
+    int32_t open_create(const net_session_desc& desc);
+    int32_t open_join(const net_guid& instance, const char* password);
+    void close();
+    int32_t create_player(const char* name, uint32_t flags, uint32_t* out_id);
+    int32_t enum_players(bool remote_only, std::vector<net_player_desc>& out);
+    int32_t player_name(uint32_t id, std::string& out);
+    int32_t get_session_desc(net_session_desc& out);
+    int32_t set_session_flags(uint32_t flags);
+    int32_t create_group(const char* name, uint32_t* out_id);
+    int32_t destroy_group(uint32_t group);
+    int32_t group_member(uint32_t group, uint32_t player, bool add);
+    int32_t enum_group_players(uint32_t group, std::vector<uint32_t>& out);
+    int32_t send(uint32_t to, const void* data, uint32_t size);
+    int32_t receive(uint32_t* from, void* buffer, uint32_t* size);
+    void discard_next();
+    size_t pending();
+    uint32_t own_id();
+    uint32_t host_id();
+    uint16_t port() const { return local_.port; }
+
+    // Called by the link.
+    void on_datagram(const uint8_t* data, size_t size, const endpoint& from);
+    void on_tick(uint32_t now);
+
+private:
+    struct peer {
+        uint32_t id = 0, flags = 0;
+        std::string name;
+        endpoint ep;
+        uint32_t last_heard = 0;
+        uint32_t ctl_out = 1, ctl_in = 1, ctl_sent_at = 0;
+        std::deque<std::pair<uint32_t, std::vector<uint8_t>>> unacked;
+        uint32_t data_out = 0;    ///< the last data sequence sent to this player
+        uint32_t data_top = 0;    ///< the newest data sequence received from him
+        bool data_started = false;
+        uint64_t data_seen = 0;   ///< bit i: data_top - i arrived
+    };
+    /// True the first time a data sequence of this player arrives.
+    static bool first_copy(peer& p, uint32_t seq);
+    struct group {
+        std::string name;
+        std::vector<uint32_t> members;
+    };
+    struct found_session {
+        wire::session_record desc;
+        std::vector<wire::player_record> players;
+        endpoint host;
+    };
+    struct join_answer {
+        endpoint ep;
+        uint32_t nonce = 0;
+        uint32_t at = 0;
+        std::vector<uint8_t> bytes;
+    };
+    struct delayed {
+        uint32_t due = 0;
+        endpoint to;
+        std::vector<uint8_t> bytes;
+    };
+    struct inbound {
+        uint32_t from = 0;
+        std::vector<uint8_t> bytes;
+    };
+    using lock = std::unique_lock<std::mutex>;
+
+    // Sending.
+    void transmit(const endpoint& to, std::vector<uint8_t>&& bytes);
+    std::vector<uint8_t> start_datagram(uint8_t kind);
+    void send_control(peer& p, const std::vector<uint8_t>& body);
+    void control_to_all(const std::vector<uint8_t>& body, uint32_t except);
+    void flush_delayed(uint32_t now);
+    void wait(lock& l);
+
+    // Receiving.
+    void handle(const wire::datagram& d, const endpoint& from);
+    void handle_enum_query(const wire::datagram& d, const endpoint& from);
+    void handle_join_request(const wire::datagram& d, const endpoint& from);
+    void handle_join_reply(const wire::datagram& d, const endpoint& from);
+    void handle_control(peer& p, const wire::datagram& d);
+    void apply_control(peer& p, const wire::datagram& d);
+
+    // Players.
+    void add_peer(const wire::player_record& r, const endpoint& ep, bool announce);
+    void drop_player(uint32_t id);
+    void remove_and_announce(uint32_t id);
+    void host_lost();
+    void session_lost();
+    void post_system(std::vector<uint8_t>&& bytes);
+    void post_created(uint32_t type, uint32_t id, uint32_t flags, const std::string& name);
+    void post_destroyed(uint32_t type, uint32_t id, uint32_t flags);
+    void reset_session();
+    wire::session_record current_desc() const;
+    std::vector<wire::player_record> player_records(uint32_t except) const;
+    int32_t current_players() const;
+
+    std::mutex m_;
+    std::unique_ptr<link> link_;
+    net_settings cfg_;
+    fault_injector faults_;
+    endpoint local_;
+    std::mt19937_64 rng_;
+
+    bool in_session_ = false, hosting_ = false, lost_ = false;
+    wire::session_record desc_;
+    std::string password_;
+    net_guid app_;
+    uint32_t own_id_ = 0, own_flags_ = 0, host_id_ = 0, next_id_ = NET_FIRST_PLAYER_ID;
+    uint32_t group_counter_ = 0;
+    std::string own_name_;
+    std::map<uint32_t, peer> peers_;
+    std::map<uint32_t, group> groups_;
+    std::deque<inbound> inbox_;
+    std::vector<found_session> found_;
+    uint32_t enum_nonce_ = 0;
+    net_guid app_query_;
+
+    // Joining.
+    net_guid join_instance_;
+    endpoint join_host_;
+    bool join_target_set_ = false;
+    uint32_t join_nonce_ = 0;
+    bool join_answered_ = false;
+    wire::datagram join_reply_;
+    endpoint join_reply_from_;
+    std::vector<join_answer> answers_;  // the host's replies, kept for repeated requests
+
+    std::vector<delayed> delayed_;
+    std::vector<uint32_t> plan_;
+    uint32_t last_keepalive_ = 0;
+};
+
+}  // namespace plat

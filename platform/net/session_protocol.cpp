@@ -1,0 +1,315 @@
+/** @file session_protocol.cpp The session engine's datagram handling and its clock: enumeration
+ *  answers, the join handshake, reliable control messages, keep-alive, time-out, migration. */
+#include <algorithm>
+#include <cstring>
+
+#include "plat/clock.h"
+#include "session_engine.h"
+
+namespace plat {
+
+namespace {
+constexpr uint32_t CONTROL_RESEND_MS = 100;
+constexpr size_t CONTROL_BURST = 16;
+constexpr uint32_t ANSWER_KEEP_MS = 10000;
+constexpr size_t INBOX_LIMIT = 4096;
+}  // namespace
+
+std::vector<uint8_t> session_engine::start_datagram(uint8_t kind) {
+    std::vector<uint8_t> b;
+    b.reserve(64);
+    wire::writer(b).header(kind, own_id_, desc_.instance);
+    return b;
+}
+
+void session_engine::transmit(const endpoint& to, std::vector<uint8_t>&& bytes) {
+    if (!faults_.active()) {
+        link_->transmit(to, bytes.data(), bytes.size());
+        return;
+    }
+    faults_.plan(plan_);
+    const uint32_t now = now_ms();
+    for (size_t i = 0; i < plan_.size(); ++i) {
+        if (plan_[i] == 0) link_->transmit(to, bytes.data(), bytes.size());
+        else delayed_.push_back({now + plan_[i], to, bytes});
+    }
+}
+
+void session_engine::flush_delayed(uint32_t now) {
+    // Oldest due first, so equal delays keep their order.
+    for (size_t i = 0; i < delayed_.size();) {
+        if (static_cast<int32_t>(now - delayed_[i].due) >= 0) {
+            link_->transmit(delayed_[i].to, delayed_[i].bytes.data(), delayed_[i].bytes.size());
+            delayed_.erase(delayed_.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+void session_engine::send_control(peer& p, const std::vector<uint8_t>& body) {
+    std::vector<uint8_t> b = start_datagram(wire::CONTROL);
+    wire::writer w(b);
+    w.u32(p.ctl_out);
+    w.bytes(body.data(), body.size());
+    p.unacked.emplace_back(p.ctl_out++, b);
+    if (p.unacked.size() == 1) p.ctl_sent_at = now_ms();
+    transmit(p.ep, std::move(b));
+}
+
+void session_engine::control_to_all(const std::vector<uint8_t>& body, uint32_t except) {
+    for (auto& [id, p] : peers_)
+        if (id != except) send_control(p, body);
+}
+
+bool session_engine::first_copy(peer& p, uint32_t seq) {
+    if (!p.data_started) {
+        p.data_started = true;
+        p.data_top = seq;
+        p.data_seen = 1;
+        return true;
+    }
+    const int32_t ahead = static_cast<int32_t>(seq - p.data_top);
+    if (ahead > 0) {
+        p.data_seen = ahead >= 64 ? 1 : (p.data_seen << ahead) | 1;
+        p.data_top = seq;
+        return true;
+    }
+    const uint32_t age = p.data_top - seq;
+    // Older than the window: a datagram that late is taken for a doubled one.
+    if (age >= 64 || (p.data_seen & (uint64_t{1} << age)) != 0) return false;
+    p.data_seen |= uint64_t{1} << age;
+    return true;
+}
+
+void session_engine::on_datagram(const uint8_t* data, size_t size, const endpoint& from) {
+    wire::datagram d;
+    if (!wire::decode(data, size, d)) return;
+    std::lock_guard<std::mutex> g(m_);
+    handle(d, from);
+}
+
+void session_engine::handle(const wire::datagram& d, const endpoint& from) {
+    switch (d.kind) {
+        case wire::ENUM_QUERY: handle_enum_query(d, from); return;
+        case wire::ENUM_REPLY:
+            if (enum_nonce_ == 0 || d.nonce != enum_nonce_) return;
+            for (const found_session& f : found_)
+                if (f.desc.instance == d.desc.instance) return;
+            found_.push_back({d.desc, d.players, from});
+            return;
+        case wire::JOIN_REQUEST: handle_join_request(d, from); return;
+        case wire::JOIN_REPLY: handle_join_reply(d, from); return;
+        default: break;
+    }
+    // Everything else belongs to the open session and comes from a known player.
+    if (!in_session_ || !(d.session == desc_.instance)) return;
+    auto it = peers_.find(d.sender);
+    if (it == peers_.end()) return;
+    peer& p = it->second;
+    p.last_heard = now_ms();
+    switch (d.kind) {
+        case wire::CONTROL: handle_control(p, d); return;
+        case wire::CONTROL_ACK:
+            while (!p.unacked.empty() && static_cast<int32_t>(d.seq - p.unacked.front().first) > 0) {
+                p.unacked.pop_front();
+                p.ctl_sent_at = now_ms();
+            }
+            return;
+        case wire::DATA: {
+            const bool to_me = d.target == NET_ALL_PLAYERS || d.target == own_id_;
+            bool in_group = false;
+            if ((d.target & NET_GROUP_ID_BIT) != 0) {
+                auto gi = groups_.find(d.target);
+                // A group this player has not heard of yet: take it, the sender knows best.
+                in_group = gi == groups_.end() || std::count(gi->second.members.begin(), gi->second.members.end(), own_id_);
+            }
+            if ((!to_me && !in_group) || inbox_.size() >= INBOX_LIMIT || !first_copy(p, d.seq)) return;
+            inbox_.push_back({d.sender, std::vector<uint8_t>(d.payload, d.payload + d.payload_size)});
+            return;
+        }
+        case wire::KEEPALIVE: return;
+        case wire::LEAVE:
+            if (d.sender == host_id_ && !hosting_) host_lost();
+            else if (hosting_) remove_and_announce(d.sender);
+            else drop_player(d.sender);
+            return;
+        default: return;
+    }
+}
+
+void session_engine::handle_enum_query(const wire::datagram& d, const endpoint& from) {
+    if (!in_session_ || !hosting_ || lost_ || !(d.application == app_)) return;
+    // Only sessions a player could join are listed.
+    if ((desc_.flags & NET_SESSION_JOIN_DISABLED) != 0) return;
+    if (current_players() >= static_cast<int32_t>(desc_.max_players)) return;
+    std::vector<uint8_t> b = start_datagram(wire::ENUM_REPLY);
+    wire::writer w(b);
+    w.u32(d.nonce);
+    w.session(current_desc());
+    const auto players = player_records(0);
+    w.u16(static_cast<uint16_t>(players.size()));
+    for (const auto& p : players) w.player(p);
+    transmit(from, std::move(b));
+}
+
+void session_engine::handle_join_request(const wire::datagram& d, const endpoint& from) {
+    if (!in_session_ || !hosting_ || !(d.session == desc_.instance)) return;
+    const uint32_t now = now_ms();
+    answers_.erase(std::remove_if(answers_.begin(), answers_.end(),
+                                  [now](const join_answer& a) { return now - a.at > ANSWER_KEEP_MS; }),
+                   answers_.end());
+    for (const join_answer& a : answers_) {
+        if (a.ep == from && a.nonce == d.nonce) {
+            std::vector<uint8_t> copy = a.bytes;
+            transmit(from, std::move(copy));
+            return;
+        }
+    }
+    uint32_t result = NET_OK;
+    if (!(d.application == app_)) result = NET_NOSESSIONS;
+    else if ((desc_.flags & NET_SESSION_JOIN_DISABLED) != 0) result = NET_NONEWPLAYERS;
+    else if (current_players() >= static_cast<int32_t>(desc_.max_players)) result = NET_CANTADDPLAYER;
+    else if (d.password != password_) result = NET_INVALIDPASSWORD;
+    uint32_t id = 0;
+    if (result == NET_OK) id = next_id_++;
+    std::vector<uint8_t> b = start_datagram(wire::JOIN_REPLY);
+    wire::writer w(b);
+    w.u32(d.nonce);
+    w.u32(result);
+    w.u32(id);
+    w.u32(host_id_);
+    const auto players = player_records(0);
+    if (result == NET_OK) {
+        wire::session_record s = current_desc();
+        s.current_players += 1;
+        w.session(s);
+        w.u16(static_cast<uint16_t>(players.size()));
+        for (const auto& p : players) w.player(p);
+        w.u16(static_cast<uint16_t>(std::min(groups_.size(), wire::MAX_LIST)));
+        size_t n = 0;
+        for (const auto& [gid, g] : groups_) {
+            if (n++ == wire::MAX_LIST) break;
+            w.u32(gid);
+            w.text(g.name);
+            const size_t m = std::min(g.members.size(), wire::MAX_LIST);
+            w.u16(static_cast<uint16_t>(m));
+            for (size_t i = 0; i < m; ++i) w.u32(g.members[i]);
+        }
+    } else {
+        w.session(current_desc());
+        w.u16(0);
+        w.u16(0);
+    }
+    answers_.push_back({from, d.nonce, now, b});
+    transmit(from, std::move(b));
+    if (result != NET_OK) return;
+    wire::player_record r{id, d.flags, from.address, from.port, d.name};
+    std::vector<uint8_t> body;
+    wire::writer cw(body);
+    cw.u8(wire::PLAYER_ADDED);
+    cw.player(r);
+    control_to_all(body, 0);
+    add_peer(r, from, own_id_ != 0);
+}
+
+void session_engine::handle_join_reply(const wire::datagram& d, const endpoint& from) {
+    if (join_nonce_ == 0 || d.nonce != join_nonce_ || join_answered_ || !(d.session == join_instance_)) return;
+    join_reply_ = d;
+    join_reply_from_ = from;
+    join_answered_ = true;
+}
+
+void session_engine::handle_control(peer& p, const wire::datagram& d) {
+    // In order only: anything ahead of the next expected one waits for its resend.
+    if (d.seq == p.ctl_in) {
+        ++p.ctl_in;
+        apply_control(p, d);
+    }
+    auto it = peers_.find(d.sender);  // apply_control may have removed the sender
+    if (it == peers_.end()) return;
+    std::vector<uint8_t> b = start_datagram(wire::CONTROL_ACK);
+    wire::writer(b).u32(it->second.ctl_in);
+    transmit(it->second.ep, std::move(b));
+}
+
+void session_engine::apply_control(peer& p, const wire::datagram& d) {
+    switch (d.control) {
+        case wire::PLAYER_ADDED: {
+            endpoint ep{d.player.address != 0 ? d.player.address : p.ep.address, d.player.port};
+            add_peer(d.player, ep, true);
+            return;
+        }
+        case wire::PLAYER_REMOVED:
+            if (d.id == own_id_) session_lost();
+            else drop_player(d.id);
+            return;
+        case wire::GROUP_CREATED:
+            if ((d.id & NET_GROUP_ID_BIT) != 0) groups_.try_emplace(d.id, group{d.name, {}});
+            return;
+        case wire::GROUP_DESTROYED: groups_.erase(d.id); return;
+        case wire::GROUP_MEMBER_ADDED:
+        case wire::GROUP_MEMBER_REMOVED: {
+            auto it = groups_.find(d.a);
+            if (it == groups_.end()) return;
+            auto& m = it->second.members;
+            const auto at = std::find(m.begin(), m.end(), d.b);
+            if (d.control == wire::GROUP_MEMBER_ADDED && at == m.end()) m.push_back(d.b);
+            if (d.control == wire::GROUP_MEMBER_REMOVED && at != m.end()) m.erase(at);
+            return;
+        }
+        case wire::SESSION_FLAGS:
+            desc_.flags = d.a;
+            if (d.b >= 1 && d.b <= wire::MAX_LIST) desc_.max_players = d.b;
+            return;
+        case wire::PLAYER_RENAMED: {
+            auto it = peers_.find(d.id);
+            if (it == peers_.end()) return;
+            it->second.name = d.name;
+            std::vector<uint8_t> b;
+            wire::writer w(b);
+            w.u32(NETSYS_SET_NAME);
+            w.u32(NET_PLAYERTYPE_PLAYER);
+            w.u32(d.id);
+            w.bytes(d.name.data(), d.name.size());
+            w.u8(0);
+            post_system(std::move(b));
+            return;
+        }
+        default: return;
+    }
+}
+
+void session_engine::on_tick(uint32_t now) {
+    std::lock_guard<std::mutex> g(m_);
+    flush_delayed(now);
+    if (!in_session_ || own_id_ == 0 || lost_) return;
+    if (now - last_keepalive_ >= cfg_.keepalive_ms) {
+        last_keepalive_ = now;
+        for (auto& [id, p] : peers_) transmit(p.ep, start_datagram(wire::KEEPALIVE));
+    }
+    for (auto& [id, p] : peers_) {
+        if (p.unacked.empty() || now - p.ctl_sent_at < CONTROL_RESEND_MS) continue;
+        p.ctl_sent_at = now;
+        size_t n = 0;
+        for (const auto& [seq, bytes] : p.unacked) {
+            if (n++ == CONTROL_BURST) break;
+            std::vector<uint8_t> copy = bytes;
+            transmit(p.ep, std::move(copy));
+        }
+    }
+    // The host times out the others; the others time out the host.
+    std::vector<uint32_t> silent;
+    for (const auto& [id, p] : peers_)
+        if ((hosting_ || id == host_id_) && now - p.last_heard > cfg_.timeout_ms) silent.push_back(id);
+    for (uint32_t id : silent) {
+        if (hosting_) {
+            remove_and_announce(id);
+        } else if (id == host_id_) {
+            host_lost();
+            for (auto& [pid, p] : peers_) p.last_heard = now;  // the new host starts with a clean slate
+        }
+    }
+}
+
+}  // namespace plat

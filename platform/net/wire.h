@@ -1,0 +1,150 @@
+/** @file wire.h The session service's datagram layout, its writer and its bounds-checked reader.
+ *
+ * Every datagram (all integers little-endian):
+ * | offset | size | field                                              |
+ * | 0      | 4    | magic 0x544E4B56                                    |
+ * | 4      | 1    | version (1)                                         |
+ * | 5      | 1    | kind (below)                                        |
+ * | 6      | 2    | zero                                                |
+ * | 8      | 4    | sender's player id (0 before it has one)            |
+ * | 12     | 16   | session instance (zero for enumeration queries)     |
+ * | 28     | ...  | body                                                |
+ * Texts are u16 length + bytes (at most 255); lists are u16 count (at most 64) + records.
+ * Bodies:
+ * - ENUM_QUERY: application (16), nonce u32
+ * - ENUM_REPLY: nonce, session, players
+ * - JOIN_REQUEST: application (16), nonce, player flags, password, name
+ * - JOIN_REPLY: nonce, result, new id, host id, session, players, groups
+ * - CONTROL: control sequence u32, control kind u8, then per kind: PLAYER_ADDED player;
+ *   PLAYER_REMOVED id; GROUP_CREATED id, name; GROUP_DESTROYED id; GROUP_MEMBER_ADDED and
+ *   GROUP_MEMBER_REMOVED group, player; SESSION_FLAGS flags, maximum; PLAYER_RENAMED id, name
+ * - CONTROL_ACK: next expected control sequence u32
+ * - DATA: target u32 (player, 0 = all, or group), data sequence u32 (per sender and receiver,
+ *   so the receiver drops datagrams the network doubled), payload (the rest, at most 8192)
+ * - KEEPALIVE, LEAVE: empty
+ * session = instance (16), flags, maximum, current, user value, has password u8, name;
+ * player = id, flags, IPv4 address, port u16, name; group = id, name, member count u16, ids.
+ */
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "plat/net.h"
+
+namespace plat::wire {
+
+constexpr uint32_t MAGIC = 0x544E4B56;
+constexpr uint8_t VERSION = 1;
+constexpr size_t HEADER_SIZE = 28;
+constexpr size_t MAX_TEXT = 255;
+constexpr size_t MAX_LIST = 64;
+
+enum kind : uint8_t {
+    ENUM_QUERY = 1,
+    ENUM_REPLY,
+    JOIN_REQUEST,
+    JOIN_REPLY,
+    CONTROL,
+    CONTROL_ACK,
+    DATA,
+    KEEPALIVE,
+    LEAVE,
+};
+
+enum control_kind : uint8_t {
+    PLAYER_ADDED = 1,
+    PLAYER_REMOVED,
+    GROUP_CREATED,
+    GROUP_DESTROYED,
+    GROUP_MEMBER_ADDED,
+    GROUP_MEMBER_REMOVED,
+    SESSION_FLAGS,
+    PLAYER_RENAMED,
+};
+
+struct player_record {
+    uint32_t id = 0, flags = 0, address = 0;
+    uint16_t port = 0;
+    std::string name;
+};
+
+struct group_record {
+    uint32_t id = 0;
+    std::string name;
+    std::vector<uint32_t> members;
+};
+
+struct session_record {
+    net_guid instance;
+    uint32_t flags = 0, max_players = 0, current_players = 0, user_value = 0;
+    bool has_password = false;
+    std::string name;
+};
+
+/// One decoded datagram; which fields mean something depends on the kind.
+struct datagram {
+    uint8_t kind = 0;
+    uint32_t sender = 0;
+    net_guid session;
+    net_guid application;
+    uint32_t nonce = 0, result = 0, id = 0, host_id = 0, flags = 0, target = 0, seq = 0;
+    uint8_t control = 0;
+    uint32_t a = 0, b = 0;
+    session_record desc;
+    player_record player;
+    std::vector<player_record> players;
+    std::vector<group_record> groups;
+    std::string name, password;
+    const uint8_t* payload = nullptr;
+    size_t payload_size = 0;
+};
+
+/// Appends little-endian values to a byte vector.
+class writer {
+public:
+    explicit writer(std::vector<uint8_t>& out) : b_(out) {}
+    void u8(uint8_t v) { b_.push_back(v); }
+    void u16(uint16_t v);
+    void u32(uint32_t v);
+    void bytes(const void* p, size_t n);
+    void guid(const net_guid& g) { bytes(g.bytes, sizeof g.bytes); }
+    void text(const std::string& s);
+    void session(const session_record& s);
+    void player(const player_record& p);
+    void header(uint8_t kind, uint32_t sender, const net_guid& session);
+
+private:
+    std::vector<uint8_t>& b_;
+};
+
+/// Reads little-endian values; any read past the end clears ok() and yields zeros.
+class reader {
+public:
+    reader(const uint8_t* p, size_t n) : p_(p), n_(n) {}
+    uint8_t u8();
+    uint16_t u16();
+    uint32_t u32();
+    bool bytes(void* out, size_t n);
+    bool guid(net_guid& g) { return bytes(g.bytes, sizeof g.bytes); }
+    bool text(std::string& s);
+    bool session(session_record& s);
+    bool player(player_record& p);
+    bool ok() const { return ok_; }
+    size_t left() const { return ok_ ? n_ - at_ : 0; }
+    const uint8_t* here() const { return p_ + at_; }
+
+private:
+    bool take(size_t n);
+    const uint8_t* p_;
+    size_t n_;
+    size_t at_ = 0;
+    bool ok_ = true;
+};
+
+/// Decodes a whole datagram; false for anything malformed (bad magic, version, kind, lengths,
+/// counts, or trailing bytes where the body has a fixed end).
+bool decode(const uint8_t* data, size_t size, datagram& out);
+
+}  // namespace plat::wire

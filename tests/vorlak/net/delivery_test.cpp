@@ -1,0 +1,280 @@
+/** @file delivery_test.cpp Acknowledged delivery and the receive pump against a scripted raw
+ *  peer on the in-process transport and the manual clock. */
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "net_fixture.h"
+
+using namespace nettest;
+using vorlak::network;
+
+namespace {
+
+class delivery : public net_test {
+protected:
+    void start(bool game_rules, uint32_t flags = 0) {
+        ASSERT_TRUE(raw.host("s"));
+        connect(net, game_rules, flags);
+        ASSERT_GE(join(net, "s", "me"), plat::NET_FIRST_PLAYER_ID);
+        net.set_idle_hook(step_peers, &peers);
+        raw.step();
+    }
+    void deliver(const std::vector<uint8_t>& bytes) { raw.send_raw(net.own_player_id, bytes); }
+
+    raw_peer raw;
+    network net;
+    std::vector<raw_peer*> peers{&raw};
+    const uint8_t data[4] = {1, 2, 3, 4};
+};
+
+TEST_F(delivery, first_copy_acked_late_gives_a_second_copy_at_the_first_interval) {
+    start(false);
+    raw.ack_policy = [](const seen&, int copy) { return copy == 1 ? 120 : -1; };
+    const uint32_t t0 = plat::now_ms();
+    const uint32_t seq = net.send_checked(data, 4, raw.id, vorlak::SEND_GUARANTEED);
+    ASSERT_NE(seq, 0u);
+    const auto copies = raw.copies(seq, 0x04);
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_NEAR(static_cast<double>(copies[1].at - t0), 50.0, 2.0);
+    EXPECT_NEAR(static_cast<double>(plat::now_ms() - t0), 120.0, 3.0);
+}
+
+TEST_F(delivery, duplicate_is_queued_once_and_acked_twice) {
+    start(false);
+    deliver(envelope(0x04, 7, {9, 8}));
+    deliver(envelope(0x04, 7, {9, 8}));
+    net.pump();
+    EXPECT_EQ(net.receive_queue.count(), 1);
+    raw.step();
+    EXPECT_EQ(raw.copies(7, 0x02).size(), 2u);
+}
+
+TEST_F(delivery, acknowledged_voice_begin_is_acked_with_0x12_and_not_queued) {
+    start(false);
+    deliver(envelope(0x14, 9));
+    net.pump();
+    EXPECT_EQ(net.receive_queue.count(), 0);
+    raw.step();
+    EXPECT_EQ(raw.copies(9, 0x12).size(), 1u);
+}
+
+TEST_F(delivery, alone_a_guaranteed_send_succeeds_at_once) {
+    connect(net, false);
+    ASSERT_NE(net.create_session("solo", 4, nullptr), nullptr);
+    ASSERT_GE(net.join_session(&net.own_session, "me", nullptr), plat::NET_FIRST_PLAYER_ID);
+    const uint32_t t0 = plat::now_ms();
+    EXPECT_EQ(net.send_checked(data, 4, 0, vorlak::SEND_GUARANTEED), 2u);  // the first message carries 2
+    EXPECT_EQ(plat::now_ms(), t0);
+}
+
+struct size_case {
+    int32_t size;
+    bool typed;
+    bool accepted;
+};
+
+TEST_F(delivery, payload_sizes) {
+    start(false);
+    const size_case cases[] = {{0, false, false},    {1, false, true},     {8180, false, true},
+                               {8181, false, false}, {8192, false, false}, {0, true, true},
+                               {8180, true, true},   {8181, true, false}};
+    std::vector<uint8_t> big(9000, 0x5A);
+    for (const auto& c : cases) {
+        const uint32_t seq = c.typed ? net.send_typed(big.data(), c.size, raw.id, 0x20, 0)
+                                     : net.send_checked(big.data(), c.size, raw.id, 0);
+        EXPECT_EQ(seq != 0, c.accepted) << "size " << c.size << (c.typed ? " typed" : "");
+        if (seq == 0) continue;
+        raw.step();
+        const auto got = raw.copies(seq, c.typed ? 0x20 : 0x01);
+        ASSERT_EQ(got.size(), 1u) << "size " << c.size;
+        EXPECT_EQ(got[0].bytes.size(), static_cast<size_t>(c.size) + 12);
+    }
+}
+
+TEST_F(delivery, local_delivery_puts_own_messages_last_and_all_messages_first) {
+    start(false, vorlak::NET_LOCAL_DELIVERY);
+    deliver(envelope(0x01, 50, {'r'}));
+    net.pump();
+    const uint8_t own = 'o', all = 'a';
+    EXPECT_NE(net.send_checked(&own, 1, net.own_player_id, 0), 0u);
+    EXPECT_NE(net.send_checked(&all, 1, 0, 0), 0u);
+    std::string order;
+    uint32_t from = 0;
+    while (const uint8_t* m = net.receive(&from, nullptr)) order += static_cast<char>(m[0]);
+    EXPECT_EQ(order, "aro");
+}
+
+// --- Faults of the plain design, each a case that the plain design fails.
+
+TEST_F(delivery, a_stale_ack_does_not_complete_a_newer_send) {
+    start(false);
+    uint32_t first = 0;
+    // First message: its first copy is acknowledged late, the second at once. Second message:
+    // its first copy is lost. The late ack of the first arrives while the second waits.
+    raw.ack_policy = [&first](const seen& s, int copy) {
+        if (s.sequence() == first) return copy == 1 ? 70 : 0;
+        return copy == 1 ? -1 : 0;
+    };
+    first = net.sequence + 1;
+    ASSERT_EQ(net.send_checked(data, 4, raw.id, vorlak::SEND_GUARANTEED), first);
+    const uint32_t second = net.send_checked(data, 4, raw.id, vorlak::SEND_GUARANTEED);
+    ASSERT_NE(second, 0u);
+    EXPECT_EQ(raw.copies(second, 0x04).size(), 2u);  // it waited for the ack of its own resend
+}
+
+struct window_case {
+    const char* name;
+    std::vector<uint32_t> sequences;
+    int32_t queued;
+};
+
+TEST_F(delivery, duplicates_by_window_in_serial_arithmetic) {
+    start(false);
+    const window_case cases[] = {
+        {"same twice", {5, 5}, 1},
+        {"resend overtaken by a later message", {11, 10}, 2},
+        {"overtaken then repeated", {10, 11, 10, 11}, 2},
+        {"wrap past 0xFFFFFFFF", {0xFFFFFFFEu, 0xFFFFFFFFu, 0, 1}, 4},
+        {"wrap with a late copy", {0xFFFFFFFFu, 0, 0xFFFFFFFFu}, 2},
+    };
+    for (const auto& c : cases) {
+        // A fresh sender for every case: a new peer id is a new window.
+        raw_peer other;
+        ASSERT_TRUE(other.join("s", "w"));
+        peers.push_back(&other);
+        run_for(5, {&net}, peers);
+        net.receive_queue.clear();
+        for (uint32_t s : c.sequences) other.send_raw(net.own_player_id, envelope(0x04, s, {1}));
+        for (int i = 0; i < 10; ++i) net.pump();
+        EXPECT_EQ(net.receive_queue.count(), c.queued) << c.name;
+        peers.pop_back();
+        other.svc->close();
+        run_for(5, {&net}, peers);
+    }
+}
+
+TEST_F(delivery, resends_to_one_are_capped_and_the_wait_ends_after_about_10_s) {
+    start(false);
+    raw.ack_policy = [](const seen&, int) { return -1; };
+    const uint32_t t0 = plat::now_ms();
+    EXPECT_EQ(net.send_checked(data, 4, raw.id, vorlak::SEND_GUARANTEED), 0u);
+    const uint32_t waited = plat::now_ms() - t0;
+    EXPECT_GE(waited, 9900u);
+    EXPECT_LE(waited, 11000u);
+    const auto copies = raw.copies(net.sequence, 0x04);
+    ASSERT_GE(copies.size(), 10u);
+    uint32_t widest = 0;
+    for (size_t i = 1; i < copies.size(); ++i) widest = std::max(widest, copies[i].at - copies[i - 1].at);
+    EXPECT_LE(widest, vorlak::RESEND_INTERVAL_CAP_MS + 2);
+}
+
+struct leave_hook {
+    raw_peer* stays;
+    raw_peer* leaves;
+    uint32_t leave_at;
+    static void run(void* p) {
+        auto* h = static_cast<leave_hook*>(p);
+        h->stays->step();
+        if (h->leaves->svc && plat::now_ms() >= h->leave_at) h->leaves->svc.reset();
+        else if (h->leaves->svc) h->leaves->step();
+    }
+};
+
+TEST_F(delivery, a_player_who_leaves_ends_his_part_of_the_wait) {
+    start(false);
+    raw_peer quiet;
+    ASSERT_TRUE(quiet.join("s", "quiet"));
+    run_for(5, {&net}, {&raw, &quiet});
+    ASSERT_EQ(net.own_session.players.count(), 3);
+    quiet.ack_policy = [](const seen&, int) { return -1; };
+    const uint32_t t0 = plat::now_ms();
+    leave_hook hook{&raw, &quiet, t0 + 300};
+    net.set_idle_hook(&leave_hook::run, &hook);
+    const uint32_t seq = net.send_checked(data, 4, 0, vorlak::SEND_GUARANTEED);
+    EXPECT_NE(seq, 0u);  // the one who stayed acknowledged it
+    EXPECT_LT(plat::now_ms() - t0, 1000u);
+    EXPECT_EQ(net.own_session.players.count(), 2);
+}
+
+TEST_F(delivery, short_and_unknown_envelopes_are_dropped_and_the_pump_goes_on) {
+    start(false);
+    raw.send_raw(net.own_player_id, {0x01, 0, 0, 0, 5});
+    deliver(envelope(0x05, 30, {1}));
+    deliver(envelope(0x01, 31, {'k'}));
+    for (int i = 0; i < 5; ++i) net.pump();
+    EXPECT_EQ(net.dropped_messages, 2u);
+    uint32_t from = 0;
+    int32_t size = 0;
+    const uint8_t* m = net.receive(&from, &size);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m[0], 'k');
+    EXPECT_EQ(from, raw.id);
+    EXPECT_EQ(net.receive_queue.count(), 0);
+}
+
+TEST_F(delivery, a_message_larger_than_the_buffer_is_dropped_not_stuck) {
+    start(false);
+    net.max_message_size = 64;
+    deliver(envelope(0x01, 40, std::vector<uint8_t>(100, 1)));
+    deliver(envelope(0x01, 41, {'z'}));
+    for (int i = 0; i < 5; ++i) net.pump();
+    uint32_t from = 0;
+    const uint8_t* m = net.receive(&from, nullptr);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m[0], 'z');
+    EXPECT_EQ(net.dropped_messages, 1u);
+}
+
+TEST_F(delivery, a_full_queue_neither_queues_nor_acks_and_the_resend_gets_in) {
+    start(false);
+    const uint32_t n = vorlak::RECEIVE_QUEUE_LIMIT;
+    for (uint32_t i = 0; i <= n; ++i) deliver(envelope(0x04, 1000 + i, {1}));
+    for (int i = 0; i < 5; ++i) net.pump();
+    EXPECT_EQ(net.receive_queue.count(), static_cast<int32_t>(n));
+    raw.step();
+    EXPECT_EQ(raw.copies(1000 + n, 0x02).size(), 0u);
+    EXPECT_EQ(raw.copies(1000 + n - 1, 0x02).size(), 1u);
+    uint32_t from = 0;
+    ASSERT_NE(net.receive(&from, nullptr), nullptr);
+    deliver(envelope(0x04, 1000 + n, {2}));
+    net.pump();
+    raw.step();
+    EXPECT_EQ(raw.copies(1000 + n, 0x02).size(), 1u);
+    EXPECT_EQ(net.receive_queue.count(), static_cast<int32_t>(n));
+}
+
+TEST_F(delivery, game_rules_keep_at_most_50_plain_messages_and_take_one_per_pump) {
+    start(true);
+    for (uint32_t i = 0; i < 60; ++i) deliver(envelope(0x01, 200 + i, {1}));
+    net.pump();
+    EXPECT_EQ(net.receive_queue.count(), 1);
+    for (int i = 0; i < 100; ++i) net.pump();
+    EXPECT_EQ(net.receive_queue.count(), vorlak::GAME_PLAIN_QUEUE_LIMIT);
+}
+
+class timeout_counter : public network {
+public:
+    void on_send_timed_out(uint32_t seq, uint32_t player) override { events.emplace_back(seq, player); }
+    std::vector<std::pair<uint32_t, uint32_t>> events;
+};
+
+TEST_F(delivery, a_no_wait_send_without_answer_times_out_exactly_once) {
+    ASSERT_TRUE(raw.host("s"));
+    timeout_counter t;
+    connect(t, false);
+    ASSERT_NE(join(t, "s", "me"), 0u);
+    raw.ack_policy = [](const seen&, int) { return -1; };
+    const uint32_t seq = t.send_checked(data, 4, raw.id, vorlak::SEND_NO_WAIT);
+    ASSERT_NE(seq, 0u);
+    EXPECT_EQ(t.fifo_send.count(), 1);
+    run_for(150, {&t}, {&raw});
+    EXPECT_TRUE(t.events.empty());
+    run_for(100, {&t}, {&raw});
+    ASSERT_EQ(t.events.size(), 1u);
+    EXPECT_EQ(t.events[0], std::make_pair(seq, raw.id));
+    run_for(300, {&t}, {&raw});
+    EXPECT_EQ(t.events.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+/** @file processes_test.cpp netpeer processes over UDP on 127.0.0.1: delivery under injected
+ *  loss, duplication, reordering and delay; the host killed mid-session; a lobby connection. */
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct child {
+    pid_t pid = -1;
+    fs::path out;
+    int status = -1;
+};
+
+/// What one netpeer printed.
+struct report {
+    uint32_t id = 0;
+    bool host_message = false, done = false;
+    bool left_before_host = false;  ///< named player's LEFT came before HOST
+    std::vector<std::string> events;
+    std::map<uint32_t, std::vector<int>> guaranteed, plain;
+};
+
+class processes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::path(MARRO_BINARY_DIR) / "net_processes" / info->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        for (child& c : children)
+            if (c.status == -1 && c.pid > 0) {
+                kill(c.pid, SIGKILL);
+                waitpid(c.pid, nullptr, 0);
+            }
+    }
+
+    /// Starts netpeer in the test's folder with the given settings added to the environment.
+    child& start(const std::string& label, std::vector<std::string> args, const std::vector<std::string>& env) {
+        std::vector<std::string> all_env;
+        for (char** e = environ; *e != nullptr; ++e) all_env.emplace_back(*e);
+        all_env.insert(all_env.end(), env.begin(), env.end());
+        args.insert(args.begin(), std::string(MARRO_BINARY_DIR) + "/tools/netpeer/netpeer");
+        std::vector<char*> argv, envp;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (auto& e : all_env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        children.push_back({});
+        child& c = children.back();
+        c.out = dir / (label + ".txt");
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, c.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
+        EXPECT_EQ(posix_spawn(&c.pid, argv[0], &fa, nullptr, argv.data(), envp.data()), 0);
+        posix_spawn_file_actions_destroy(&fa);
+        return c;
+    }
+
+    /// The exit code, or -1 when it had to be killed after `ms`.
+    static int finish(child& c, int ms) {
+        for (int t = 0; t < ms; t += 10) {
+            if (waitpid(c.pid, &c.status, WNOHANG) == c.pid) return WIFEXITED(c.status) ? WEXITSTATUS(c.status) : -2;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(c.pid, SIGKILL);
+        waitpid(c.pid, &c.status, 0);
+        return -1;
+    }
+
+    static report read(const child& c) {
+        report r;
+        std::ifstream in(c.out);
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream s(line);
+            std::string word;
+            s >> word;
+            if (word != "RECV") r.events.push_back(line);
+            if (word == "ID") s >> r.id;
+            else if (word == "HOST") r.host_message = true;
+            else if (word == "DONE") r.done = true;
+            else if (word == "RECV") {
+                char kind = 0;
+                uint32_t from = 0;
+                int k = 0;
+                s >> kind >> from >> k;
+                (kind == 'G' ? r.guaranteed : r.plain)[from].push_back(k);
+            }
+        }
+        return r;
+    }
+
+    static bool wait_for_line(const child& c, const std::string& text, int ms) {
+        for (int t = 0; t < ms; t += 10) {
+            std::ifstream in(c.out);
+            std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (all.find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    static std::vector<int> count_to(int n) {
+        std::vector<int> v;
+        for (int i = 0; i < n; ++i) v.push_back(i);
+        return v;
+    }
+
+    static void expect_plain_at_most_once(const report& r) {
+        for (const auto& [from, ks] : r.plain)
+            EXPECT_EQ(std::set<int>(ks.begin(), ks.end()).size(), ks.size()) << "plain twice from " << from;
+    }
+
+    std::string port_base(int n) const { return "MARRO_NET_PORT_BASE=" + std::to_string(n); }
+
+    fs::path dir;
+    std::deque<child> children;
+};
+
+const char* const LOSSY = "MARRO_NET_FAULTS=drop=0.2,dup=0.1,reorder=0.1,delay=0-30,seed=11";
+
+TEST_F(processes, three_peers_under_loss_get_every_guaranteed_message_once_and_in_order) {
+    const std::vector<std::string> env = {port_base(43200), LOSSY};
+    const std::vector<std::string> common = {"--expect", "3", "--guaranteed", "15", "--plain", "15"};
+    auto args = [&](const char* role, const char* name) {
+        std::vector<std::string> a = {"--role", role, "--name", name};
+        a.insert(a.end(), common.begin(), common.end());
+        return a;
+    };
+    child& h = start("host", args("host", "H"), env);
+    ASSERT_TRUE(wait_for_line(h, "ID", 5000));
+    child& b = start("b", args("join", "B"), env);
+    child& c = start("c", args("join", "C"), env);
+    EXPECT_EQ(finish(h, 30000), 0);
+    EXPECT_EQ(finish(b, 30000), 0);
+    EXPECT_EQ(finish(c, 30000), 0);
+    const report rs[] = {read(h), read(b), read(c)};
+    for (const report& r : rs) {
+        EXPECT_TRUE(r.done);
+        for (const report& other : rs) {
+            if (other.id == r.id) continue;
+            auto it = r.guaranteed.find(other.id);
+            ASSERT_NE(it, r.guaranteed.end()) << r.id << " got nothing from " << other.id;
+            EXPECT_EQ(it->second, count_to(15)) << r.id << " from " << other.id;
+        }
+        expect_plain_at_most_once(r);
+    }
+}
+
+TEST_F(processes, when_the_host_is_killed_the_lowest_id_hosts_and_no_guaranteed_message_is_lost) {
+    const std::vector<std::string> env = {port_base(43240), "MARRO_NET_TIMEOUT_MS=800",
+                                          "MARRO_NET_FAULTS=drop=0.05,delay=0-5,seed=5"};
+    child& h = start("host", {"--role", "host", "--name", "H", "--expect", "3", "--guaranteed", "100000", "--plain", "0",
+                              "--deadline", "60000"},
+                     env);
+    ASSERT_TRUE(wait_for_line(h, "ID", 5000));
+    const std::vector<std::string> joiner = {"--role", "join", "--expect", "3", "--guaranteed", "30", "--plain", "0"};
+    auto with_name = [&](const char* n) {
+        std::vector<std::string> a = joiner;
+        a.insert(a.end(), {"--name", n});
+        return a;
+    };
+    child& b = start("b", with_name("B"), env);
+    ASSERT_TRUE(wait_for_line(b, "ID", 5000));
+    child& c = start("c", with_name("C"), env);
+    ASSERT_TRUE(wait_for_line(c, "RECV G", 8000));
+    kill(h.pid, SIGKILL);
+    waitpid(h.pid, &h.status, 0);
+    EXPECT_EQ(finish(b, 30000), 0);
+    EXPECT_EQ(finish(c, 30000), 0);
+    const report rb = read(b), rc = read(c), rh = read(h);
+    ASSERT_NE(rb.id, 0u);
+    ASSERT_NE(rc.id, 0u);
+    const report& lowest = rb.id < rc.id ? rb : rc;
+    const report& higher = rb.id < rc.id ? rc : rb;
+    EXPECT_TRUE(lowest.host_message);
+    // The higher one hosts only once the lowest has finished and left in turn.
+    const auto& ev = higher.events;
+    const auto host_at = std::find(ev.begin(), ev.end(), "HOST");
+    const auto lowest_left = std::find(ev.begin(), ev.end(), "LEFT " + std::to_string(lowest.id));
+    if (host_at != ev.end()) {
+        EXPECT_LT(lowest_left - ev.begin(), host_at - ev.begin());
+    }
+    EXPECT_EQ(rb.guaranteed.at(rc.id), count_to(30));
+    EXPECT_EQ(rc.guaranteed.at(rb.id), count_to(30));
+    // What the host managed to send arrived in order, without gaps or repeats.
+    for (const report* r : {&rb, &rc}) {
+        auto it = r->guaranteed.find(rh.id);
+        if (it != r->guaranteed.end()) {
+            EXPECT_EQ(it->second, count_to(static_cast<int>(it->second.size())));
+        }
+    }
+}
+
+TEST_F(processes, lobby_create_and_join_with_the_joiner_started_first) {
+    std::ofstream(dir / "join.txt") << "mode=join\nsession=Lobby Game\nplayer=Guest\n";
+    std::ofstream(dir / "create.txt") << "mode=create\nsession=Lobby Game\nplayer=Boss\nmax_players=4\n";
+    const std::string base = port_base(43280);
+    const std::vector<std::string> args = {"--role", "lobby", "--expect", "2", "--guaranteed", "3", "--plain", "0"};
+    child& j = start("joiner", args, {base, "MARRO_NET_LOBBY=" + (dir / "join.txt").string()});
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    child& h = start("creator", args, {base, "MARRO_NET_LOBBY=" + (dir / "create.txt").string()});
+    EXPECT_EQ(finish(j, 20000), 0);
+    EXPECT_EQ(finish(h, 20000), 0);
+    const report rj = read(j), rh = read(h);
+    ASSERT_NE(rj.id, 0u);
+    ASSERT_NE(rh.id, 0u);
+    EXPECT_EQ(rj.guaranteed.at(rh.id), count_to(3));
+    EXPECT_EQ(rh.guaranteed.at(rj.id), count_to(3));
+}
+
+}  // namespace

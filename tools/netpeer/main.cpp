@@ -1,0 +1,167 @@
+/** @file main.cpp netpeer: hosts, joins or lobby-connects one network session, sends N
+ *  guaranteed and M plain messages to everybody and prints what it received, one line each:
+ *    ID <own id>          JOINED <id>     LEFT <id>     HOST     SESSIONLOST
+ *    RECV G <from> <k>    RECV P <from> <k>    SENDFAIL <k>    DONE
+ *  Options: --role host|join|lobby  --session NAME  --name NAME  --players N (session size)
+ *  --expect N (players to wait for)  --guaranteed N  --plain N  --library (library rules)
+ *  --linger MS (pumping after the end)  --deadline MS (gives up). Exit 0 when it finished. */
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+
+#include "plat/clock.h"
+#include "plat/net.h"
+#include "vorlak/net/network.h"
+
+namespace {
+
+const uint8_t APP[16] = {0x6e, 0x65, 0x74, 0x70, 0x65, 0x65, 0x72, 0x21, 1, 2, 3, 4, 5, 6, 7, 8};
+
+class peer : public vorlak::network {
+public:
+    void on_player_joined(const char*, uint32_t id) override { std::printf("JOINED %u\n", id); }
+    void on_player_left(const char*, uint32_t id) override {
+        gone.insert(id);
+        std::printf("LEFT %u\n", id);
+    }
+    void on_became_host() override { std::printf("HOST\n"); }
+    void on_session_lost() override { std::printf("SESSIONLOST\n"); }
+    std::set<uint32_t> gone;
+};
+
+struct options {
+    std::string role = "host", session = "netpeer", name = "peer";
+    int players = 4, expect = 2, guaranteed = 10, plain = 10;
+    uint32_t linger = 500, deadline = 20000;
+    bool library = false;
+};
+
+bool parse(int argc, char** argv, options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--library") {
+            o.library = true;
+            continue;
+        }
+        if (i + 1 >= argc) return false;
+        const char* v = argv[++i];
+        if (a == "--role") o.role = v;
+        else if (a == "--session") o.session = v;
+        else if (a == "--name") o.name = v;
+        else if (a == "--players") o.players = std::atoi(v);
+        else if (a == "--expect") o.expect = std::atoi(v);
+        else if (a == "--guaranteed") o.guaranteed = std::atoi(v);
+        else if (a == "--plain") o.plain = std::atoi(v);
+        else if (a == "--linger") o.linger = static_cast<uint32_t>(std::atoi(v));
+        else if (a == "--deadline") o.deadline = static_cast<uint32_t>(std::atoi(v));
+        else return false;
+    }
+    return o.role == "host" || o.role == "join" || o.role == "lobby";
+}
+
+uint32_t connect(peer& n, const options& o) {
+    if (o.role == "lobby") return n.connect_from_lobby() != 0 ? n.own_player_id : 0;
+    vorlak::service_list services;
+    if (n.enum_services(&services) != vorlak::OK || services.first() != 1 || n.select_service(services.current()) != vorlak::OK)
+        return 0;
+    if (o.role == "host") {
+        vorlak::session_info* s = n.create_session(o.session.c_str(), o.players, nullptr);
+        return s != nullptr ? n.join_session(s, o.name.c_str(), nullptr) : 0;
+    }
+    const uint32_t start = plat::now_ms();
+    while (plat::now_ms() - start < 10000) {
+        vorlak::session_list list;
+        if (n.enum_sessions(&list, nullptr) == vorlak::OK) {
+            for (int32_t i = 0; i < list.count(); ++i) {
+                list.go_to(i);
+                if (o.session == list.current()->name) {
+                    if (uint32_t id = n.join_session(list.current(), o.name.c_str(), nullptr)) return id;
+                }
+            }
+        }
+        plat::sleep_ms(20);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    options o;
+    if (!parse(argc, argv, o)) {
+        std::fprintf(stderr, "usage: netpeer --role host|join|lobby [options]\n");
+        return 2;
+    }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    peer n;
+    n.set_game_rules(!o.library);
+    if (n.init(APP, 0, o.players) != vorlak::OK) return 3;
+    const uint32_t id = connect(n, o);
+    if (id == 0) {
+        std::printf("JOINFAIL %d %d\n", n.last_result, n.last_service_result);
+        return 4;
+    }
+    std::printf("ID %u\n", id);
+    if (n.flags & vorlak::NET_CREATED_SESSION) n.enable_joining();
+    const uint32_t start = plat::now_ms();
+    auto overdue = [&] { return plat::now_ms() - start > o.deadline; };
+    auto drain = [&](std::map<uint32_t, bool>& done) {
+        uint32_t from = 0;
+        int32_t size = 0;
+        while (const uint8_t* m = n.receive(&from, &size)) {
+            char kind = 0;
+            int k = 0;
+            const std::string text(reinterpret_cast<const char*>(m), static_cast<size_t>(size));
+            if (std::sscanf(text.c_str(), "%c %d", &kind, &k) != 2) continue;
+            if (kind == 'D') done[from] = true;
+            else std::printf("RECV %c %u %d\n", kind, from, k);
+        }
+    };
+    std::map<uint32_t, bool> done;
+    while (n.own_session.players.count() < o.expect && !overdue()) {
+        drain(done);
+        plat::sleep_ms(2);
+    }
+    if (overdue()) return 5;
+    int failures = 0;
+    for (int k = 0; k < o.guaranteed || k < o.plain; ++k) {
+        char text[32];
+        if (k < o.plain) {
+            const int len = std::snprintf(text, sizeof text, "P %d", k);
+            n.send_checked(text, len + 1, 0, 0);
+        }
+        if (k < o.guaranteed) {
+            const int len = std::snprintf(text, sizeof text, "G %d", k);
+            if (n.send_checked(text, len + 1, 0, vorlak::SEND_GUARANTEED) == 0) {
+                std::printf("SENDFAIL %d\n", k);
+                ++failures;
+            }
+        }
+        drain(done);
+    }
+    const char end[] = "D 0";
+    if (n.send_checked(end, sizeof end, 0, vorlak::SEND_GUARANTEED) == 0) ++failures;
+    // Until every player still here has said it is done.
+    for (;;) {
+        drain(done);
+        bool all = true;
+        for (int32_t i = 0; i < n.own_session.players.count(); ++i) {
+            n.own_session.players.go_to(i);
+            const uint32_t p = n.own_session.players.current_key();
+            if (p != id && !done[p]) all = false;
+        }
+        if (all || overdue()) break;
+        plat::sleep_ms(2);
+    }
+    const bool finished = !overdue();
+    const uint32_t linger_start = plat::now_ms();
+    while (plat::now_ms() - linger_start < o.linger) {
+        drain(done);
+        plat::sleep_ms(2);
+    }
+    std::printf(finished ? "DONE\n" : "TIMEOUT\n");
+    return finished && failures == 0 ? 0 : 6;
+}

@@ -1,0 +1,209 @@
+/** @file network.h The library's network object: one session over the platform's session
+ *  service, its players and groups, acknowledged delivery of its own, the receive pump
+ *  and six event slots a program overrides.
+ *
+ * How a program uses it:
+ *   network net;                        // becomes the current object; message loops pump it
+ *   net.init(app_guid, flags, 8);       // before every new connection
+ *   service_list s; net.enum_services(&s); s.first(); net.select_service(s.current());
+ *   host:   session_info* own = net.create_session("name", 4, nullptr);
+ *           uint32_t id = net.join_session(own, "player", nullptr);   // 0 = failed, see last_result
+ *   guest:  session_list l; net.enum_sessions(&l, nullptr); l.first();
+ *           uint32_t id = net.join_session(l.current(), "player", password);
+ *   net.send_checked(bytes, n, player_or_0, SEND_GUARANTEED); net.receive(&from, &size);
+ * Or connect_from_lobby() when a lobby settings file is named (see plat/net.h).
+ */
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "vorlak/core/list_instances.h"
+#include "vorlak/core/result.h"
+#include "vorlak/net/envelope.h"
+#include "vorlak/net/message_fifo.h"
+
+namespace plat {
+class net_service;
+}
+
+namespace vorlak {
+
+// network::flags
+constexpr uint32_t NET_LOCAL_DELIVERY = 0x00000001;
+constexpr uint32_t NET_CREATED_SESSION = 0x00010000;
+constexpr uint32_t NET_LOBBY_JOINED = 0x00020000;
+constexpr uint32_t NET_DP_GUARANTEED = 0x10000000;
+constexpr uint32_t NET_SENDING_VOICE = 0x20000000;
+constexpr uint32_t NET_RECEIVING_VOICE = 0x40000000;
+constexpr uint32_t NET_PLAYING_VOICE = 0x80000000;
+
+// Flags of the sends.
+constexpr uint32_t SEND_GUARANTEED = 1;
+constexpr uint32_t SEND_NO_WAIT = 2;
+
+/// select_service started the online service's launcher instead of connecting.
+constexpr result NET_LAUNCHER_STARTED = 22;
+
+/// Longest a resend waits, and the longest a blocking send waits in all.
+constexpr uint32_t RESEND_INTERVAL_CAP_MS = 1000;
+constexpr uint32_t SEND_WAIT_LIMIT_MS = 10000;
+/// Messages the receive queue holds at most (plain data under game rules: 50).
+constexpr int32_t RECEIVE_QUEUE_LIMIT = 1024;
+constexpr int32_t GAME_PLAIN_QUEUE_LIMIT = 50;
+
+struct player_slot {
+    uint32_t id = 0;                ///< 0: free
+    uint32_t last_sequence = 0;     ///< of other messages
+    uint32_t last_guaranteed = 0;   ///< the newest accepted guaranteed sequence
+    uint32_t ack_pending = 0;       ///< the innermost waiting send still waits for this player
+};
+
+class network {
+public:
+    network();
+    virtual ~network();
+    network(const network&) = delete;
+    network& operator=(const network&) = delete;
+
+    /// The current network object (the last constructed still alive), or none.
+    static network* current();
+
+    // --- Set-up (results: 0, 1 a service call failed, 4, 7 not initialised, 16 missing argument).
+    result init(const uint8_t* application_guid, uint32_t flags, int32_t max_players);
+    void unload();
+    /// 1 this machine created the session, 2 it joined one, 0 no lobby or failure.
+    int32_t connect_from_lobby();
+    result enum_services(service_list* list);
+    result select_service(const service_entry* entry);
+    result enum_sessions(session_list* list, const char* password);
+    /// The own player id (at least 0x10000), or 0 on failure with the code in last_result.
+    uint32_t join_session(session_info* session, const char* player_name, const char* password);
+    session_info* create_session(const char* name, int32_t max_players, const char* password);
+    result refresh_players(session_info* session);
+    uint32_t create_group(const char* name);
+    void destroy_group(uint32_t group);
+    result add_player_to_group(uint32_t group, uint32_t player);
+    void remove_player_from_group(uint32_t group, uint32_t player);
+    void disable_joining();
+    /// Game rules: the host's session takes joiners again.
+    void enable_joining();
+    const char* player_name(uint32_t id);
+
+    // --- Sending (the message's sequence number, 0 on failure).
+    uint32_t send_checked(const void* data, int32_t size, uint32_t player, uint32_t send_flags);
+    uint32_t send_typed(const void* data, int32_t size, uint32_t player, uint8_t extra, uint32_t send_flags);
+    uint32_t send_to_group(const void* data, int32_t size, uint32_t group, uint32_t send_flags);
+    uint32_t send_typed_to_group(const void* data, int32_t size, uint32_t group, uint8_t extra, uint32_t send_flags);
+
+    // --- Receiving.
+    /// Handles incoming traffic; 1 when an acknowledgement taken in this call completed a
+    /// waiting send's set of acknowledgements.
+    int32_t pump();
+    const uint8_t* receive(uint32_t* out_sender, int32_t* out_size);
+    const uint8_t* receive_from(uint32_t player, int32_t* out_size);
+    const uint8_t* peek(uint32_t* out_sender, int32_t* out_size);
+    const uint8_t* peek_from(uint32_t player, int32_t* out_size);
+    const uint8_t* receive_wait(uint32_t* out_sender, int32_t* out_size);
+    const uint8_t* receive_from_wait(uint32_t player, int32_t* out_size);
+    void flush(uint32_t player);
+    /// True when (player, sequence) was accepted before; a new one is recorded.
+    bool is_duplicate(uint32_t player, uint32_t sequence);
+    void handle_system_message(const uint8_t* message, int32_t size);
+
+    // --- Event slots; the base versions do nothing.
+    virtual void on_send_timed_out(uint32_t sequence, uint32_t player);
+    virtual void on_player_joined(const char* name, uint32_t player);
+    virtual void on_player_left(const char* name, uint32_t player);
+    virtual void on_player_renamed(const char* name, uint32_t player);
+    virtual void on_session_lost();
+    virtual void on_became_host();
+
+    /// Game rules (the default) or the library's plain rules; see the differences in the sources.
+    void set_game_rules(bool on);
+    bool game_rules() const { return game_rules_; }
+    /// Runs at every turn of a waiting loop (blocking sends, waiting receives), so a program
+    /// keeps its other work going while a send waits.
+    void set_idle_hook(void (*hook)(void*), void* context);
+
+    // --- Fields the game reads.
+    uint32_t voice_target = 0;
+    uint32_t flags = 0;
+    int32_t max_players = 6;
+    uint32_t sequence = 1;
+    message_fifo fifo_send;
+    message_fifo receive_queue;
+    player_slot* players = nullptr;
+    int32_t players_size = 0;
+    uint32_t first_resend_interval = 50;
+    int32_t resend_rounds = 200;
+    uint8_t* receive_buffer = nullptr;
+    int32_t max_message_size = 0;
+    const uint8_t* application_guid = nullptr;
+    uint8_t provider_guid[GUID_SIZE] = {};
+    uint32_t wait_limit = 200;
+    session_info own_session;
+    uint32_t own_player_id = 0;
+    uint32_t host_player_id = 0;
+    /// The code of the last failed session call (join_session keeps its failure here).
+    result last_result = OK;
+    /// The session service's own code of the last refused join (plat::NET_NONEWPLAYERS ...).
+    int32_t last_service_result = 0;
+    /// Messages the pump dropped as malformed, unknown, too large or beyond a full queue.
+    uint32_t dropped_messages = 0;
+
+protected:
+    plat::net_service* service() const { return service_.get(); }
+
+private:
+    struct wait_frame {
+        uint32_t sequence = 0;
+        std::vector<uint32_t> pending;
+        std::vector<uint32_t> left;  ///< players who left before they answered
+        bool completed = false;
+    };
+    struct dup_window {
+        uint32_t top = 0;
+        uint64_t bits[4] = {};  ///< bit i: top - i was accepted
+    };
+
+    void release_service();
+    bool connected() const { return service_ != nullptr; }
+    int32_t slot_limit() const;
+    player_slot* slot_of(uint32_t id);
+    void clear_slots();
+    void store_in_free_slot(uint32_t id);
+    void remove_slot(uint32_t id);
+    void player_gone(uint32_t id);
+    // Sending.
+    uint32_t send_common(const void* data, int32_t size, uint32_t target, uint8_t type, uint32_t send_flags,
+                         bool own_road, bool group, bool box_on_failure);
+    uint32_t road_to_one(std::vector<uint8_t>& msg, uint32_t player, uint32_t send_flags);
+    uint32_t road_to_many(std::vector<uint8_t>& msg, uint32_t target, bool group, uint32_t send_flags);
+    bool transmit(uint32_t to, const std::vector<uint8_t>& msg);
+    bool wait_for(wait_frame& f, uint32_t interval, uint32_t sent_at, uint32_t started);
+    void mark_slots();
+    void idle();
+    // Receiving.
+    bool pump_one(int32_t& result, bool& empty);
+    bool handle_message(uint32_t from, uint32_t size, int32_t& result);
+    void queue_payload(uint32_t sender, const uint8_t* payload, int32_t size, bool plain);
+    void take_ack(uint32_t sender, uint32_t seq, int32_t& result);
+    void expire_no_wait();
+    const uint8_t* copy_out(int32_t size, const uint8_t* data, int32_t* out_size);
+
+    std::unique_ptr<plat::net_service> service_;
+    bool game_rules_ = true;
+    bool inited_ = false;
+    void (*idle_hook_)(void*) = nullptr;
+    void* idle_context_ = nullptr;
+    std::vector<wait_frame*> waits_;
+    std::map<uint32_t, dup_window> windows_;
+    uint8_t receive_area_[MAX_ENVELOPE] = {};
+};
+
+/// Runs the current network object's pump; the message loops call it at every poll.
+void run_network_pump();
+
+}  // namespace vorlak
