@@ -30,7 +30,7 @@ void note_battle_state() {
 }  // namespace
 
 int main() {
-    if (harness_start()) battle_screen.after_pass = note_battle_state;
+    if (harness_start()) battle_loop_calls.after_pass = note_battle_state;
     const int result = win_main();
     harness_note("frames", std::to_string(frames_drawn));
     harness_note("ticks", std::to_string(ticks_run));

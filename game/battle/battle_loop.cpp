@@ -7,6 +7,7 @@
 
 #include "game/battle/battle_schedule.h"
 #include "game/battle/battle_verdict.h"
+#include "game/battle/sprite_queue.h"
 #include "game/model/battle_tables.h"
 #include "game/model/simulation.h"
 #include "game/shell/front_end.h"
@@ -21,10 +22,10 @@
 #include "vorlak/core/labels.h"
 #include "vorlak/core/pump.h"
 #include "vorlak/graphics/palette.h"
+#include "vorlak/graphics/picture.h"
 
-battle_screen_hooks battle_screen = {};
+battle_screen_hooks battle_loop_calls = {};
 int32_t overlay_screen = 0;
-int32_t view_redrawn = 0;
 int32_t key_pause = 0;
 int32_t menu_bar_shown = 0;
 map_point view_bookmark[3] = {{-1, -1}, {-1, -1}, {-1, -1}};
@@ -50,7 +51,17 @@ void set_listener() {
     listener_position = {u.x, u.y};
 }
 
-/// Without a view: the clock and the message lines on a dark screen.
+/// The clock and the title on top of the battle; with no view, on a dark screen with the
+/// message lines.
+void draw_status_line() {
+    text_buffer[0] = '\0';
+    format_clock_time(game_clock);
+    std::string line = text_buffer;
+    line += "  ";
+    line += scenario_title;
+    draw_design_text(main_window, 9, line.c_str(), 160, 232, 255, true, true);
+}
+
 void draw_status_screen() {
     main_window.clear(0);
     text_buffer[0] = '\0';
@@ -67,9 +78,16 @@ void draw_status_screen() {
 void draw_frame() {
     ++frames_drawn;
     if (overlay_screen != 0) return;
-    if (battle_screen.draw_terrain_view) {
-        battle_screen.draw_terrain_view(view_request.x, view_request.y);
-        if (battle_screen.draw_battle_overlay) battle_screen.draw_battle_overlay();
+    if (battle_loop_calls.draw_terrain_view) {
+        battle_loop_calls.draw_terrain_view(view_request.x, view_request.y);
+        if (battle_loop_calls.draw_battle_overlay) {
+            battle_loop_calls.draw_battle_overlay();
+        } else if (battle_screen) {
+            // Without the overlay the terrain's own sprites still stand on the ground.
+            draw_sprite_queue();
+            draw_status_line();
+            present_screen();
+        }
     } else {
         view_centre = view_request.x >= 0 ? view_request : view_centre;
         draw_status_screen();
@@ -96,7 +114,14 @@ void sleep_until(uint32_t target) {
 }
 
 void begin_battle() {
-    if (battle_screen.restore_battle_palette) battle_screen.restore_battle_palette();
+    if (battle_loop_calls.restore_battle_palette) {
+        battle_loop_calls.restore_battle_palette();
+    } else if (vorlak::load_picture_palette("stuff.pcx", &main_palette, 10, 236) == vorlak::OK) {
+        // The battle palette travels in "stuff.pcx"; the view's colours are made for it.
+        main_palette.apply();
+        rebuild_sprite_shadow_table(main_palette);
+    }
+    if (view_request.x < 0) centre_on_own_army(0, 0);
     clear_courier_log();
     main_palette.start_cycle(0);
     key_pause = 0;
@@ -104,14 +129,14 @@ void begin_battle() {
         (selected_unit < 0 || selected_unit >= UNITS_PER_SIDE || !unit_table[player_side][selected_unit].is_used()))
         selected_unit = 0;
     set_listener();
-    if (battle_screen.fade_menu_music) battle_screen.fade_menu_music(3000);
+    if (battle_loop_calls.fade_menu_music) battle_loop_calls.fade_menu_music(3000);
     select_ambient_loop();
     for (map_point& b : view_bookmark) b = {-1, -1};
     begin_battle_schedule();
-    if (difficulty == 0 && !(scenario_flags & 1) && battle_screen.show_help_tip) {
+    if (difficulty == 0 && !(scenario_flags & 1) && battle_loop_calls.show_help_tip) {
         if (scenario_number < 2) draw_frame();
-        if (scenario_number == 0) battle_screen.show_help_tip(45, 160, 120);
-        if (scenario_number == 1 || scenario_number == 2) battle_screen.show_help_tip(46, 160, 120);
+        if (scenario_number == 0) battle_loop_calls.show_help_tip(45, 160, 120);
+        if (scenario_number == 1 || scenario_number == 2) battle_loop_calls.show_help_tip(46, 160, 120);
     }
     first_run = 0;
     flush_input();
@@ -120,7 +145,7 @@ void begin_battle() {
 
 void end_battle() {
     if (scenario_flags == 0) save_interface_prefs();
-    if (battle_screen.set_ambient_loop) battle_screen.set_ambient_loop(-1);
+    if (battle_loop_calls.set_ambient_loop) battle_loop_calls.set_ambient_loop(-1);
     finish_battle_schedule();
     main_palette.stop_cycle(0);
     harness_note("winner", std::to_string(battle_winner));
@@ -162,19 +187,19 @@ int32_t battle_fallback_keys() {
 void run_battle() {
     begin_battle();
     for (;;) {
-        if (battle_screen.voice) {
+        if (battle_loop_calls.voice) {
             const bool talk = plat::async_key_down(plat::VK_BACK);
-            battle_screen.voice(!talk ? 0 : plat::async_key_down(plat::VK_SHIFT) ? 2 : 1);
+            battle_loop_calls.voice(!talk ? 0 : plat::async_key_down(plat::VK_SHIFT) ? 2 : 1);
         }
         vorlak::pump_other_messages();
         harness_service();
-        if (battle_screen.tutorial_tick) battle_screen.tutorial_tick();
+        if (battle_loop_calls.tutorial_tick) battle_loop_calls.tutorial_tick();
         interface_prefs |= PREF_BATTLE_SEEN;
         set_listener();
         const int32_t substeps = substeps_for_speed(game_speed);
         if (!paused) update_all_units(substeps >= 2 ? 0 : -1);
-        if (network_battle() && battle_screen.network_pass) {
-            battle_screen.network_pass();
+        if (network_battle() && battle_loop_calls.network_pass) {
+            battle_loop_calls.network_pass();
         } else if (paused) {
             draw_paused_text();
         }
@@ -195,21 +220,21 @@ void run_battle() {
                 clicked = input_record.button != 0;
             }
             if (clicked) {
-                if (battle_screen.handle_click) battle_screen.handle_click();
+                if (battle_loop_calls.handle_click) battle_loop_calls.handle_click();
                 input_record.button = 0;
                 input_taken = true;
             } else {
                 view_redrawn = 0;
                 if (game_speed < 3 || (game_clock & 1) || network_battle()) draw_frame();
             }
-            if (k == 0 && !paused && battle_screen.flush_queued_sounds)
-                battle_screen.flush_queued_sounds(slices * substeps * 20);
+            if (k == 0 && !paused && battle_loop_calls.flush_queued_sounds)
+                battle_loop_calls.flush_queued_sounds(slices * substeps * 20);
             slices = slices_for_speed(game_speed);
             if (!view_redrawn) {
                 int32_t next_effect = 0, effect = 0;
                 for (int32_t n = 0; n < slices; ++n) {
                     if (!paused && effect < 4 && 4 * n >= next_effect) {
-                        if (battle_screen.update_shell_effects) battle_screen.update_shell_effects(effect);
+                        if (battle_loop_calls.update_shell_effects) battle_loop_calls.update_shell_effects(effect);
                         ++effect;
                         next_effect += slices;
                     }
@@ -220,20 +245,20 @@ void run_battle() {
             if (!clicked) {
                 view_request = view_centre;
                 const int32_t handled =
-                    battle_screen.take_battle_input ? battle_screen.take_battle_input() : battle_fallback_keys();
+                    battle_loop_calls.take_battle_input ? battle_loop_calls.take_battle_input() : battle_fallback_keys();
                 if (handled) input_taken = true;
             }
             if (input_taken) break;
         }
         // Input that ended the tick early must not cost side 1 its step.
         if (side_zero_stepped && !side_one_stepped) update_all_units(1);
-        if (!paused && battle_screen.play_unit_chatter) battle_screen.play_unit_chatter();
+        if (!paused && battle_loop_calls.play_unit_chatter) battle_loop_calls.play_unit_chatter();
         if (!paused) {
             ++game_clock;
             run_tick_end_jobs();
         }
         ++ticks_run;
-        if (battle_screen.after_pass) battle_screen.after_pass();
+        if (battle_loop_calls.after_pass) battle_loop_calls.after_pass();
         if (quit_flag || battle_end_code) break;
     }
     end_battle();

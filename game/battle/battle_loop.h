@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/battle/battle_services.h"
+#include "game/battle/view_state.h"
 
 /// What the loop calls of the view, the overlay, sounds, shell effects, input, tutorials and
 /// the network battle. A null entry is a piece that is not there; the loop then goes on
@@ -42,11 +43,10 @@ struct battle_screen_hooks {
     /// Called at the end of every pass (tests and the harness watch the battle with it).
     void (*after_pass)();
 };
-extern battle_screen_hooks battle_screen;
+extern battle_screen_hooks battle_loop_calls;
 
 // Loop state beside battle_schedule.h's.
 extern int32_t overlay_screen;    ///< page shown instead of the view: 0 none, 1-4 pages
-extern int32_t view_redrawn;      ///< the last frame redrew the terrain (no pacing wait then)
 extern int32_t key_pause;         ///< the pause was set by the pause key
 extern int32_t menu_bar_shown;    ///< the menu titles are drawn (the paused text moves down)
 extern map_point view_bookmark[3];

@@ -14,7 +14,6 @@ char text_buffer[TEXT_BUFFER_SIZE];
 int32_t selected_unit = -1;
 map_point jump_point = {-1, -1};
 map_point view_request = {-1, -1};
-map_point view_centre = {17152, 25088};
 int32_t minutes_to_end = 30;
 int32_t minutes_left = 30;
 int32_t battle_end_handled = 0;

@@ -126,7 +126,6 @@ struct map_point {
 };
 extern map_point jump_point;      ///< place of the last announced event
 extern map_point view_request;    ///< point the next frame is drawn around, x -1 none
-extern map_point view_centre;     ///< point the view was last drawn around
 extern int32_t minutes_to_end;    ///< -30..151, 30 at battle start
 extern int32_t minutes_left;      ///< whole game minutes to battle_deadline, 30 at battle start
 /// Set once the end report has been shown; cleared by every reserve countdown and a load.

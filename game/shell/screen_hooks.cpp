@@ -14,7 +14,6 @@ const char* absent_shell_hooks() {
     };
     const shell_hooks& h = shell_hook_table;
     const entry entries[] = {
-        {"create_view_surface", h.create_view_surface != nullptr},
         {"banner", h.create_banner_font != nullptr && h.show_banner_text != nullptr},
         {"load_battle_art", h.load_battle_art != nullptr},
         {"load_tutorial_art", h.load_tutorial_art != nullptr},

@@ -5,8 +5,6 @@
 /// Every entry may be null (the piece is absent); what the program then does is told per entry.
 struct shell_hooks {
     // ---- Start-up and shutdown ----
-    /// Creates the battlefield view's surface. Absent: the menu keeps its own back surface.
-    void (*create_view_surface)();
     /// The banner of the loading screen. Absent: no loading texts are shown.
     void (*create_banner_font)();
     void (*show_banner_text)(int32_t label);

@@ -7,6 +7,8 @@
 
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_services.h"
+#include "game/battle/sprite_queue.h"
+#include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
 #include "game/model/geometry.h"
 #include "game/model/map_files.h"
@@ -63,6 +65,13 @@ void install_film_host() {
     host.restore_palette = [] { main_palette.apply(); };
     set_film_host(host);
     if (!shell_hook_table.show_video_screen) shell_hook_table.show_video_screen = show_video_screen;
+}
+
+/// The battle loop's pieces that are there: the view and the shell flights.
+void install_battle_pieces() {
+    battle_screen = &main_window;
+    if (!battle_loop_calls.draw_terrain_view) battle_loop_calls.draw_terrain_view = draw_terrain_view;
+    if (!battle_loop_calls.update_shell_effects) battle_loop_calls.update_shell_effects = update_shell_effects;
 }
 
 /// The lobby road: a battle set up by the multiplayer screens, run at once.
@@ -124,13 +133,14 @@ int win_main() {
         return failed("display mode");
     }
     install_film_host();
+    install_battle_pieces();
     main_window.clear(0);
     main_window.show();
     plat::set_focus(main_window.hwnd());
     vorlak::pump_all_messages();
     call(shell_hook_table.create_banner_font);
 
-    call(shell_hook_table.create_view_surface);
+    create_view_surface();
     load_interface_prefs();
     if (shell_hook_table.start_sound) shell_hook_table.start_sound(main_window.hwnd(), 10);
     seed_random_from_clock();
@@ -173,6 +183,7 @@ int win_main() {
     vorlak::set_key_window(nullptr);
     vorlak::set_dialog_owner_window(nullptr);
     set_film_host(film_host{});
+    battle_screen = nullptr;
     main_window.destroy();
     free_game_fonts();
     menu_back_surface().release();

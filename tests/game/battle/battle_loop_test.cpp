@@ -8,6 +8,7 @@
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_schedule.h"
 #include "game/shell/program_fixture.h"
+#include "game/model/posture.h"
 #include "plat/screen.h"
 #include "tools/battle_runner/runner.h"
 
@@ -48,6 +49,15 @@ bool read_golden(std::vector<runner_hash>& golden) {
     return parse_hash_lines(text.str(), golden);
 }
 
+/// The runner assesses the player's side too once the schedule has begun (both sides are
+/// the computer's); the loop's first call of a pass stands in for that moment.
+bool g_assess_pending = false;
+void assess_as_the_runner(int32_t) {
+    if (!g_assess_pending) return;
+    g_assess_pending = false;
+    ai_assess_battlefield(player_side, 0);
+}
+
 int32_t eager_input() { return g_watch.input_every_substep ? 1 : 0; }
 
 class battle_loop_test : public main_window_test {
@@ -58,10 +68,13 @@ protected:
         runner_options o;
         o.scenario = "marro01.scn";
         o.seed = 7;
+        o.begin = false;
         ASSERT_EQ(load_headless_battle(o), vorlak::OK);
-        battle_screen.draw_terrain_view = counting_view;
-        battle_screen.after_pass = watch_pass;
-        battle_screen.take_battle_input = eager_input;
+        g_assess_pending = true;
+        battle_loop_calls.voice = assess_as_the_runner;
+        battle_loop_calls.draw_terrain_view = counting_view;
+        battle_loop_calls.after_pass = watch_pass;
+        battle_loop_calls.take_battle_input = eager_input;
         g_watch.frames_at_start = frames_drawn;
     }
     void run_passes(int32_t speed, int32_t passes) {

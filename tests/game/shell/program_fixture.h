@@ -46,7 +46,7 @@ protected:
         quit_flag = 0;
         harness_stop();
         shell_hook_table = {};
-        battle_screen = {};
+        battle_loop_calls = {};
         language_id = 0;
         vorlak::set_language(0);
     }

@@ -89,7 +89,7 @@ int32_t g_clock_at_end = 0;
 TEST_F(startup_test, a_single_battle_runs_to_its_end_and_comes_back_to_the_menu) {
     write_settings("Interface Pref.=-2147483648\r\nWindowed Mode=1\r\n");
     g_clock_at_end = 0;
-    battle_screen.after_pass = [] { g_clock_at_end = game_clock; };
+    battle_loop_calls.after_pass = [] { g_clock_at_end = game_clock; };
     EXPECT_EQ(run("wait main_menu\nkey 1\nwait battle_started\nkey PLUS\nkey PLUS\nwait battle_ended\n"
                   "wait main_menu\nkey ESC\n"),
               0);
