@@ -29,4 +29,7 @@ if(MARRO_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # The GCC builds hold the warnings to errors; here a warning only clang gives must not
+  # keep the fuzz programs from being built.
+  list(APPEND MARRO_WARNINGS -Wno-error)
 endif()

@@ -42,66 +42,71 @@ void rows_unscaled(const Op& op, const uint8_t* src, size_t src_pitch, uint8_t* 
     for (int32_t i = 0; i < h; ++i, src += src_pitch, dst += dst_pitch) row(op, src, dst, dst, w);
 }
 
-// Each destination row first picks its source pixels into one line, which is then drawn
-// like an unscaled row.
+// Each destination row picks its source pixels through one list of offsets, and works only
+// between the first and the last source pixel of its row that the rule draws.
 template <class Op>
 void rows_shrunk(const Op& op, const uint8_t* src, size_t src_pitch, uint8_t* dst, size_t dst_pitch,
-                 const int32_t* columns, int32_t w, const int32_t* rows, int32_t h, int32_t* offsets, uint8_t* line) {
+                 const int32_t* columns, int32_t w, const int32_t* rows, int32_t h, std::vector<int32_t>& lists) {
+    int32_t span = 0;
+    for (int32_t j = 0; j + 1 < w; ++j) span += columns[j];
+    ++span;  // the source pixels from the first picked to the last
+    if (lists.size() < static_cast<size_t>(w + span + 1)) lists.resize(static_cast<size_t>(w + span + 1));
+    int32_t* offsets = lists.data();
+    int32_t* dest_from = offsets + w;  // the first destination pixel picking source pixel j or later
     int32_t at = 0;
     for (int32_t j = 0; j < w; ++j) {
         offsets[j] = at;
         at += columns[j];
     }
+    for (int32_t j = 0, x = 0; j <= span; ++j) {
+        while (x < w && offsets[x] < j) ++x;
+        dest_from[j] = x;
+    }
     for (int32_t i = 0; i < h; ++i, dst += dst_pitch) {
-        for (int32_t j = 0; j < w; ++j) line[j] = src[offsets[j]];
-        row(op, line, dst, dst, w);
+        int32_t lo = 0, hi = 0;
+        drawn_extent(op, src, span, lo, hi);
+        const int32_t first = dest_from[lo], end = dest_from[hi];
+        if (first < end) picked_row(op, src, offsets + first, dst + first, end - first);
         src += static_cast<size_t>(rows[i]) * src_pitch;
     }
 }
 
-// Repeats each of `count` pixels of `from` its run of `runs` times into `to` (room for four
-// bytes past the end); the runs are 1 to 4 long but for the rare longer one.
-void spread(const uint8_t* from, const int32_t* runs, int32_t count, uint8_t* to) {
-    int32_t at = 0;
-    for (int32_t j = 0; j < count; ++j) {
-        const int32_t c = runs[j];
-        if (c <= 4) {
-            const uint32_t v4 = from[j] * 0x01010101U;
-            std::memcpy(to + at, &v4, 4);
-        } else {
-            std::memset(to + at, from[j], static_cast<size_t>(c));
-        }
-        at += c;
-    }
-}
-
 // Each source row makes one destination row of values (a block's value taken from the
-// destination pixel at its top-left corner), which the row's run then writes r times.
+// destination pixel at its top-left corner), which the row's run then writes r times. The
+// runs are the same for every row of a draw: each destination column's source column and
+// block corner are listed once, and every row is then picked through the lists, between the
+// first and the last source pixel the rule draws.
 template <class Op>
 void rows_enlarged(const Op& op, const uint8_t* src, size_t src_pitch, uint8_t* dst, size_t dst_pitch,
                    const int32_t* columns, int32_t source_columns, const int32_t* rows, int32_t source_rows,
                    int32_t width, blit_scale_state& lines) {
-    uint8_t* sprite_line = lines.line_source.data();
-    uint8_t* under = lines.line_under.data();
+    const size_t needed = 2 * static_cast<size_t>(width) + static_cast<size_t>(source_columns) + 1;
+    if (lines.column_offsets.size() < needed) lines.column_offsets.resize(needed);
     uint8_t* values = lines.line_values.data();
     uint8_t* mask = lines.line_mask.data();
-    for (int32_t i = 0; i < source_rows; ++i, src += src_pitch) {
-        spread(src, columns, source_columns, sprite_line);
-        // The corner pixel of each block: the first pixel of its run in this destination row.
-        int32_t at = 0;
-        for (int32_t j = 0; j < source_columns; ++j) {
-            const int32_t c = columns[j];
-            const uint8_t corner = dst[at];
-            if (c <= 4) {
-                const uint32_t v4 = corner * 0x01010101U;
-                std::memcpy(under + at, &v4, 4);
-            } else {
-                std::memset(under + at, corner, static_cast<size_t>(c));
-            }
-            at += c;
+    int32_t* source_of = lines.column_offsets.data();
+    int32_t* corner_of = source_of + width;
+    int32_t* dest_start = corner_of + width;  // the first destination column of source column j
+    int32_t at = 0;
+    for (int32_t j = 0; j < source_columns; ++j) {
+        dest_start[j] = at;
+        for (int32_t k = 0; k < columns[j] && at < width; ++k, ++at) {
+            source_of[at] = j;
+            corner_of[at] = at - k;
         }
-        row_values(op, sprite_line, under, values, mask, width);
-        for (int32_t k = 0; k < rows[i]; ++k, dst += dst_pitch) masked_copy(values, mask, dst, width);
+    }
+    dest_start[source_columns] = at;
+    for (int32_t i = 0; i < source_rows; ++i, src += src_pitch) {
+        int32_t lo = 0, hi = 0;
+        drawn_extent(op, src, source_columns, lo, hi);
+        const int32_t first = dest_start[lo], n = dest_start[hi] - first;
+        if (rows[i] <= 0) continue;
+        if (n > 0)
+            enlarged_row(op, src, source_of + first, dst, corner_of + first, dst + first, values + first,
+                         mask + first, n, rows[i] > 1);
+        dst += dst_pitch;
+        for (int32_t k = 1; k < rows[i]; ++k, dst += dst_pitch)
+            if (n > 0) masked_copy(values + first, mask + first, dst + first, n);
     }
 }
 
@@ -152,11 +157,8 @@ result draw_sprite(const sprite& sp, surface* dst, int32_t x, int32_t y, const O
         if (cols.dest_count == 0 || rows.dest_count == 0) return OK;
         const uint8_t* src = sp.pixels() + static_cast<size_t>(rows.first_source) * src_pitch +
                              static_cast<size_t>(cols.first_source);
-        const auto line = static_cast<size_t>(cols.dest_count);
-        if (state.line_source.size() < line + 4) state.line_source.resize(line + 4);
-        if (state.column_offsets.size() < line) state.column_offsets.resize(line);
         rows_shrunk(op, src, src_pitch, out, dst_pitch, state.columns.data(), cols.dest_count, state.rows.data(),
-                    rows.dest_count, state.column_offsets.data(), state.line_source.data());
+                    rows.dest_count, state.column_offsets);
         present(*dst, c.left, c.top, cols.dest_count, rows.dest_count);
         return OK;
     }
@@ -168,7 +170,7 @@ result draw_sprite(const sprite& sp, surface* dst, int32_t x, int32_t y, const O
     const uint8_t* src =
         sp.pixels() + static_cast<size_t>(rows.first_source) * src_pitch + static_cast<size_t>(cols.first_source);
     const size_t line = static_cast<size_t>(cols.dest_count) + 4;
-    for (std::vector<uint8_t>* v : {&state.line_values, &state.line_mask, &state.line_source, &state.line_under})
+    for (std::vector<uint8_t>* v : {&state.line_values, &state.line_mask})
         if (v->size() < line) v->resize(line);
     rows_enlarged(op, src, src_pitch, out, dst_pitch, state.columns.data(), cols.source_count, state.rows.data(),
                   rows.source_count, cols.dest_count, state);

@@ -1,5 +1,6 @@
 /** @file blit_rows.h The pixel rules of the sprite blitters, applied sixteen pixels at a time without a branch per pixel. */
 #pragma once
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -12,6 +13,14 @@ namespace vorlak::blit_rows {
 // the new and the old destination bytes, so scattered key pixels cost no more than solid
 // runs. Table lookups are made only for groups that need them.
 using v16 = uint8_t __attribute__((vector_size(16)));
+using v2x64 = uint64_t __attribute__((vector_size(16)));
+
+// Two 64-bit halves into one register without a trip through memory: a 16-byte load of two
+// 8-byte stores just made would stall.
+inline v16 from_halves(uint64_t low, uint64_t high) {
+    const v2x64 v = {low, high};
+    return (v16)v;
+}
 
 inline v16 load(const uint8_t* p) {
     v16 v;
@@ -26,8 +35,7 @@ inline v16 splat(uint8_t b) {
 }
 inline v16 equal(v16 a, v16 b) { return (v16)(a == b); }
 inline bool any(v16 m) {
-    uint64_t half[2];
-    std::memcpy(half, &m, sizeof half);
+    const v2x64 half = (v2x64)m;
     return (half[0] | half[1]) != 0;
 }
 inline v16 select(v16 mask, v16 yes, v16 no) { return (yes & mask) | (no & ~mask); }
@@ -43,9 +51,19 @@ inline v16 lookup(const uint8_t* table, v16 index) {
                  uint64_t{table[p[3]]} << 24 | uint64_t{table[p[4]]} << 32 | uint64_t{table[p[5]]} << 40 |
                  uint64_t{table[p[6]]} << 48 | uint64_t{table[p[7]]} << 56;
     }
-    v16 v;
-    std::memcpy(&v, out, sizeof v);
-    return v;
+    return from_halves(out[0], out[1]);
+}
+
+// base[at[k]] for every lane, assembled in registers.
+inline v16 gather(const uint8_t* base, const int32_t* at) {
+    uint64_t half[2];
+    for (int h = 0; h < 2; ++h) {
+        const int32_t* c = at + 8 * h;
+        half[h] = uint64_t{base[c[0]]} | uint64_t{base[c[1]]} << 8 | uint64_t{base[c[2]]} << 16 |
+                  uint64_t{base[c[3]]} << 24 | uint64_t{base[c[4]]} << 32 | uint64_t{base[c[5]]} << 40 |
+                  uint64_t{base[c[6]]} << 48 | uint64_t{base[c[7]]} << 56;
+    }
+    return from_halves(half[0], half[1]);
 }
 
 struct keyed {
@@ -54,10 +72,13 @@ struct keyed {
     explicit keyed(uint8_t k) : key16(splat(k)), key(k) {}
     v16 drawn(v16 s) const { return ~equal(s, key16); }
     bool draws(uint8_t s) const { return s != key; }
+    // Whether the values of a group read the destination pixels (rules that shade it do).
+    static bool needs_under(v16, v16 drawn) { return any(drawn); }
 };
 
 struct op_plain : keyed {
     explicit op_plain(uint8_t k) : keyed(k) {}
+    static bool needs_under(v16, v16) { return false; }
     bool valid() const { return true; }
     v16 value(v16 s, v16, v16) const { return s; }
     uint8_t value(uint8_t s, uint8_t) const { return s; }
@@ -66,6 +87,7 @@ struct op_silhouette : keyed {
     uint8_t colour;
     v16 colour16;
     op_silhouette(uint8_t k, uint8_t c) : keyed(k), colour(c), colour16(splat(c)) {}
+    static bool needs_under(v16, v16) { return false; }
     bool valid() const { return true; }
     v16 value(v16, v16, v16) const { return colour16; }
     uint8_t value(uint8_t, uint8_t) const { return colour; }
@@ -73,6 +95,7 @@ struct op_silhouette : keyed {
 struct op_remapped : keyed {
     const uint8_t* table;
     op_remapped(uint8_t k, const uint8_t* t) : keyed(k), table(t) {}
+    static bool needs_under(v16, v16) { return false; }
     bool valid() const { return table != nullptr; }
     v16 value(v16 s, v16, v16) const { return lookup(table, s); }
     uint8_t value(uint8_t s, uint8_t) const { return table[s]; }
@@ -80,6 +103,7 @@ struct op_remapped : keyed {
 struct op_with_shadow : keyed {
     const uint8_t* table;
     op_with_shadow(uint8_t k, const uint8_t* t) : keyed(k), table(t) {}
+    static bool needs_under(v16 s, v16 drawn) { return any(equal(s, splat(SHADOW_COLOUR)) & drawn); }
     bool valid() const { return table != nullptr; }
     v16 value(v16 s, v16 d, v16 drawn) const {
         const v16 shadow = equal(s, splat(SHADOW_COLOUR)) & drawn;
@@ -90,6 +114,7 @@ struct op_with_shadow : keyed {
 struct op_shadow_only {
     const uint8_t* table;
     explicit op_shadow_only(const uint8_t* t) : table(t) {}
+    static bool needs_under(v16, v16 drawn) { return any(drawn); }
     bool valid() const { return table != nullptr; }
     v16 drawn(v16 s) const { return equal(s, splat(SHADOW_COLOUR)); }
     bool draws(uint8_t s) const { return s == SHADOW_COLOUR; }
@@ -126,9 +151,7 @@ struct op_blended : keyed {
                 r |= uint64_t{table[((a[h] >> (8 * k)) & 0xFF) * 256 + ((b[h] >> (8 * k)) & 0xFF)]} << (8 * k);
             out[h] = r;
         }
-        v16 v;
-        std::memcpy(&v, out, sizeof v);
-        return v;
+        return from_halves(out[0], out[1]);
     }
     uint8_t value(uint8_t s, uint8_t d) const { return table[size_t{s} * 256 + d]; }
 };
@@ -169,23 +192,87 @@ inline void row(const Op& op, const uint8_t* src, const uint8_t* under, uint8_t*
     }
 }
 
-/// The drawn mask of a row (0xFF drawn, 0 not) and its values, each value taken over the
-/// matching `under` pixel; the rows an enlarged source row covers all take these.
+/// One destination row of a shrunk draw: pixel x shows source pixel src[pick[x]].
 template <class Op>
-inline void row_values(const Op& op, const uint8_t* src, const uint8_t* under, uint8_t* values, uint8_t* mask,
-                       int32_t n) {
+inline void picked_row(const Op& op, const uint8_t* src, const int32_t* pick, uint8_t* dst, int32_t n) {
     int32_t j = 0;
     for (; j + 16 <= n; j += 16) {
-        const v16 s = load(src + j);
+        const v16 s = gather(src, pick + j);
         const v16 drawn = op.drawn(s);
-        store(mask + j, drawn);
-        store(values + j, any(drawn) ? op.value(s, load(under + j), drawn) : s);
+        if (!any(drawn)) continue;
+        const v16 d = load(dst + j);
+        store(dst + j, select(drawn, op.value(s, d, drawn), d));
     }
     for (; j < n; ++j) {
-        const uint8_t s = src[j];
-        values[j] = op.value(s, under[j]);
-        mask[j] = op.draws(s) ? 0xFF : 0;
+        const uint8_t s = src[pick[j]];
+        const uint8_t v = op.value(s, dst[j]);
+        dst[j] = op.draws(s) ? v : dst[j];
     }
+}
+
+/// One enlarged row, drawn into `out` (from column `first` of `row`, the first destination
+/// row its source row covers): pixel x shows src[pick[x]], and its value is taken over the
+/// destination pixel at its block's corner (`row[corner_of[x]]`), read only where the rule
+/// needs it. The row is worked from right to left, so that every corner (at or left of its
+/// pixel) is read before it is drawn over. With `keep`, the drawn mask (0xFF drawn, 0 not)
+/// and the values are kept for the rows below; values of pixels not drawn are left as they are.
+template <class Op>
+inline void enlarged_row(const Op& op, const uint8_t* src, const int32_t* pick, const uint8_t* row,
+                         const int32_t* corner_of, uint8_t* out, uint8_t* values, uint8_t* mask, int32_t n,
+                         bool keep) {
+    const int32_t groups = n / 16 * 16;
+    for (int32_t j = n - 1; j >= groups; --j) {
+        const uint8_t s = src[pick[j]];
+        const uint8_t v = op.value(s, row[corner_of[j]]);
+        const uint8_t m = op.draws(s) ? 0xFF : 0;
+        if (keep) {
+            values[j] = v;
+            mask[j] = m;
+        }
+        out[j] = static_cast<uint8_t>((v & m) | (out[j] & ~m));
+    }
+    for (int32_t j = groups - 16; j >= 0; j -= 16) {
+        const v16 s = gather(src, pick + j);
+        const v16 drawn = op.drawn(s);
+        if (keep) store(mask + j, drawn);
+        if (!any(drawn)) continue;
+        const v16 v = op.value(s, op.needs_under(s, drawn) ? gather(row, corner_of + j) : s, drawn);
+        if (keep) store(values + j, v);
+        store(out + j, select(drawn, v, load(out + j)));
+    }
+}
+
+// One bit per lane of a mask (bit k for lane k).
+inline unsigned lane_bits(v16 m) {
+    const v2x64 half = (v2x64)m;
+    const auto bits = [](uint64_t h) {
+        return static_cast<unsigned>(((h & 0x8080808080808080ULL) * 0x0002040810204081ULL) >> 56);
+    };
+    return bits(half[0]) | bits(half[1]) << 8;
+}
+
+/// The first and one past the last of the n sprite pixels at s that the rule draws (lo == hi
+/// when it draws none): only the destination pixels between them need any work.
+template <class Op>
+inline void drawn_extent(const Op& op, const uint8_t* s, int32_t n, int32_t& lo, int32_t& hi) {
+    lo = 0;
+    for (; lo + 16 <= n; lo += 16) {
+        const unsigned bits = lane_bits(op.drawn(load(s + lo)));
+        if (bits != 0) {
+            lo += std::countr_zero(bits);
+            break;
+        }
+    }
+    while (lo < n && !op.draws(s[lo])) ++lo;
+    hi = n;
+    for (; hi - 16 >= lo; hi -= 16) {
+        const unsigned bits = lane_bits(op.drawn(load(s + hi - 16)));
+        if (bits != 0) {
+            hi -= std::countl_zero(bits) - 16;  // past the last drawn lane of the group
+            break;
+        }
+    }
+    while (hi > lo && !op.draws(s[hi - 1])) --hi;
 }
 
 /// dst = mask ? values : dst over n pixels.

@@ -28,11 +28,8 @@ struct blit_scale_state {
     // One destination row of an enlarged draw: the values and which pixels take them.
     std::vector<uint8_t> line_values;
     std::vector<uint8_t> line_mask;
-    // One destination row's worth of sprite pixels (picked or repeated from a source row),
-    // the destination pixels an enlarged row's values are taken over, and where each
-    // destination pixel of a shrunk row takes its source pixel from.
-    std::vector<uint8_t> line_source;
-    std::vector<uint8_t> line_under;
+    // For each destination column the source pixel it shows (and, enlarging, the first
+    // column of its block).
     std::vector<int32_t> column_offsets;
 };
 

@@ -52,6 +52,9 @@ void run_network_pump() {
 network* network::current() { return g_current; }
 
 network::network() {
+    // Both logs start empty with the first network object of the process.
+    net_voice_log();
+    net_delivery_log();
     g_current = this;
     set_network_pump_hook(&run_network_pump);
     first_resend_interval = game_rules_ ? 100 : 50;

@@ -155,3 +155,59 @@ TEST_F(peers, the_lowest_remaining_id_becomes_host_when_the_host_goes) {
 }
 
 }  // namespace
+
+namespace {
+
+struct pump_others {
+    std::vector<network*> nets;
+    std::map<network*, std::vector<std::string>> got;
+    static void run(void* p) {
+        auto* self = static_cast<pump_others*>(p);
+        for (network* n : self->nets) {
+            uint32_t from = 0;
+            int32_t size = 0;
+            while (const uint8_t* m = n->receive(&from, &size))
+                self->got[n].emplace_back(reinterpret_cast<const char*>(m), static_cast<size_t>(size));
+        }
+    }
+};
+
+class lossy_peers : public net_test {};
+
+TEST_F(lossy_peers, guaranteed_messages_arrive_once_and_in_order_under_injected_faults) {
+    plat::net_faults f;
+    ASSERT_TRUE(plat::net_parse_faults("drop=0.2,dup=0.1,reorder=0.1,delay=0-30,seed=9", f));
+    plat::net_set_faults(&f);
+    recorder a, b, c;
+    for (recorder* r : {&a, &b, &c}) connect(*r, true);
+    ASSERT_NE(a.create_session("storm", 3, nullptr), nullptr);
+    ASSERT_NE(a.join_session(&a.own_session, "A", nullptr), 0u);
+    a.enable_joining();
+    run_for(50, {&a}, {});
+    // Enumeration is one exchange of datagrams: under loss a player asks again.
+    auto join_retrying = [](network& n, const char* name) {
+        for (int attempt = 0; attempt < 8; ++attempt)
+            if (uint32_t id = join(n, "storm", name)) return id;
+        return 0u;
+    };
+    ASSERT_NE(join_retrying(b, "B"), 0u);
+    run_for(200, {&a, &b}, {});
+    ASSERT_NE(join_retrying(c, "C"), 0u);
+    run_for(500, {&a, &b, &c}, {});
+    ASSERT_EQ(a.own_session.players.count(), 3);
+    ASSERT_EQ(b.own_session.players.count(), 3);
+    pump_others others{{&b, &c}, {}};
+    a.set_idle_hook(&pump_others::run, &others);
+    std::vector<std::string> sent;
+    for (int k = 0; k < 20; ++k) {
+        sent.push_back("m" + std::to_string(k));
+        ASSERT_NE(a.send_checked(sent.back().c_str(), static_cast<int32_t>(sent.back().size()), 0, vorlak::SEND_GUARANTEED), 0u)
+            << "message " << k;
+    }
+    run_for(300, {&a}, {});
+    pump_others::run(&others);
+    EXPECT_EQ(others.got[&b], sent);
+    EXPECT_EQ(others.got[&c], sent);
+}
+
+}  // namespace
