@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "game/battle/art_layout_cuts.h"
 #include "game/battle/raster_texture.h"
 #include "game/battle/sprite_queue.h"
 #include "game/battle/view_art.h"
@@ -23,27 +22,12 @@ constexpr int32_t TOWN_X = 17000, TOWN_Y = 24800;
 
 struct view_setup {
     vorlak::surface screen;
-    vorlak::segment_arena arena{40};
-    texture ground[15], roads[12], details[12];
     bool ready = false;
-
-    void cut(const char* name, art::sheet_id id, texture* out, int count) {
-        vorlak::surface sheet;
-        if (sheet.load_picture(name, nullptr, 10, 246) != 0) return;
-        const std::vector<art::cut> cuts = art::sheet_cuts(id);
-        for (int i = 0; i < count && i < static_cast<int>(cuts.size()); ++i)
-            out[i].from_bitmap(&sheet, cuts[i].x, cuts[i].y, cuts[i].w, cuts[i].h, &arena);
-    }
 
     view_setup() {
         // The game directory holds the map and the art; without it the ground is flat.
         if (chdir(MARRO_GAME_DIR) == 0 && read_map_data() == 0) ready = true;
-        cut("gtex3.pcx", art::GTEX3, ground, 15);
-        cut("texture.pcx", art::TEXTURE, roads, 12);
-        cut("rtex3.pcx", art::RTEX3, details, 12);
-        view_art.ground_tiles = ground;
-        view_art.road_tiles = roads;
-        view_art.detail_tiles = details;
+        load_view_art();
         screen.create(800, 600);
         battle_screen = &screen;
         create_view_surface();

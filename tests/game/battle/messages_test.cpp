@@ -124,7 +124,8 @@ TEST(ContextTips, OnlyHumanSideAtEasiest) {
     EXPECT_EQ(rec.log.context_tips.size(), 1u);
 }
 
-TEST(TextHelpers, ClockTimeScaleAndMissingTexts) {
+// The clock texts in every language: clock_text_test.cpp.
+TEST(TextHelpers, ScaleAndMissingTexts) {
     EXPECT_EQ(scale_from_320(0), 0);
     EXPECT_EQ(scale_from_320(160), 400);
     EXPECT_EQ(scale_from_320(319), 798);

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/battle/art_layout_cuts.h"
+#include "game/battle/art_layout.h"
 #include "game/battle/raster_texture.h"
 #include "game/model/battle_tables.h"
 #include "game/model/map_files.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-/// Loads the ground sheets of the game directory as the art loader cuts them.
+/// Our map and our art from the game directory.
 class golden_view : public view_fixture {
 protected:
     void SetUp() override {
@@ -29,12 +29,7 @@ protected:
             const vorlak::rgb_quad& q = colours.colour_table()[i];
             palette_[i] = {q.red, q.green, q.blue};
         }
-        cut_textures("gtex3.pcx", art::GTEX3, ground_, 15);
-        cut_textures("texture.pcx", art::TEXTURE, roads_, 12);
-        cut_textures("rtex3.pcx", art::RTEX3, details_, 12);
-        view_art.ground_tiles = ground_;
-        view_art.road_tiles = roads_;
-        view_art.detail_tiles = details_;
+        missing_ = load_view_art();
         terrain_cache_key.x = -1;
         battle_mode_flags = 0;
     }
@@ -44,15 +39,6 @@ protected:
         battle_mode_flags = 0;
         ASSERT_EQ(chdir(old_cwd_.c_str()), 0);
         view_fixture::TearDown();
-    }
-
-    void cut_textures(const char* name, art::sheet_id id, texture* out, int count) {
-        vorlak::surface sheet;
-        ASSERT_EQ(sheet.load_picture(name, nullptr, 10, 246), 0) << name;
-        const std::vector<art::cut> cuts = art::sheet_cuts(id);
-        ASSERT_GE(static_cast<int>(cuts.size()), count) << name;
-        for (int i = 0; i < count; ++i)
-            ASSERT_EQ(out[i].from_bitmap(&sheet, cuts[i].x, cuts[i].y, cuts[i].w, cuts[i].h, nullptr), 0) << name << i;
     }
 
     /// Compares the screen with the kept picture and leaves a copy in the build folder.
@@ -79,18 +65,36 @@ protected:
 
     std::string old_cwd_;
     plat::rgb palette_[256] = {};
-    texture ground_[15], roads_[12], details_[12];
+    int32_t missing_ = 0;
 };
+
+TEST_F(golden_view, TheViewsSheetsAreCut) {
+    // The ground always; a sheet that is missing leaves its pointer null and is counted.
+    ASSERT_NE(view_art.ground_tiles, nullptr);
+    ASSERT_NE(view_art.road_tiles, nullptr);
+    ASSERT_NE(view_art.detail_tiles, nullptr);
+    EXPECT_EQ(view_art.ground_tiles[14].width, 32);
+    EXPECT_EQ(view_art.road_tiles[11].height, 160);
+    EXPECT_EQ(view_art.ground_tiles[0].from_arena, 1) << "ground tiles take the fillers' fast path";
+    const bool present[] = {view_art.trees != nullptr,   view_art.houses != nullptr, view_art.houses2 != nullptr,
+                            view_art.houses3 != nullptr, view_art.landmarks != nullptr, view_art.stuff2 != nullptr,
+                            view_art.bursts != nullptr};
+    int32_t absent = 0;
+    for (bool p : present) absent += !p;
+    EXPECT_EQ(absent, missing_);
+}
 
 TEST_F(golden_view, Zoom5FacingNorth) {
     look(5, 0, TOWN_X, TOWN_Y);
     draw_terrain_view(TOWN_X, TOWN_Y);
+    draw_sprite_queue();
     EXPECT_TRUE(kept("view_zoom5_north"));
 }
 
 TEST_F(golden_view, Zoom5FacingSouthWest) {
     look(5, 5, TOWN_X, TOWN_Y);
     draw_terrain_view(TOWN_X, TOWN_Y);
+    draw_sprite_queue();
     EXPECT_TRUE(kept("view_zoom5_southwest"));
 }
 

@@ -233,4 +233,22 @@ TEST_F(processes, lobby_create_and_join_with_the_joiner_started_first) {
     EXPECT_EQ(rh.guaranteed.at(rj.id), count_to(3));
 }
 
+TEST_F(processes, voice_buffers_reach_the_other_process_byte_exact) {
+    const std::vector<std::string> env = {port_base(43320)};
+    child& talker = start("talker", {"--role", "host", "--expect", "2", "--guaranteed", "1", "--plain", "0", "--talk", "20"}, env);
+    ASSERT_TRUE(wait_for_line(talker, "ID", 5000));
+    child& listener = start("listener", {"--role", "join", "--expect", "2", "--guaranteed", "1", "--plain", "0", "--listen"}, env);
+    EXPECT_EQ(finish(talker, 20000), 0);
+    EXPECT_EQ(finish(listener, 20000), 0);
+    const report rt = read(talker);
+    std::ifstream in(listener.out);
+    std::vector<std::string> heard;
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VOICE ", 0) == 0) heard.push_back(line);
+    ASSERT_EQ(heard.size(), 20u);
+    for (int k = 0; k < 20; ++k)
+        EXPECT_EQ(heard[static_cast<size_t>(k)], "VOICE " + std::to_string(rt.id) + " " + std::to_string(k) + " OK");
+}
+
 }  // namespace
