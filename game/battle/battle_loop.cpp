@@ -30,7 +30,6 @@ int32_t key_pause = 0;
 int32_t menu_bar_shown = 0;
 map_point view_bookmark[3] = {{-1, -1}, {-1, -1}, {-1, -1}};
 map_point army_extent = {0, 0};
-map_point listener_position = {0, 0};
 int64_t frames_drawn = 0;
 int64_t ticks_run = 0;
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/battle/battle_services.h"
+#include "game/battle/battle_sound.h"
 #include "game/battle/view_state.h"
 
 /// What the loop calls of the view, the overlay, sounds, shell effects, input, tutorials and
@@ -51,7 +52,6 @@ extern int32_t key_pause;         ///< the pause was set by the pause key
 extern int32_t menu_bar_shown;    ///< the menu titles are drawn (the paused text moves down)
 extern map_point view_bookmark[3];
 extern map_point army_extent;
-extern map_point listener_position;
 /// Frames drawn and ticks run by the loop since the program started.
 extern int64_t frames_drawn;
 extern int64_t ticks_run;

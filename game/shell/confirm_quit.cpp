@@ -24,7 +24,6 @@ const quit_texts g_texts[3] = {
     {"Wollen Sie wirklich ABBRECHEN?", "Ja", "Nein"},
 };
 
-constexpr int SOUND_MENU = 78;
 
 void wait_for_buttons_up() {
     while (key_state.mouse_held != 0 || plat::async_key_down(plat::VK_LBUTTON) || plat::async_key_down(plat::VK_RBUTTON)) {

@@ -30,8 +30,6 @@ char campaign_script_name[16] = "";
 
 namespace {
 
-constexpr int SOUND_MENU = 78;
-constexpr int SOUND_MENU2 = 33;
 
 /// Darkening tables of the Union and Confederate overview maps, the list map and the popup art.
 uint8_t g_dark_tables[4][256];

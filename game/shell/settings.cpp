@@ -10,7 +10,6 @@
 #include "plat/profile.h"
 #include "vorlak/core/random.h"
 
-int32_t master_volume = 2;
 int32_t text_on_top = 0;
 int32_t first_run = 0;
 int32_t language_id = 0;

@@ -7,6 +7,7 @@
 
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_services.h"
+#include "game/battle/battle_sound.h"
 #include "game/battle/sprite_queue.h"
 #include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
@@ -29,6 +30,7 @@
 #include "vorlak/graphics/display.h"
 #include "vorlak/graphics/palette.h"
 #include "vorlak/graphics/picture.h"
+#include "vorlak/sound/engine_binding.h"
 #include "vorlak/window/startup_library.h"
 #include "vorlak/window/window_state.h"
 
@@ -70,6 +72,16 @@ void install_film_host() {
 /// The battle loop's pieces that are there: the view and the shell flights.
 void install_battle_pieces() {
     battle_screen = &main_window;
+    if (!battle_loop_calls.flush_queued_sounds) battle_loop_calls.flush_queued_sounds = flush_queued_sounds;
+    if (!battle_loop_calls.play_unit_chatter) battle_loop_calls.play_unit_chatter = play_unit_chatter;
+    if (!battle_loop_calls.set_ambient_loop) battle_loop_calls.set_ambient_loop = set_ambient_loop;
+    if (!shell_hook_table.load_sound_effects) shell_hook_table.load_sound_effects = load_sound_effects;
+    if (!shell_hook_table.free_sound_effects) shell_hook_table.free_sound_effects = free_sound_effects;
+    if (!shell_hook_table.start_sound)
+        shell_hook_table.start_sound = [](uintptr_t window, int32_t flags) {
+            // Without the engine library the game runs silent; nothing else changes.
+            vorlak::sound_init(static_cast<plat::hwnd>(window), flags);
+        };
     if (!battle_loop_calls.draw_terrain_view) battle_loop_calls.draw_terrain_view = draw_terrain_view;
     if (!battle_loop_calls.update_shell_effects) battle_loop_calls.update_shell_effects = update_shell_effects;
 }
