@@ -1,5 +1,6 @@
 /** @file battle_services.cpp The battle screen's globals, table reset, sounds, message log and drawing entry points. */
 #include "game/battle/battle_services.h"
+#include "game/battle/popup_menu.h"
 
 #include <cstdio>
 #include <cstring>
@@ -91,6 +92,6 @@ void show_context_tip(int side, int slot, uint32_t events) {
     }
 }
 
-void popup_menu_at(const char*, int, int) {}
+int popup_menu_at(const char* text, int x, int y) { return popup_menu_choose(text, x, y); }
 
 int wait_for_click_or_key(int) { return 1; }

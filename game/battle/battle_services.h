@@ -70,8 +70,9 @@ void add_shell_effect(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 void select_ambient_loop();
 /// Ors `events` into the unit's tip bits (human side at difficulty 0) and shows a due tip.
 void show_context_tip(int side, int slot, uint32_t events);
-/// Shows a popup text box at a point of the 320 x 240 layout and waits; nothing without a screen.
-void popup_menu_at(const char* text, int x, int y);
+/// Shows a popup text menu at a point of the 320 x 240 layout and waits; the chosen item or -1
+/// (popup_menu.h).
+int popup_menu_at(const char* text, int x, int y);
 /// Puts entry `entry` of language text file `file` into text_buffer (appended when
 /// `append` is 1); 1 when the entry is missing, else 0.
 int load_text(const char* file, const char* entry, int append);
