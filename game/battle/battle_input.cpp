@@ -1,0 +1,248 @@
+/** @file battle_input.cpp Edge scrolling, hover, click routing and the key map of the battle screen. */
+#include "game/battle/battle_input.h"
+
+#include "game/battle/battle_loop.h"
+#include "game/battle/battle_menus.h"
+#include "game/battle/battle_services.h"
+#include "game/battle/battle_sound.h"
+#include "game/battle/view_state.h"
+#include "game/model/battle_tables.h"
+#include "game/model/command_chain.h"
+#include "game/model/command_helpers.h"
+#include "game/model/geometry.h"
+#include "game/model/movement.h"
+#include "game/model/posture.h"
+#include "game/model/retreat.h"
+#include "game/shell/front_end.h"
+#include "game/shell/input_record.h"
+#include "game/shell/shell_services.h"
+#include "plat/input.h"
+
+int32_t hover_unit = -1;
+int32_t pending_key = -1;
+int32_t place_label_mode = 0;
+int32_t zoom_before_overview = 7;
+int32_t zoom_click_mode = 0;
+int32_t order_drag_frames = 0;
+uint32_t drag_order_flags = 0;
+int32_t selection_flash = 0;
+int32_t line_of_sight_mode = 0;
+visited_list visited_units;
+
+namespace {
+constexpr int32_t MAP_MAX_X = 34304;
+constexpr int32_t MAP_MAX_Y = 50176;
+constexpr int32_t DX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+constexpr int32_t DY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+constexpr int32_t SHIFT = 0x10000, CTRL = 0x20000, ALT = 0x40000;
+
+bool network() { return (network_mode & 1) != 0; }
+int32_t side() { return player_side < 0 ? 0 : player_side & 1; }
+bool dragging() { return order_drag_frames >= 3; }
+
+int32_t clampi(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+/// Map point under a layout point, with the hover's offset toward the figures' feet.
+void pointer_map_point(int32_t lx, int32_t ly, int32_t& x, int32_t& y) {
+    const int32_t s = zoom_scale_table[clampi(zoom_level, 0, ZOOM_LEVELS - 1)];
+    screen_to_map(lx - 32 / s, ly + 256 / s, x, y);
+}
+
+/// Nearest own unit with `filter`; with `hide_selected` the selected unit is left out.
+int32_t find_unit(int32_t x, int32_t y, int32_t filter, bool hide_selected) {
+    const int32_t sel = selected_used_slot();
+    uint8_t kept = 0;
+    if (hide_selected && sel >= 0) {
+        kept = unit_table[side()][sel].kind;
+        unit_table[side()][sel].kind = UNIT_NONE;
+    }
+    const int32_t found = nearest_unit(side(), x, y, filter);
+    if (hide_selected && sel >= 0) unit_table[side()][sel].kind = kept;
+    return found;
+}
+
+void select_unit(int32_t slot) {
+    if (slot < 0 || slot >= UNITS_PER_SIDE || !unit_table[side()][slot].is_used()) return;
+    unit_record& u = unit_table[side()][slot];
+    selected_unit = slot;
+    listener_position = {u.x, u.y};
+    select_ambient_loop();
+    line_of_sight_mode = 0;
+    if (u.kind == UNIT_COMMANDER) play_sound_at_view(u.x, u.y, SOUND_WHINNY, random_below(600) - 300, 0);
+}
+
+/// Offers a battery or commander held in reserve; 1 when the click was used up by it.
+int32_t reserve_click(int32_t slot) {
+    unit_record& u = unit_table[side()][slot];
+    if (!(u.flags & UF_RESERVE) || (u.flags & UF_RELEASED)) return 0;
+    if (u.kind != UNIT_COMMANDER && u.kind != UNIT_ARTILLERY) return 1;
+    text_buffer[0] = 0;
+    if (load_text("menu", "RESERVESDEFAULT", 0) != 0) return 1;
+    int32_t len = 0;
+    while (text_buffer[len] && len < TEXT_BUFFER_SIZE - 2) ++len;
+    text_buffer[len] = '\n';
+    text_buffer[len + 1] = 0;
+    if (popup_menu_at(text_buffer, 80, 80) < 1) return 1;
+    release_reserve(side(), slot);
+    const int32_t id = u.id;
+    for (int32_t s = slot; s < UNITS_PER_SIDE && unit_table[side()][s].is_used(); ++s) {
+        unit_record& r = unit_table[side()][s];
+        if (s != slot && !is_subordinate(id, r.id)) break;
+        r.flags = (r.flags & ~(UF_RESERVE | UF_RELEASED)) | UF_CHANGED;
+    }
+    selected_unit = slot;
+    return 1;
+}
+}  // namespace
+
+int32_t selected_used_slot() {
+    if (selected_unit < 0 || selected_unit >= UNITS_PER_SIDE) return -1;
+    return unit_table[side()][selected_unit].is_used() ? selected_unit : -1;
+}
+
+int32_t edge_direction(int32_t x, int32_t y) {
+    if (x <= 0) return y <= 0 ? 7 : y >= 239 ? 5 : 6;
+    if (x >= 319) return y <= 0 ? 1 : y >= 239 ? 3 : 2;
+    if (y <= 0) return 0;
+    if (y >= 239) return 4;
+    return -1;
+}
+
+void edge_scroll_target(int32_t edge, int32_t dir, int32_t scale, int32_t& x, int32_t& y) {
+    const int32_t d = ((dir < 0 ? 0 : dir) + edge) & 7;
+    x = clampi(view_centre.x + DX[d] * scale * 16, 0, MAP_MAX_X);
+    y = clampi(view_centre.y + DY[d] * scale * 16, 0, MAP_MAX_Y);
+}
+
+int32_t edge_scroll_and_hover(int32_t lx, int32_t ly, int32_t modifiers) {
+    int32_t mx = 0, my = 0;
+    pointer_map_point(lx, ly, mx, my);
+    const int32_t filter = (modifiers & CTRL) ? 0 : (modifiers & SHIFT) ? 128 : -1;
+    hover_unit = find_unit(mx, my, filter, (modifiers & ALT) != 0);
+    const int32_t edge = edge_direction(lx, ly);
+    if (edge < 0) return 0;
+    if ((interface_prefs & 0x80) && !dragging()) return 0;
+    const int32_t s = zoom_scale_table[clampi(zoom_level, 0, ZOOM_LEVELS - 1)];
+    edge_scroll_target(edge, view_direction, s, view_request.x, view_request.y);
+    // One step per sub-step: the loop draws it and pumps the input before the next one.
+    if (!network()) view_angle_override = static_cast<int32_t>(static_cast<uint32_t>(view_facing()) << 29);
+    return 1;
+}
+
+void handle_battle_click() {
+    const int32_t x = input_record.design_x, y = input_record.design_y;
+    const int32_t button = input_record.button;
+    const int32_t dbl = input_record.double_click;
+    int32_t c = 0, key = 0;
+    if (button == 1 && dragging()) return;
+    if (button == 2 && y < 200) {
+        if (network() && key_pause) paused = key_pause = 0;
+        const int32_t sel = selected_used_slot();
+        if ((interface_prefs & 2) && sel >= 0) {
+            unit_record& u = unit_table[side()][sel];
+            int32_t mx = 0, my = 0;
+            screen_to_map(x, y, mx, my);
+            u.dest_x = mx;
+            u.dest_y = my;
+            if (u.kind == UNIT_COMMANDER) {
+                u.flags &= ~4u;
+                u.face_bearing = 255;
+                if (key_state.last_key & SHIFT) issue_order(side(), sel, order_of_formation(u.formation), 1);
+            } else {
+                u.flags |= 4;
+                if ((u.kind == UNIT_INFANTRY || u.kind == UNIT_CAVALRY) && u.target >= 0) u.flags |= 0x4000000;
+                if (u.kind == UNIT_ARTILLERY && u.formation == 1) u.flags |= 0x10;
+            }
+            u.flags |= UF_CHANGED;
+        } else {
+            if (dbl && zoom_level > 3) --zoom_level;
+            else if ((key_state.last_key & SHIFT) && zoom_level > 2) --zoom_level;
+            else if ((key_state.last_key & CTRL) && zoom_level < 8) ++zoom_level;
+            pointer_map_point(x, y, view_request.x, view_request.y);
+        }
+        return;
+    }
+    if (y < 8) {
+        run_battle_menu(x);
+        return;
+    }
+    if (network() && key_pause) paused = key_pause = 0;
+    if (y >= 200) {
+        // The command bar's hit test belongs to the bar; without it the bar gives no key.
+        if (const int32_t sel = selected_used_slot(); sel >= 0) unit_table[side()][sel].flags |= UF_CHANGED;
+        return;
+    }
+    if ((battle_mode_flags & 1) && x >= 256 && y <= 71) {
+        const int32_t m = 7;
+        int32_t dx = (x - 288) << m, dy = (y - 40) << m;
+        switch (view_facing() / 2) {
+        case 0: break;
+        case 1: { const int32_t t = dx; dx = -dy; dy = t; break; }
+        case 2: dx = -dx; dy = -dy; break;
+        default: { const int32_t t = dx; dx = dy; dy = -t; break; }
+        }
+        view_request = {clampi(view_centre.x + dx, 0, MAP_MAX_X), clampi(view_centre.y + dy, 0, MAP_MAX_Y)};
+        return;
+    }
+    if ((battle_mode_flags & 2) && y >= 8 && y <= 82 && x <= 63) {
+        const int32_t row = (y - 8) / 16;
+        const int32_t sel = selected_used_slot();
+        const bool cmd = sel >= 0 && unit_table[side()][sel].kind == UNIT_COMMANDER;
+        if (row == 4) {
+            static const int32_t keys[6] = {0, 0, plat::VK_RIGHT, plat::VK_DOWN, plat::VK_LEFT, plat::VK_UP};
+            const int32_t b = x / 11;
+            if (b == 0) zoom_click_mode = 1;
+            else if (b == 1) c = 'x';
+            else if (b < 6) key = keys[b];
+        } else if (x < 32) {
+            c = (cmd ? "bdrm" : "lcso")[row];
+        } else {
+            c = (row == 0) ? ' ' : row == 1 ? (cmd ? '*' : 'a') : row == 2 ? (cmd ? 'R' : 'r') : 'w';
+        }
+        dispatch_battle_key(c, key, dbl);
+        return;
+    }
+    if (zoom_click_mode) {
+        zoom_click_mode = 0;
+        dispatch_battle_key('z', 0, dbl);
+        return;
+    }
+    visited_units.count = 0;
+    int32_t mx = 0, my = 0;
+    pointer_map_point(x, y, mx, my);
+    const int32_t mods = key_state.last_key;
+    const int32_t filter = ((dbl && !(interface_prefs & 1)) || (mods & CTRL)) ? 0 : (mods & SHIFT) ? 128 : -1;
+    const int32_t found = find_unit(mx, my, filter, filter == -1 && (mods & ALT));
+    if (found < 0) return;
+    if (reserve_click(found)) return;
+    const unit_record& u = unit_table[side()][found];
+    if (network() && u.owner_player != 0 && u.kind != UNIT_COMMANDER && u.kind != UNIT_ARTILLERY) return;
+    select_unit(found);
+}
+
+int32_t take_battle_input() {
+    const int32_t lx = input_record.design_x, ly = input_record.design_y;
+    edge_scroll_and_hover(lx, ly, key_state.last_key & (SHIFT | CTRL | ALT));
+    int32_t c = 0, key = 0;
+    if (pending_key >= 0) {
+        key = pending_key;
+        pending_key = -1;
+    } else {
+        if (no_key_pending()) return 0;
+        c = take_char();
+        key = take_key();
+    }
+    if (overlay_screen) {
+        overlay_screen = 0;
+        return 1;
+    }
+    if (c == 13) return 1;  // Enter belongs to the chat line
+    if (network() && key_pause && c != 0 && c != 27 && c != 'p' && c != 'P') paused = key_pause = 0;
+    dispatch_battle_key(c, key, 0);
+    return 1;
+}
+
+void install_battle_input() {
+    battle_loop_calls.handle_click = handle_battle_click;
+    battle_loop_calls.take_battle_input = take_battle_input;
+}

@@ -1,0 +1,52 @@
+/** @file battle_input.h The player's commands on the battle screen: edge scrolling and hover, click routing, the key map and its state. */
+#pragma once
+#include <cstdint>
+
+extern int32_t hover_unit;          ///< own unit nearest the pointer, -1 none
+extern int32_t pending_key;         ///< key code a menu posts for the next input pass, -1 none
+extern int32_t place_label_mode;    ///< place-name labels 0, 1, 2 (-1 after a cancelled choice)
+extern int32_t zoom_before_overview;
+extern int32_t zoom_click_mode;     ///< the next battlefield click zooms out instead of selecting
+extern int32_t order_drag_frames;   ///< 3 or more: an order drag runs
+extern uint32_t drag_order_flags;
+extern int32_t selection_flash;
+extern int32_t line_of_sight_mode;
+
+constexpr int VISITED_MAX = 16;
+struct visited_list {
+    int32_t count = 0;
+    int32_t slots[VISITED_MAX];
+    int32_t kind_filter = -1;
+};
+extern visited_list visited_units;
+
+/// Unit flag masks the keys use.
+constexpr uint32_t UF_CHANGED = 0x80000000u;
+constexpr uint32_t UF_RESERVE = 0x40000000u;
+constexpr uint32_t UF_RELEASED = 0x20000u;
+constexpr uint32_t UF_FALLING_BACK = 0x8000u;
+constexpr uint32_t UF_ORDER_MODES = 0xC000u;
+constexpr uint32_t UF_OWN_ACCORD = 0x10u;
+constexpr uint32_t ORDER_BITS_KEEP = 0xFB5F7FBCu;
+
+/// Edge of the 320 x 240 layout the point lies on: 0 top, 1 top right ... 7 top left; -1 none.
+int32_t edge_direction(int32_t x, int32_t y);
+/// The scroll target from view_centre toward edge `edge` seen in view direction `dir`, at zoom
+/// scale `scale`, kept inside the map.
+void edge_scroll_target(int32_t edge, int32_t dir, int32_t scale, int32_t& x, int32_t& y);
+/// One scroll step (the loop draws it and pumps between steps) and the hover unit; 1 when it
+/// scrolled.
+int32_t edge_scroll_and_hover(int32_t layout_x, int32_t layout_y, int32_t modifiers);
+
+/// The click stored in input_record.
+void handle_battle_click();
+/// Edge scroll and hover, then one key; 1 when a key was handled.
+int32_t take_battle_input();
+/// The key map for one character and key code (either may be 0; a double click may be set).
+void dispatch_battle_key(int32_t c, int32_t key, int32_t double_click);
+/// The selected slot when it holds a unit of the player's side, else -1.
+int32_t selected_used_slot();
+/// A formation byte as an order: a halted commander's 255 becomes -1.
+inline int32_t order_of_formation(uint8_t formation) { return formation == 255 ? -1 : formation; }
+/// Installs the click and input handlers in the battle loop.
+void install_battle_input();
