@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/battle/battle_input.h"
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_services.h"
 #include "game/battle/battle_sound.h"
@@ -84,6 +85,7 @@ void install_battle_pieces() {
         };
     if (!battle_loop_calls.draw_terrain_view) battle_loop_calls.draw_terrain_view = draw_terrain_view;
     if (!battle_loop_calls.update_shell_effects) battle_loop_calls.update_shell_effects = update_shell_effects;
+    if (!battle_loop_calls.take_battle_input) install_battle_input();
 }
 
 /// The lobby road: a battle set up by the multiplayer screens, run at once.

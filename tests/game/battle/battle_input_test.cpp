@@ -1,0 +1,279 @@
+/** @file battle_input_test.cpp Edge scrolling, the key map against the unit tables, the menus' end-now and give-up, and the WHEREIS list. */
+#include <cstring>
+
+#include "battle_fixture.h"
+#include "game/battle/battle_input.h"
+#include "game/battle/battle_loop.h"
+#include "game/battle/battle_menus.h"
+#include "game/battle/view_state.h"
+#include "plat/input.h"
+
+namespace {
+
+class battle_input_test : public battle_fixture {
+protected:
+    void SetUp() override {
+        battle_fixture::SetUp();
+        zoom_level = 7;
+        view_centre = {17152, 25088};
+        order_drag_frames = 0;
+        drag_order_flags = 0;
+        pending_key = -1;
+        visited_units = {};
+        show_all_mode = 0;
+        saved_menu_ = battle_menu_calls;
+        battle_menu_calls = {};
+    }
+    void TearDown() override {
+        battle_menu_calls = saved_menu_;
+        show_all_mode = 0;
+        battle_fixture::TearDown();
+    }
+    battle_menu_hooks saved_menu_{};
+};
+
+TEST(EdgeScroll, DirectionOfEveryEdge) {
+    const struct { int x, y, dir; } cases[] = {
+        {0, 0, 7}, {0, 239, 5}, {0, 100, 6}, {319, 0, 1}, {319, 239, 3}, {319, 50, 2},
+        {100, 0, 0}, {100, 239, 4}, {100, 100, -1}, {1, 1, -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(edge_direction(c.x, c.y), c.dir) << c.x << "," << c.y;
+}
+
+TEST_F(battle_input_test, EdgeScrollTurnsWithTheViewAndStaysOnTheMap) {
+    const struct { int edge, dir; int32_t cx, cy, x, y; } cases[] = {
+        {0, 0, 17152, 25088, 17152, 25088 - 36 * 16},           // top edge, north view: north
+        {0, 2, 17152, 25088, 17152 + 36 * 16, 25088},           // top edge, view turned east
+        {6, 4, 17152, 25088, 17152 + 36 * 16, 25088},           // left edge seen from the south: east
+        {1, 0, 17152, 25088, 17152 + 576, 25088 - 576},         // corner
+        {7, 0, 100, 100, 0, 0},                                 // clamped at the low corner
+        {3, 0, 34300, 50170, 34304, 50176},                     // clamped at the high corner
+    };
+    for (const auto& c : cases) {
+        view_centre = {c.cx, c.cy};
+        int32_t x = 0, y = 0;
+        edge_scroll_target(c.edge, c.dir, 36, x, y);
+        EXPECT_EQ(x, c.x) << c.edge << "/" << c.dir;
+        EXPECT_EQ(y, c.y) << c.edge << "/" << c.dir;
+    }
+}
+
+TEST_F(battle_input_test, EdgeScrollIsOneStepAndRespectsThePreference) {
+    view_direction = 0;
+    view_request = view_centre;
+    EXPECT_EQ(edge_scroll_and_hover(100, 0, 0), 1);
+    EXPECT_EQ(view_request.y, 25088 - zoom_scale_table[7] * 16);  // one step, not a loop
+    interface_prefs |= 0x80;
+    view_request = view_centre;
+    EXPECT_EQ(edge_scroll_and_hover(100, 0, 0), 0);
+    EXPECT_EQ(view_request.y, 25088);
+    order_drag_frames = 3;  // a drag still scrolls
+    EXPECT_EQ(edge_scroll_and_hover(100, 0, 0), 1);
+}
+
+TEST_F(battle_input_test, KeysNeedAUsedSlot) {
+    const int32_t slot = add_unit(0, UNIT_INFANTRY, 1000, 1000, 500, 0x111, 1);
+    for (int32_t sel : {-1, slot + 5, UNITS_PER_SIDE + 3}) {
+        selected_unit = sel;
+        const uint32_t before = unit_table[0][slot].flags;
+        for (char c : std::string("X[]{^acflsw hgoqrv<>A")) dispatch_battle_key(c, 0, 0);
+        dispatch_battle_key(0, plat::VK_PRIOR, 0);
+        dispatch_battle_key(0, plat::VK_HOME, 0);
+        EXPECT_EQ(unit_table[0][slot].flags, before) << sel;
+        EXPECT_EQ(selected_used_slot(), -1);
+    }
+}
+
+TEST_F(battle_input_test, UnitKeyRows) {
+    struct row {
+        const char* name;
+        int kind;
+        int32_t id;
+        char c;
+        uint32_t before;
+        uint32_t set;
+        uint32_t clear;
+    };
+    const row rows[] = {
+        {"X toggles own accord", UNIT_INFANTRY, 0x111, 'X', 0, 0x10, 0},
+        {"* drops own accord", UNIT_INFANTRY, 0x111, '*', 0x10, 0, 0x10},
+        {"[ sets 0x8000000", UNIT_INFANTRY, 0x111, '[', 0x10000000 | 0x4000, 0x8000000, 0x10000000 | 0x4000},
+        {"] sets 0x10000000", UNIT_INFANTRY, 0x111, ']', 0x8000000, 0x10000000, 0x8000000},
+        {"{ clears both", UNIT_INFANTRY, 0x111, '{', 0x18000000, 0, 0x18000000},
+        {"f falls back", UNIT_INFANTRY, 0x111, 'f', 0x3, 0x800000, 0x3},
+        {"g toggles 0x4000000", UNIT_INFANTRY, 0x111, 'g', 0, 0x4000000, 0},
+        {"q toggles double quick", UNIT_CAVALRY, 0x111, 'q', 0, 0x200000, 0},
+        {"v infantry toggles", UNIT_INFANTRY, 0x111, 'v', 0, 0x10000000, 0},
+        {"v cavalry ignored", UNIT_CAVALRY, 0x111, 'v', 0, 0, 0x10000000},
+        {"w toggles wheel flag", UNIT_INFANTRY, 0x111, 'w', 0, 1, 0},
+        {"h battery toggles hold", UNIT_ARTILLERY, 0x111, 'h', 0, 0x1000000, 0},
+        {"h without steady mode refuses", UNIT_INFANTRY, 0x111, 'h', 0, 0, 0x1000000},
+        {"h steady holds", UNIT_INFANTRY, 0x111, 'h', 0x4000 | 1, 0x1000000, 1},
+        {"space halts", UNIT_INFANTRY, 0x111, ' ', 0x40 | 2, 4, 0x42},
+    };
+    for (const row& r : rows) {
+        reset_battle_tables();
+        const int32_t slot = add_unit(0, r.kind, 1000, 1000, 500, r.id, 1);
+        unit_table[0][slot].flags = r.before;
+        selected_unit = slot;
+        dispatch_battle_key(r.c, 0, 0);
+        const uint32_t f = unit_table[0][slot].flags;
+        EXPECT_EQ(f & r.set, r.set) << r.name;
+        EXPECT_EQ(f & r.clear & ~r.set, 0u) << r.name;
+        EXPECT_NE(f & UF_CHANGED, 0u) << r.name;
+    }
+}
+
+TEST_F(battle_input_test, GameAndViewKeys) {
+    struct row {
+        const char* name;
+        int32_t network;
+        int32_t speed_before;
+        char c;
+        int32_t speed_after;
+        int32_t paused_after;
+    };
+    const row rows[] = {
+        {"+ at 2 single player", 0, 2, '+', 3, 0},
+        {"+ at 2 network", 1, 2, '+', 2, 0},
+        {"- at 0 single pauses", 0, 0, '-', 0, 1},
+        {"- at 0 network keeps running", 1, 0, '-', 0, 0},
+        {"F wraps to 1", 0, 2, 'F', 1, 0},
+    };
+    for (const row& r : rows) {
+        network_mode = r.network;
+        game_speed = r.speed_before;
+        paused = 0;
+        dispatch_battle_key(r.c, 0, 0);
+        EXPECT_EQ(game_speed, r.speed_after) << r.name;
+        EXPECT_EQ(paused, r.paused_after) << r.name;
+    }
+    network_mode = 0;
+    place_label_mode = -1;  // a cancelled MAPTEXT choice
+    dispatch_battle_key('T', 0, 0);
+    EXPECT_EQ(place_label_mode, 0);
+    dispatch_battle_key('T', 0, 0);
+    dispatch_battle_key('T', 0, 0);
+    dispatch_battle_key('T', 0, 0);
+    EXPECT_EQ(place_label_mode, 0);
+    view_direction = 0;
+    dispatch_battle_key(0, plat::VK_NEXT, 0);
+    EXPECT_EQ(view_direction, 2);
+    dispatch_battle_key(0, plat::VK_LEFT, 0);
+    EXPECT_EQ(view_direction, 1);
+    dispatch_battle_key(0, plat::VK_DOWN, 0);
+    EXPECT_EQ(view_direction, 5);
+    dispatch_battle_key(0, plat::VK_UP, 0);
+    EXPECT_EQ(view_direction, 0);
+    // F2 with no commander leaves the view alone.
+    view_request = {1234, 5678};
+    dispatch_battle_key(0, plat::VK_F1 + 1, 0);
+    EXPECT_EQ(view_request.x, 1234);
+    EXPECT_EQ(view_request.y, 5678);
+    // Shift+F3 stores a bookmark that F3 returns to.
+    dispatch_battle_key(0, (plat::VK_F1 + 2) | 0x10000, 0);
+    view_request = {1, 1};
+    dispatch_battle_key(0, plat::VK_F1 + 2, 0);
+    EXPECT_EQ(view_request.x, 1234);
+}
+
+TEST_F(battle_input_test, BrigadeKeysAndDigitsSelectCommanders) {
+    const int32_t cmd = add_unit(0, UNIT_COMMANDER, 5000, 5000, 10, 0x111, 0);
+    add_unit(0, UNIT_INFANTRY, 5100, 5000, 500, 0x111, 1);
+    selected_unit = -1;
+    dispatch_battle_key('1', 0, 0);
+    EXPECT_EQ(selected_unit, cmd);
+    EXPECT_EQ(view_request.x, 5000);
+    unit_table[0][cmd].flags |= UF_ORDER_MODES;
+    dispatch_battle_key('b', 0, 0);
+    EXPECT_EQ(unit_table[0][cmd].flags & UF_ORDER_MODES, 0u);
+}
+
+TEST_F(battle_input_test, ReissuePathsOfAHaltedCommanderAreSafe) {
+    const int32_t cmd = add_unit(0, UNIT_COMMANDER, 5000, 5000, 10, 0x111, 0);
+    add_unit(0, UNIT_INFANTRY, 5100, 5000, 500, 0x111, 1);
+    unit_table[0][cmd].formation = 255;
+    selected_unit = cmd;
+    for (char c : std::string("^<>")) dispatch_battle_key(c, 0, 0);
+    dispatch_battle_key(0, plat::VK_PRIOR, 0);
+    dispatch_battle_key(0, plat::VK_HOME, 0);
+    EXPECT_EQ(order_of_formation(255), -1);
+    EXPECT_EQ(order_of_formation(3), 3);
+    EXPECT_TRUE(unit_table[0][cmd].is_used());
+}
+
+TEST_F(battle_input_test, EndNowAndGiveUpSetTheEndState) {
+    add_place(0, 100, 100, 5, "Mill", 1);
+    add_place(1, 200, 200, 3, "Ford", 0);
+    add_place(2, 300, 300, 0, "Lane", 1);
+    player_side = 0;
+
+    // Without the report the battle stays undecided.
+    EXPECT_EQ(battle_menu_entry(0, 6), 0);
+    EXPECT_EQ(battle_end_code, 0);
+
+    battle_menu_calls.show_battle_report = [](int32_t) { return 2; };
+    EXPECT_EQ(battle_menu_entry(0, 6), 1);
+    EXPECT_EQ(battle_end_code, 1);
+    EXPECT_EQ(game_clock, 780 * 32 - 1);
+    EXPECT_EQ(battle_deadline, game_clock - 1);
+    EXPECT_EQ(elapsed_minutes, 180);
+
+    battle_end_code = 0;
+    battle_menu_calls.show_battle_report = [](int32_t) { return 1; };  // the enemy's victory
+    EXPECT_EQ(battle_menu_entry(0, 6), 0);
+    EXPECT_EQ(battle_end_code, 0);
+
+    show_all_mode = 1;
+    EXPECT_EQ(battle_menu_entry(0, 6), 1);
+    EXPECT_EQ(place_table[0].owner, 0);
+    EXPECT_EQ(place_table[2].owner, 1);  // no value: untouched
+    show_all_mode = 0;
+
+    battle_end_code = 0;
+    paused = 1;
+    EXPECT_EQ(battle_menu_entry(0, 7), 1);
+    EXPECT_EQ(battle_end_code, 1);
+    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(place_table[0].owner, 1);
+    EXPECT_EQ(place_table[1].owner, 1);
+}
+
+TEST_F(battle_input_test, MenuEntriesReachTheirActions) {
+    battle_menu_entry(1, 0);
+    EXPECT_EQ(zoom_level, 3);
+    battle_menu_entry(1, 1);
+    EXPECT_EQ(zoom_level, 8);
+    battle_menu_entry(1, 4);
+    EXPECT_EQ(view_direction, 4);
+    battle_menu_entry(2, 2);
+    EXPECT_EQ(pending_key, static_cast<int32_t>(plat::VK_F1) + 2);
+    static const char* page = nullptr;
+    battle_menu_calls.show_text_page = [](const char* f) { page = f; };
+    battle_menu_entry(4, 3);
+    ASSERT_NE(page, nullptr);
+    EXPECT_STREQ(page, "terr.hlp");
+    battle_ended = 0;
+    battle_menu_entry(3, 4);  // replay before the end: refused
+    EXPECT_EQ(sound_ids().back(), SOUND_NOSIR);
+    battle_menu_entry(6, 2);
+    EXPECT_EQ(sound_ids().back(), 5);
+}
+
+TEST_F(battle_input_test, WhereisStopsAtWhatFitsAndAtSixteen) {
+    for (int i = 0; i < 20; ++i) {
+        const int32_t slot = add_unit(0, UNIT_COMMANDER, 1000 + i * 10, 1000, 10, 0x111 + i * 16, 0);
+        std::snprintf(unit_table[0][slot].name, sizeof unit_table[0][slot].name, "General %02d", i & 31);
+    }
+    char out[TEXT_BUFFER_SIZE];
+    int32_t slots[16];
+    EXPECT_EQ(build_whereis_text(out, sizeof out, slots), 16);
+    EXPECT_NE(std::strstr(out, "\n 1 General 00"), nullptr);
+    EXPECT_EQ(std::strstr(out, "General 16"), nullptr);
+    char small[60];
+    const int32_t n = build_whereis_text(small, sizeof small, slots);
+    EXPECT_LT(n, 16);
+    EXPECT_LT(std::strlen(small), sizeof small);
+}
+
+}  // namespace
