@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/battle/battle_sound.h"
 #include "game/battle/service_recorder.h"
 #include "game/battle/sprite_queue.h"
 #include "game/model/battle_tables.h"
@@ -25,13 +26,12 @@ int32_t view_direction = -1;
 int32_t zoom_level = 7;
 battle_date battle_day = {-1, 0, 0, 0};
 uint8_t shade_table[256];
-int32_t effect_volume_percent[SOUND_EFFECT_COUNT];
 char message_lines[MESSAGE_LINES][MESSAGE_LINE_LENGTH];
 int32_t message_counters[MESSAGE_LINES];
 
 void reset_battle_tables() {
     clear_unit_tables();
-    for (auto& volume : effect_volume_percent) volume = 100;
+    reset_battle_sounds();
     std::memset(battle_tally, 0, sizeof battle_tally);
     for (auto& place : place_table) place.value = 0;
     // The computer opponent's memory of the last battle goes with the tables, so that a
@@ -40,16 +40,6 @@ void reset_battle_tables() {
     clear_shell_effects();
     // Queued sounds, the battle history and the context tips join here once
     // the battle screen keeps them.
-}
-
-void play_sound(int id, int volume, int pan, int pitch, int delay) {
-    if (service_recorder* r = current_service_recorder())
-        r->sounds.push_back({id, volume, pan, pitch, delay, false, 0, 0, 0});
-}
-
-void play_sound_at_view(int32_t x, int32_t y, int id, int pitch, int queued) {
-    if (service_recorder* r = current_service_recorder())
-        r->sounds.push_back({id, 0, 0, pitch, 0, true, x, y, queued});
 }
 
 void post_message_line(const char* text) {
@@ -89,7 +79,6 @@ void announce_at_unit(int32_t a, int32_t b) {
     announce_and_mark(a, b);
 }
 
-void select_ambient_loop() {}
 
 void show_context_tip(int side, int slot, uint32_t events) {
     if (!valid_unit_ref(side, slot)) return;
@@ -103,48 +92,5 @@ void show_context_tip(int side, int slot, uint32_t events) {
 }
 
 void popup_menu_at(const char*, int, int) {}
-
-int load_text(const char*, const char*, int append) {
-    // No language text is loaded yet: every entry is missing.
-    if (append != 1) text_buffer[0] = '\0';
-    return 1;
-}
-
-namespace {
-
-void append_text(const char* text) {
-    const size_t used = std::strlen(text_buffer);
-    std::snprintf(text_buffer + used, TEXT_BUFFER_SIZE - used, "%s", text);
-}
-
-}  // namespace
-
-void format_clock_time(int32_t ticks) {
-    const int32_t h = ticks / 1920;
-    const int32_t m = (ticks / 32) % 60;
-    char part[32];
-    std::snprintf(part, sizeof part, "%d:%s%d ", (h - 1) % 12 + 1, m < 10 ? "0" : "", m);
-    append_text(part);
-}
-
-void format_date(int day, int month, int year) {
-    char part[40];
-    if (day == 0)
-        std::snprintf(part, sizeof part, "%d/%d", month, year);
-    else
-        std::snprintf(part, sizeof part, "%d/%d/%d", day, month, year);
-    append_text(part);
-}
-
-int scale_from_320(int a) { return (a * 800 + 160) / 320; }
-int scale_from_640(int a) { return (a * 800 + 320) / 640; }
-
-void draw_text_centred_shadowed_320(const char*, int, int, int) {}
-void draw_text_shadowed_320(const char*, int, int, int) {}
-void draw_text_centred(const char*, int, int, int) {}
-void fill_rect_320(int, int, int, int, int) {}
-void fill_rect_640(int, int, int, int, int) {}
-
-void draw_line_640(vorlak::surface*, int, int, int, int, int) {}
 
 int wait_for_click_or_key(int) { return 1; }

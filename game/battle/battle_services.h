@@ -2,6 +2,9 @@
 #pragma once
 #include <cstdint>
 
+#include "game/battle/screen_layout.h"
+#include "game/battle/sound_names.h"
+
 namespace vorlak {
 class surface;
 }
@@ -10,30 +13,7 @@ class surface;
 // nothing, what would sound is only recorded (service_recorder.h), and the screen
 // globals keep the values the battle model reads.
 
-// ---- Sound effect ids the battle model and the orders use --------------------------------
-constexpr int SOUND_BADVANCE = 4;
-constexpr int SOUND_BBAYONET = 5;
-constexpr int SOUND_FIRE1 = 10;
-constexpr int SOUND_RICOCH_1 = 13;
-constexpr int SOUND_REPORT = 14;
-constexpr int SOUND_HURRAH = 15;
-constexpr int SOUND_YEEHAW = 16;
-constexpr int SOUND_CSKIRM = 28;
-constexpr int SOUND_BATTLE_LINE2 = 37;
-constexpr int SOUND_CDOUBLE = 38;
-constexpr int SOUND_MANEUVER_COLUMN = 39;
-constexpr int SOUND_ROAD_COLUMN = 40;
-constexpr int SOUND_5MINUTES = 59;
-constexpr int SOUND_10MINUTES = 60;
-constexpr int SOUND_15MINUTES = 61;
-constexpr int SOUND_HALF_HOUR = 62;
-constexpr int SOUND_WEVE_TAKEN_THEIR_GUNS = 63;
-constexpr int SOUND_THEYVE_CAPTURED_OUR_GUNS = 64;
-constexpr int SOUND_GOOD_WORK = 65;
-constexpr int SOUND_WELL_GET_IT_BACK = 66;
-constexpr int SOUND_REINFORCEMENTS = 67;
-/// Number of sound effects with their own volume percent.
-constexpr int SOUND_EFFECT_COUNT = 81;
+// Sound effect ids the battle model and the orders use: sound_names.h.
 
 // ---- Orders, events and reserves ----------------------------------------------------------
 
@@ -75,8 +55,11 @@ void release_reserve(int side, int slot);
 
 /// Plays sound effect `id`; nothing while no sound engine is up.
 void play_sound(int id, int volume, int pan, int pitch, int delay);
-/// Plays sound effect `id` with volume and pan from the view; queued != 0 only queues it.
-void play_sound_at_view(int32_t x, int32_t y, int id, int pitch, int queued);
+/// Sound effect `id` at the map point (x, y), as heard from the selected unit; queued != 0
+/// only queues it (battle_sound.h has the rest of the sound tables).
+void play_sound_at(int32_t x, int32_t y, int id, int pitch, int queued);
+/// The model's name for play_sound_at (a unit's sound at its own place).
+inline void play_sound_at_view(int32_t x, int32_t y, int id, int pitch, int queued) { play_sound_at(x, y, id, pitch, queued); }
 /// Pushes `text` as the newest of the four message lines; an empty text clears them.
 void post_message_line(const char* text);
 /// Adds text_buffer to the courier log at (a, b) and posts it with (a, b) as jump point.
@@ -99,18 +82,8 @@ void format_date(int day, int month, int year);
 
 // ---- Drawing on the battle screen (nothing while no screen is up) -------------------------
 
-/// A coordinate of the 320 x 240 layout on the 800 x 600 surface.
-int scale_from_320(int a);
-/// A coordinate of the 640 x 480 projection space on the 800 x 600 surface: (a x 800 + 320) / 640.
-int scale_from_640(int a);
-void draw_text_centred_shadowed_320(const char* text, int x, int y, int colour);
-void draw_text_shadowed_320(const char* text, int x, int y, int colour);
-void draw_text_centred(const char* text, int x, int y, int colour);
-void fill_rect_320(int x, int y, int width, int height, int colour);
-void fill_rect_640(int x, int y, int width, int height, int colour);
 /// Projects a map point into the 640 x 480 view; 0 when not on screen (always without a view).
 int map_to_screen(int32_t x, int32_t y, int32_t& sx, int32_t& sy);
-void draw_line_640(vorlak::surface* target, int x1, int y1, int x2, int y2, int colour);
 /// Waits for a click, a key or the timeout; returns 1 at once without a screen.
 int wait_for_click_or_key(int timeout_ms);
 
@@ -146,8 +119,6 @@ struct battle_date {
 };
 extern battle_date battle_day;    ///< running date and hour of the battle clock
 extern uint8_t shade_table[256];  ///< darkening colour table
-/// Volume percent of each sound effect (100 after a reset).
-extern int32_t effect_volume_percent[SOUND_EFFECT_COUNT];
 
 // ---- The message log the battle screen shows ----------------------------------------------
 

@@ -9,10 +9,6 @@
 #include "vorlak/graphics/sprite.h"
 #include "vorlak/graphics/surface.h"
 
-namespace {
-constexpr int SOUND_SHELLHIT = 12;
-}  // namespace
-
 shell_effect_record shell_effect[SHELL_SLOTS] = {};
 
 

@@ -1,5 +1,6 @@
 /** @file view_art.h The pictures the battlefield view draws with, as the art loader hands them over. */
 #pragma once
+#include <cstdint>
 
 struct texture;
 namespace vorlak {
@@ -22,3 +23,8 @@ struct battle_view_art {
     vorlak::sprite* bursts = nullptr;     ///< 16 frames of "explode.pcx"
 };
 extern battle_view_art view_art;
+
+/// Loads and cuts the view's sheets from the current folder and points view_art at them
+/// (the pictures stay loaded for the process). Returns the number of sheets missing; their
+/// pointers stay null.
+int32_t load_view_art();

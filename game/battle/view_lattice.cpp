@@ -205,7 +205,7 @@ void draw_cell(const lattice_bounds& b, int32_t c, int32_t r, const sight& seer,
         vorlak::random_generator g = cell_random(X, Y);
         piece = ((interface_prefs & (1 << 5)) || line_of_sight_request) ? 0 : g.range(0, 2) + 1;
     }
-    if ((type & 4) && row != 2) piece = (feature & 4) ? 3 : 4;
+    if ((type & 4) && row == 0) piece = (feature & 4) ? 3 : 4;
     if (!seen.visible) {
         row = 2;
         piece = 4;

@@ -75,6 +75,7 @@ int avi_window::open(const char* file, plat::hwnd parent, int32_t x, int32_t y) 
     }
     plat::set_window_user_data(window_, reinterpret_cast<intptr_t>(this));
     parent_ = parent;
+    movie_.set_sound(g_host.sound);
     // The window takes the film's doubled size; the film is opened again at that size so that
     // its picture surface matches the window.
     if (movie_.attach(0, 0, window_, vorlak::MOVIE_DOUBLE | vorlak::MOVIE_OWN_PALETTE) != vorlak::OK ||

@@ -19,6 +19,7 @@ struct film_host {
     void (*restore_palette)() = nullptr;   ///< applies the game's palette again after a film
     int (*suspend_output)() = nullptr;     ///< the playback driver's suspend; 0 on success
     int (*resume_output)() = nullptr;      ///< and its resume
+    vorlak::movie_sound* sound = nullptr;  ///< the films' sound track; none: films keep the clock
 };
 void set_film_host(const film_host& host);
 const film_host& current_film_host();

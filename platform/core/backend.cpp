@@ -1,4 +1,5 @@
 /** @file backend.cpp Choosing, opening and closing the back end at run time. */
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -60,5 +61,17 @@ bool read_presented_picture(std::vector<rgb>& out, int& width, int& height) {
 int message_box(hwnd, const char* text, const char* caption, uint32_t flags) {
     return detail::current_backend().message_box(text ? text : "", caption ? caption : "", flags);
 }
+
+namespace {
+std::atomic<uint32_t> g_beeps{0};
+}  // namespace
+
+void beep() {
+    g_beeps.fetch_add(1);
+    detail::current_backend().beep();
+}
+
+uint32_t beep_count() { return g_beeps.load(); }
+void reset_beep_count() { g_beeps.store(0); }
 
 }  // namespace plat

@@ -27,6 +27,8 @@ public:
     virtual bool read_presented(std::vector<rgb>& out, int& width, int& height) = 0;
     virtual void set_fullscreen(bool fullscreen) = 0;
     virtual void set_title(const char* title) = 0;
+    /// A short alert sound; none by default.
+    virtual void beep() {}
 };
 
 backend& current_backend();

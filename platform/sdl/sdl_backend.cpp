@@ -231,9 +231,10 @@ private:
         }
         case SDL_KEYDOWN: {
             flush_pending_key();
-            const uint32_t vk = vk_of_sdl_key(e.key.keysym.sym);
+            const bool types_text = sdl_key_types_text(e.key.keysym.sym, e.key.keysym.mod);
+            const uint32_t vk = vk_of_typing_key(e.key.keysym.sym, types_text);
             if (!vk) break;
-            if (sdl_key_types_text(e.key.keysym.sym, e.key.keysym.mod))
+            if (types_text)
                 pending_vk_ = vk;
             else
                 inject_key(vk, true);
@@ -241,7 +242,7 @@ private:
         }
         case SDL_KEYUP: {
             flush_pending_key();
-            const uint32_t vk = vk_of_sdl_key(e.key.keysym.sym);
+            const uint32_t vk = vk_of_typing_key(e.key.keysym.sym, sdl_key_types_text(e.key.keysym.sym, 0));
             if (vk) inject_key(vk, false);
             break;
         }

@@ -64,8 +64,16 @@ bool sdl_key_types_text(SDL_Keycode k, uint16_t mods) {
     case SDLK_KP_MULTIPLY: case SDLK_KP_PLUS: case SDLK_KP_MINUS: case SDLK_KP_PERIOD: case SDLK_KP_DIVIDE:
         return true;
     default:
-        return k >= 0xA0 && k <= 0xFF;  // accented keys of other layouts
+        // Keys of other layouts carry their Unicode character as key code (accented letters,
+        // the symbols of the AZERTY digit row); the text input event brings the character.
+        return k >= 0xA0 && (k & SDLK_SCANCODE_MASK) == 0;
     }
+}
+
+uint32_t vk_of_typing_key(SDL_Keycode k, bool types_text) {
+    const uint32_t vk = vk_of_sdl_key(k);
+    if (vk != 0) return vk;
+    return types_text ? VK_PACKET : 0;
 }
 
 }  // namespace plat::detail

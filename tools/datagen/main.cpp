@@ -6,6 +6,7 @@
 #include "art_sheets.h"
 #include "battlefield.h"
 #include "films.h"
+#include "sounds_battle.h"
 #include "heights.h"
 #include "places.h"
 #include "terrain.h"
@@ -13,7 +14,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: datagen <game directory> [--preview | --art-preview <folder>]\n");
+        std::fprintf(stderr, "usage: datagen <game directory> [--preview | --art-preview <folder> | --films | --sounds]\n");
         return 2;
     }
     const std::string dir = argv[1];
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
     if (!datagen::build_places(field)) return 1;
     datagen::build_ground_cover(field);
 
+    // The battle sounds too (the spoken lines take a while).
+    if (argc > 2 && std::strcmp(argv[2], "--sounds") == 0) return datagen::write_battle_sounds(dir) ? 0 : 1;
     // The films are made by a run of their own, so that the build makes them beside the rest.
     if (argc > 2 && std::strcmp(argv[2], "--films") == 0) return datagen::write_films(field, dir + "/video") ? 0 : 1;
 

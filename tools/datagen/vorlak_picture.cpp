@@ -1,4 +1,4 @@
-/** @file vorlak_picture.cpp Draws "vorlak.pcx": bevelled radio and check boxes, a tick, folder, file and link icons. */
+/** @file vorlak_picture.cpp Draws "vorlak.pcx": bevelled radio and check boxes, a tick, folder, file and link icons, arrow and title-button glyphs. */
 #include "vorlak_picture.h"
 
 #include <cmath>
@@ -14,6 +14,7 @@ constexpr uint8_t DARK_YELLOW = 3;
 constexpr uint8_t DARK_CYAN = 6;
 constexpr uint8_t LIGHT_GREY = 7;
 constexpr uint8_t KEY = 9;
+constexpr uint8_t BUTTON_FACE = 247;  // the face colour of the library's buttons
 constexpr uint8_t DARK_GREY = 248;
 constexpr uint8_t GREEN = 250;
 constexpr uint8_t YELLOW = 251;
@@ -148,6 +149,49 @@ void draw_connect(canvas& c, int ox, int oy) {
     c.hline(ox + 3, ox + 7, oy + 11, GREEN);
 }
 
+/// A solid black triangle in a 10 x 10 cell pointing `dir` (0 left, 1 up, 2 right, 3 down).
+void draw_arrow(canvas& c, int ox, int oy, int dir) {
+    for (int i = 0; i < 4; ++i) {
+        // Row i of the triangle, from its tip (1 pixel) to its base (7 pixels).
+        const int tip = 3 + i, from = 4 - i, to = 4 + i;
+        for (int k = from; k <= to; ++k) {
+            switch (dir) {
+            case 0: c.set(ox + tip - 1, oy + k, BLACK); break;
+            case 1: c.set(ox + k, oy + tip - 1, BLACK); break;
+            case 2: c.set(ox + 9 - tip, oy + k, BLACK); break;
+            default: c.set(ox + k, oy + 9 - tip, BLACK); break;
+            }
+        }
+    }
+}
+
+/// The title-bar glyphs in a 10 x 10 cell: 0 close (a cross), 1 maximise (a window),
+/// 2 restore (two windows), 3 minimise (a bar).
+void draw_title_glyph(canvas& c, int ox, int oy, int kind) {
+    switch (kind) {
+    case 0:
+        for (int i = 1; i <= 8; ++i) {
+            c.fill(ox + i, oy + i, ox + i + 1 > 8 ? ox + 8 : ox + i + 1, oy + i, BLACK);
+            c.fill(ox + 9 - i - 1 < 1 ? ox + 1 : ox + 9 - i - 1, oy + i, ox + 9 - i, oy + i, BLACK);
+        }
+        break;
+    case 1:
+        c.bevel(ox + 1, oy + 1, ox + 8, oy + 8, BLACK, BLACK);
+        c.hline(ox + 1, ox + 8, oy + 2, BLACK);
+        break;
+    case 2:
+        c.bevel(ox + 3, oy + 0, ox + 9, oy + 6, BLACK, BLACK);
+        c.hline(ox + 3, ox + 9, oy + 1, BLACK);
+        c.fill(ox + 0, oy + 3, ox + 6, oy + 9, BUTTON_FACE);
+        c.bevel(ox + 0, oy + 3, ox + 6, oy + 9, BLACK, BLACK);
+        c.hline(ox + 0, ox + 6, oy + 4, BLACK);
+        break;
+    default:
+        c.fill(ox + 1, oy + 7, ox + 6, oy + 8, BLACK);
+        break;
+    }
+}
+
 void put_u16(std::string& out, size_t at, int v) {
     out[at] = static_cast<char>(v & 0xFF);
     out[at + 1] = static_cast<char>((v >> 8) & 0xFF);
@@ -165,6 +209,10 @@ std::vector<uint8_t> vorlak_picture_pixels() {
     draw_choice(c, 34, 35, true);
     draw_check_box(c, 1, 68);
     draw_check_mark(c, 34, 68);
+    for (int i = 0; i < 4; ++i) {
+        draw_arrow(c, 1 + 11 * i, 102, i);
+        draw_title_glyph(c, 1 + 11 * i, 113, i);
+    }
     return c.take();
 }
 

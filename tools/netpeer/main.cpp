@@ -4,7 +4,9 @@
  *    RECV G <from> <k>    RECV P <from> <k>    SENDFAIL <k>    DONE
  *  Options: --role host|join|lobby  --session NAME  --name NAME  --players N (session size)
  *  --expect N (players to wait for)  --guaranteed N  --plain N  --library (library rules)
- *  --linger MS (pumping after the end)  --deadline MS (gives up). Exit 0 when it finished. */
+ *  --linger MS (pumping after the end)  --deadline MS (gives up)  --talk N (N voice buffers of
+ *  4096 bytes from a scripted capture source, byte i of buffer k = k * 31 + i * 7)
+ *  --listen (checks every voice buffer heard: VOICE <from> <k> OK|BAD). Exit 0 when it finished. */
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,8 +14,12 @@
 #include <set>
 #include <string>
 
+#include <deque>
+#include <vector>
+
 #include "plat/clock.h"
 #include "plat/net.h"
+#include "plat/sound_engine.h"
 #include "vorlak/net/network.h"
 
 namespace {
@@ -32,18 +38,74 @@ public:
     std::set<uint32_t> gone;
 };
 
+uint8_t pattern(int k, size_t i) { return static_cast<uint8_t>(k * 31 + static_cast<int>(i) * 7); }
+
+/// A capture source that records `left` patterned buffers while the talk key is down.
+class scripted_capture : public vorlak::voice_tx {
+public:
+    explicit scripted_capture(int n) : left(n) {}
+    vorlak::sound_result open(int32_t, int32_t, int32_t) override { return 0; }
+    vorlak::sound_result unload() override { return 0; }
+    vorlak::sound_result start_recording() override {
+        state |= 1;
+        return 0;
+    }
+    vorlak::sound_result stop() override {
+        state &= ~1u;
+        return 0;
+    }
+    plat::mmio_info* next_buffer() override {
+        if (!recording() || left == 0) return nullptr;
+        bytes.resize(4096);
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(pattern(made, i));
+        ++made;
+        --left;
+        record = {};
+        record.cch_buffer = static_cast<int32_t>(bytes.size());
+        record.pch_buffer = record.pch_next = bytes.data();
+        record.pch_end_read = bytes.data() + bytes.size();
+        return &record;
+    }
+    vorlak::sound_result release_buffer(plat::mmio_info*) override { return 0; }
+    int left, made = 0;
+    std::vector<char> bytes;
+    plat::mmio_info record;
+};
+
+/// A receiver that checks each buffer it is given against the talker's pattern.
+class checking_receiver : public vorlak::voice_rx {
+public:
+    explicit checking_receiver(uint32_t p) : player(p) {}
+    vorlak::sound_result open(int32_t, int32_t, int32_t) override { return 0; }
+    vorlak::sound_result start() override { return 0; }
+    vorlak::sound_result stop() override { return 0; }
+    intptr_t op32() override { return 0; }
+    vorlak::sound_result add_buffer(plat::mmio_info* r) override {
+        const size_t n = static_cast<size_t>(r->pch_end_read - r->pch_buffer);
+        bool same = n == 4096;
+        for (size_t i = 0; same && i < n; ++i) same = static_cast<uint8_t>(r->pch_buffer[i]) == pattern(heard, i);
+        std::printf("VOICE %u %d %s\n", player, heard, same ? "OK" : "BAD");
+        ++heard;
+        return 0;
+    }
+    static vorlak::voice_rx* make(uint32_t p) { return new checking_receiver(p); }
+    uint32_t player;
+    int heard = 0;
+};
+
 struct options {
     std::string role = "host", session = "netpeer", name = "peer";
     int players = 4, expect = 2, guaranteed = 10, plain = 10;
     uint32_t linger = 500, deadline = 20000;
-    bool library = false;
+    bool library = false, listen = false;
+    int talk = 0;
 };
 
 bool parse(int argc, char** argv, options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--library") {
-            o.library = true;
+        if (a == "--library" || a == "--listen") {
+            (a == "--library" ? o.library : o.listen) = true;
             continue;
         }
         if (i + 1 >= argc) return false;
@@ -56,6 +118,7 @@ bool parse(int argc, char** argv, options& o) {
         else if (a == "--guaranteed") o.guaranteed = std::atoi(v);
         else if (a == "--plain") o.plain = std::atoi(v);
         else if (a == "--linger") o.linger = static_cast<uint32_t>(std::atoi(v));
+        else if (a == "--talk") o.talk = std::atoi(v);
         else if (a == "--deadline") o.deadline = static_cast<uint32_t>(std::atoi(v));
         else return false;
     }
@@ -99,6 +162,9 @@ int main(int argc, char** argv) {
     peer n;
     n.set_game_rules(!o.library);
     if (n.init(APP, 0, o.players) != vorlak::OK) return 3;
+    if (o.listen) n.vrx_list.set_factory(&checking_receiver::make);
+    auto* capture = new scripted_capture(o.talk);
+    n.set_voice_transmitter(std::unique_ptr<vorlak::voice_tx>(capture));
     const uint32_t id = connect(n, o);
     if (id == 0) {
         std::printf("JOINFAIL %d %d\n", n.last_result, n.last_service_result);
@@ -126,6 +192,14 @@ int main(int argc, char** argv) {
         plat::sleep_ms(2);
     }
     if (overdue()) return 5;
+    if (o.talk > 0) {
+        n.start_voice(0);
+        while (capture->left > 0 && !overdue()) {
+            n.pump();
+            plat::sleep_ms(1);
+        }
+        n.stop_voice();
+    }
     int failures = 0;
     for (int k = 0; k < o.guaranteed || k < o.plain; ++k) {
         char text[32];

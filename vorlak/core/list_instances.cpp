@@ -225,16 +225,4 @@ void hotspot_list::release_entry(hotspot_entry* entry) {
     release_text_field(entry->text, text_pool());
 }
 
-// --- vrx_list
-
-result vrx_list::add(uint32_t id) {
-    pending_id = id;
-    return list::add(id);
-}
-
-result vrx_list::copy_entry(vrx_entry* entry) {
-    entry->player_id = pending_id;
-    return OK;
-}
-
 }  // namespace vorlak

@@ -1,4 +1,4 @@
-/** @file list_instances.h The library's lists: items, services, names, sessions, hot spots, voice receivers.
+/** @file list_instances.h The library's lists: items, services, names, sessions, hot spots.
  */
 #pragma once
 #include <cstdint>
@@ -177,29 +177,6 @@ public:
 protected:
     result copy_entry(hotspot_entry* entry) override;
     void release_entry(hotspot_entry* entry) override;
-};
-
-// --- vrx_list: the network's voice receivers, one per remote player, keyed by player id.
-
-/// The receiver record of one remote player.
-struct vrx_entry : public virtual memory_object {
-    uint32_t player_id = 0;
-};
-
-class vrx_list : public list<vrx_entry, uint32_t> {
-public:
-    vrx_list() = default;
-    explicit vrx_list(memory_pool* pool) : list(pool) {}
-    ~vrx_list() override { clear(); }
-
-    /// Appends a receiver for player `id`; cursor on it. 0, or OUT_OF_MEMORY.
-    result add(uint32_t id);
-
-protected:
-    result copy_entry(vrx_entry* entry) override;
-
-private:
-    uint32_t pending_id = 0;
 };
 
 }  // namespace vorlak

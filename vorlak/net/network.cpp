@@ -89,6 +89,7 @@ result network::init(const uint8_t* application, uint32_t init_flags, int32_t ma
     flags = init_flags;
     resend_rounds = 200;
     net_voice_log().write_values("vtx init", static_cast<int32_t>(own_player_id), 0, 0);
+    voice_transmitter->open(4096, 0, 0);  // without a sound engine voice simply stays silent
     players = new (std::nothrow) player_slot[static_cast<size_t>(maximum)]();
     if (players == nullptr) return OUT_OF_MEMORY;
     players_size = maximum;
@@ -103,6 +104,7 @@ void network::release_service() {
 
 void network::unload() {
     net_voice_log().write_values("vtx unload", static_cast<int32_t>(own_player_id), 0, 0);
+    voice_transmitter->unload();
     own_player_id = 0;
     release_service();
     free_text(own_session.name);
@@ -119,6 +121,8 @@ void network::unload() {
     delete[] players;
     players = nullptr;
     players_size = 0;
+    vrx_list.clear();
+    voice_talker_ = voice_player_ = 0;
     fifo_send.clear();
     receive_queue.clear();
     windows_.clear();
@@ -284,8 +288,7 @@ uint32_t network::join_session(session_info* session, const char* player, const 
     }
     for (const auto& [name, pid] : remote) {
         on_player_joined(name.c_str(), pid);
-        net_voice_log().write_values("vrx_list adding and initing", static_cast<int32_t>(own_player_id),
-                                     static_cast<int32_t>(pid), 0);
+        open_receiver(pid);
     }
     own_session.players.add_named(player, id);
     on_player_joined(player, id);
@@ -398,8 +401,7 @@ void network::handle_system_message(const uint8_t* m, int32_t size) {
             const std::string name = read_name(m, size, 16);
             own_session.players.add_named(name.c_str(), id);
             on_player_joined(name.c_str(), id);
-            net_voice_log().write_values("vrx_list adding and initing", static_cast<int32_t>(own_player_id),
-                                         static_cast<int32_t>(id), 0);
+            open_receiver(id);
             ++own_session.current_players;
             store_in_free_slot(id);
             return;
@@ -413,7 +415,7 @@ void network::handle_system_message(const uint8_t* m, int32_t size) {
             --own_session.current_players;
             player_gone(id);
             on_player_left(name.c_str(), id);
-            net_voice_log().write_values("vrx_list removing", static_cast<int32_t>(own_player_id), static_cast<int32_t>(id), 0);
+            close_receiver(id);
             if (own_session.players.find(id) == 1) own_session.players.remove(id);
             if (game_rules_ && id == host_player_id && connected()) host_player_id = service_->host_id();
             return;

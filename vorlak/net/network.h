@@ -1,5 +1,5 @@
 /** @file network.h The library's network object: one session over the platform's session
- *  service, its players and groups, acknowledged delivery of its own, the receive pump
+ *  service, its players and groups, acknowledged delivery of its own, the receive pump, push-to-talk voice
  *  and six event slots a program overrides.
  *
  * How a program uses it:
@@ -23,6 +23,8 @@
 #include "vorlak/core/result.h"
 #include "vorlak/net/envelope.h"
 #include "vorlak/net/message_fifo.h"
+#include "vorlak/net/vrx_list.h"
+#include "vorlak/sound/voice_sound.h"
 
 namespace plat {
 class net_service;
@@ -49,6 +51,8 @@ constexpr result NET_LAUNCHER_STARTED = 22;
 /// Longest a resend waits, and the longest a blocking send waits in all.
 constexpr uint32_t RESEND_INTERVAL_CAP_MS = 1000;
 constexpr uint32_t SEND_WAIT_LIMIT_MS = 10000;
+/// A talker from whom no voice buffer came for this long counts as finished (library rules).
+constexpr uint32_t VOICE_SILENCE_MS = 2000;
 /// Messages the receive queue holds at most (plain data under game rules: 50).
 constexpr int32_t RECEIVE_QUEUE_LIMIT = 1024;
 constexpr int32_t GAME_PLAIN_QUEUE_LIMIT = 50;
@@ -112,6 +116,15 @@ public:
     bool is_duplicate(uint32_t player, uint32_t sequence);
     void handle_system_message(const uint8_t* message, int32_t size);
 
+    // --- Voice (push-to-talk): 0 started or already sending, 7 not connected, 21 while a
+    // remote player talks (library rules).
+    result start_voice(uint32_t target);
+    /// As start_voice; the begin message goes to a player or all instead of a group.
+    result start_voice_direct(uint32_t target);
+    void stop_voice();
+    /// Replaces the transmitter (a program's own capture source).
+    void set_voice_transmitter(std::unique_ptr<voice_tx> tx);
+
     // --- Event slots; the base versions do nothing.
     virtual void on_send_timed_out(uint32_t sequence, uint32_t player);
     virtual void on_player_joined(const char* name, uint32_t player);
@@ -128,6 +141,9 @@ public:
     void set_idle_hook(void (*hook)(void*), void* context);
 
     // --- Fields the game reads.
+    std::unique_ptr<voice_tx> voice_transmitter = std::make_unique<voice_tx>();
+    /// One receiver per remote player; set_factory replaces how receivers are made.
+    vorlak::vrx_list vrx_list;
     uint32_t voice_target = 0;
     uint32_t flags = 0;
     int32_t max_players = 6;
@@ -193,7 +209,19 @@ private:
     void expire_no_wait();
     const uint8_t* copy_out(int32_t size, const uint8_t* data, int32_t* out_size);
 
+    // Voice.
+    result begin_voice(uint32_t target, bool direct);
+    void send_voice_buffer();
+    name_entry* voice_entry(uint32_t player);
+    void open_receiver(uint32_t player);
+    void close_receiver(uint32_t player);
+    void voice_message(uint8_t type, uint32_t sender, uint32_t seq, const uint8_t* payload, int32_t size);
+    void voice_silence_check();
+
     std::unique_ptr<plat::net_service> service_;
+    uint32_t voice_talker_ = 0;    ///< whose begin set NET_RECEIVING_VOICE
+    uint32_t voice_player_ = 0;    ///< whose receiver set NET_PLAYING_VOICE
+    uint32_t voice_heard_at_ = 0;  ///< time of the last voice begin or buffer
     bool game_rules_ = true;
     bool inited_ = false;
     void (*idle_hook_)(void*) = nullptr;

@@ -125,7 +125,8 @@ bool network::handle_message(uint32_t from, uint32_t size, int32_t& result) {
     }
     const uint8_t first = e.type & static_cast<uint8_t>(~NETMSG_GUARANTEED);
     if (first == NETMSG_DATA) queue_payload(from, e.payload, e.payload_size, true);
-    // Voice begin, buffer and end (first & 0x70) have no receiver here and are taken as read.
+    if (first == NETMSG_VOICE_BEGIN || first == NETMSG_VOICE_BUFFER || first == NETMSG_VOICE_END)
+        voice_message(first, from, e.sequence, e.payload, e.payload_size);
     const uint8_t second = e.type & (game_rules_ ? 0x06 : 0x0E);
     if (second == NETMSG_ACK) {
         take_ack(from, e.sequence, result);
@@ -158,11 +159,15 @@ bool network::handle_message(uint32_t from, uint32_t size, int32_t& result) {
 
 int32_t network::pump() {
     if (!connected() || receive_buffer == nullptr) return 0;
+    // The library's rules send a recorded buffer before the traffic, the game's after it.
+    if (!game_rules_ && (flags & NET_SENDING_VOICE) != 0) send_voice_buffer();
     int32_t result = 0;
     bool empty = false;
     while (pump_one(result, empty)) {
     }
     if (empty && !game_rules_) expire_no_wait();
+    if (game_rules_ && (flags & NET_SENDING_VOICE) != 0) send_voice_buffer();
+    voice_silence_check();
     return result;
 }
 

@@ -75,7 +75,17 @@ void drawn_window::destroy() {
 
 void drawn_window::redraw() {
     set_current_window(this);
+    if (draw_callback_ != nullptr) {
+        const plat::hwnd h = hwnd();
+        draw_callback_(this);
+        // The callback may have destroyed the window.
+        if (!detail::still_alive(this, h)) return;
+    }
     draw();
+}
+
+void drawn_window::copy_surface_rect(vorlak::rect* out) const {
+    if (out != nullptr) *out = bounds();
 }
 
 void drawn_window::draw() {}

@@ -46,8 +46,13 @@ public:
     /// Destroys the window and frees the pixels; the object can be created again.
     void destroy() override;
 
-    /// Makes this the current window and draws the content (draw()).
+    /// Makes this the current window, runs the owner's draw callback when one is set, then
+    /// draws the content (draw()).
     void redraw() override;
+    /// The owner's drawing, run by redraw() before draw(); null for none.
+    using draw_callback_fn = void (*)(drawn_window* w);
+    void set_draw_callback(draw_callback_fn fn) { draw_callback_ = fn; }
+    draw_callback_fn draw_callback() const { return draw_callback_; }
     /// Copies the whole surface to the client area.
     void flush() override;
     /// Slot 31: draws the content into the surface. Nothing here; derived windows draw.
@@ -77,6 +82,10 @@ public:
     vorlak::rect surface_rect() const { return bounds(); }
     int32_t surface_width() const { return surface::width(); }
     int32_t surface_height() const { return surface::height(); }
+    /// Bytes of one row of the surface (its width rounded up to four).
+    int32_t canvas_width() const { return pitch(); }
+    /// The surface's rectangle (0, 0, width, height) into `out`.
+    void copy_surface_rect(vorlak::rect* out) const;
     using window::height;
     using window::width;
     using surface::draw_line;
@@ -90,6 +99,7 @@ public:
     void size_message(int32_t client_width, int32_t client_height);
 
 private:
+    draw_callback_fn draw_callback_ = nullptr;
     /// Steps 3-7 of creation once the window part exists.
     result finish_create();
     /// After a picture was loaded into the surface: the window takes its size.

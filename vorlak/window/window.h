@@ -200,6 +200,8 @@ public:
     result resize(int32_t width, int32_t height, int32_t is_client);
     result set_outer_rect(const vorlak::rect* r, int32_t is_client);
     result cover_screen();
+    /// Opens the library's display in that mode for this window (display::open); its result.
+    result enter_display_mode(int32_t width, int32_t height, int32_t bits_per_pixel);
     result center_on_screen();
     result center_on_parent();
     result maximize();

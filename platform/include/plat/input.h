@@ -52,6 +52,9 @@ constexpr uint32_t VK_OEM_4 = 0xDB;       ///< [ {
 constexpr uint32_t VK_OEM_5 = 0xDC;       ///< \ |
 constexpr uint32_t VK_OEM_6 = 0xDD;       ///< ] }
 constexpr uint32_t VK_OEM_7 = 0xDE;       ///< ' "
+/// A key of the layout that has no code of its own (accented letters, the symbols of other
+/// layouts): only its character matters.
+constexpr uint32_t VK_PACKET = 0xE7;
 
 /// The character a key types without modifiers (letters upper case), 0 for none or for a
 /// code outside 0-255 (so a code with modifier bits added has no character).

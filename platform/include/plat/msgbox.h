@@ -29,4 +29,11 @@ void queue_message_box_answer(int answer);
 /// Headless: the text of the last message box shown (empty before any).
 const char* last_message_box_text();
 
+/// The system's default beep (refused keyboard input). The SDL back end stays silent; every
+/// back end counts the beeps so that tests can see them.
+void beep();
+/// Beeps since the layer started (or since reset_beep_count).
+uint32_t beep_count();
+void reset_beep_count();
+
 }  // namespace plat

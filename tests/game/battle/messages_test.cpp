@@ -124,13 +124,8 @@ TEST(ContextTips, OnlyHumanSideAtEasiest) {
     EXPECT_EQ(rec.log.context_tips.size(), 1u);
 }
 
-TEST(TextHelpers, ClockTimeScaleAndMissingTexts) {
-    text_buffer[0] = '\0';
-    format_clock_time(10 * 1920 + 30 * 32);
-    EXPECT_STREQ(text_buffer, "10:30 ");
-    text_buffer[0] = '\0';
-    format_clock_time(14 * 1920 + 5 * 32);
-    EXPECT_STREQ(text_buffer, "2:05 ");
+// The clock texts in every language: clock_text_test.cpp.
+TEST(TextHelpers, ScaleAndMissingTexts) {
     EXPECT_EQ(scale_from_320(0), 0);
     EXPECT_EQ(scale_from_320(160), 400);
     EXPECT_EQ(scale_from_320(319), 798);

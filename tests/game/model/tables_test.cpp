@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/battle/battle_services.h"
+#include "game/battle/battle_sound.h"
 #include "game/model/battle_tables.h"
 #include "game/model/battle_tables_io.h"
 
@@ -415,7 +416,8 @@ TEST(ResetBattleTables, EmptiesUnitsAndCommandsKeepsPlacesAndLines) {
     place_table[7].value = 5;
     scenario_unit_list[3].side = 0;
     scenario_unit_list[3].id = 0x210;
-    effect_volume_percent[80] = 3;
+    sound_volume_percent[80] = 3;
+    sound_volume_percent[34] = 7;
 
     reset_battle_tables();
 
@@ -430,7 +432,9 @@ TEST(ResetBattleTables, EmptiesUnitsAndCommandsKeepsPlacesAndLines) {
     EXPECT_EQ(command_table[0][39].reset_marker, 255);
     EXPECT_EQ(battle_tally[1][3][2], 0);
     EXPECT_EQ(strength_percent[0][511], 100);
-    EXPECT_EQ(effect_volume_percent[80], 100);
+    // Every effect gets back its own volume percent, not a flat 100.
+    EXPECT_EQ(sound_volume_percent[80], 100);
+    EXPECT_EQ(sound_volume_percent[34], 130);
     EXPECT_EQ(place_table[7].x, 900);
     EXPECT_STREQ(place_table[7].name, "Hill");
     EXPECT_EQ(place_table[7].owner, 1);

@@ -213,20 +213,3 @@ TEST(hotspot_list, keeps_areas_in_order_with_their_fields) {
     EXPECT_EQ(l.next()->value, 500);
 }
 
-TEST(vrx_list, one_receiver_per_player_id) {
-    vrx_list l;
-    ASSERT_EQ(l.add(0x10), OK);
-    ASSERT_EQ(l.add(0x20), OK);
-    ASSERT_EQ(l.add(0x30), OK);
-    EXPECT_EQ(l.current()->player_id, 0x30u);
-    EXPECT_EQ(l.find(0x20), 1);
-    EXPECT_EQ(l.current()->player_id, 0x20u);
-    EXPECT_EQ(l.remove(0x20), 1);
-    EXPECT_EQ(l.current_key(), 0x30u);
-    EXPECT_EQ(l.index(), 1);
-    EXPECT_EQ(l.remove(0x99), 0);
-    EXPECT_EQ(l.index(), 1);  // a miss keeps the cursor's true position
-    EXPECT_EQ(l.next_key(), 0x10u);
-    EXPECT_EQ(l.clear(), OK);
-    EXPECT_EQ(l.current(), nullptr);
-}

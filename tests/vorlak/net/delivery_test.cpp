@@ -1,5 +1,5 @@
-/** @file delivery_test.cpp Acknowledged delivery and the receive pump against a scripted raw
- *  peer on the in-process transport and the manual clock. */
+/** @file delivery_test.cpp The faults of the plain delivery design, each a case that design
+ *  fails, against a scripted raw peer on the in-process transport and the manual clock. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,83 +27,6 @@ protected:
     std::vector<raw_peer*> peers{&raw};
     const uint8_t data[4] = {1, 2, 3, 4};
 };
-
-TEST_F(delivery, first_copy_acked_late_gives_a_second_copy_at_the_first_interval) {
-    start(false);
-    raw.ack_policy = [](const seen&, int copy) { return copy == 1 ? 120 : -1; };
-    const uint32_t t0 = plat::now_ms();
-    const uint32_t seq = net.send_checked(data, 4, raw.id, vorlak::SEND_GUARANTEED);
-    ASSERT_NE(seq, 0u);
-    const auto copies = raw.copies(seq, 0x04);
-    ASSERT_EQ(copies.size(), 2u);
-    EXPECT_NEAR(static_cast<double>(copies[1].at - t0), 50.0, 2.0);
-    EXPECT_NEAR(static_cast<double>(plat::now_ms() - t0), 120.0, 3.0);
-}
-
-TEST_F(delivery, duplicate_is_queued_once_and_acked_twice) {
-    start(false);
-    deliver(envelope(0x04, 7, {9, 8}));
-    deliver(envelope(0x04, 7, {9, 8}));
-    net.pump();
-    EXPECT_EQ(net.receive_queue.count(), 1);
-    raw.step();
-    EXPECT_EQ(raw.copies(7, 0x02).size(), 2u);
-}
-
-TEST_F(delivery, acknowledged_voice_begin_is_acked_with_0x12_and_not_queued) {
-    start(false);
-    deliver(envelope(0x14, 9));
-    net.pump();
-    EXPECT_EQ(net.receive_queue.count(), 0);
-    raw.step();
-    EXPECT_EQ(raw.copies(9, 0x12).size(), 1u);
-}
-
-TEST_F(delivery, alone_a_guaranteed_send_succeeds_at_once) {
-    connect(net, false);
-    ASSERT_NE(net.create_session("solo", 4, nullptr), nullptr);
-    ASSERT_GE(net.join_session(&net.own_session, "me", nullptr), plat::NET_FIRST_PLAYER_ID);
-    const uint32_t t0 = plat::now_ms();
-    EXPECT_EQ(net.send_checked(data, 4, 0, vorlak::SEND_GUARANTEED), 2u);  // the first message carries 2
-    EXPECT_EQ(plat::now_ms(), t0);
-}
-
-struct size_case {
-    int32_t size;
-    bool typed;
-    bool accepted;
-};
-
-TEST_F(delivery, payload_sizes) {
-    start(false);
-    const size_case cases[] = {{0, false, false},    {1, false, true},     {8180, false, true},
-                               {8181, false, false}, {8192, false, false}, {0, true, true},
-                               {8180, true, true},   {8181, true, false}};
-    std::vector<uint8_t> big(9000, 0x5A);
-    for (const auto& c : cases) {
-        const uint32_t seq = c.typed ? net.send_typed(big.data(), c.size, raw.id, 0x20, 0)
-                                     : net.send_checked(big.data(), c.size, raw.id, 0);
-        EXPECT_EQ(seq != 0, c.accepted) << "size " << c.size << (c.typed ? " typed" : "");
-        if (seq == 0) continue;
-        raw.step();
-        const auto got = raw.copies(seq, c.typed ? 0x20 : 0x01);
-        ASSERT_EQ(got.size(), 1u) << "size " << c.size;
-        EXPECT_EQ(got[0].bytes.size(), static_cast<size_t>(c.size) + 12);
-    }
-}
-
-TEST_F(delivery, local_delivery_puts_own_messages_last_and_all_messages_first) {
-    start(false, vorlak::NET_LOCAL_DELIVERY);
-    deliver(envelope(0x01, 50, {'r'}));
-    net.pump();
-    const uint8_t own = 'o', all = 'a';
-    EXPECT_NE(net.send_checked(&own, 1, net.own_player_id, 0), 0u);
-    EXPECT_NE(net.send_checked(&all, 1, 0, 0), 0u);
-    std::string order;
-    uint32_t from = 0;
-    while (const uint8_t* m = net.receive(&from, nullptr)) order += static_cast<char>(m[0]);
-    EXPECT_EQ(order, "aro");
-}
 
 // --- Faults of the plain design, each a case that the plain design fails.
 
@@ -242,39 +165,6 @@ TEST_F(delivery, a_full_queue_neither_queues_nor_acks_and_the_resend_gets_in) {
     raw.step();
     EXPECT_EQ(raw.copies(1000 + n, 0x02).size(), 1u);
     EXPECT_EQ(net.receive_queue.count(), static_cast<int32_t>(n));
-}
-
-TEST_F(delivery, game_rules_keep_at_most_50_plain_messages_and_take_one_per_pump) {
-    start(true);
-    for (uint32_t i = 0; i < 60; ++i) deliver(envelope(0x01, 200 + i, {1}));
-    net.pump();
-    EXPECT_EQ(net.receive_queue.count(), 1);
-    for (int i = 0; i < 100; ++i) net.pump();
-    EXPECT_EQ(net.receive_queue.count(), vorlak::GAME_PLAIN_QUEUE_LIMIT);
-}
-
-class timeout_counter : public network {
-public:
-    void on_send_timed_out(uint32_t seq, uint32_t player) override { events.emplace_back(seq, player); }
-    std::vector<std::pair<uint32_t, uint32_t>> events;
-};
-
-TEST_F(delivery, a_no_wait_send_without_answer_times_out_exactly_once) {
-    ASSERT_TRUE(raw.host("s"));
-    timeout_counter t;
-    connect(t, false);
-    ASSERT_NE(join(t, "s", "me"), 0u);
-    raw.ack_policy = [](const seen&, int) { return -1; };
-    const uint32_t seq = t.send_checked(data, 4, raw.id, vorlak::SEND_NO_WAIT);
-    ASSERT_NE(seq, 0u);
-    EXPECT_EQ(t.fifo_send.count(), 1);
-    run_for(150, {&t}, {&raw});
-    EXPECT_TRUE(t.events.empty());
-    run_for(100, {&t}, {&raw});
-    ASSERT_EQ(t.events.size(), 1u);
-    EXPECT_EQ(t.events[0], std::make_pair(seq, raw.id));
-    run_for(300, {&t}, {&raw});
-    EXPECT_EQ(t.events.size(), 1u);
 }
 
 }  // namespace

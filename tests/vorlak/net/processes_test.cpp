@@ -62,6 +62,7 @@ protected:
         std::vector<std::string> all_env;
         for (char** e = environ; *e != nullptr; ++e) all_env.emplace_back(*e);
         all_env.insert(all_env.end(), env.begin(), env.end());
+        if (std::find(args.begin(), args.end(), "lobby") == args.end()) args.insert(args.end(), {"--session", session_name()});
         args.insert(args.begin(), std::string(MARRO_BINARY_DIR) + "/tools/netpeer/netpeer");
         std::vector<char*> argv, envp;
         for (auto& a : args) argv.push_back(a.data());
@@ -135,7 +136,10 @@ protected:
             EXPECT_EQ(std::set<int>(ks.begin(), ks.end()).size(), ks.size()) << "plain twice from " << from;
     }
 
-    std::string port_base(int n) const { return "MARRO_NET_PORT_BASE=" + std::to_string(n); }
+    // Test runs of other checkouts may share this machine: each run shifts its ports by its
+    // process id (tests of one run stay 40 apart, runs 200) and names its sessions after it.
+    static std::string port_base(int n) { return "MARRO_NET_PORT_BASE=" + std::to_string(n + (getpid() % 50) * 200); }
+    static std::string session_name() { return "netpeer " + std::to_string(getpid()); }
 
     fs::path dir;
     std::deque<child> children;
@@ -217,8 +221,8 @@ TEST_F(processes, when_the_host_is_killed_the_lowest_id_hosts_and_no_guaranteed_
 }
 
 TEST_F(processes, lobby_create_and_join_with_the_joiner_started_first) {
-    std::ofstream(dir / "join.txt") << "mode=join\nsession=Lobby Game\nplayer=Guest\n";
-    std::ofstream(dir / "create.txt") << "mode=create\nsession=Lobby Game\nplayer=Boss\nmax_players=4\n";
+    std::ofstream(dir / "join.txt") << "mode=join\nsession=" << session_name() << "\nplayer=Guest\n";
+    std::ofstream(dir / "create.txt") << "mode=create\nsession=" << session_name() << "\nplayer=Boss\nmax_players=4\n";
     const std::string base = port_base(43280);
     const std::vector<std::string> args = {"--role", "lobby", "--expect", "2", "--guaranteed", "3", "--plain", "0"};
     child& j = start("joiner", args, {base, "MARRO_NET_LOBBY=" + (dir / "join.txt").string()});
@@ -231,6 +235,24 @@ TEST_F(processes, lobby_create_and_join_with_the_joiner_started_first) {
     ASSERT_NE(rh.id, 0u);
     EXPECT_EQ(rj.guaranteed.at(rh.id), count_to(3));
     EXPECT_EQ(rh.guaranteed.at(rj.id), count_to(3));
+}
+
+TEST_F(processes, voice_buffers_reach_the_other_process_byte_exact) {
+    const std::vector<std::string> env = {port_base(43320)};
+    child& talker = start("talker", {"--role", "host", "--expect", "2", "--guaranteed", "1", "--plain", "0", "--talk", "20"}, env);
+    ASSERT_TRUE(wait_for_line(talker, "ID", 5000));
+    child& listener = start("listener", {"--role", "join", "--expect", "2", "--guaranteed", "1", "--plain", "0", "--listen"}, env);
+    EXPECT_EQ(finish(talker, 20000), 0);
+    EXPECT_EQ(finish(listener, 20000), 0);
+    const report rt = read(talker);
+    std::ifstream in(listener.out);
+    std::vector<std::string> heard;
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VOICE ", 0) == 0) heard.push_back(line);
+    ASSERT_EQ(heard.size(), 20u);
+    for (int k = 0; k < 20; ++k)
+        EXPECT_EQ(heard[static_cast<size_t>(k)], "VOICE " + std::to_string(rt.id) + " " + std::to_string(k) + " OK");
 }
 
 }  // namespace

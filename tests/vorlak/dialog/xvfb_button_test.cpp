@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <string>
 
-#include "control_fixture.h"
+#include "vorlak/window/control_fixture.h"
 #include "plat/backend.h"
 #include "vorlak/graphics/font.h"
 #include "vorlak/graphics/palette.h"
-#include "vorlak/window/startup_library.h"
+#include "vorlak/dialog/startup_library.h"
 
 extern char** environ;
 

@@ -16,7 +16,9 @@
 #include "vorlak/window/control_defaults.h"
 #include "vorlak/window/startup_dialogs.h"
 #include "vorlak/window/startup_images.h"
-#include "vorlak/window/startup_library.h"
+#include "vorlak/dialog/startup_library.h"
+#include "vorlak/dialog/window_part_install.h"
+#include "vorlak/window/window_parts.h"
 #include "vorlak/window/window_state.h"
 
 namespace fs = std::filesystem;
@@ -58,6 +60,9 @@ protected:
         EXPECT_FALSE(choice_on_image.has_pixels());
         EXPECT_EQ(control_defaults().fonts[0], nullptr);
         EXPECT_EQ(default_font(), nullptr);
+        EXPECT_EQ(window_parts().create_title_button, nullptr);
+        EXPECT_EQ(window_parts().create_scroll_bar, nullptr);
+        EXPECT_FALSE(library_glyphs().left.has_pixels());
         EXPECT_EQ(dialog_text_font(), nullptr);
         EXPECT_EQ(dialog_button_font(), nullptr);
         EXPECT_EQ(default_ok_text(), nullptr);
@@ -92,6 +97,13 @@ protected:
         EXPECT_EQ(library_frame_defaults().title_font, &font_);
         EXPECT_EQ(cursor_width, SYSTEM_CURSOR_SIZE);
         EXPECT_EQ(global_label_table().count(), 1) << "a fresh label table holds only its nil label";
+        EXPECT_NE(window_parts().create_title_button, nullptr) << "framed windows get their title buttons";
+        EXPECT_NE(window_parts().create_scroll_bar, nullptr) << "scrolling windows get their own bars";
+        EXPECT_EQ(window_parts().scroll_bar_size, 16);
+        for (const sprite* s : {&library_glyphs().up, &library_glyphs().close, &library_glyphs().restore}) {
+            EXPECT_TRUE(s->has_pixels());
+            EXPECT_EQ(s->source_width(), 10);
+        }
     }
 
     palette colours_;

@@ -1,10 +1,11 @@
 /** @file startup_library.cpp Starts the library's modules in order, stops them, and undoes a start that failed part-way. */
-#include "vorlak/window/startup_library.h"
+#include "vorlak/dialog/startup_library.h"
 
 #include "vorlak/core/labels.h"
 #include "vorlak/core/sine.h"
 #include "vorlak/core/startup_directx.h"
 #include "vorlak/core/version.h"
+#include "vorlak/dialog/window_part_install.h"
 #include "vorlak/graphics/cursor.h"
 #include "vorlak/graphics/display.h"
 #include "vorlak/graphics/font.h"
@@ -51,6 +52,17 @@ result start_fonts_step(const start_arguments& args) {
     return started;
 }
 
+result start_window_parts(const start_arguments&) {
+    const result cut = load_control_glyphs();
+    if (cut != OK) return cut;
+    return install_window_parts();
+}
+
+void stop_window_parts() {
+    uninstall_window_parts();
+    free_control_glyphs();
+}
+
 result start_title_font(const start_arguments&) {
     set_default_title_font(default_font());
     return OK;
@@ -64,6 +76,7 @@ const step_row STEPS[] = {
      free_checkbox_images},
     {startup_step::choice_images, "choice images", [](const start_arguments&) { return load_choice_images(); },
      free_choice_images},
+    {startup_step::window_parts, "window parts", start_window_parts, stop_window_parts},
     {startup_step::control_fonts, "control fonts",
      [](const start_arguments& a) { return set_control_fonts(a.default_font, nullptr, nullptr); }, forget_control_fonts},
     {startup_step::fonts, "fonts", start_fonts_step, stop_fonts},
@@ -95,7 +108,6 @@ struct injected_fault {
     result code = OK;
 };
 injected_fault g_fault;
-window* g_dialog_owner = nullptr;
 
 }  // namespace
 
@@ -133,6 +145,7 @@ void vorlak_stop() {
     global_display().close();
     free_checkbox_images();
     free_choice_images();
+    stop_window_parts();
     stop_fonts();
     free_connect_icons();
     free_file_window_texts();
@@ -146,8 +159,6 @@ void vorlak_stop() {
     set_default_title_font(nullptr);
 }
 
-window* dialog_owner_window() { return g_dialog_owner; }
-void set_dialog_owner_window(window* owner) { g_dialog_owner = owner; }
 
 const char* startup_step_name(startup_step step) {
     for (const step_row& row : STEPS)

@@ -1,0 +1,25 @@
+/** @file exports.cpp The C entries of sound.so: the ten ordinals, plus the manual device's
+ *  render and the stand-in microphone file for programs and tests without audio hardware. */
+#include <cstdint>
+
+#include "../engine.h"
+
+#define SOUND_EXPORT extern "C" __attribute__((visibility("default")))
+
+SOUND_EXPORT int32_t ordinal_1(plat::engine_sound** out, const char* path, int32_t kind) {
+    return sound_engine::create_sound(out, path, kind);
+}
+SOUND_EXPORT int32_t ordinal_2(plat::engine_sound* s) { return sound_engine::release_sound(s); }
+SOUND_EXPORT int32_t ordinal_3(int32_t a, int32_t b) { return sound_engine::start(a, b); }
+SOUND_EXPORT int32_t ordinal_4() { return sound_engine::stop(); }
+SOUND_EXPORT int32_t ordinal_5(plat::engine_driver** out, int32_t p) { return sound_engine::create_playback(out, p); }
+SOUND_EXPORT int32_t ordinal_6() { return sound_engine::destroy_playback(); }
+SOUND_EXPORT int32_t ordinal_7(plat::engine_driver** out, int32_t p) { return sound_engine::create_aux(out, p); }
+SOUND_EXPORT int32_t ordinal_8() { return sound_engine::destroy_aux(); }
+SOUND_EXPORT int32_t ordinal_9(plat::engine_driver** out, int32_t p) { return sound_engine::create_capture(out, p); }
+SOUND_EXPORT int32_t ordinal_10() { return sound_engine::destroy_capture(); }
+
+/// Mixes `frames` stereo frames when the engine runs on the manual device (SOUND_ENGINE_OUTPUT=manual).
+SOUND_EXPORT void sound_engine_render(int16_t* out, uint32_t frames) { sound_engine::render(out, frames); }
+/// Names a WAV file that stands in for the microphone (null: the real device again).
+SOUND_EXPORT int32_t sound_engine_capture_file(const char* path) { return sound_engine::set_capture_file(path); }

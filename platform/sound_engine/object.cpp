@@ -1,0 +1,66 @@
+/** @file object.cpp The shared operation table and object creation. */
+#include "object.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "clip_object.h"
+#include "stream_object.h"
+#include "voice_objects.h"
+
+namespace sound_engine {
+namespace {
+
+template <int K>
+intptr_t thunk(plat::engine_sound* s, intptr_t a, intptr_t b, intptr_t c, intptr_t d) {
+    return static_cast<object*>(s)->op(K, a, b, c, d);
+}
+
+template <size_t... K>
+constexpr std::array<plat::sound_op, sizeof...(K)> make_table(std::index_sequence<K...>) {
+    return {&thunk<static_cast<int>(K)>...};
+}
+
+constexpr auto table = make_table(std::make_index_sequence<plat::ENGINE_SOUND_SLOTS>{});
+
+}  // namespace
+
+object::object() { ops = table.data(); }
+
+namespace {
+std::vector<object*>& orphans() {
+    static auto* list = new std::vector<object*>;  // kept to the end: the audio thread may still run
+    return *list;
+}
+}  // namespace
+
+void orphan(object* o) {
+    if (std::find(orphans().begin(), orphans().end(), o) == orphans().end()) orphans().push_back(o);
+}
+
+void sweep_orphans() {
+    std::erase_if(orphans(), [](object* o) {
+        if (o->busy()) return false;
+        delete o;
+        return true;
+    });
+}
+
+bool forget_orphan(object* o) {
+    const auto it = std::find(orphans().begin(), orphans().end(), o);
+    if (it == orphans().end()) return false;
+    orphans().erase(it);
+    return true;
+}
+
+object* make_object(int32_t kind, const char* path) {
+    switch (kind) {
+    case 1: case 2: case 5: return new clip_object(kind, path);
+    case 4: return new stream_object;
+    case 6: return new voice_rx_object;
+    case 7: return new voice_tx_object;
+    default: return nullptr;
+    }
+}
+
+}  // namespace sound_engine

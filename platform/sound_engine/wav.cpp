@@ -1,0 +1,91 @@
+/** @file wav.cpp The WAVE reader: walks the chunks with every length checked. */
+#include "wav.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace sound_engine {
+namespace {
+
+uint32_t u32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+bool is(const uint8_t* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
+
+}  // namespace
+
+void append_pcm_bytes(const uint8_t* bytes, size_t size, int32_t bits, std::vector<int16_t>& out) {
+    if (bits == 8) {
+        out.reserve(out.size() + size);
+        for (size_t i = 0; i < size; ++i) out.push_back(static_cast<int16_t>((bytes[i] - 128) * 256));
+    } else {
+        out.reserve(out.size() + size / 2);
+        for (size_t i = 0; i + 1 < size; i += 2) out.push_back(static_cast<int16_t>(u16(bytes + i)));
+    }
+}
+
+int32_t read_wav(const uint8_t* bytes, size_t size, wav_sound& out) {
+    out = wav_sound{};
+    if (!bytes || size < 12 || !is(bytes, "RIFF") || !is(bytes + 8, "WAVE")) return WAV_BAD_FORMAT;
+    // The RIFF length is often wrong in files written by careless tools; the chunks decide.
+    size_t end = std::min<size_t>(size, static_cast<size_t>(u32(bytes + 4)) + 8);
+    if (end < 12) end = size;
+    size_t at = 12;
+    bool have_fmt = false;
+    const uint8_t* data = nullptr;
+    size_t data_size = 0;
+    int32_t bits = 0;
+    std::vector<uint32_t> cues;
+    while (at + 8 <= end) {
+        const uint8_t* head = bytes + at;
+        const size_t len = u32(head + 4);
+        if (len > end - at - 8) return WAV_BAD_FORMAT;
+        const uint8_t* body = head + 8;
+        if (is(head, "fmt ")) {
+            if (len < 16) return WAV_BAD_FORMAT;
+            const uint16_t tag = u16(body), channels = u16(body + 2), align = u16(body + 12);
+            const uint32_t rate = u32(body + 4);
+            bits = u16(body + 14);
+            if (tag != 1 || channels < 1 || channels > 2 || (bits != 8 && bits != 16)) return WAV_BAD_FORMAT;
+            if (rate < 1000 || rate > 192000 || align != channels * bits / 8) return WAV_BAD_FORMAT;
+            out.pcm.rate = static_cast<int32_t>(rate);
+            out.pcm.channels = channels;
+            have_fmt = true;
+        } else if (is(head, "data")) {
+            data = body;
+            data_size = len;
+        } else if (is(head, "cue ")) {
+            if (len < 4) return WAV_BAD_FORMAT;
+            const uint32_t count = u32(body);
+            if (count > (len - 4) / 24) return WAV_BAD_FORMAT;
+            for (uint32_t i = 0; i < count; ++i) cues.push_back(u32(body + 4 + 24 * i + 20));
+        }
+        at += 8 + len + (len & 1);  // chunks are padded to an even length
+    }
+    if (!have_fmt || !data) {
+        out = wav_sound{};
+        return WAV_BAD_FORMAT;
+    }
+    const size_t frame_bytes = static_cast<size_t>(out.pcm.channels) * static_cast<size_t>(bits / 8);
+    append_pcm_bytes(data, data_size - data_size % frame_bytes, bits, out.pcm.samples);
+    std::sort(cues.begin(), cues.end());
+    out.cues = std::move(cues);
+    return WAV_OK;
+}
+
+int32_t read_wav_file(const char* path, wav_sound& out) {
+    out = wav_sound{};
+    if (!path) return WAV_BAD_FILE_OPEN;
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return WAV_BAD_FILE_OPEN;
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) return WAV_BAD_FILE_OPEN;
+    return read_wav(bytes.data(), bytes.size(), out);
+}
+
+}  // namespace sound_engine

@@ -1,0 +1,130 @@
+/** @file lobby_test.cpp Connecting from a lobby's settings file, and the players table at its
+ *  limits, on the in-process transport. */
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "net_fixture.h"
+
+using namespace nettest;
+using vorlak::network;
+
+namespace {
+
+class lobby : public net_test {
+protected:
+    void SetUp() override {
+        net_test::SetUp();
+        dir = std::filesystem::path(MARRO_BINARY_DIR) / "net_lobby" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        unsetenv("MARRO_NET_LOBBY");
+        net_test::TearDown();
+    }
+    void use_file(const std::string& name, const std::string& text) {
+        const auto path = dir / name;
+        std::ofstream(path) << text;
+        setenv("MARRO_NET_LOBBY", path.c_str(), 1);
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(lobby, without_a_lobby_nothing_happens) {
+    unsetenv("MARRO_NET_LOBBY");
+    network n;
+    ASSERT_EQ(n.init(APP_GUID, 0, 8), vorlak::OK);
+    EXPECT_EQ(n.connect_from_lobby(), 0);
+    EXPECT_EQ(n.flags, 0u);
+    EXPECT_EQ(n.own_player_id, 0u);
+}
+
+TEST_F(lobby, create_then_join_gives_1_and_2_with_their_flags) {
+    network host, guest;
+    ASSERT_EQ(host.init(APP_GUID, 0, 8), vorlak::OK);
+    ASSERT_EQ(guest.init(APP_GUID, 0, 8), vorlak::OK);
+    use_file("create.txt", "mode=create\nsession=Ridge\nplayer=Boss\n");
+    ASSERT_EQ(host.connect_from_lobby(), 1);
+    EXPECT_NE(host.flags & vorlak::NET_CREATED_SESSION, 0u);
+    EXPECT_EQ(host.flags & vorlak::NET_LOBBY_JOINED, 0u);
+    EXPECT_EQ(host.own_session.flags & plat::NET_SESSION_MIGRATE_HOST, plat::NET_SESSION_MIGRATE_HOST);
+    EXPECT_EQ(host.own_session.max_players, 8);
+    host.enable_joining();  // the game's host opens the session once it is ready
+    use_file("join.txt", "mode=join\nsession=Ridge\nplayer=Guest\n");
+    ASSERT_EQ(guest.connect_from_lobby(), 2);
+    EXPECT_NE(guest.flags & vorlak::NET_LOBBY_JOINED, 0u);
+    EXPECT_EQ(guest.flags & vorlak::NET_CREATED_SESSION, 0u);
+    EXPECT_STREQ(guest.player_name(host.own_player_id), "Boss");
+}
+
+struct bad_lobby {
+    const char* name;
+    const char* text;
+};
+
+TEST_F(lobby, a_failed_connection_reports_0) {
+    const bad_lobby cases[] = {
+        {"no such session", "mode=join\nsession=Nowhere\nplayer=Lost\n"},
+        {"no mode", "session=Ridge\nplayer=P\n"},
+        {"unknown mode", "mode=watch\nsession=Ridge\n"},
+        {"player count out of range", "mode=create\nsession=Ridge\nplayer=P\nmax_players=1\n"},
+        {"line without a value", "mode=create\nsession\n"},
+    };
+    for (const auto& c : cases) {
+        network n;
+        ASSERT_EQ(n.init(APP_GUID, 0, 8), vorlak::OK);
+        use_file("bad.txt", c.text);
+        const uint32_t t0 = plat::now_ms();
+        EXPECT_EQ(n.connect_from_lobby(), 0) << c.name;
+        EXPECT_EQ(n.flags & (vorlak::NET_LOBBY_JOINED | vorlak::NET_CREATED_SESSION), 0u) << c.name;
+        EXPECT_LE(plat::now_ms() - t0, 12000u) << c.name;  // a join gives up after about 10 s
+    }
+}
+
+TEST_F(lobby, a_join_without_a_player_name_fails) {
+    network host, guest;
+    ASSERT_EQ(host.init(APP_GUID, 0, 8), vorlak::OK);
+    ASSERT_EQ(guest.init(APP_GUID, 0, 8), vorlak::OK);
+    use_file("create.txt", "mode=create\nsession=Ridge\nplayer=Boss\n");
+    ASSERT_EQ(host.connect_from_lobby(), 1);
+    host.enable_joining();
+    use_file("join.txt", "mode=join\nsession=Ridge\n");
+    EXPECT_EQ(guest.connect_from_lobby(), 0);
+    EXPECT_EQ(guest.last_result, vorlak::NULL_ARGUMENT);
+}
+
+class table : public net_test {};
+
+TEST_F(table, a_player_beyond_the_table_is_listed_but_gets_no_slot_and_leaving_compacts_it) {
+    // Game rules keep the table init made (2 slots) for a session of 4.
+    network a, b, c, d;
+    connect(a, true);
+    for (network* n : {&b, &c, &d}) connect(*n, false);
+    ASSERT_EQ(a.init(APP_GUID, 0, 2), vorlak::OK);  // again, with a 2-slot table
+    vorlak::service_entry lan;
+    std::memcpy(lan.guid, plat::NET_PROVIDER_LAN.bytes, 16);
+    ASSERT_EQ(a.select_service(&lan), vorlak::OK);
+    ASSERT_NE(a.create_session("wide", 4, nullptr), nullptr);
+    ASSERT_NE(a.join_session(&a.own_session, "A", nullptr), 0u);
+    a.enable_joining();
+    const uint32_t idb = join(b, "wide", "B");
+    const uint32_t idc = join(c, "wide", "C");
+    const uint32_t idd = join(d, "wide", "D");
+    ASSERT_TRUE(idb && idc && idd);
+    run_for(20, {&a, &b, &c, &d}, {});
+    ASSERT_EQ(a.players_size, 2);
+    EXPECT_EQ(a.own_session.players.count(), 4);
+    EXPECT_STREQ(a.player_name(idd), "D");
+    EXPECT_EQ(a.players[0].id, idb);
+    EXPECT_EQ(a.players[1].id, idc);
+    b.unload();  // the first slot's player leaves
+    run_for(50, {&a, &c, &d}, {});
+    EXPECT_EQ(a.players[0].id, idc);
+    EXPECT_EQ(a.players[1].id, 0u);
+    EXPECT_EQ(a.own_session.players.count(), 3);
+}
+
+}  // namespace

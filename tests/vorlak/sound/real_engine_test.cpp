@@ -1,0 +1,117 @@
+/** @file real_engine_test.cpp The library's sound objects over the real engine (sound.so on
+ *  the manual device): the game's start-up loads every kind of effect so that each one sounds
+ *  at its first play, and briefings can follow their narration's cue points. */
+#include "sound_fixture.h"
+#include "vorlak/sound/drivers.h"
+#include "vorlak/sound/effect_sound.h"
+#include "vorlak/sound/file_sound.h"
+
+using namespace vorlak;
+
+namespace {
+
+class RealEngine : public sound_test::SoundTest {
+protected:
+    void SetUp() override {
+        SoundTest::SetUp();
+        use_engine(sound_test::REAL);
+        ASSERT_EQ(sound_init(0, 10), 0);
+        render_ = reinterpret_cast<void (*)(int16_t*, uint32_t)>(plat::library_symbol(sound_dll_handle(), "sound_engine_render"));
+        ASSERT_NE(render_, nullptr);
+    }
+    /// The loudest left sample of the next `frames` frames.
+    int peak(uint32_t frames) {
+        std::vector<int16_t> out(frames * 2);
+        render_(out.data(), frames);
+        int p = 0;
+        for (uint32_t i = 0; i < frames; ++i) p = std::max(p, std::abs(static_cast<int>(out[2 * i])));
+        return p;
+    }
+    /// What the battle screen does to play an effect.
+    static sound_result play_like_the_battle(effect_sound& e, int32_t volume) {
+        e.set_pitch(0);
+        e.set_volume(volume);
+        e.set_pan(0);
+        e.set_delay(0);
+        return e.play();
+    }
+    void (*render_)(int16_t*, uint32_t) = nullptr;
+};
+
+TEST_F(RealEngine, EveryStartUpLoadWaySoundsAtTheFirstPlay) {
+    effect_sound pistol, bugle, drum, shell, menu;
+    ambient_sound march;
+    // The start-up's order of calls, each way of loading once.
+    pistol.setup(sound_file("pistol1.wav", 10000).c_str(), 0x11);
+    ASSERT_EQ(pistol.load_now(), 0);
+    ASSERT_EQ(bugle.load_with_flags(sound_file("bcharge.wav", 11000).c_str(), 5), 0);
+    ASSERT_EQ(drum.load_with_flags(sound_file("bskirm.wav", 12000).c_str(), 4), 0);
+    shell.set_mode_flags(1);
+    ASSERT_EQ(shell.load(sound_file("shellhit.wav", 13000).c_str()), 0);
+    menu.setup(sound_file("menu2.wav", 14000).c_str(), 6);
+    ASSERT_EQ(menu.load_now(), 0);
+    ASSERT_EQ(march.load(sound_file("march.amb", 9000).c_str()), 0);
+    EXPECT_EQ(listed(), 6u);
+    EXPECT_EQ(bugle.is_loaded(), 0);  // preloaded: read at the first play
+    struct play_case {
+        const char* what;
+        sound_object* s;
+        int level;
+    };
+    const play_case cases[] = {
+        {"setup 0x11 + load_now", &pistol, 10000}, {"load_with_flags 5", &bugle, 11000},
+        {"load_with_flags 4", &drum, 12000},       {"set_mode_flags 1 + load", &shell, 13000},
+        {"setup 6 + load_now", &menu, 14000},      {"ambient load", &march, 9000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* e = dynamic_cast<effect_sound*>(c.s);
+        ASSERT_EQ(e ? play_like_the_battle(*e, 127) : c.s->play(), 0);
+        EXPECT_EQ(c.s->is_playing(), 1);
+        EXPECT_NEAR(peak(64), c.level, 2);
+        c.s->stop();
+        peak(200);
+        EXPECT_EQ(c.s->is_playing(), 0);
+    }
+    EXPECT_EQ(bugle.is_loaded(), 1);
+    EXPECT_EQ(menu.is_looping(), 1);  // flag 2 asks for a loop
+    for (sound_object* s : {static_cast<sound_object*>(&pistol), static_cast<sound_object*>(&bugle), static_cast<sound_object*>(&drum),
+                            static_cast<sound_object*>(&shell), static_cast<sound_object*>(&menu), static_cast<sound_object*>(&march)})
+        s->unload();
+    EXPECT_EQ(listed(), 3u);  // the preloaded ones (flag 4) stay listed
+    EXPECT_EQ(sound_shutdown(), 0);
+}
+
+TEST_F(RealEngine, NarrationCuesAdvanceAsItPlays) {
+    wav_tools::wav_spec s;
+    s.rate = 22050;
+    s.cues = {2205, 11025};
+    wav_tools::write_wav((root_ / "sounds" / "brief.wav").c_str(), s, std::vector<int16_t>(22050, 500));
+    effect_sound narration;
+    ASSERT_EQ(narration.load_with_flags("sounds\\brief.wav", 4), 0);
+    EXPECT_EQ(narration.op41(), -1);  // not read yet: a wait on it ends at once
+    ASSERT_EQ(narration.play(), 0);
+    EXPECT_EQ(narration.op41(), 0);
+    peak(4410 * 2 + 10);
+    EXPECT_EQ(narration.op41(), 1);
+    peak(44100);
+    EXPECT_EQ(narration.op41(), 2);
+    EXPECT_EQ(narration.is_playing(), 0);
+}
+
+TEST_F(RealEngine, AmbientLoopFadesOutWithoutAClick) {
+    ambient_sound loop;
+    ASSERT_EQ(loop.load(sound_file("fighting.amb", 16000).c_str()), 0);
+    loop.set_volume(127);
+    ASSERT_EQ(loop.play(), 0);
+    peak(1000);
+    ASSERT_EQ(loop.fade_out(50), 0);  // 2205 frames
+    std::vector<int16_t> out(2 * 2400);
+    render_(out.data(), 2400);
+    EXPECT_NEAR(out[2 * 1100], 8000, 100);
+    for (int i = 1; i < 2400; ++i) ASSERT_LE(std::abs(out[2 * i] - out[2 * (i - 1)]), 20) << i;
+    EXPECT_EQ(out[2 * 2399], 0);
+    EXPECT_EQ(loop.is_playing(), 0);
+}
+
+}  // namespace
