@@ -12,6 +12,7 @@ namespace {
 constexpr uint32_t CONTROL_RESEND_MS = 100;
 constexpr size_t CONTROL_BURST = 16;
 constexpr uint32_t ANSWER_KEEP_MS = 10000;
+constexpr size_t ANSWER_LIMIT = 64;  // join answers kept for repeated requests
 constexpr size_t INBOX_LIMIT = 4096;
 }  // namespace
 
@@ -201,6 +202,7 @@ void session_engine::handle_join_request(const wire::datagram& d, const endpoint
         w.u16(0);
         w.u16(0);
     }
+    if (answers_.size() >= ANSWER_LIMIT) answers_.erase(answers_.begin());
     answers_.push_back({from, d.nonce, now, b});
     transmit(from, std::move(b));
     if (result != NET_OK) return;

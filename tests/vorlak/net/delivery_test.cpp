@@ -46,6 +46,41 @@ TEST_F(delivery, a_stale_ack_does_not_complete_a_newer_send) {
     EXPECT_EQ(raw.copies(second, 0x04).size(), 2u);  // it waited for the ack of its own resend
 }
 
+struct nesting_hook {
+    network* net;
+    std::vector<raw_peer*> peers;
+    uint32_t inner_at;
+    uint32_t inner_result = 0;
+    bool inner_sent = false;
+    static void run(void* p) {
+        auto* h = static_cast<nesting_hook*>(p);
+        for (raw_peer* r : h->peers) r->step();
+        if (!h->inner_sent && plat::now_ms() >= h->inner_at) {
+            h->inner_sent = true;  // once: the inner send's own waiting comes back here
+            const uint8_t b = 7;
+            h->inner_result = h->net->send_checked(&b, 1, h->peers[0]->id, vorlak::SEND_GUARANTEED);
+        }
+    }
+};
+
+TEST_F(delivery, a_nested_send_neither_clears_nor_re_marks_the_outer_one) {
+    start(false);
+    raw_peer slow;
+    ASSERT_TRUE(slow.join("s", "slow"));
+    run_for(5, {&net}, {&raw, &slow});
+    // The slow player acknowledges only the second copy, which only the outer send's own
+    // resend gives him.
+    slow.ack_policy = [](const seen&, int copy) { return copy >= 2 ? 0 : -1; };
+    const uint32_t t0 = plat::now_ms();
+    nesting_hook hook{&net, {&raw, &slow}, t0 + 20};
+    net.set_idle_hook(&nesting_hook::run, &hook);
+    const uint32_t outer = net.send_checked(data, 4, 0, vorlak::SEND_GUARANTEED);
+    EXPECT_NE(hook.inner_result, 0u);
+    EXPECT_NE(outer, 0u);
+    EXPECT_GE(slow.copies(outer, 0x04).size(), 2u);
+    EXPECT_LT(plat::now_ms() - t0, 500u);
+}
+
 struct window_case {
     const char* name;
     std::vector<uint32_t> sequences;
