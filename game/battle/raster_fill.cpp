@@ -164,6 +164,24 @@ void fill_span(const texture& tex, uint8_t* row, const vorlak::rect& clip, const
     const int64_t max_u = tex.width - 1;
     const int64_t max_v = tex.height - 1;
     const int64_t stride = tex.width;
+    if (last > first) {
+        // The coordinates run in straight lines: when both ends of the span lie inside the
+        // texture every texel does, and the loop needs no clamping.
+        const int64_t n = last - first - 1;
+        const int64_t u_end = u + du * n, v_end = v + dv * n;
+        const int64_t u_low = std::min(u, u_end) >> 16, u_high = std::max(u, u_end) >> 16;
+        const int64_t v_low = std::min(v, v_end) >> 16, v_high = std::max(v, v_end) >> 16;
+        if (u_low >= 0 && u_high <= max_u && v_low >= 0 && v_high <= max_v) {
+            uint8_t* d = row + first;
+            for (int64_t k = 0; k <= n; ++k) {
+                put<rule>(d + k, tex.pixels[(v >> 16) * stride + (u >> 16)], shade >> 8);
+                u += du;
+                v += dv;
+                shade += shade_step;
+            }
+            return;
+        }
+    }
     for (int64_t px = first; px < last; ++px) {
         const int64_t tu = std::clamp<int64_t>(u >> 16, 0, max_u);
         const int64_t tv = std::clamp<int64_t>(v >> 16, 0, max_v);
