@@ -5,6 +5,7 @@
 #include "game/battle/battle_menus.h"
 #include "game/battle/battle_services.h"
 #include "game/battle/battle_sound.h"
+#include "game/battle/tips.h"
 #include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
 #include "game/model/command_chain.h"
@@ -245,4 +246,5 @@ int32_t take_battle_input() {
 void install_battle_input() {
     battle_loop_calls.handle_click = handle_battle_click;
     battle_loop_calls.take_battle_input = take_battle_input;
+    if (!battle_loop_calls.show_help_tip) battle_loop_calls.show_help_tip = show_help_tip;
 }

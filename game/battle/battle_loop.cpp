@@ -8,6 +8,7 @@
 #include "game/battle/battle_schedule.h"
 #include "game/battle/battle_verdict.h"
 #include "game/battle/sprite_queue.h"
+#include "game/battle/tips.h"
 #include "game/model/battle_tables.h"
 #include "game/model/simulation.h"
 #include "game/shell/front_end.h"
@@ -121,6 +122,7 @@ void begin_battle() {
         rebuild_sprite_shadow_table(main_palette);
     }
     if (view_request.x < 0) centre_on_own_army(0, 0);
+    tip_schedule.next_any = game_clock + 8;
     clear_courier_log();
     main_palette.start_cycle(0);
     key_pause = 0;
@@ -251,6 +253,8 @@ void run_battle() {
         }
         // Input that ended the tick early must not cost side 1 its step.
         if (side_zero_stepped && !side_one_stepped) update_all_units(1);
+        // A tip found during the step is shown only now, outside the simulation.
+        show_pending_context_tip();
         if (!paused && battle_loop_calls.play_unit_chatter) battle_loop_calls.play_unit_chatter();
         if (!paused) {
             ++game_clock;

@@ -1,6 +1,7 @@
 /** @file battle_services.cpp The battle screen's globals, table reset, sounds, message log and drawing entry points. */
 #include "game/battle/battle_services.h"
 #include "game/battle/popup_menu.h"
+#include "game/battle/tips.h"
 
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,7 @@ char message_lines[MESSAGE_LINES][MESSAGE_LINE_LENGTH];
 int32_t message_counters[MESSAGE_LINES];
 
 void reset_battle_tables() {
+    reset_tips();
     clear_unit_tables();
     reset_battle_sounds();
     std::memset(battle_tally, 0, sizeof battle_tally);
@@ -90,6 +92,7 @@ void show_context_tip(int side, int slot, uint32_t events) {
         std::snprintf(line, sizeof line, "%d,%d,%u", side, slot, events);
         r->context_tips.emplace_back(line);
     }
+    offer_context_tip(side, slot, events);
 }
 
 int popup_menu_at(const char* text, int x, int y) { return popup_menu_choose(text, x, y); }
