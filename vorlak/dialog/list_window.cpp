@@ -49,9 +49,9 @@ int32_t list_window::row_top_offset() {
 }
 
 result list_window::create(menu_bar* owner, window* owner_window) {
-    owner_ = owner;
     const result made = drawn_window::create(0, 0, 0, 0, nullptr, 0, owner_window);
     if (made != OK) return made;
+    owner_ = owner;  // after creation, which clears an earlier incarnation
     set_markup(*this, false);
     return OK;
 }

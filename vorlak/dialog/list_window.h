@@ -93,6 +93,7 @@ private:
     result change_state(int32_t id, uint32_t bit, bool on);
     void set_size_for_entries();
     void track();
+    void show_keeping_focus();
     void choose(int32_t index);
     void draw_row(int32_t index, int32_t row);
     int32_t row_of(int32_t index) const;

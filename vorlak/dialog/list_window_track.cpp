@@ -39,7 +39,7 @@ int32_t list_window::open() {
         hot_ = -1;
         redraw();
     }
-    show();
+    show_keeping_focus();
     flush();
     track();
     return hot_;
@@ -56,11 +56,18 @@ int32_t list_window::open_at(int32_t x, int32_t y) {
     x = std::max(0, std::min(x, plat::screen_width() - width()));
     y = std::max(0, std::min(y, plat::screen_height() - height()));
     move(x, y);
-    show();
+    show_keeping_focus();
     flush();
     pump_all_messages();
     track();
     return hot_;
+}
+
+void list_window::show_keeping_focus() {
+    // The keys stay with the window that carries the menu: its menu bar sees them first.
+    const plat::hwnd had = plat::get_focus();
+    show();
+    if (had != 0 && plat::is_window(had)) plat::set_focus(had);
 }
 
 void list_window::track() {
