@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/battle/service_recorder.h"
+#include "game/battle/sound_objects_port.h"
 #include "game/battle/sound_port.h"
 #include "game/battle/view_random.h"
 #include "game/battle/view_state.h"
@@ -21,7 +22,8 @@ int32_t remark_countdown = 0;
 
 namespace {
 
-const battle_sound_port* the_port = nullptr;
+// The sound objects from the start: they stay silent until the engine is up.
+const battle_sound_port* the_port = sound_objects_port();
 
 /// The master volume applied to a computed volume (master volume 0 plays nothing at all).
 int mastered(int v) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/battle/battle_sound.h"
+#include "game/battle/sound_objects_port.h"
 #include "game/battle/sound_port.h"
 #include "game/battle/view_random.h"
 #include "game/battle/view_state.h"
@@ -308,6 +309,23 @@ TEST(BattleSoundTables, ResetKeepsEachEffectsOwnVolumeOverSeveralBattles) {
                                    {58, 110}, {2, 100}, {33, 100}, {59, 100}, {80, 100}};
         for (const auto& e : expected) EXPECT_EQ(sound_volume_percent[e[0]], e[1]) << "battle " << battle << " id " << e[0];
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BattleSoundObjects, WithoutTheEngineTheSoundObjectsStaySilentAndSafe) {
+    const battle_sound_port* previous = set_battle_sound_port(sound_objects_port());
+    EXPECT_EQ(battle_sound(), sound_objects_port());
+    load_sound_effects();
+    play_sound(SOUND_CANNON, 100, 0, 0, 0);
+    play_sound(SOUND_YESSIR, 100, 10, 100, 5);
+    set_ambient_loop(AMBIENT_MARCH);
+    set_ambient_loop(-1);
+    free_sound_effects();
+    EXPECT_EQ(current_ambient_loop, -1);
+    set_battle_sound_port(previous);
 }
 
 }  // namespace
