@@ -147,7 +147,7 @@ void editbox_item::draw() {
         const vorlak::rect box{margin + indent + (k / r) * cell_width, row_spacing / 2 + (k % r) * cell_height,
                        margin + indent + (k / r) * cell_width + cell_width,
                        row_spacing / 2 + (k % r) * cell_height + cell_height - row_spacing};
-        draw_text_vcentered(*this, text_at(k), &box, -1);
+        draw_string_vcentered(*this, text_at(k), &box);
     }
 }
 

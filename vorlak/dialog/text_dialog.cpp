@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "vorlak/dialog/choice_item.h"
 #include "vorlak/dialog/editbox_item.h"
 #include "vorlak/dialog/listbox_item.h"
 #include "vorlak/window/window_state.h"

@@ -15,6 +15,9 @@ namespace vorlak {
 class sprite;
 class listbox_item;
 class editbox_item;
+class choice_item;
+class item_control;
+class checkbox_item;
 
 // Kinds of the dialog's item control; -1 = none.
 constexpr int32_t DIALOG_KIND_NONE = -1;
@@ -115,8 +118,9 @@ public:
     void set_position(int32_t px, int32_t py);
     void set_picture(sprite* picture) { picture_ = picture; }
     void set_picture_scale(int32_t numerator, int32_t denominator);
-    void set_check_bits(uint32_t bits) { check_bits_ = bits; }
-    uint32_t check_bits() const { return check_bits_; }
+    /// The check box state word; a shown check box is repainted.
+    void set_check_bits(uint32_t bits);
+    uint32_t check_bits() const;
     /// This dialog's own button texts. 3 for null.
     result set_ok_text(const char* text);
     result set_cancel_text(const char* text);
@@ -152,6 +156,8 @@ public:
     int32_t current_value();
     listbox_item* list() const { return list_.get(); }
     editbox_item* edit() const { return edit_.get(); }
+    choice_item* choice() const { return choice_.get(); }
+    checkbox_item* checkbox() const { return check_.get(); }
     control* button_by_id(int32_t id);
 
     int32_t on_char(int32_t character, int32_t key) override;
@@ -172,6 +178,8 @@ public:
 private:
     friend void end_current_dialog();
     void make_item();
+    item_control* item() const;
+    drawn_window* item_window() const;
     void release_windows();
     void paint_body();
     result make_buttons();
@@ -202,6 +210,8 @@ private:
     std::string ok_text_, cancel_text_;
     std::unique_ptr<listbox_item> list_;
     std::unique_ptr<editbox_item> edit_;
+    std::unique_ptr<choice_item> choice_;
+    std::unique_ptr<checkbox_item> check_;
     button ok_button_, cancel_button_;
     std::unique_ptr<button> extra_buttons_[DIALOG_MAX_BUTTONS];
 };

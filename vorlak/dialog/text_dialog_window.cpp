@@ -4,6 +4,7 @@
 #include "vorlak/core/log_file.h"
 #include "vorlak/core/pump.h"
 #include "vorlak/core/text_params.h"
+#include "vorlak/dialog/choice_item.h"
 #include "vorlak/dialog/editbox_item.h"
 #include "vorlak/dialog/listbox_item.h"
 #include "vorlak/dialog/text_dialog.h"
@@ -45,6 +46,8 @@ void end_current_dialog() {
 void text_dialog::release_windows() {
     list_.reset();
     edit_.reset();
+    choice_.reset();
+    check_.reset();
     for (auto& b : extra_buttons_) b.reset();
     ok_button_.destroy();
     cancel_button_.destroy();
@@ -52,11 +55,31 @@ void text_dialog::release_windows() {
 }
 
 int32_t text_dialog::current_value() {
-    if (kind_ == DIALOG_KIND_LISTBOX && list_ && list_->item_count() > 0) return list_->selected_value();
-    if (kind_ == DIALOG_KIND_EDITBOX) return 0;
-    if (kind_ == DIALOG_KIND_NONE || entries_.empty()) return 0;
-    if (kind_ == DIALOG_KIND_CHECKBOX) return static_cast<int32_t>(check_bits_);
+    if (kind_ == DIALOG_KIND_NONE || kind_ == DIALOG_KIND_EDITBOX || entries_.empty()) return 0;
+    if (kind_ == DIALOG_KIND_CHECKBOX) return static_cast<int32_t>(check_bits());
+    if (item_control* i = item()) return i->selected_value();
     return 0;
+}
+
+void text_dialog::set_check_bits(uint32_t bits) {
+    check_bits_ = bits;
+    if (check_) check_->set_state_word(bits);
+}
+
+uint32_t text_dialog::check_bits() const { return check_ ? check_->state() : check_bits_; }
+
+item_control* text_dialog::item() const {
+    if (list_) return list_.get();
+    if (edit_) return edit_.get();
+    if (choice_) return choice_.get();
+    return check_.get();
+}
+
+drawn_window* text_dialog::item_window() const {
+    if (list_) return list_.get();
+    if (edit_) return edit_.get();
+    if (choice_) return choice_.get();
+    return check_.get();
 }
 
 void text_dialog::make_item() {
@@ -71,6 +94,28 @@ void text_dialog::make_item() {
         if (asked_height_ > 0) edit_->set_height(asked_height_);
         if (asked_columns_ > 0) edit_->set_columns(asked_columns_);
         for (const edit_field& f : fields_) edit_->add_field(f.label.c_str(), f.text.c_str(), f.max_length);
+        return;
+    }
+    if (kind_ == DIALOG_KIND_CHOICE || kind_ == DIALOG_KIND_CHECKBOX) {
+        marked_list* m = nullptr;
+        if (kind_ == DIALOG_KIND_CHOICE) {
+            choice_ = std::make_unique<choice_item>();
+            m = choice_.get();
+        } else {
+            check_ = std::make_unique<checkbox_item>();
+            check_->set_state(static_cast<int32_t>(check_bits_));
+            m = check_.get();
+        }
+        const int32_t kept = m->selection;
+        m->init_pool(4096);
+        m->selection = kept;
+        m->set_auto_size(1);
+        m->set_fonts(dialog_text_font(), nullptr, nullptr);
+        if (asked_width_ > 0) m->set_width(asked_width_);
+        if (asked_height_ > 0) m->set_height(asked_height_);
+        if (asked_columns_ > 0) m->set_columns(asked_columns_);
+        for (const entry& e : entries_) m->add_item(e.text.c_str(), e.value);
+        m->set_notify(notify_end);
         return;
     }
     if (kind_ == DIALOG_KIND_LISTBOX) {
@@ -100,9 +145,11 @@ result text_dialog::layout() {
     }
     int32_t item_width = asked_width_ > 0 ? asked_width_ : 320;
     item_height = 0;
-    item_control* item = list_ ? static_cast<item_control*>(list_.get()) : edit_.get();
-    if (item) {
-        const result laid = list_ ? list_->layout() : edit_->layout();
+    if (item_control* item = this->item()) {
+        const result laid = list_    ? list_->layout()
+                            : edit_  ? edit_->layout()
+                            : choice_ ? choice_->layout()
+                                      : check_->layout();
         if (laid != OK) return laid;
         item_width = item->item_width();
         item_height = item->item_height();
@@ -114,6 +161,10 @@ result text_dialog::layout() {
         list_->set_notify(notify_end);
     }
     if (edit_ && default_value_ != -1) edit_->set_max_lengths(default_value_);
+    if (choice_) {
+        if (default_value_ != -1) choice_->set_selected_value(default_value_);
+        else choice_->set_state(0);
+    }
     // The body text, measured paragraph by paragraph in the text width.
     const int32_t text_width = dialog_width - 2 * margin - text_indent;
     body_height = 0;
@@ -235,12 +286,10 @@ int32_t text_dialog::execute(int32_t layout_only, idle_function idle) {
     move(dialog_x, dialog_y);
     paint_body();
     if (kind_ != DIALOG_KIND_NONE) {
-        item_control* item = list_ ? static_cast<item_control*>(list_.get()) : edit_.get();
-        drawn_window* item_window = list_ ? static_cast<drawn_window*>(list_.get()) : edit_.get();
-        if (item) {
-            const result r = item->create(this, margin + text_indent, margin + body_height + gap, 0);
+        if (item_control* item = this->item()) {
+            const result r = item->create(this, margin + text_indent, margin + body_height + gap, WINDOW_CHILD);
             if (r != OK) return r;
-            item_window->show();
+            item_window()->show();
         }
     }
     if ((flags_ & DIALOG_NO_BUTTONS) == 0) {
@@ -265,6 +314,7 @@ int32_t text_dialog::execute(int32_t layout_only, idle_function idle) {
     }
     pump_paint_messages();
     g_current = outer;
+    if (check_) check_bits_ = check_->state();
     if (kind_ == DIALOG_KIND_EDITBOX && edit_) {
         for (int32_t k = 0; k < 6; ++k)
             if (const char* t = edit_->field_text(k)) set_text_param(k, t);
