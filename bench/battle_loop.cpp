@@ -2,6 +2,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_schedule.h"
 #include "game/battle/sprite_queue.h"
@@ -15,6 +17,7 @@
 #include "game/shell/input_record.h"
 #include "game/shell/main_window.h"
 #include "plat/backend.h"
+#include "plat/files.h"
 #include "vorlak/core/labels.h"
 #include "vorlak/graphics/palette.h"
 #include "vorlak/window/startup_library.h"
@@ -28,8 +31,10 @@ constexpr int32_t TICKS_PER_RUN = 64;
 /// The program as its start leaves it: library, main window, fonts, view and battle art.
 struct program_setup {
     bool ready = false;
+    bool had_settings = false;
     program_setup() {
         if (chdir(MARRO_GAME_DIR) != 0 || plat::init("null") != 0) return;
+        had_settings = plat::file_exists("Marrowdale.INI");
         if (vorlak::vorlak_start(&main_palette, game_font(3), 0) != vorlak::OK || vorlak::load_labels() != 0) return;
         if (main_window.create(0, 0, 800, 600, MAIN_WINDOW_TITLE, MAIN_WINDOW_STYLE, nullptr) != vorlak::OK) return;
         vorlak::set_key_window(&main_window);
@@ -40,6 +45,10 @@ struct program_setup {
         battle_screen = &main_window;
         battle_loop_calls.draw_terrain_view = draw_terrain_view;
         ready = true;
+    }
+    // A battle's end saves the preferences; a player's first start must still be a first run.
+    ~program_setup() {
+        if (!had_settings) std::remove("Marrowdale.INI");
     }
 };
 
