@@ -116,7 +116,13 @@ void marked_list::draw_row(int32_t i) {
 
 void marked_list::draw() {
     focus_parent();
-    if (!drawn_window::parent() || !has_pixels()) return;
+    window* p = drawn_window::parent();
+    if (!p || !has_pixels()) return;
+    // The whole area first: the half row spacing above and below the cells belongs to no row.
+    if (auto* back = dynamic_cast<drawn_window*>(p))
+        back->copy_to(this, item_control::x, item_control::y, 0, 0, surface_width(), surface_height());
+    else
+        clear(background_colour);
     apply_styles(*this);
     for (int32_t i = 0; i < item_count(); ++i) draw_row(i);
     flush();
