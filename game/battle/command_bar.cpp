@@ -84,7 +84,8 @@ void battery_buttons(bar_builder& b, const unit_record& u, bool blink) {
     b.add(17);
 }
 
-void commander_buttons(bar_builder& b, int side, int slot, const unit_record& u) {
+/// Returns the index of the take-command button when every other button turns grey, else -1.
+int commander_buttons(bar_builder& b, int side, int slot, const unit_record& u) {
     bool in_line = false, broken = false;
     for (int s = slot + 1; s < UNITS_PER_SIDE; ++s) {
         const unit_record& v = unit_table[side][s];
@@ -98,7 +99,7 @@ void commander_buttons(bar_builder& b, int side, int slot, const unit_record& u)
         b.add(18, los);
         if (other) b.add(27);
         b.add(30, u.formation == 3);
-        return;
+        return -1;
     }
     b.add(22, u.formation == 6);
     b.add(23, u.formation == 1);
@@ -117,9 +118,7 @@ void commander_buttons(bar_builder& b, int side, int slot, const unit_record& u)
     b.add(18, los);
     if (broken) b.add(30, u.formation == 3);
     b.add(u.dest_x == -1 ? 28 : 17);
-    if (other)
-        for (int i = 0; i < b.count; ++i)
-            if (i != take_command && command_bar_states[i] != BUTTON_LIT) command_bar_states[i] = BUTTON_GREY;
+    return take_command;
 }
 
 }  // namespace
@@ -130,18 +129,23 @@ void build_command_bar(int side, int slot) {
         command_bar_symbols[i] = -1;
     }
     bar_builder b;
+    int take_command = -1;
     if (valid_unit_ref(side, slot) && unit_table[side][slot].is_used()) {
         const unit_record& u = unit_table[side][slot];
         const bool blink = paused != 0 || (game_clock & 1) != 0;
         if (u.kind == UNIT_ARTILLERY)
             battery_buttons(b, u, blink);
         else if (u.kind == UNIT_COMMANDER)
-            commander_buttons(b, side, slot, u);
+            take_command = commander_buttons(b, side, slot, u);
         else
             regiment_buttons(b, u, blink);
     }
     b.add(EYE_SYMBOL);
     command_bar_symbols[b.count] = -1;
+    // Another player's brigade: only taking command is left to this player.
+    if (take_command >= 0)
+        for (int i = 0; i < b.count; ++i)
+            if (i != take_command && command_bar_states[i] != BUTTON_LIT) command_bar_states[i] = BUTTON_GREY;
 }
 
 void update_command_bar() {
