@@ -3,7 +3,7 @@
 
 #include "game/battle/battle_services.h"
 #include "game/battle/sound_names.h"
-#include "game/battle/unit_art.h"
+#include "game/battle/command_bar_art.h"
 #include "game/battle/unit_overlay.h"
 #include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
@@ -161,8 +161,8 @@ void update_command_bar() {
     for (int i = 0; command_bar_symbols[i] != -1; ++i) {
         const int f = command_bar_symbols[i];
         const int state = command_bar_states[i];
-        vorlak::sprite& pic = state == BUTTON_GREY ? unit_art.symbols[0][f][2]
-                                                   : unit_art.symbols[side][f][state == BUTTON_LIT ? 1 : 0];
+        vorlak::sprite& pic = state == BUTTON_GREY ? command_bar_art.symbols[0][f][2]
+                                                   : command_bar_art.symbols[side][f][state == BUTTON_LIT ? 1 : 0];
         const int h = unit_symbol_height(f);
         if (pic.has_pixels()) {
             if (battle_screen != nullptr) pic.draw(battle_screen, x, COMMAND_BAR_BOTTOM - h);

@@ -6,7 +6,7 @@
 #include "game/battle/sound_names.h"
 #include "game/battle/sprite_queue.h"
 #include "game/battle/unit_animation.h"
-#include "game/battle/unit_art.h"
+#include "game/battle/command_bar_art.h"
 #include "game/battle/unit_overlay.h"
 #include "game/battle/unit_panel.h"
 #include "game/battle/view_message_log.h"
@@ -238,7 +238,7 @@ void draw_battle_overlay() {
     fill_rect_320(battle_screen, 0, 232, 320, 8, 255);
     vorlak::set_blit_scale(1, 1);
     const int side = player_side == 1 ? 1 : 0;
-    if (unit_art.bar_background[side].has_pixels()) unit_art.bar_background[side].draw(battle_screen, 0, scale_from_320(221));
+    if (command_bar_art.bar_background[side].has_pixels()) command_bar_art.bar_background[side].draw(battle_screen, 0, scale_from_320(221));
     draw_unit_panel(side, selected_unit, 56, 228);
     vorlak::set_blit_scale(5, 4);
     update_command_bar();

@@ -164,6 +164,24 @@ void fill_span(const texture& tex, uint8_t* row, const vorlak::rect& clip, const
     const int64_t max_u = tex.width - 1;
     const int64_t max_v = tex.height - 1;
     const int64_t stride = tex.width;
+    if (last > first) {
+        // The coordinates run in straight lines: when both ends of the span lie inside the
+        // texture every texel does, and the loop needs no clamping.
+        const int64_t n = last - first - 1;
+        const int64_t u_end = u + du * n, v_end = v + dv * n;
+        const int64_t u_low = std::min(u, u_end) >> 16, u_high = std::max(u, u_end) >> 16;
+        const int64_t v_low = std::min(v, v_end) >> 16, v_high = std::max(v, v_end) >> 16;
+        if (u_low >= 0 && u_high <= max_u && v_low >= 0 && v_high <= max_v) {
+            uint8_t* d = row + first;
+            for (int64_t k = 0; k <= n; ++k) {
+                put<rule>(d + k, tex.pixels[(v >> 16) * stride + (u >> 16)], shade >> 8);
+                u += du;
+                v += dv;
+                shade += shade_step;
+            }
+            return;
+        }
+    }
     for (int64_t px = first; px < last; ++px) {
         const int64_t tu = std::clamp<int64_t>(u >> 16, 0, max_u);
         const int64_t tv = std::clamp<int64_t>(v >> 16, 0, max_v);
@@ -175,13 +193,8 @@ void fill_span(const texture& tex, uint8_t* row, const vorlak::rect& clip, const
 }
 
 template <pixel_rule rule>
-void fill_polygon_with(const texture* tex, vorlak::surface* target, const vorlak::corner* points,
-                       const int32_t* shades, int32_t eight) {
-    if (tex == nullptr || tex->pixels == nullptr || tex->width <= 0 || tex->height <= 0) return;
-    if (target == nullptr || !target->has_pixels() || points == nullptr) return;
-    if (shaded_rule(rule) && shades == nullptr) return;
-    const int32_t count = eight ? 8 : 4;
-    const texel_point* coords = eight ? tex->outline_points : tex->corner_points;
+void fill_mapped(const texture* tex, vorlak::surface* target, const vorlak::corner* points, const int32_t* shades,
+                 int32_t count, const texel_point* coords) {
     int32_t top = 0, bottom = 0;
     for (int32_t i = 1; i < count; ++i) {
         if (points[i].y < points[top].y) top = i;
@@ -207,6 +220,20 @@ void fill_polygon_with(const texture* tex, vorlak::surface* target, const vorlak
     }
 }
 
+template <pixel_rule rule>
+void fill_polygon_with(const texture* tex, vorlak::surface* target, const vorlak::corner* points,
+                       const int32_t* shades, int32_t eight) {
+    if (tex == nullptr || tex->pixels == nullptr || tex->width <= 0 || tex->height <= 0) return;
+    if (target == nullptr || !target->has_pixels() || points == nullptr) return;
+    if (shaded_rule(rule) && shades == nullptr) return;
+    fill_mapped<rule>(tex, target, points, shades, eight ? 8 : 4, eight ? tex->outline_points : tex->corner_points);
+}
+
+/// Twice the signed area turned at point b of a -> b -> c (positive: clockwise on screen).
+int64_t turn_at(const vorlak::corner& a, const vorlak::corner& b, const vorlak::corner& c) {
+    return (int64_t{b.x} - a.x) * (int64_t{c.y} - b.y) - (int64_t{b.y} - a.y) * (int64_t{c.x} - b.x);
+}
+
 }  // namespace
 
 void draw_textured_polygon_opaque(const texture* tex, vorlak::surface* target, const vorlak::corner* points,
@@ -227,4 +254,28 @@ void draw_textured_polygon_shaded(const texture* tex, vorlak::surface* target, c
 void draw_ground_polygon_shaded(const texture* tex, vorlak::surface* target, const vorlak::corner* points,
                                 const int32_t* shades, int32_t eight) {
     fill_polygon_with<pixel_rule::shaded>(tex, target, points, shades, eight);
+}
+
+void draw_ground_quad_shaded(const texture* tex, vorlak::surface* target, const vorlak::corner* points,
+                             const int32_t* shades) {
+    if (tex == nullptr || tex->pixels == nullptr || target == nullptr || !target->has_pixels() || points == nullptr ||
+        shades == nullptr)
+        return;
+    bool convex = true;
+    for (int i = 0; i < 4; ++i) convex &= turn_at(points[i], points[(i + 1) & 3], points[(i + 2) & 3]) >= 0;
+    if (convex) {
+        fill_mapped<pixel_rule::shaded>(tex, target, points, shades, 4, tex->corner_points);
+        return;
+    }
+    // Folded by the relief: each half drawn as a triangle (its last point doubled). A half
+    // that faces away from the viewer turns the other way round and draws nothing.
+    const texel_point* c = tex->corner_points;
+    const vorlak::corner first[4] = {points[0], points[1], points[2], points[2]};
+    const texel_point first_coords[4] = {c[0], c[1], c[2], c[2]};
+    const int32_t first_shades[4] = {shades[0], shades[1], shades[2], shades[2]};
+    fill_mapped<pixel_rule::shaded>(tex, target, first, first_shades, 4, first_coords);
+    const vorlak::corner second[4] = {points[0], points[2], points[3], points[3]};
+    const texel_point second_coords[4] = {c[0], c[2], c[3], c[3]};
+    const int32_t second_shades[4] = {shades[0], shades[2], shades[3], shades[3]};
+    fill_mapped<pixel_rule::shaded>(tex, target, second, second_shades, 4, second_coords);
 }

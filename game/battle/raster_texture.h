@@ -76,3 +76,8 @@ void draw_textured_polygon_shaded(const texture* tex, vorlak::surface* target,
 /// Every texel copied with the shade added (the ground).
 void draw_ground_polygon_shaded(const texture* tex, vorlak::surface* target,
                                 const vorlak::corner* points, const int32_t* shades, int32_t eight);
+/// draw_ground_polygon_shaded of a 4-point cell, except that a cell the relief folds (its
+/// outline not convex) is drawn as its two triangles on the diagonal from point 0 to point
+/// 2, so that it leaves no hole; the half facing away draws nothing.
+void draw_ground_quad_shaded(const texture* tex, vorlak::surface* target, const vorlak::corner* points,
+                             const int32_t* shades);

@@ -1,43 +1,50 @@
-/** @file unit_art.h The pictures of the units and of the bottom panel: figures, guns, horses, generals, flags, the command bar's buttons, the panel's strips, compass, hourglass and icons. */
+/** @file unit_art.h The battle's figure, flag and panel pictures, cut from the generated sheets in the order the art layout gives. */
 #pragma once
 #include <cstdint>
 
-#include "vorlak/graphics/sprite.h"
+#include "game/battle/art_layout.h"
 
-constexpr int UNIT_SYMBOLS = 34;  ///< command bar symbols 0-33 (33 the eye)
-constexpr int EYE_SYMBOL = 33;
+namespace vorlak {
+class sprite;
+}
 
-/// Every sheet cut once into one static set; a sheet that is missing leaves its pieces empty
-/// (a sprite without pixels draws nothing), so a missing picture is never drawn wrong.
-struct unit_art_set {
-    vorlak::sprite flags[64];           ///< "flags2.pcx"
-    vorlak::sprite flag_glow[64];       ///< "flagglow.pcx"
-    vorlak::sprite infantry[2][160];    ///< [side][8 * phase + facing], phases 0-19
-    vorlak::sprite guns[2][64];         ///< [side][8 * row + facing]
-    vorlak::sprite crews[2][64];
-    vorlak::sprite horse[2][48];        ///< cavalry gallop [side][8 * phase + facing]
-    vorlak::sprite general_gallop[48];  ///< the general's horse, phases 0-5
-    vorlak::sprite cavstand[48];        ///< rows: standing horses, riders, the general's standing horse
-    vorlak::sprite general[2][40];      ///< [side][8 * variant + facing]; side 1 row 4 the limber
-    vorlak::sprite stuff[20];           ///< 8 side markers, 8 small pictures, 4 level markers
-    vorlak::sprite bursts[16];          ///< "explode.pcx"
-    vorlak::sprite compass[2][10];      ///< [side]: 8 directions, 2 off-screen marker frames
-    vorlak::sprite hourglass[2][3];
-    vorlak::sprite icons[2][12];        ///< the panel's status icons
-    vorlak::sprite symbols[2][40][3];   ///< [side][symbol][normal, lit, grey (side 0 only)]
-    vorlak::sprite bar_background[2];
-    vorlak::sprite strips[10];
+/// Every array is filled by load_battle_art; a missing sheet leaves its pieces empty
+/// (placeholders that draw nothing). Facing f is the screen facing 0-7.
+struct battle_unit_art {
+    /// Infantry of each side: 20 phase rows (march 0-5, run 6-11, stand 12-19) x 8 facings.
+    vorlak::sprite* infantry[2][20][art::FACINGS];
+    /// Guns and crews of each side: 8 rows x 8 facings (art::gun_row).
+    vorlak::sprite* guns[2][8][art::FACINGS];
+    vorlak::sprite* crews[2][8][art::FACINGS];
+    /// Cavalry horses of each side: gallop rows 0-5, standing row 6.
+    vorlak::sprite* horses[2][7][art::FACINGS];
+    /// Mounted troopers of each side.
+    vorlak::sprite* riders[2][art::FACINGS];
+    /// Generals of each side: [facing][variant 0-3].
+    vorlak::sprite* generals[2][art::FACINGS][4];
+    /// The general's horse (both sides): gallop [phase][facing], standing [facing].
+    vorlak::sprite* general_gallop[6][art::FACINGS];
+    vorlak::sprite* general_stand[art::FACINGS];
+    vorlak::sprite* limber[art::FACINGS];
+    /// "flags2.pcx" and "flagglow.pcx": 64 frames each (art::FLAG_* for the marks).
+    vorlak::sprite* flags[64];
+    vorlak::sprite* flag_glow[64];
+    /// "stuff.pcx": 8 markers (0-1 the sides' broken-commander flags), 8 small objects (4 a
+    /// lost gun), 4 level chevrons.
+    vorlak::sprite* markers[8];
+    vorlak::sprite* objects[8];
+    vorlak::sprite* level_markers[4];
+    /// "north.pcx": per side the 8 compass directions then the 2 off-screen marker frames
+    /// (the language's), then 16 more.
+    vorlak::sprite* compass[2][10];
+    vorlak::sprite* compass_extra[16];
+    /// "hglass.pcx": three per side; "icons2.pcx": the 12 status icons per side.
+    vorlak::sprite* hourglass[2][3];
+    vorlak::sprite* status_icons[2][12];
 };
-extern unit_art_set unit_art;
+extern battle_unit_art unit_art;
 
-/// Loads every sheet of the set from the current folder and makes the command bar's hit
-/// surface; once per battle, from the battle art loader. Returns the number of sheets
-/// missing.
-int32_t load_unit_sprites();
-
-/// Left edges of the symbols on their sheets; entry 34 is the eye's width.
-extern int32_t unit_symbol_left[35];
-/// Width of symbol f (0-33).
-int32_t unit_symbol_width(int f);
-/// Height of symbol f's sheet (63, 71, 63, 70 for the eye).
-int32_t unit_symbol_height(int f);
+/// Empties the award list, resets the battle tables, loads the view's sheets and cuts every
+/// figure, flag and panel sheet from the current folder (language `language` 0-2 for the
+/// compass markers). Returns the number of sheets missing.
+int32_t load_battle_art(int language);

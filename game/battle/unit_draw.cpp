@@ -7,6 +7,8 @@
 #include "game/battle/unit_animation.h"
 #include "game/battle/unit_art.h"
 #include "game/battle/unit_overlay.h"
+#include "game/battle/view_art.h"
+#include "vorlak/graphics/sprite.h"
 #include "game/battle/view_random.h"
 #include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
@@ -38,9 +40,11 @@ int screen_octant(uint32_t facing_byte) {
     return static_cast<int>((((facing_byte >> 4) + 1) >> 1) - static_cast<uint32_t>(view_facing())) & 7;
 }
 
-void queue(int32_t sx, int32_t sy, int32_t depth, int32_t ax, int32_t ay, vorlak::sprite& s, int32_t size) {
-    if (s.has_pixels()) queue_sprite(sx, sy, depth, ax, ay, &s, size);
+void queue(int32_t sx, int32_t sy, int32_t depth, int32_t ax, int32_t ay, vorlak::sprite* s, int32_t size) {
+    if (s != nullptr && s->has_pixels()) queue_sprite(sx, sy, depth, ax, ay, s, size);
 }
+
+vorlak::sprite* burst(int e) { return view_art.bursts != nullptr ? &view_art.bursts[e & 15] : nullptr; }
 
 // ---- Order lines and footprints --------------------------------------------------------
 
@@ -99,7 +103,7 @@ void draw_flag(int side, int slot, unit_record& u, int32_t sx, int32_t sy) {
     const bool falling_back = (u.flags & 0x8000) && ((slot + game_clock) % 2 == 0) && !paused;
     if (u.formation == 3 || falling_back) {
         if (u.flags & 0x2000000) queue(sx, fy - 1, sy - 1, 18, 25, unit_art.flags[53], zoom);
-        if (u.kind == UNIT_COMMANDER) queue(sx, fy - 1, sy - 1, 18, 25, unit_art.stuff[side & 1], zoom);
+        if (u.kind == UNIT_COMMANDER) queue(sx, fy - 1, sy - 1, 18, 25, unit_art.markers[side & 1], zoom);
     }
     if (!(scenario_flags & 1)) {
         const bool other_owner = (network_mode & 1) && u.owner_player != local_player_index;
@@ -146,7 +150,7 @@ void draw_flag(int side, int slot, unit_record& u, int32_t sx, int32_t sy) {
     for (int i = 0; i < levels; ++i, v -= 48) {
         const int32_t mx = sx + compass_dx[o] * 1500 / 5 / scale;
         const int32_t my = sy + compass_dy[o] * 750 / 5 / scale;
-        queue(mx, my + v / scale, my, 40, 26, unit_art.stuff[16 + (o & 3)], 0);
+        queue(mx, my + v / scale, my, 40, 26, unit_art.level_markers[o & 3], 0);
     }
 }
 
@@ -167,7 +171,7 @@ void draw_flash(unit_record& u, int side, int i, int32_t fx, int32_t fy, int32_t
     bx += e * stx / 2;
     by += e * sty / 2;
     const int size = gun ? 7 + view_random.range(0, 3) : 2;
-    queue(bx, by, by, 24, gun ? 40 : 80, unit_art.bursts[e & 15], size);
+    queue(bx, by, by, 24, gun ? 40 : 80, burst(e), size);
     if (e == 0 && !a.sounded[i]) {
         a.sounded[i] = 1;
         const int id = gun ? SOUND_CANNON : (view_random.range(0, 1) == 0 ? SOUND_PISTOL1 : SOUND_PISTOL2);
@@ -208,20 +212,20 @@ void draw_figures(int side, int slot, unit_record& u, bool shown) {
         const int sd = side & 1;
         if (u.kind == UNIT_ARTILLERY) {
             if (phase == 16) {
-                queue(sx, sy, sy, 20, 20, unit_art.stuff[12], 0);
+                queue(sx, sy, sy, 20, 20, unit_art.objects[4], 0);
                 continue;
             }
             if (u.formation == 1 && u.pending_formation != 0) {
                 const int k = 15 - (u.figure_anim[i] & 15);
                 const int coin = paused ? 0 : view_random.range(0, 1);
                 const int g = gun_row_for(k, coin, has_target, moving, a.flash[i]);
-                queue(sx, sy, sy, 54, 70, unit_art.guns[sd][8 * g + f], FIGURE_SIZE);
-                if (!(u.flags & 0x20000000)) queue(sx, sy, sy + 1, 54, 70, unit_art.crews[sd][8 * g + f], FIGURE_SIZE);
+                queue(sx, sy, sy, 54, 70, unit_art.guns[sd][g][f], FIGURE_SIZE);
+                if (!(u.flags & 0x20000000)) queue(sx, sy, sy + 1, 54, 70, unit_art.crews[sd][g][f], FIGURE_SIZE);
             } else {
                 const int gf = u.formation == 1 ? f : (f + 4) & 7;
                 const int row = a.limber <= 1 ? 6 : 7;
-                queue(sx, sy, sy, 54, 70, unit_art.guns[sd][8 * row + gf], FIGURE_SIZE);
-                if (!(u.flags & 0x20000000)) queue(sx, sy, sy + 1, 54, 70, unit_art.crews[sd][8 * row + gf], FIGURE_SIZE);
+                queue(sx, sy, sy, 54, 70, unit_art.guns[sd][row][gf], FIGURE_SIZE);
+                if (!(u.flags & 0x20000000)) queue(sx, sy, sy + 1, 54, 70, unit_art.crews[sd][row][gf], FIGURE_SIZE);
                 if (a.limber == 3) {
                     // The limber and its team stand ahead of the gun, along its facing.
                     uint32_t lf = static_cast<uint32_t>(facing) << 24;
@@ -230,8 +234,8 @@ void draw_figures(int side, int slot, unit_record& u, bool shown) {
                     offset_by_bearing(fx, fy, lf, 240, lx, ly);
                     if (visible(lx, ly, lsx, lsy)) {
                         const int row6 = moving && !paused ? (13 * i + (u.figure_state[i] & 15)) % 6 : 6;
-                        queue(lsx, lsy, lsy, 40, 50, unit_art.general[1][32 + gf], FIGURE_SIZE);
-                        vorlak::sprite& horse = row6 == 6 ? unit_art.cavstand[8 * sd + gf] : unit_art.horse[sd][8 * row6 + gf];
+                        queue(lsx, lsy, lsy, 40, 50, unit_art.limber[gf], FIGURE_SIZE);
+                        vorlak::sprite* horse = unit_art.horses[sd][row6][gf];
                         queue(lsx, lsy, lsy, 40, 50, horse, FIGURE_SIZE);
                     }
                 }
@@ -241,16 +245,16 @@ void draw_figures(int side, int slot, unit_record& u, bool shown) {
             if (u.flags & 0x40000) v = 1;
             else if ((u.flags & 4) && u.formation != 3 && moving) v = 3;
             else if (line_of_sight_unit == selected_unit && selected_is(side, slot)) v = 2;
-            queue(sx, sy, sy + 1, 40, 50, unit_art.general[sd][8 * v + f], FIGURE_SIZE);
-            vorlak::sprite& horse = moving ? unit_art.general_gallop[8 * (phase % 6) + f] : unit_art.cavstand[8 * 4 + f];
+            queue(sx, sy, sy + 1, 40, 50, unit_art.generals[sd][f][v], FIGURE_SIZE);
+            vorlak::sprite* horse = moving ? unit_art.general_gallop[phase % 6][f] : unit_art.general_stand[f];
             queue(sx, sy, sy, 40, 50, horse, FIGURE_SIZE);
         } else if ((u.kind == UNIT_CAVALRY && u.formation == 0 && !fallen) || (u.kind == UNIT_COMMANDER && !fallen)) {
-            queue(sx, sy, sy + 1, 40, 50, unit_art.cavstand[8 * (2 + sd) + f], FIGURE_SIZE);
-            vorlak::sprite& horse = moving ? unit_art.horse[sd][8 * (phase % 6) + f] : unit_art.cavstand[8 * sd + f];
+            queue(sx, sy, sy + 1, 40, 50, unit_art.riders[sd][f], FIGURE_SIZE);
+            vorlak::sprite* horse = unit_art.horses[sd][moving ? phase % 6 : 6][f];
             queue(sx, sy, sy, 40, 50, horse, FIGURE_SIZE);
         } else {
             const int row = infantry_phase_row(phase);
-            queue(sx, sy, sy, 20, row == 16 ? 20 : 36, unit_art.infantry[sd][8 * row + f], FIGURE_SIZE);
+            queue(sx, sy, sy, 20, row == 16 ? 20 : 36, unit_art.infantry[sd][row][f], FIGURE_SIZE);
         }
         if (!fallen) draw_flash(u, side, i, fx, fy, sx, sy, f);
     }

@@ -4,6 +4,7 @@
 #include "game/battle/battle_services.h"
 #include "game/battle/battle_verdict.h"
 #include "game/battle/screen_layout.h"
+#include "game/battle/command_bar_art.h"
 #include "game/battle/unit_art.h"
 #include "game/battle/unit_overlay.h"
 #include "game/battle/view_state.h"
@@ -13,6 +14,7 @@
 #include "game/model/terrain.h"
 #include "vorlak/core/language.h"
 #include "vorlak/graphics/blit_scale.h"
+#include "vorlak/graphics/sprite.h"
 #include "vorlak/graphics/surface.h"
 #include "vorlak/graphics/text_draw.h"
 
@@ -50,8 +52,8 @@ uint32_t hour_hand_bearing(int32_t clock) { return static_cast<uint32_t>((clock 
 
 namespace {
 
-void draw_sprite_px(vorlak::sprite& s, int x, int y) {
-    if (s.has_pixels() && battle_screen != nullptr) s.draw(battle_screen, x, y);
+void draw_sprite_px(vorlak::sprite* s, int x, int y) {
+    if (s != nullptr && s->has_pixels() && battle_screen != nullptr) s->draw(battle_screen, x, y);
 }
 
 void draw_hourglass(int side, int r) {
@@ -82,18 +84,18 @@ void draw_clock(int side) {
 
 /// Icons and bars of a unit that is not a commander; returns the layout x where the title goes.
 int draw_icons(int side, const unit_record& u) {
-    vorlak::sprite* icons = unit_art.icons[side];
+    vorlak::sprite* const* icons = unit_art.status_icons[side];
     int right = 286;
-    if (!(u.flags & 0x80)) { draw_sprite_320(battle_screen, right, 226, &icons[8]); right -= 10; }
-    if (u.flags & 0x100000) { draw_sprite_320(battle_screen, right, 226, &icons[9]); right -= 10; }
-    if (u.formation == 3) draw_sprite_320(battle_screen, right, 226, &icons[10]);
+    if (!(u.flags & 0x80)) { draw_sprite_320(battle_screen, right, 226, icons[8]); right -= 10; }
+    if (u.flags & 0x100000) { draw_sprite_320(battle_screen, right, 226, icons[9]); right -= 10; }
+    if (u.formation == 3) draw_sprite_320(battle_screen, right, 226, icons[10]);
     int x = 24;
     const int quality = clamp(u.quality, 0, 6);
-    for (int i = 0; i < quality; ++i, x += 10) draw_sprite_320(battle_screen, x, 226, &icons[0]);
+    for (int i = 0; i < quality; ++i, x += 10) draw_sprite_320(battle_screen, x, 226, icons[0]);
     const uint32_t s = u.tip_events;
     const struct { uint32_t bit; int icon; } situation[] = {{0x20, 5}, {0x10, 4}, {0x40, 6}, {0x200, 3}, {0x100, 2}, {0x80, 1}, {0x400, 7}};
     for (const auto& e : situation)
-        if (s & e.bit) { draw_sprite_320(battle_screen, x, 226, &icons[e.icon]); x += 10; }
+        if (s & e.bit) { draw_sprite_320(battle_screen, x, 226, icons[e.icon]); x += 10; }
     const int c = side ? 32 : 148;
     const int a = u.morale * 10 / 25, b = u.stress * 10 / 25;
     if (24 + a < x) recolor_rect_320(battle_screen, 24 + a, 226, x - 24 - a, 9, c, 1);
@@ -121,7 +123,7 @@ void draw_unit_panel(int side, int slot, int x, int y) {
         if (side == player_side) selected_unit = 0;
     }
     const unit_record& u = unit_table[side][slot];
-    draw_sprite_px(unit_art.strips[terrain_strip_for(terrain_type_at(u.x, u.y), terrain_feature_at(u.x, u.y))], 52, 563);
+    draw_sprite_px(&command_bar_art.strips[terrain_strip_for(terrain_type_at(u.x, u.y), terrain_feature_at(u.x, u.y))], 52, 563);
     const int ps = player_side == 1 ? 1 : 0;
     int32_t sx, sy;
     int compass = (-view_facing()) & 7;

@@ -230,7 +230,7 @@ void draw_cell(const lattice_bounds& b, int32_t c, int32_t r, const sight& seer,
     }
     texture* tile = ground_tile(row * 5 + piece);
     if (tile != nullptr)
-        draw_ground_polygon_shaded(tile, battle_screen, quad_points, quad_shades, 0);
+        draw_ground_quad_shaded(tile, battle_screen, quad_points, quad_shades);
     else
         battle_screen->fill_polygon(quad_points, 4, 190 + row * 4 + piece);
     if (overlay > 0 && !line_of_sight_request) {

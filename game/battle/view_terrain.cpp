@@ -52,12 +52,14 @@ lattice_bounds find_bounds(int32_t zoom) {
     while (b.ymin > lo_y) b.ymin -= b.l;
     b.ymax = view_centre.y;
     while (b.ymax < hi_y) b.ymax += b.l;
-    // One step more each way: the diamonds of the outer row leave triangles between them
-    // that the next row fills.
-    b.xmin -= b.p;
-    b.xmax += b.p;
-    b.ymin -= b.l;
-    b.ymax += b.l;
+    // A few steps more each way: the diamonds of the outer row leave triangles between them
+    // that the next row fills, and on hills the ground under a screen corner is only found
+    // to within a step or two. Cells that do not show are skipped. An even number of rows,
+    // so that the odd rows (shifted by half a cell) stay where the centre puts them.
+    b.xmin -= 2 * b.p;
+    b.xmax += 2 * b.p;
+    b.ymin -= 4 * b.l;
+    b.ymax += 4 * b.l;
     return b;
 }
 
@@ -97,6 +99,7 @@ void draw_terrain_view(int32_t x, int32_t y) {
     }
     aim_view(x, y);
     fill_layout(line_of_sight_request == 1 ? 18 : 203);
+    if (line_of_sight_request == 1) line_of_sight_unit = selected_unit;
     unit_zoom_threshold = (interface_prefs & (1 << 10)) ? 7 : 9;
     clear_sprite_queue(true);
     const lattice_bounds b = find_bounds(zoom);

@@ -248,7 +248,14 @@ private:
         }
         case SDL_TEXTINPUT: {
             const int c = utf8_first_to_cp1252(e.text.text);
-            if (pending_vk_) flush_pending_key(c < 0 ? -1 : c);
+            if (pending_vk_) {
+                flush_pending_key(c < 0 ? -1 : c);
+            } else if (c > 0) {
+                // Text without a key of its own (a key the keymap does not know, a composed
+                // character): it still types, as a key that carries only its character.
+                inject_key(VK_PACKET, true, c);
+                inject_key(VK_PACKET, false);
+            }
             break;
         }
         default:

@@ -87,6 +87,39 @@ TEST_F(sdl_test, sdl_events_arrive_as_the_right_messages) {
     EXPECT_EQ(chars[1].wparam, uintptr_t(0xE9));  // as a Windows-1252 byte
 }
 
+TEST_F(sdl_test, keys_of_french_and_german_layouts_type_their_characters) {
+    struct layout_case {
+        const char* name;
+        SDL_Keycode sym;      ///< 0: no key event at all, only the text
+        const char* utf8;     ///< the text input SDL sends with it
+        uintptr_t character;  ///< Windows-1252
+    };
+    const layout_case cases[] = {
+        {"the e-acute key of a French layout", 0xE9, "\xC3\xA9", 0xE9},
+        {"Shift and the e-acute key", 0xE9, "\xC3\x89", 0xC9},
+        {"the u-umlaut key of a German layout", 0xFC, "\xC3\xBC", 0xFC},
+        {"the sharp s key of a German layout", 0xDF, "\xC3\x9F", 0xDF},
+        {"the ampersand key of the French digit row", '&', "&", '&'},
+        {"text that comes without a key the keymap knows", 0, "\xC3\x89", 0xC9},
+    };
+    const hwnd w = make(20, 30, 100, 100, 0, 5, false);
+    for (const layout_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pump();
+        wtest::log().clear();
+        if (c.sym != 0) key(c.sym, true);
+        text(c.utf8);
+        if (c.sym != 0) key(c.sym, false);
+        pump();
+        const auto chars = got(w, WM_CHAR);
+        ASSERT_EQ(chars.size(), 1u) << "the key-down is kept, so its character arrives";
+        EXPECT_EQ(chars[0].wparam, c.character);
+        const auto downs = got(w, WM_KEYDOWN);
+        ASSERT_EQ(downs.size(), 1u);
+        EXPECT_EQ(downs[0].wparam, uintptr_t(VK_PACKET));
+    }
+}
+
 TEST_F(sdl_test, the_os_close_box_asks_the_active_window_to_close) {
     const hwnd w = make(0, 0, 50, 50, 0, 5, false);
     SDL_Event e{};

@@ -216,7 +216,7 @@ wave ambient(int id) {
 }
 
 bool write_wave(const std::string& path, const wave& w) {
-    wav_tools::wav_spec spec;
+    wav_tools::wav_format spec;
     spec.rate = SOUND_RATE;
     const std::vector<uint8_t> bytes = wav_tools::make_wav(spec, to_pcm(w));
     std::ofstream out(path, std::ios::binary);

@@ -13,7 +13,7 @@ struct extra_chunk {
     std::vector<uint8_t> bytes;
 };
 
-struct wav_spec {
+struct wav_format {
     int32_t rate = 22050;
     int32_t channels = 1;   ///< 1 or 2
     int32_t bits = 16;      ///< 8 or 16
@@ -42,7 +42,7 @@ inline void put_chunk(std::vector<uint8_t>& o, const char* id, const std::vector
 
 /// The whole file image; samples are interleaved 16-bit values (turned into unsigned
 /// 8-bit for bits = 8).
-inline std::vector<uint8_t> make_wav(const wav_spec& s, const std::vector<int16_t>& samples) {
+inline std::vector<uint8_t> make_wav(const wav_format& s, const std::vector<int16_t>& samples) {
     std::vector<uint8_t> fmt;
     const uint32_t align = static_cast<uint32_t>(s.channels * s.bits / 8);
     put_u16(fmt, 1);
@@ -84,7 +84,7 @@ inline std::vector<uint8_t> make_wav(const wav_spec& s, const std::vector<int16_
 }
 
 /// Writes the file; false when it cannot be written whole.
-inline bool write_wav(const char* path, const wav_spec& s, const std::vector<int16_t>& samples) {
+inline bool write_wav(const char* path, const wav_format& s, const std::vector<int16_t>& samples) {
     const std::vector<uint8_t> bytes = make_wav(s, samples);
     std::FILE* f = std::fopen(path, "wb");
     if (!f) return false;

@@ -37,6 +37,36 @@ void listbox_item::reset() {
     load_own_defaults();
 }
 
+result listbox_item::init(int32_t at_x, int32_t at_y, int32_t w, int32_t h, int32_t pool_bytes) {
+    reset();
+    return item_control::init(at_x, at_y, w, h, pool_bytes);
+}
+
+result listbox_item::init_in_rect(const vorlak::rect* area, int32_t pool_bytes) {
+    reset();
+    return item_control::init_in_rect(area, pool_bytes);
+}
+
+result listbox_item::init_pool(int32_t pool_bytes) {
+    reset();
+    return item_control::init_pool(pool_bytes);
+}
+
+result listbox_item::init_shared(int32_t at_x, int32_t at_y, int32_t w, int32_t h, memory_pool* pool) {
+    reset();
+    return item_control::init_shared(at_x, at_y, w, h, pool);
+}
+
+result listbox_item::init_shared_in_rect(const vorlak::rect* area, memory_pool* pool) {
+    reset();
+    return item_control::init_shared_in_rect(area, pool);
+}
+
+result listbox_item::init_shared_pool(memory_pool* pool) {
+    reset();
+    return item_control::init_shared_pool(pool);
+}
+
 int32_t listbox_item::filled_columns() const {
     const int32_t n = item_count();
     const int32_t r = std::max(1, rows);
@@ -142,6 +172,7 @@ result listbox_item::create(window* parent, int32_t at_x, int32_t at_y, uint32_t
         while (first_visible + visible_count <= selection && first_visible + step() < n) first_visible += step();
     show_first_visible();
     apply_styles(*this);
+    show();
     return OK;
 }
 

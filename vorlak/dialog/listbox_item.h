@@ -40,6 +40,14 @@ public:
     /// Destroys the window, resets the item, reloads the list box's own defaults.
     void reset();
 
+    // The item base's initialisations, each after reset(): the window goes too.
+    result init(int32_t at_x, int32_t at_y, int32_t w, int32_t h, int32_t pool_bytes);
+    result init_in_rect(const vorlak::rect* area, int32_t pool_bytes);
+    result init_pool(int32_t pool_bytes);
+    result init_shared(int32_t at_x, int32_t at_y, int32_t w, int32_t h, memory_pool* pool);
+    result init_shared_in_rect(const vorlak::rect* area, memory_pool* pool);
+    result init_shared_pool(memory_pool* pool);
+
     /// 7 without entries; else sizes the list box (the fields below and of the item base).
     result layout();
     /// 3 without a parent, 7 when it has no system window, else the window's code. Without

@@ -6,7 +6,7 @@
 #include "game/battle/battle_verdict.h"
 #include "game/battle/command_bar.h"
 #include "game/battle/sound_names.h"
-#include "game/battle/unit_art.h"
+#include "game/battle/command_bar_art.h"
 #include "game/battle/unit_overlay.h"
 #include "game/battle/unit_panel.h"
 #include "game/model/battle_tables.h"

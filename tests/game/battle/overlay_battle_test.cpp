@@ -37,8 +37,7 @@ protected:
             const vorlak::rgb_quad& q = colours.colour_table()[i];
             palette_[i] = {q.red, q.green, q.blue};
         }
-        load_view_art();
-        EXPECT_EQ(load_unit_sprites(), 0) << "every unit sheet is in the game folder";
+        EXPECT_EQ(load_battle_art(0), 0) << "every battle sheet is in the game folder";
         overlay_input = overlay_input_state{};
         invalidate_unit_animation();
     }

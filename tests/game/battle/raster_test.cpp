@@ -368,3 +368,35 @@ TEST(Rasteriser, NothingWithoutItsInputs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Rasteriser, FoldedGroundCellsAreDrawnAsTwoTriangles) {
+    small_texture tex;
+    vorlak::surface a, b;
+    ASSERT_EQ(a.create(16, 16), 0);
+    ASSERT_EQ(b.create(16, 16), 0);
+    const int32_t shades[4] = {0, 1, 2, 3};
+    // Convex: exactly the plain filler.
+    const vorlak::corner square[4] = {{1, 1}, {12, 2}, {11, 13}, {2, 12}};
+    a.clear(0);
+    b.clear(0);
+    draw_ground_quad_shaded(&tex.t, &a, square, shades);
+    draw_ground_polygon_shaded(&tex.t, &b, square, shades, 0);
+    for (int y = 0; y < 16; ++y) ASSERT_EQ(std::memcmp(a.pixel_address(0, y), b.pixel_address(0, y), 16), 0) << y;
+    // A cell the relief folds: its third corner shows above its second, so the outline
+    // turns back up on the right. The plain filler stops there and leaves the rest of the
+    // cell empty; split, the half that faces the viewer is whole and the half that faces
+    // away draws nothing.
+    const vorlak::corner folded[4] = {{0, 0}, {14, 6}, {6, 2}, {0, 14}};
+    a.clear(0);
+    b.clear(0);
+    draw_ground_quad_shaded(&tex.t, &a, folded, shades);
+    draw_ground_polygon_shaded(&tex.t, &b, folded, shades, 0);
+    EXPECT_NE(a.get_pixel(1, 9), 0) << "the facing half is drawn";
+    EXPECT_EQ(b.get_pixel(1, 9), 0) << "the plain filler leaves the hole this mends";
+    EXPECT_EQ(a.get_pixel(7, 3), 0) << "the half facing away draws nothing";
+    EXPECT_EQ(a.get_pixel(10, 10), 0) << "nothing outside the cell";
+}
+
+}  // namespace

@@ -99,7 +99,10 @@ TEST_F(golden_view, Zoom5FacingSouthWest) {
 }
 
 TEST_F(golden_view, LineOfSightTint) {
+    // What the sight rules read besides the map, as a battle at medium difficulty has it.
     clear_unit_tables();
+    difficulty = 1;
+    tutorial_show_all = 0;
     player_side = 0;
     selected_unit = create_unit(0, UNIT_ARTILLERY, TOWN_X, TOWN_Y + 1500, 100, 0x111, 0, 1);
     ASSERT_GE(selected_unit, 0);

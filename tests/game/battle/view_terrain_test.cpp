@@ -138,6 +138,37 @@ TEST_F(terrain_view, FarOffTheMapTheGroundIsFlatHaze) {
     EXPECT_GT(textured, 1000);
 }
 
+TEST_F(terrain_view, EveryZoomAndDirectionDrawsAClosedPicture) {
+    // Corners of the screen above the horizon, centres at the map's corners, zooms out of
+    // range: the lattice stays bounded (the far haze beyond its margin is the background
+    // colour, as is a view centred far off the map) and the near half of the picture has
+    // no hole.
+    raise_hills();
+    const int32_t centres[][2] = {{CENTRE_X, CENTRE_Y}, {0, 0}, {34303, 50175}, {-30000, 90000}};
+    for (const auto& c : centres)
+        for (int32_t zoom : {0, 1, 3, 5, 7, 9, 13})
+            for (int32_t direction = 0; direction < 8; direction += (zoom == 5 ? 1 : 3)) {
+                zoom_level = zoom;
+                view_direction = direction;
+                terrain_cache_key.x = -1;
+                draw_terrain_view(c[0], c[1]);
+                ASSERT_GE(zoom_level, 1);
+                ASSERT_LE(zoom_level, 12);
+                if (zoom_level >= ZOOM_OVERVIEW) continue;
+                if (c[0] < 0) continue;
+                // Ground well inside the lattice's margin must be covered.
+                int holes = 0;
+                for (int y = 300; y < 600; y += 10)
+                    for (int x = 0; x < 800; x += 10) {
+                        if (screen.get_pixel(x, y) != 203) continue;
+                        int32_t mx = 0, my = 0;
+                        screen_to_map(x * 2 / 5, y * 2 / 5, mx, my);
+                        holes += mx > -4096 && mx < 34304 + 4096 && my > -4096 && my < 50176 + 4096;
+                    }
+                EXPECT_EQ(holes, 0) << "zoom " << zoom << " direction " << direction << " at " << c[0] << "," << c[1];
+            }
+}
+
 TEST_F(terrain_view, TheSightTintShowsUnseenGroundAndBlockedGround) {
     clear_unit_tables();
     player_side = 0;

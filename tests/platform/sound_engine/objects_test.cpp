@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(EngineObjects, APathIsReadAtTheFirstPlayNotAtCreation) {
-    const std::string path = dir_.wav("shot.wav", sound_test::spec(44100), sound_test::constant(200, 3000));
+    const std::string path = dir_.wav("shot.wav", sound_test::format(44100), sound_test::constant(200, 3000));
     plat::engine_sound* s = make(1, path);
     EXPECT_EQ(engine_call(s, 19), 0);  // fresh: may be loaded
     EXPECT_EQ(engine_call(s, 6), 0);
@@ -51,7 +51,7 @@ TEST_F(EngineObjects, APathIsReadAtTheFirstPlayNotAtCreation) {
 }
 
 TEST_F(EngineObjects, AnEffectSoundsFourTimesAtOnceAndAFifthRetiresTheOldest) {
-    const std::string path = dir_.wav("drum.wav", sound_test::spec(44100), sound_test::constant(44100, 4000));
+    const std::string path = dir_.wav("drum.wav", sound_test::format(44100), sound_test::constant(44100, 4000));
     plat::engine_sound* s = make(1, path);
     for (int i = 0; i < 4; ++i) {
         ASSERT_EQ(engine_call(s, 6), 0);
@@ -68,7 +68,7 @@ TEST_F(EngineObjects, AnEffectSoundsFourTimesAtOnceAndAFifthRetiresTheOldest) {
 }
 
 TEST_F(EngineObjects, EffectSettingsShapeTheNextPlay) {
-    const std::string path = dir_.wav("tone.wav", sound_test::spec(44100), sound_test::constant(1000, 12700));
+    const std::string path = dir_.wav("tone.wav", sound_test::format(44100), sound_test::constant(1000, 12700));
     plat::engine_sound* s = make(1, path);
     engine_call(s, 12, 200);  // clamped to 127
     engine_call(s, 13, 63);
@@ -81,9 +81,9 @@ TEST_F(EngineObjects, EffectSettingsShapeTheNextPlay) {
 }
 
 TEST_F(EngineObjects, CueCounterAdvancesWithPlayback) {
-    auto spec = sound_test::spec(44100);
-    spec.cues = {1000, 2000, 3000};
-    const std::string path = dir_.wav("speech.wav", spec, sound_test::constant(4000, 100));
+    auto narration = sound_test::format(44100);
+    narration.cues = {1000, 2000, 3000};
+    const std::string path = dir_.wav("speech.wav", narration, sound_test::constant(4000, 100));
     plat::engine_sound* s = make(1, path);
     EXPECT_EQ(engine_call(s, 41), -1);  // not loaded: never wait on it
     engine_call(s, 28);
@@ -98,7 +98,7 @@ TEST_F(EngineObjects, CueCounterAdvancesWithPlayback) {
 }
 
 TEST_F(EngineObjects, AmbientLoopsLoopAndFade) {
-    const std::string path = dir_.wav("march.amb", sound_test::spec(44100), sound_test::constant(100, 2000));
+    const std::string path = dir_.wav("march.amb", sound_test::format(44100), sound_test::constant(100, 2000));
     plat::engine_sound* s = make(5, path);
     EXPECT_EQ(engine_call(s, 3, reinterpret_cast<intptr_t>(path.c_str())), 0);
     EXPECT_EQ(engine_call(s, 17), 1);
@@ -118,7 +118,7 @@ TEST_F(EngineObjects, SuspendedOutputSilencesEffectsButNotAFilm) {
     plat::engine_driver* playback = nullptr;
     ASSERT_EQ(create_playback(&playback, 0), 0);
     ASSERT_EQ(plat::driver_call(playback, 3, 0, 10), 0);
-    const std::string path = dir_.wav("e.wav", sound_test::spec(44100), sound_test::constant(20000, 1000));
+    const std::string path = dir_.wav("e.wav", sound_test::format(44100), sound_test::constant(20000, 1000));
     plat::engine_sound* effect = make(1, path);
     engine_call(effect, 6);
     plat::engine_sound* film = make(4);
@@ -199,7 +199,7 @@ TEST_F(EngineObjects, VoiceReceiveCopiesTheBytesHandedToIt) {
 TEST_F(EngineObjects, VoiceTransmitCutsTheCaptureIntoExactBuffers) {
     std::vector<int16_t> speech(5000);
     for (size_t i = 0; i < speech.size(); ++i) speech[i] = static_cast<int16_t>(i * 7 - 9000);
-    const std::string path = dir_.wav("mic.wav", sound_test::spec(22050), speech);
+    const std::string path = dir_.wav("mic.wav", sound_test::format(22050), speech);
     ASSERT_EQ(set_capture_file(path.c_str()), 0);
     plat::engine_driver* capture = nullptr;
     ASSERT_EQ(create_capture(&capture, 0), 0);

@@ -34,7 +34,7 @@ TEST(SdlEngine, PlaysAndStopsAnEffectAndLeavesVideoRunning) {
     EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 
     sound_test::temp_folder dir;
-    const std::string path = dir.wav("volley.wav", sound_test::spec(22050), sound_test::constant(22050 * 5, 9000));
+    const std::string path = dir.wav("volley.wav", sound_test::format(22050), sound_test::constant(22050 * 5, 9000));
     plat::engine_sound* effect = nullptr;
     ASSERT_EQ(reinterpret_cast<plat::create_sound_entry>(entries[1])(&effect, path.c_str(), 1), 0);
     ASSERT_EQ(plat::engine_call(effect, 6), 0);

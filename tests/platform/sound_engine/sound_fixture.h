@@ -31,7 +31,7 @@ public:
         std::filesystem::remove_all(path_, ec);
     }
     std::string file(const std::string& name) const { return (path_ / name).string(); }
-    std::string wav(const std::string& name, const wav_tools::wav_spec& s, const std::vector<int16_t>& samples) const {
+    std::string wav(const std::string& name, const wav_tools::wav_format& s, const std::vector<int16_t>& samples) const {
         const std::string p = file(name);
         wav_tools::write_wav(p.c_str(), s, samples);
         return p;
@@ -52,8 +52,8 @@ inline std::vector<int16_t> render(uint32_t frames) {
     return out;
 }
 
-inline wav_tools::wav_spec spec(int32_t rate, int32_t channels = 1, int32_t bits = 16) {
-    wav_tools::wav_spec s;
+inline wav_tools::wav_format format(int32_t rate, int32_t channels = 1, int32_t bits = 16) {
+    wav_tools::wav_format s;
     s.rate = rate;
     s.channels = channels;
     s.bits = bits;

@@ -26,7 +26,7 @@ TEST(WavReader, ReadsEveryPcmLayout) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto bytes = make_wav(sound_test::spec(c.rate, c.channels, c.bits), c.samples);
+        const auto bytes = make_wav(sound_test::format(c.rate, c.channels, c.bits), c.samples);
         wav_sound w;
         ASSERT_EQ(read_wav(bytes.data(), bytes.size(), w), WAV_OK);
         EXPECT_EQ(w.pcm.rate, c.rate);
@@ -36,7 +36,7 @@ TEST(WavReader, ReadsEveryPcmLayout) {
 }
 
 TEST(WavReader, SkipsUnknownAndOddSizedChunksAndReadsCuesInOrder) {
-    auto s = sound_test::spec(22050);
+    auto s = sound_test::format(22050);
     s.extras = {{"LIST", {1, 2, 3}}, {"junk", {9}}, {"fact", {0, 0, 0, 0}}};  // 3 and 1 bytes: padded
     s.cues = {300, 100, 200};
     const auto bytes = make_wav(s, sound_test::ramp(400, 3));
@@ -48,7 +48,7 @@ TEST(WavReader, SkipsUnknownAndOddSizedChunksAndReadsCuesInOrder) {
 }
 
 TEST(WavReader, RefusesBrokenAndForeignFiles) {
-    const auto good = make_wav(sound_test::spec(22050), sound_test::ramp(64, 5));
+    const auto good = make_wav(sound_test::format(22050), sound_test::ramp(64, 5));
     auto with = [&](size_t at, std::vector<uint8_t> patch) {
         auto b = good;
         for (size_t i = 0; i < patch.size(); ++i) b[at + i] = patch[i];
@@ -83,7 +83,7 @@ TEST(WavReader, RefusesBrokenAndForeignFiles) {
 }
 
 TEST(WavReader, CueCountBeyondItsChunkIsRefused) {
-    auto s = sound_test::spec(22050);
+    auto s = sound_test::format(22050);
     s.cues = {10};
     auto bytes = make_wav(s, sound_test::ramp(20, 1));
     // The cue chunk follows "fmt ": its count field is at 36 + 8.

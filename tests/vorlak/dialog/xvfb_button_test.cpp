@@ -1,4 +1,4 @@
-/** @file xvfb_button_test.cpp On a real X server (Xvfb): the library on the SDL back end, a framed window with a text button clicked through xdotool. */
+/** @file xvfb_button_test.cpp On a real X server (Xvfb): the library on the SDL back end, a text button clicked and a text field typed into through xdotool. */
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -15,6 +15,7 @@
 #include "vorlak/graphics/font.h"
 #include "vorlak/graphics/palette.h"
 #include "vorlak/dialog/startup_library.h"
+#include "vorlak/dialog/text_field.h"
 
 extern char** environ;
 
@@ -170,6 +171,62 @@ TEST_F(xvfb, a_click_on_a_text_button_reaches_its_parent) {
         EXPECT_EQ(count_of(log, "pressed:5"), 1);
         EXPECT_EQ(count_of(log, "released:5"), 1);
         b.destroy();
+        parent.destroy();
+    }
+    vorlak::vorlak_stop();
+    plat::shutdown();
+}
+
+TEST_F(xvfb, letters_typed_on_the_keyboard_reach_a_text_field) {
+    const std::string title = "vorlak-xvfb-type-" + std::to_string(::getpid());
+    plat::display_options options;
+    options.title = title.c_str();
+    ASSERT_EQ(plat::init("sdl", options), 0);
+    vorlak::palette colours;
+    vorlak::font f;
+    ASSERT_EQ(f.create("Arial", 16, 0), vorlak::OK);
+    ASSERT_EQ(vorlak::vorlak_start(&colours, &f, 0), vorlak::OK);
+    {
+        log_t log;
+        panel parent(&log);
+        vorlak::text_field field;
+        ASSERT_EQ(parent.create_at(200, 150, 320, 120, "Name", 0, nullptr), vorlak::OK);
+        parent.show();
+        parent.clear(7);
+        parent.flush();
+        ASSERT_EQ(field.create(20, 30, 200, 28, &parent, 0), vorlak::OK);
+        vorlak::set_key_window(&parent);
+        while (vorlak::pump_message()) {
+        }
+        plat::present();
+
+        const plat::point at = plat::client_to_screen(field.hwnd(), {field.client_width() / 2, 14});
+        const std::string id = run_capture("xdotool search --sync --name '" + title + "' | head -n 1");
+        ASSERT_FALSE(id.empty()) << "the SDL window is not on the X server";
+        const std::string window_id = id.substr(0, id.find('\n'));
+        // Keyboard input goes where the pointer is (no window manager): point at the field.
+        ASSERT_EQ(std::system(("xdotool mousemove --window " + window_id + " " + std::to_string(at.x) + " " +
+                               std::to_string(at.y) + " click 1")
+                                  .c_str()),
+                  0);
+        const uint32_t settle = plat::now_ms() + 500;
+        while (plat::now_ms() < settle)
+            if (!vorlak::pump_message()) plat::sleep_ms(5);
+        // Plain letters only: for a character the server's keymap lacks, xdotool maps a spare
+        // key for the moment of the press, and the X client sees neither key nor text. The
+        // accented keys of French and German layouts are pushed as SDL events in the
+        // platform's SDL back-end test instead.
+        ASSERT_EQ(std::system("xdotool type --delay 40 'Elan'"), 0);
+        const uint32_t give_up = plat::now_ms() + 5000;
+        while (std::string(field.text()) != "Elan" && plat::now_ms() < give_up)
+            if (!vorlak::pump_message()) plat::sleep_ms(5);
+        while (vorlak::pump_message()) {
+        }
+        plat::present();
+        const fs::path shot = fs::path(MARRO_BINARY_DIR) / "xvfb_text_field_typed.bmp";
+        EXPECT_EQ(plat::save_screen_bmp(shot.c_str()), 0);
+        EXPECT_EQ(std::string(field.text()), "Elan");
+        field.destroy();
         parent.destroy();
     }
     vorlak::vorlak_stop();

@@ -83,7 +83,7 @@ TEST_F(RealEngine, EveryStartUpLoadWaySoundsAtTheFirstPlay) {
 }
 
 TEST_F(RealEngine, NarrationCuesAdvanceAsItPlays) {
-    wav_tools::wav_spec s;
+    wav_tools::wav_format s;
     s.rate = 22050;
     s.cues = {2205, 11025};
     wav_tools::write_wav((root_ / "sounds" / "brief.wav").c_str(), s, std::vector<int16_t>(22050, 500));

@@ -56,7 +56,7 @@ protected:
     }
     /// Writes sounds/<file> (a short constant tone) and answers the game's name for it.
     std::string sound_file(const std::string& file, int16_t level = 8000, size_t frames = 4410) {
-        wav_tools::wav_spec s;
+        wav_tools::wav_format s;
         s.rate = 22050;
         wav_tools::write_wav((root_ / "sounds" / file).c_str(), s, std::vector<int16_t>(frames, level));
         return "sounds\\" + file;

@@ -1,5 +1,5 @@
-/** @file unit_art.cpp Cutting the unit and panel sheets into unit_art. */
-#include "game/battle/unit_art.h"
+/** @file command_bar_art.cpp Cutting the command bar's and the panel's sheets. */
+#include "game/battle/command_bar_art.h"
 
 #include <vector>
 
@@ -8,7 +8,7 @@
 #include "vorlak/core/language.h"
 #include "vorlak/graphics/surface.h"
 
-unit_art_set unit_art;
+command_bar_art_set command_bar_art;
 int32_t unit_symbol_left[35] = {0,   109, 186, 245, 306, 353, 410, 467, 524, 581, 647, 724,
                                 69,  138, 198, 258, 318, 365, 422, 482, 539, 596, 599, 70,
                                 130, 187, 256, 325, 382, 439, 496, 553, 610, 699, 81};
@@ -49,56 +49,11 @@ struct open_sheet {
     }
 };
 
-int32_t load_run(art::sheet_id id, int first, vorlak::sprite* out, int count) {
-    open_sheet s(id);
-    s.take_run(first, out, count);
-    return s.ok ? 0 : 1;
-}
-
 }  // namespace
 
 int32_t load_unit_sprites() {
-    unit_art_set& a = unit_art;
+    command_bar_art_set& a = command_bar_art;
     int32_t missing = 0;
-    missing += load_run(art::FLAGS2, 0, a.flags, 64);
-    missing += load_run(art::FLAGGLOW, 0, a.flag_glow, 64);
-    const art::sheet_id infantry[2][3] = {{art::UMARCH, art::URUN, art::USTAND}, {art::CMARCH, art::CRUN, art::CSTAND}};
-    const art::sheet_id guns[2][3] = {{art::UN1, art::UN2, art::UN3}, {art::CN1, art::CN2, art::CN3}};
-    const art::sheet_id crews[2][3] = {{art::UR1, art::UR2, art::UR3}, {art::CR1, art::CR2, art::CR3}};
-    for (int side = 0; side < 2; ++side) {
-        missing += load_run(infantry[side][0], 0, a.infantry[side], 48);
-        missing += load_run(infantry[side][1], 0, a.infantry[side] + 48, 48);
-        missing += load_run(infantry[side][2], 0, a.infantry[side] + 96, 64);
-        for (int k = 0, at = 0; k < 3; ++k) {
-            const int count = k < 2 ? 24 : 16;
-            missing += load_run(guns[side][k], 0, a.guns[side] + at, count);
-            missing += load_run(crews[side][k], 0, a.crews[side] + at, count);
-            at += count;
-        }
-    }
-    missing += load_run(art::CVHORUS, 0, a.horse[0], 48);
-    missing += load_run(art::CVHORCS, 0, a.horse[1], 48);
-    missing += load_run(art::UGENHORS, 0, a.general_gallop, 48);
-    missing += load_run(art::CAVSTAND, 0, a.cavstand, 48);
-    missing += load_run(art::USGEN, 0, a.general[0], 32);
-    missing += load_run(art::CSGEN, 0, a.general[1], 40);
-    missing += load_run(art::STUFF, 0, a.stuff, 20);
-    missing += load_run(art::EXPLODE, 0, a.bursts, 16);
-    {
-        open_sheet s(art::NORTH);
-        for (int side = 0; side < 2; ++side) s.take_run(10 * side, a.compass[side], 10);
-        missing += s.ok ? 0 : 1;
-    }
-    {
-        open_sheet s(art::HGLASS);
-        for (int side = 0; side < 2; ++side) s.take_run(3 * side, a.hourglass[side], 3);
-        missing += s.ok ? 0 : 1;
-    }
-    {
-        open_sheet s(art::ICONS2);
-        for (int side = 0; side < 2; ++side) s.take_run(12 * side, a.icons[side], 12);
-        missing += s.ok ? 0 : 1;
-    }
     for (int sheet = 0; sheet < 3; ++sheet) {
         open_sheet s(static_cast<art::sheet_id>(art::REGIMENT + sheet));
         open_sheet grey(static_cast<art::sheet_id>(art::GREYREGT + sheet));
