@@ -21,7 +21,8 @@ int32_t remark_countdown = 0;
 
 namespace {
 
-const battle_sound_port* the_port = nullptr;
+// The sound objects from the start: they stay silent until the engine is up.
+const battle_sound_port* the_port = sound_objects_port();
 
 /// The master volume applied to a computed volume (master volume 0 plays nothing at all).
 int mastered(int v) {

@@ -6,6 +6,8 @@
 #include "plat/files.h"
 #include "plat/messages.h"
 #include "plat/window.h"
+#include "vorlak/sound/drivers.h"
+#include "vorlak/sound/film_sound.h"
 
 namespace {
 
@@ -60,8 +62,9 @@ intptr_t avi_window::proc(plat::hwnd window, uint32_t msg, uintptr_t wparam, int
 int avi_window::open(const char* file, plat::hwnd parent, int32_t x, int32_t y) {
     close();
     if (file == nullptr || !plat::file_exists(file) || parent == 0 || !plat::is_window(parent)) return vorlak::NULL_ARGUMENT;
-    if (g_host.suspend_output != nullptr && g_host.suspend_output() != 0) return 1;
-    output_suspended_ = g_host.suspend_output != nullptr;
+    // Other sounds rest while the film plays; its own track still sounds.
+    if (vorlak::playback.suspend_output() != 0) return 1;
+    output_suspended_ = true;
     // The sound device needs a moment to fall silent before the film takes over.
     plat::sleep_ms(1000);
     if (!register_film_class()) {
@@ -75,7 +78,7 @@ int avi_window::open(const char* file, plat::hwnd parent, int32_t x, int32_t y) 
     }
     plat::set_window_user_data(window_, reinterpret_cast<intptr_t>(this));
     parent_ = parent;
-    movie_.set_sound(g_host.sound);
+    movie_.set_sound(g_host.sound != nullptr ? g_host.sound : &vorlak::film_sound_track());
     // The window takes the film's doubled size; the film is opened again at that size so that
     // its picture surface matches the window.
     if (movie_.attach(0, 0, window_, vorlak::MOVIE_DOUBLE | vorlak::MOVIE_OWN_PALETTE) != vorlak::OK ||
@@ -131,6 +134,6 @@ void avi_window::close() {
     x_ = y_ = width_ = height_ = 0;
     flags_ = 0;
     notice_posted_ = false;
-    if (output_suspended_ && g_host.resume_output != nullptr) g_host.resume_output();
+    if (output_suspended_) vorlak::playback.resume_output();
     output_suspended_ = false;
 }

@@ -12,14 +12,13 @@ constexpr uintptr_t FILM_NOTIFY_SUCCESSFUL = 1;
 constexpr uintptr_t FILM_NOTIFY_FAILURE = 8;
 
 /// What the films need of the program around them. The start-up fills it once the main
-/// window exists; every member may stay null (no parent: no film is played).
+/// window exists; every member may stay null (no parent: no film is played). The sound
+/// output is suspended around a film through the library's playback driver.
 struct film_host {
     plat::hwnd parent = 0;                 ///< the main window's (client) system window
     int (*input_waiting)() = nullptr;      ///< non-zero: a key waits for the player's screens
     void (*restore_palette)() = nullptr;   ///< applies the game's palette again after a film
-    int (*suspend_output)() = nullptr;     ///< the playback driver's suspend; 0 on success
-    int (*resume_output)() = nullptr;      ///< and its resume
-    vorlak::movie_sound* sound = nullptr;  ///< the films' sound track; none: films keep the clock
+    vorlak::movie_sound* sound = nullptr;  ///< the films' sound track; null: the library's film sound
 };
 void set_film_host(const film_host& host);
 const film_host& current_film_host();

@@ -311,3 +311,20 @@ TEST(BattleSoundTables, ResetKeepsEachEffectsOwnVolumeOverSeveralBattles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BattleSoundObjects, WithoutTheEngineTheSoundObjectsStaySilentAndSafe) {
+    const battle_sound_port* previous = set_battle_sound_port(sound_objects_port());
+    EXPECT_EQ(battle_sound(), sound_objects_port());
+    load_sound_effects();
+    play_sound(SOUND_CANNON, 100, 0, 0, 0);
+    play_sound(SOUND_YESSIR, 100, 10, 100, 5);
+    set_ambient_loop(AMBIENT_MARCH);
+    set_ambient_loop(-1);
+    free_sound_effects();
+    EXPECT_EQ(current_ambient_loop, -1);
+    set_battle_sound_port(previous);
+}
+
+}  // namespace

@@ -33,15 +33,11 @@ intptr_t parent_proc(plat::hwnd w, uint32_t msg, uintptr_t wparam, intptr_t lpar
 }
 
 // What the host hooks saw.
-int g_suspends = 0, g_resumes = 0, g_polls = 0, g_palette_restores = 0;
-bool g_suspended_while_playing = true;
+int g_polls = 0, g_palette_restores = 0;
 void (*g_on_poll)(int) = nullptr;
 
-int count_suspend() { ++g_suspends; return 0; }
-int count_resume() { ++g_resumes; return 0; }
 int poll_input() {
     ++g_polls;
-    g_suspended_while_playing &= g_suspends == g_resumes + 1;
     if (g_on_poll != nullptr) g_on_poll(g_polls);
     return 0;
 }
@@ -64,15 +60,12 @@ protected:
         ASSERT_NE(parent_, 0u);
         plat::set_focus(parent_);
         g_parent = {};
-        g_suspends = g_resumes = g_polls = g_palette_restores = 0;
-        g_suspended_while_playing = true;
+        g_polls = g_palette_restores = 0;
         g_on_poll = nullptr;
         film_host host;
         host.parent = parent_;
         host.input_waiting = poll_input;
         host.restore_palette = count_palette;
-        host.suspend_output = count_suspend;
-        host.resume_output = count_resume;
         set_film_host(host);
     }
     void TearDown() override {
@@ -110,7 +103,8 @@ protected:
     plat::hwnd parent_ = 0;
 };
 
-TEST_F(film_window, a_film_runs_to_its_end_with_the_output_suspended_meanwhile) {
+// Without a sound engine the films keep the clock (the sound service is not started here).
+TEST_F(film_window, a_film_runs_to_its_end_by_the_clock) {
     const std::string path = film("whole", 20);
     const uint32_t start = plat::now_ms();
     EXPECT_EQ(play_video(path.c_str(), 320), 1);
@@ -118,10 +112,7 @@ TEST_F(film_window, a_film_runs_to_its_end_with_the_output_suspended_meanwhile) 
     // 20 frames at 15 a second, after the second the sound device gets to fall silent.
     EXPECT_GE(plat::now_ms() - start, 1000u + 19 * 1000 / 15);
     EXPECT_LT(plat::now_ms() - start, 1000u + 2000);
-    EXPECT_EQ(g_suspends, 1);
-    EXPECT_EQ(g_resumes, 1);
     EXPECT_GT(g_polls, 0);
-    EXPECT_TRUE(g_suspended_while_playing);
     EXPECT_EQ(g_palette_restores, 1);
     EXPECT_TRUE(g_parent.messages.empty());
     // The film window is gone and the parent has the focus again.
@@ -181,7 +172,7 @@ TEST_F(film_window, a_key_or_a_click_reaches_the_parent_and_stops_the_film) {
     for (const input_case& c : cases) {
         SCOPED_TRACE(c.name);
         g_parent = {};
-        g_polls = g_suspends = g_resumes = 0;
+        g_polls = 0;
         g_on_poll = c.inject;
         const uint32_t start = plat::now_ms();
         EXPECT_EQ(play_video(path.c_str(), 320), 0);
@@ -190,24 +181,23 @@ TEST_F(film_window, a_key_or_a_click_reaches_the_parent_and_stops_the_film) {
         ASSERT_EQ(g_parent.messages.size(), 1u);
         EXPECT_EQ(g_parent.messages[0], c.message);
         EXPECT_EQ(g_parent.params[0], c.param);
-        EXPECT_EQ(g_resumes, 1);
+        EXPECT_EQ(plat::class_window_count("marrowdale film"), 0);
         plat::reset_input_state();
     }
 }
 
 TEST_F(film_window, missing_or_broken_films_give_0) {
-    // A missing film: at once, nothing suspended, no time passes.
+    // A missing film: at once, no time passes.
     const uint32_t start = plat::now_ms();
     EXPECT_EQ(play_video("video\\absent.avi", 320), 0);
     EXPECT_EQ(plat::now_ms(), start);
-    EXPECT_EQ(g_suspends, 0);
+    EXPECT_EQ(g_polls, 0);
     EXPECT_EQ(film_completed, 0);
     // A film whose frame cannot be decoded stops there and is not reported as seen.
     const std::string broken = film("broken", 30, 12);
     EXPECT_EQ(play_video(broken.c_str(), 320), 0);
     EXPECT_EQ(film_completed, 0);
-    EXPECT_EQ(g_suspends, 1);
-    EXPECT_EQ(g_resumes, 1);
+    EXPECT_GT(g_polls, 0);
     EXPECT_LT(plat::now_ms() - start, 1000u + 30 * 1000 / 15);
     // Without a parent window no film is played.
     set_film_host({});
