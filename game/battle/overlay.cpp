@@ -207,7 +207,12 @@ void draw_battle_overlay() {
     if (battle_screen == nullptr) return;
     restore_sprite_queue();
     if (selected_unit != line_of_sight_unit) line_of_sight_unit = -1;
-    if (unit_animation_clock != game_clock) take_unit_animation();
+    // The first frame after a simulation step: fresh animation state, and half the figures
+    // still at their previous places so that movement looks smooth.
+    if (unit_animation_clock != game_clock) {
+        take_unit_animation();
+        overlay_input.early_frame = 1;
+    }
     if ((battle_mode_flags & 1) && view_redrawn == 0)
         view_surface.copy_area_to(battle_screen, scale_from_320(256), scale_from_320(8), scale_from_320(64), scale_from_320(64));
     const int side_first = player_side == 1 ? 0 : 1;
