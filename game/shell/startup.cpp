@@ -7,13 +7,16 @@
 
 #include "game/battle/battle_input.h"
 #include "game/battle/battle_loop.h"
+#include "game/battle/banner.h"
 #include "game/battle/battle_services.h"
+#include "game/battle/unit_art.h"
 #include "game/battle/battle_sound.h"
 #include "game/battle/sprite_queue.h"
 #include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
 #include "game/model/geometry.h"
 #include "game/model/map_files.h"
+#include "game/shell/battle_overlay_frame.h"
 #include "game/shell/film_window.h"
 #include "game/shell/front_end.h"
 #include "game/shell/game_fonts.h"
@@ -76,6 +79,12 @@ void install_battle_pieces() {
     if (!battle_loop_calls.flush_queued_sounds) battle_loop_calls.flush_queued_sounds = flush_queued_sounds;
     if (!battle_loop_calls.play_unit_chatter) battle_loop_calls.play_unit_chatter = play_unit_chatter;
     if (!battle_loop_calls.set_ambient_loop) battle_loop_calls.set_ambient_loop = set_ambient_loop;
+    if (!shell_hook_table.create_banner_font) shell_hook_table.create_banner_font = create_banner_font;
+    if (!shell_hook_table.free_banner_font) shell_hook_table.free_banner_font = free_banner_font;
+    if (!shell_hook_table.show_banner_text)
+        shell_hook_table.show_banner_text = [](int32_t label) { show_banner_text(vorlak::label_text(label)); };
+    if (!shell_hook_table.load_battle_art)
+        shell_hook_table.load_battle_art = [] { load_battle_art(language_id); };
     if (!shell_hook_table.load_sound_effects) shell_hook_table.load_sound_effects = load_sound_effects;
     if (!shell_hook_table.free_sound_effects) shell_hook_table.free_sound_effects = free_sound_effects;
     if (!shell_hook_table.start_sound)
@@ -86,6 +95,7 @@ void install_battle_pieces() {
     if (!battle_loop_calls.draw_terrain_view) battle_loop_calls.draw_terrain_view = draw_terrain_view;
     if (!battle_loop_calls.update_shell_effects) battle_loop_calls.update_shell_effects = update_shell_effects;
     if (!battle_loop_calls.take_battle_input) install_battle_input();
+    if (!battle_loop_calls.draw_battle_overlay) battle_loop_calls.draw_battle_overlay = draw_battle_overlay_frame;
 }
 
 /// The lobby road: a battle set up by the multiplayer screens, run at once.
