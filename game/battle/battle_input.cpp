@@ -24,8 +24,6 @@ int32_t pending_key = -1;
 int32_t place_label_mode = 0;
 int32_t zoom_before_overview = 7;
 int32_t zoom_click_mode = 0;
-int32_t order_drag_frames = 0;
-uint32_t drag_order_flags = 0;
 int32_t selection_flash = 0;
 int32_t line_of_sight_mode = 0;
 visited_list visited_units;

@@ -7,7 +7,8 @@ extern int32_t pending_key;         ///< key code a menu posts for the next inpu
 extern int32_t place_label_mode;    ///< place-name labels 0, 1, 2 (-1 after a cancelled choice)
 extern int32_t zoom_before_overview;
 extern int32_t zoom_click_mode;     ///< the next battlefield click zooms out instead of selecting
-extern int32_t order_drag_frames;   ///< 3 or more: an order drag runs
+/// order_drag_frames and drag_order_flags live with the unit overlay (unit_overlay.h).
+extern int32_t order_drag_frames;
 extern uint32_t drag_order_flags;
 extern int32_t selection_flash;
 extern int32_t line_of_sight_mode;
