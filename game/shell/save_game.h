@@ -8,6 +8,7 @@
 
 #include "game/model/battle_tables.h"
 #include "game/shell/history.h"
+#include "vorlak/core/result.h"
 
 // File layout: every number a 32-bit little-endian signed integer unless given otherwise,
 // records through their field writers (battle_tables_io.h), no padding between blocks.
