@@ -6,7 +6,9 @@
 #include <string>
 
 #include "game/battle/battle_loop.h"
+#include "game/battle/banner.h"
 #include "game/battle/battle_services.h"
+#include "game/battle/unit_art.h"
 #include "game/battle/battle_sound.h"
 #include "game/battle/sprite_queue.h"
 #include "game/battle/view_state.h"
@@ -75,6 +77,12 @@ void install_battle_pieces() {
     if (!battle_loop_calls.flush_queued_sounds) battle_loop_calls.flush_queued_sounds = flush_queued_sounds;
     if (!battle_loop_calls.play_unit_chatter) battle_loop_calls.play_unit_chatter = play_unit_chatter;
     if (!battle_loop_calls.set_ambient_loop) battle_loop_calls.set_ambient_loop = set_ambient_loop;
+    if (!shell_hook_table.create_banner_font) shell_hook_table.create_banner_font = create_banner_font;
+    if (!shell_hook_table.free_banner_font) shell_hook_table.free_banner_font = free_banner_font;
+    if (!shell_hook_table.show_banner_text)
+        shell_hook_table.show_banner_text = [](int32_t label) { show_banner_text(vorlak::label_text(label)); };
+    if (!shell_hook_table.load_battle_art)
+        shell_hook_table.load_battle_art = [] { load_battle_art(language_id); };
     if (!shell_hook_table.load_sound_effects) shell_hook_table.load_sound_effects = load_sound_effects;
     if (!shell_hook_table.free_sound_effects) shell_hook_table.free_sound_effects = free_sound_effects;
     if (!shell_hook_table.start_sound)
