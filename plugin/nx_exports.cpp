@@ -1,6 +1,7 @@
 /** @file nx_exports.cpp The nine functions the lobby host calls, and the plug-in's load and unload. */
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "plat/library.h"
@@ -27,7 +28,8 @@ void plugin_loaded() {
     record_plugin_folders(plat::module_file_of(reinterpret_cast<const void*>(&plugin_loaded)).c_str());
 }
 
-void plugin_unloaded() __attribute__((destructor));
+// Run when the library is unloaded (or the host ends), registered at the first start so that
+// it runs before the destructors of the objects it still uses.
 void plugin_unloaded() {
     offer_panel.close();
     scenario_list.clear();
@@ -50,6 +52,7 @@ NX_EXPORT int32_t NXOpenOffer(plat::hwnd host, uint32_t /*unused*/, uint8_t* off
     if (!library_started) {
         if (vorlak::vorlak_start_checked(&plugin_palette, &plugin_font, 1) != vorlak::OK) return 1;
         library_started = true;
+        std::atexit(plugin_unloaded);
         plugin_font.create("Arial", 14, vorlak::FONT_FLAG_BOLD);
     }
     build_scenario_list();
