@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/battle/service_recorder.h"
+#include "game/battle/sound_objects_port.h"
 #include "game/battle/sound_port.h"
 #include "game/battle/view_random.h"
 #include "game/battle/view_state.h"

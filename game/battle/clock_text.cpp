@@ -21,7 +21,8 @@ void append_label(int n) {
 }  // namespace
 
 void format_clock_time(int32_t ticks) {
-    const int32_t h = ticks / 1920;
+    // A battle that runs past midnight shows the hours of the new day.
+    const int32_t h = ticks / 1920 % 24;
     const int32_t m = (ticks / 32) % 60;
     const int32_t language = vorlak::language();
     const int32_t shown = language == vorlak::LANGUAGE_ENGLISH ? (h - 1) % 12 + 1 : (h - 1) % 24 + 1;

@@ -26,9 +26,6 @@ struct battle_sound_port {
     void (*free_all)() = nullptr;
 };
 
-/// The port over the library's sound objects (sound_objects.cpp); installed from the start.
-const battle_sound_port* sound_objects_port();
-
 /// Installs the port (null: silent); returns the previous one.
 const battle_sound_port* set_battle_sound_port(const battle_sound_port* port);
 const battle_sound_port* battle_sound();

@@ -64,9 +64,11 @@ bool key_line(std::string_view line, std::string_view& key, std::string_view& va
     std::string_view name;
     line = trim(line);
     if (line.empty() || line.front() == ';' || section_header(line, name)) return false;
+    // A line without "=" names no key: it is neither found nor listed.
     const size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return false;
     key = trim(line.substr(0, eq));
-    value = eq == std::string_view::npos ? std::string_view{} : trim(line.substr(eq + 1));
+    value = trim(line.substr(eq + 1));
     return true;
 }
 
@@ -131,6 +133,28 @@ std::string_view unquote(std::string_view v) {
 
 bool has_break(const char* s) { return s && std::strpbrk(s, "\r\n") != nullptr; }
 
+// A key that the reader could never find again: blank, or read as a comment or a section.
+bool unreadable_key(const char* key) {
+    if (!key) return false;
+    const std::string_view k = trim(key);
+    return k.empty() || k.front() == ';' || k.front() == '[' || k.find('=') != std::string_view::npos;
+}
+
+// Digits of one base into an unsigned 64-bit value that stops growing past `limit`.
+uint64_t read_digits(const char*& p, unsigned base, uint64_t limit) {
+    uint64_t value = 0;
+    for (;; ++p) {
+        const char c = *p;
+        const int digit = c >= '0' && c <= '9'                  ? c - '0'
+                          : base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                               : -1;
+        if (digit < 0) return value;
+        value = value * base + static_cast<uint64_t>(digit);
+        if (value > limit) value = limit + 1;
+    }
+}
+
 }  // namespace
 
 uint32_t get_private_profile_string(const char* section, const char* key, const char* default_value, char* out,
@@ -169,27 +193,24 @@ int32_t get_private_profile_int(const char* section, const char* key, int32_t de
     while (is_blank(*p)) ++p;
     const bool negative = *p == '-';
     if (*p == '-' || *p == '+') ++p;
-    // Unsigned arithmetic: an oversized number wraps instead of overflowing.
-    uint32_t value = 0;
+    // Decimal numbers beyond the 32-bit range are clamped to its ends; hexadecimal is a bit
+    // pattern of at most 32 bits (more reads as all ones).
     if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
-        for (p += 2;; ++p) {
-            const char c = *p;
-            const int digit = c >= '0' && c <= '9'   ? c - '0'
-                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                     : -1;
-            if (digit < 0) break;
-            value = value * 16u + static_cast<uint32_t>(digit);
-        }
-    } else {
-        for (; *p >= '0' && *p <= '9'; ++p) value = value * 10u + static_cast<uint32_t>(*p - '0');
+        p += 2;
+        uint64_t bits = read_digits(p, 16, 0xFFFFFFFFull);
+        if (bits > 0xFFFFFFFFull) bits = 0xFFFFFFFFull;
+        const uint32_t value = static_cast<uint32_t>(bits);
+        return static_cast<int32_t>(negative ? 0u - value : value);
     }
-    return static_cast<int32_t>(negative ? 0u - value : value);
+    const uint64_t limit = negative ? 0x80000000ull : 0x7FFFFFFFull;
+    uint64_t value = read_digits(p, 10, limit);
+    if (value > limit) value = limit;
+    return negative ? static_cast<int32_t>(-static_cast<int64_t>(value)) : static_cast<int32_t>(value);
 }
 
 bool write_private_profile_string(const char* section, const char* key, const char* value, const char* file) {
     if (!section || !file || has_break(section) || has_break(key) || has_break(value)) return false;
-    if (std::strchr(section, ']') || (key && std::strchr(key, '='))) return false;
+    if (std::strchr(section, ']') || unreadable_key(key)) return false;
     ini_file ini;
     if (!load(file, ini)) return false;
     size_t end = 0;

@@ -182,4 +182,42 @@ TEST_F(files_profile, writes_that_would_break_the_file_are_refused) {
     EXPECT_EQ(get(file), INI);
 }
 
+TEST_F(files_profile, numbers_out_of_range_are_clamped_not_wrapped) {
+    put("n.ini",
+        "[n]\r\nhuge=99999999999\r\nneg=-99999999999\r\nmax=2147483647\r\nover=2147483648\r\n"
+        "min=-2147483648\r\nunder=-2147483649\r\nmarker=0x80000000\r\nwide=0x123456789\r\n");
+    struct entry {
+        const char* key;
+        int32_t expected;
+    };
+    const entry cases[] = {
+        {"huge", INT32_MAX}, {"neg", INT32_MIN},  {"max", INT32_MAX},
+        {"over", INT32_MAX}, {"min", INT32_MIN},  {"under", INT32_MIN},
+        {"marker", INT32_MIN}, {"wide", -1},
+    };
+    for (const entry& c : cases) EXPECT_EQ(plat::get_private_profile_int("n", c.key, 5, "n.ini"), c.expected) << c.key;
+}
+
+TEST_F(files_profile, a_line_without_an_equals_sign_is_no_key) {
+    put("k.ini", "[s]\r\nbare\r\nreal=1\r\n");
+    EXPECT_EQ(plat::get_private_profile_int("s", "bare", 9, "k.ini"), 9);
+    char out[64];
+    EXPECT_EQ(plat::get_private_profile_string("s", "bare", "dflt", out, sizeof out, "k.ini"), 4u);
+    EXPECT_STREQ(out, "dflt");
+    const uint32_t n = plat::get_private_profile_string("s", nullptr, "", out, sizeof out, "k.ini");
+    EXPECT_EQ(std::string(out, n + 1), std::string("real\0\0", 6));
+    // Writing the key adds a real entry beside the bare line.
+    ASSERT_TRUE(plat::write_private_profile_string("s", "bare", "2", "k.ini"));
+    EXPECT_EQ(plat::get_private_profile_int("s", "bare", 9, "k.ini"), 2);
+}
+
+TEST_F(files_profile, keys_that_could_never_be_read_back_are_refused) {
+    const char* const file = "Marrowdale.INI";
+    for (const char* key : {";k", "  ;k", "[k]", "[k", "", "   ", "\t"})
+        EXPECT_FALSE(plat::write_private_profile_string("NXCONFIG", key, "v", file)) << '"' << key << '"';
+    EXPECT_EQ(get(file), INI);
+    ASSERT_TRUE(plat::write_private_profile_string("NXCONFIG", "k;", "v", file));
+    EXPECT_EQ(value("NXCONFIG", "k;"), "v");
+}
+
 }  // namespace

@@ -134,6 +134,7 @@ vorlak::result load_headless_battle(const runner_options& o) {
     elapsed_minutes = 0;
     update_battle_events();
     if (battle_mode_flags & 8) spread_opposing_units();
+    if (!o.begin) return vorlak::OK;
     begin_battle_schedule();
     // Both sides are the computer's: the side the loop does not assess is assessed too.
     if (player_side >= 0 && player_side < SIDE_COUNT) ai_assess_battlefield(player_side, 0);

@@ -16,6 +16,9 @@ struct runner_options {
     int32_t player_side = 0;      ///< the side the announcements are made for
     bool check_invariants = false;  ///< check the tables after every tick
     int32_t hash_period = 32;     ///< ticks of game_clock between hashes; 0 none
+    /// Start the battle's schedule and both sides' assessments; false leaves that to a
+    /// battle loop that starts them itself.
+    bool begin = true;
 };
 
 /// What happened in a run, besides the tables it leaves behind.

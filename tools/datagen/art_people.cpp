@@ -202,8 +202,8 @@ model rider(int side, int variant) {
     const double seat = 23.0;
     // Legs down the horse's flanks.
     for (int s = -1; s <= 1; s += 2) {
-        m.add_capsule({4.2 * s, 0.5, seat}, {4.8 * s, 3.0, seat - 5.5}, 1.6, u.trousers);
-        m.add_capsule({4.8 * s, 3.0, seat - 5.5}, {4.6 * s, 1.5, seat - 11.0}, 1.4, u.leather);
+        m.add_capsule({4.6 * s, 0.5, seat}, {5.8 * s, 3.0, seat - 5.5}, 1.6, u.trousers);
+        m.add_capsule({5.8 * s, 3.0, seat - 5.5}, {5.6 * s, 1.5, seat - 11.0}, 1.4, u.leather);
     }
     const material coat = general ? material{side == 0 ? art::BLUE : art::GREY, side == 0 ? 0.0 : 0.3, side == 0 ? 0.55 : 1.0} : u.coat;
     const vec3 chest{0, 0.5, seat + 6.0};
@@ -264,15 +264,15 @@ model horse(int coat, int phase) {
     const double t = 2 * M_PI * (phase < 0 ? 0 : phase) / 6.0;
     const double lift = phase < 0 ? 0 : 1.2 * std::sin(t);
     const vec3 body{0, 0, 16.0 + lift};
-    m.add_ellipsoid(body, {4.2, 11.0, 5.2}, hide);
+    m.add_ellipsoid(body, {5.2, 11.0, 5.4}, hide);
     m.add_capsule(body + vec3{0, 8.5, 2.0}, body + vec3{0, 13.0, 9.0}, 2.6, hide);
     m.add_capsule(body + vec3{0, 13.5, 10.0}, body + vec3{0, 18.0, 6.5}, 1.8, hide);
     m.add_capsule(body + vec3{0, 9.5, 5.0}, body + vec3{0, 13.0, 10.5}, 0.9, dark);   // mane
     m.add_capsule(body + vec3{0, -10.5, 2.5}, body + vec3{0, -13.5, -5.0}, 1.2, dark); // tail
-    m.add_box(body + vec3{0, 0.5, 5.2}, {4.4, 3.5, 0.6}, {art::DARK_RAMP, 0.1, 0.8});  // saddle cloth
+    m.add_box(body + vec3{0, 0.5, 5.4}, {5.3, 3.5, 0.6}, {art::DARK_RAMP, 0.1, 0.8});  // saddle cloth
     // Legs: a rotary gallop, each leg a quarter out of step; standing legs are straight.
     const double offsets[4] = {0.0, 0.25, 0.55, 0.8};
-    const vec3 tops[4] = {{-2.3, 7.5, -2.0}, {2.3, 7.5, -2.0}, {-2.3, -7.5, -2.0}, {2.3, -7.5, -2.0}};
+    const vec3 tops[4] = {{-2.8, 7.5, -2.0}, {2.8, 7.5, -2.0}, {-2.8, -7.5, -2.0}, {2.8, -7.5, -2.0}};
     for (int i = 0; i < 4; ++i) {
         const vec3 top = body + tops[i];
         double a = 0;

@@ -193,8 +193,11 @@ result palette::set_entries(int first, int count, const palette_entry* records) 
 }
 
 void palette::new_serial() {
+    // Serials draw from a generator of their own: colour changes (cycles run on timers) must
+    // not move the library generator that battles are played from.
+    static random_generator serials;
     do {
-        serial_ = static_cast<uint32_t>(random_range(0, 65535));
+        serial_ = static_cast<uint32_t>(serials.range(0, 65535));
     } while (serial_ == 0);
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "vorlak/core/pump.h"
+#include "vorlak/core/random.h"
 
 using namespace vorlak;
 
@@ -322,3 +323,16 @@ TEST_F(Palette, FreeRangeAndRgbQuadsSetColours) {
     EXPECT_EQ(p.entries()[31].flags, PC_RESERVED | PC_NOCOLLAPSE);
     EXPECT_EQ(p.set_rgbquads(quads, 255, 2), INVALID_PARAM);
 }
+
+namespace {
+
+TEST(palette_serials, new_serials_leave_the_library_generator_alone) {
+    vorlak::random_seed(1234);
+    const uint32_t before = vorlak::random_state();
+    vorlak::palette p;
+    for (int i = 0; i < 20; ++i) p.new_serial();
+    EXPECT_NE(p.serial(), 0u);
+    EXPECT_EQ(vorlak::random_state(), before);
+}
+
+}  // namespace

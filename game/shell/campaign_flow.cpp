@@ -1,0 +1,127 @@
+/** @file campaign_flow.cpp The battle start of the main menu, what follows a battle, and the campaign loop over scripts and scenario files. */
+#include <cstdio>
+#include <cstring>
+
+#include "game/battle/battle_loop.h"
+#include "game/battle/battle_schedule.h"
+#include "game/battle/battle_services.h"
+#include "game/battle/battle_verdict.h"
+#include "game/model/battle_tables.h"
+#include "game/model/map_files.h"
+#include "game/model/random_battle.h"
+#include "game/model/scenario.h"
+#include "game/shell/front_end.h"
+#include "game/shell/harness.h"
+#include "game/shell/input_record.h"
+#include "game/shell/screen_hooks.h"
+#include "game/shell/settings.h"
+#include "game/shell/shell_services.h"
+#include "plat/files.h"
+#include "vorlak/core/labels.h"
+
+namespace {
+
+void briefing() {
+    if (shell_hook_table.play_objectives_briefing) shell_hook_table.play_objectives_briefing(player_side);
+}
+
+/// Clock, view and events of a battle about to start.
+void prepare_battle_start() {
+    selected_unit = -1;
+    game_clock = scenario_start_minute * TICKS_PER_MINUTE;
+    elapsed_minutes = 0;
+    battle_end_code = 0;
+    update_battle_events();
+    if (battle_mode_flags & 8) spread_opposing_units();
+    briefing();
+}
+
+void close_session() {
+    if (shell_hook_table.close_session) shell_hook_table.close_session();
+}
+
+bool ends_in_script(const char* name) {
+    const size_t n = std::strlen(name);
+    return n > 0 && (name[n - 1] == 'g' || name[n - 1] == 'G');
+}
+
+}  // namespace
+
+void start_battle_and_follow() {
+    prepare_battle_start();
+    for (;;) {
+        run_battle();
+        close_session();
+        if (scenario_flags == 0) break;
+        scenario_flags = 0;
+        read_map_data();
+        if (!(battle_mode_flags & 0x10) || scenario_number > 2 || quit_flag) {
+            battle_mode_flags &= ~0x10;
+            break;
+        }
+        // The next tutorial follows at once.
+        game_clock = 19200;
+        game_speed = 1;
+        paused = 0;
+        quit_flag = 0;
+        scenario_flags = 1;
+        difficulty = 0;
+        battle_mode_flags &= ~0x10;
+        reset_battle_tables();
+        if (!start_configured_scenario(scenario_number + 1, 0, 0)) return;
+        prepare_battle_start();
+    }
+    after_battle();
+}
+
+void after_battle() {
+    checkpoint("after_battle");
+    const int32_t by_winner = battle_winner == 0 ? 0 : battle_winner == 1 ? 1 : 2;
+    scenario_number = checked_next_scenario(campaign_next_scenario[by_winner]);
+    if (scenario_number == -1) return;
+    if (scenario_number >= 90) {
+        if (!quit_flag) {
+            if (shell_hook_table.show_battle_summary) shell_hook_table.show_battle_summary();
+            if (shell_hook_table.hall_of_fame) shell_hook_table.hall_of_fame(0);
+        }
+        return;
+    }
+    if (network_mode & 1) return;
+    std::snprintf(campaign_script_name, sizeof campaign_script_name, "%c%02u.dlg", player_side == 1 ? 'c' : 'u',
+                  static_cast<unsigned>(scenario_number % 100));
+    run_campaign_loop();
+}
+
+void run_campaign_loop() {
+    while (!quit_flag) {
+        if (ends_in_script(campaign_script_name)) {
+            const int32_t number = name_number(campaign_script_name);
+            const int32_t missing = shell_hook_table.run_dialogue_script
+                                        ? shell_hook_table.run_dialogue_script(campaign_script_name)
+                                        : 1;
+            if (missing && ends_in_script(campaign_script_name)) {
+                // Without its script the campaign plays the scenario file of the same
+                // number, or ends when there is none.
+                char scenario[16];
+                std::snprintf(scenario, sizeof scenario, "marro%02u.scn", static_cast<unsigned>(number < 0 ? 0 : number % 100));
+                if (number < 0 || !plat::file_exists(scenario)) {
+                    checkpoint("campaign_ended");
+                    return;
+                }
+                std::snprintf(campaign_script_name, sizeof campaign_script_name, "%s", scenario);
+            }
+            continue;
+        }
+        scenario_number = name_number(campaign_script_name);
+        if (scenario_number < 0) return;
+        reset_battle_tables();
+        if (load_scenario(campaign_script_name, false) != vorlak::OK) {
+            checkpoint("campaign_ended");
+            return;
+        }
+        prepare_battle_start();
+        run_battle();
+        after_battle();
+        return;
+    }
+}

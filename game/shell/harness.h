@@ -1,0 +1,39 @@
+/** @file harness.h The whole-program test harness: named checkpoints, an input script read from a file, and a dump written at exit. */
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Off unless the environment names a script (MARRO_SCRIPT) or a dump file (MARRO_DUMP).
+//
+// Script lines (blank lines and lines starting with "#" are skipped):
+//   wait <checkpoint>      until the checkpoint has been passed once more than the waits
+//                          before this one consumed
+//   key <name> [<name>..]  presses and releases keys: a letter or digit, ESC, RETURN, SPACE,
+//                          UP, DOWN, PGUP, PGDN, HOME, END, PLUS, MINUS, NUMPAD0-9, F1-F12
+//   click <x> <y> [right]  a click at a pixel of the 800 x 600 screen
+//   move <x> <y>           the pointer moves there
+//   pause <ms>             lets the program run that long
+//   shot <file>            writes the screen as a picture (a ".bmp" name)
+//   close                  the system asks the program to close
+// Each script step waits for the program to pump its messages, so input arrives where
+// the program polls for it.
+
+/// Passes the named checkpoint: counted, written to the dump, and woken waits resume.
+void checkpoint(const char* name);
+/// How often a checkpoint was passed.
+int32_t checkpoint_count(const char* name);
+
+/// Reads the script and dump names from the environment; false when the harness stays off.
+bool harness_start();
+/// Runs the script as far as it can go now; the message pumps call it.
+void harness_service();
+/// Adds a "name value" line to the dump (later lines of the same name replace it).
+void harness_note(const char* name, const std::string& value);
+/// Writes the dump (checkpoints in their order with counts, notes, the exit code).
+void harness_finish(int exit_code);
+/// True once the script has run to its end (or there is none).
+bool harness_script_done();
+
+/// For tests: a script given as text instead of a file, and no dump.
+void harness_start_with_text(const std::string& script);
+void harness_stop();

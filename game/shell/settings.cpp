@@ -1,0 +1,103 @@
+/** @file settings.cpp Reading and writing the game's configuration file. */
+#include "game/shell/settings.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "game/model/battle_tables.h"
+#include "game/shell/shell_services.h"
+#include "plat/profile.h"
+#include "vorlak/core/random.h"
+
+int32_t text_on_top = 0;
+int32_t first_run = 0;
+int32_t language_id = 0;
+int32_t windowed_mode = 0;
+
+namespace {
+
+// A pair of exclusive options: both bits set is no valid choice and reads as neither.
+uint32_t checked_pair(uint32_t pair) { return pair == 3 ? 0 : pair; }
+
+bool same_letters(const char* a, const char* b, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+int32_t two_digits(const char* p) {
+    if (!std::isdigit(static_cast<unsigned char>(p[0])) || !std::isdigit(static_cast<unsigned char>(p[1])))
+        return -1;
+    return (p[0] - '0') * 10 + (p[1] - '0');
+}
+
+}  // namespace
+
+void unpack_interface_prefs(uint32_t word) {
+    if (word == 0) {
+        interface_prefs = static_cast<int32_t>(PREFS_SET_MARKER);
+        player_side = vorlak::random_range(0, 2);
+        first_run = 1;
+        return;
+    }
+    first_run = 0;
+    interface_prefs = static_cast<int32_t>(word);
+    const uint32_t variant = (word >> 16) & 3;
+    variant_option = static_cast<int32_t>(variant > 2 ? 2 : variant);
+    difficulty = static_cast<int32_t>((word >> 18) & 3);
+    const uint32_t options = (word >> 20) & 15;
+    opponent_style = static_cast<int32_t>(checked_pair(options & 3) | checked_pair(options >> 2) << 2);
+    player_side = static_cast<int32_t>((word >> 24) & 1);
+}
+
+uint32_t pack_interface_prefs() {
+    const uint32_t kept = static_cast<uint32_t>(interface_prefs) & (0xFFFFu | PREFS_SET_MARKER);
+    const uint32_t variant = static_cast<uint32_t>(variant_option < 0 ? 0 : variant_option > 2 ? 2 : variant_option);
+    return kept | variant << 16 | (static_cast<uint32_t>(difficulty) & 3) << 18 |
+           (static_cast<uint32_t>(opponent_style) & 15) << 20 | (static_cast<uint32_t>(player_side) & 1) << 24;
+}
+
+int32_t read_setting_int(const char* key, int32_t default_value) {
+    return plat::get_private_profile_int(SETTINGS_SECTION, key, default_value, SETTINGS_FILE);
+}
+
+void load_interface_prefs() {
+    unpack_interface_prefs(static_cast<uint32_t>(read_setting_int("Interface Pref.", 0)));
+    const int32_t volume = read_setting_int("Master Volume", 2);
+    master_volume = volume < 0 ? 0 : volume > 4 ? 4 : volume;
+    text_on_top = read_setting_int("TextOnTop", 0);
+}
+
+void save_interface_prefs() {
+    if (scenario_flags != 0) return;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", static_cast<int32_t>(pack_interface_prefs()));
+    plat::write_private_profile_string(SETTINGS_SECTION, "Interface Pref.", text, SETTINGS_FILE);
+    std::snprintf(text, sizeof text, "%d", master_volume);
+    plat::write_private_profile_string(SETTINGS_SECTION, "Master Volume", text, SETTINGS_FILE);
+}
+
+void read_latest_save(char* out, size_t out_size) {
+    if (!out || out_size == 0) return;
+    char value[128];
+    plat::get_private_profile_string(SETTINGS_SECTION, "Latest Save", "*.SAV", value, sizeof value, SETTINGS_FILE);
+    char* last = value;
+    for (char* p = value; *p; ++p)
+        if (*p == '\\' || *p == '/') last = p + 1;
+    if (char* dot = std::strchr(last, '.')) *dot = '\0';
+    std::snprintf(out, out_size, "%s", value);
+}
+
+int32_t checked_next_scenario(int32_t value) { return value >= -1 && value <= 95 ? value : -1; }
+
+int32_t name_number(const char* name) {
+    if (!name) return -1;
+    const size_t n = std::strlen(name);
+    if (n == 7 && (name[0] == 'c' || name[0] == 'C' || name[0] == 'u' || name[0] == 'U') &&
+        (same_letters(name + 3, ".dlg", 4) || same_letters(name + 3, ".hlg", 4)))
+        return two_digits(name + 1);
+    if (n == 11 && same_letters(name, "marro", 5) && same_letters(name + 7, ".scn", 4)) return two_digits(name + 5);
+    return -1;
+}

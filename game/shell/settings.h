@@ -1,0 +1,48 @@
+/** @file settings.h The configuration file of the game: its keys, the interface preferences word and the checks on what it holds. */
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+/// The configuration file in the current directory and the game's own section of it.
+constexpr const char* SETTINGS_FILE = ".\\Marrowdale.INI";
+constexpr const char* SETTINGS_SECTION = "Tolvane's Marrowdale";
+
+extern int32_t master_volume;  ///< 0 silent .. 4, 2 normal
+extern int32_t text_on_top;    ///< non-zero: every unit's label is drawn
+extern int32_t first_run;      ///< the preferences word was 0 when last read
+extern int32_t language_id;    ///< 0 English, 1 French, 2 German
+extern int32_t windowed_mode;  ///< non-zero: run in a window
+
+/// Marker bit of the preferences word: set at a first run, so a stored word is never 0.
+constexpr uint32_t PREFS_SET_MARKER = 0x80000000u;
+/// Bit set by every pass of the battle loop.
+constexpr int32_t PREF_BATTLE_SEEN = 1 << 12;
+
+/// Takes a preferences word into interface_prefs and its fields (variant_option, difficulty,
+/// opponent_style, player_side), each within its range: a variant above 2 reads 2, an
+/// option pair holding both choices reads neither. A word of 0 is a first run: the word
+/// becomes the marker alone, the side is drawn at random and first_run is set.
+void unpack_interface_prefs(uint32_t word);
+/// The word as stored: bits 0-15 and the marker as they stand, the fields put in again.
+uint32_t pack_interface_prefs();
+
+/// Reads "Interface Pref.", "Master Volume" (clamped to 0-4) and "TextOnTop".
+void load_interface_prefs();
+/// Writes "Interface Pref." and "Master Volume"; nothing while scenario_flags is non-zero
+/// (a tutorial leaves the player's preferences alone).
+void save_interface_prefs();
+
+/// An integer of the game's section, or `default_value`.
+int32_t read_setting_int(const char* key, int32_t default_value);
+
+/// "Latest Save" (default "*.SAV"), at most 127 characters, cut at the first "." of its last
+/// path component (a folder name with a dot is kept whole).
+void read_latest_save(char* out, size_t out_size);
+
+/// A next-scenario number as the scripts and scenario files give it: -1 (none) unless it
+/// lies in -1..95.
+int32_t checked_next_scenario(int32_t value);
+
+/// The two digits of a campaign script ("c07.dlg", "u12.hlg") or scenario file name
+/// ("marro07.scn") as a number; -1 for any other form (case is ignored, nothing may follow).
+int32_t name_number(const char* name);

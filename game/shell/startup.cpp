@@ -1,0 +1,216 @@
+/** @file startup.cpp win_main: configuration, library and window start, art, fonts and sounds, the lobby road or the menu loop, and shutdown. */
+#include "game/shell/startup.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "game/battle/battle_loop.h"
+#include "game/battle/banner.h"
+#include "game/battle/battle_services.h"
+#include "game/battle/unit_art.h"
+#include "game/battle/battle_sound.h"
+#include "game/battle/sprite_queue.h"
+#include "game/battle/view_state.h"
+#include "game/model/battle_tables.h"
+#include "game/model/geometry.h"
+#include "game/model/map_files.h"
+#include "game/shell/film_window.h"
+#include "game/shell/front_end.h"
+#include "game/shell/game_fonts.h"
+#include "game/shell/harness.h"
+#include "game/shell/input_record.h"
+#include "game/shell/main_window.h"
+#include "game/shell/screen_hooks.h"
+#include "game/shell/settings.h"
+#include "plat/backend.h"
+#include "plat/window.h"
+#include "vorlak/core/labels.h"
+#include "vorlak/core/language.h"
+#include "vorlak/core/pump.h"
+#include "vorlak/core/version.h"
+#include "vorlak/graphics/display.h"
+#include "vorlak/graphics/palette.h"
+#include "vorlak/graphics/picture.h"
+#include "vorlak/sound/engine_binding.h"
+#include "vorlak/window/startup_library.h"
+#include "vorlak/window/window_state.h"
+
+namespace {
+
+win_main_step g_fault = win_main_step::none;
+vorlak::display g_display;
+
+bool fails(win_main_step step) { return g_fault == step; }
+
+/// Says which step stopped the start, on the console and in the harness dump.
+int failed(const char* step) {
+    std::fprintf(stderr, "marrowdale: start-up failed: %s\n", step);
+    harness_note("startup_failed", step);
+    return 1;
+}
+
+void banner(int32_t label) {
+    if (shell_hook_table.show_banner_text) shell_hook_table.show_banner_text(label);
+}
+
+void call(void (*hook)()) {
+    if (hook) hook();
+}
+
+/// Films play in a child of the main window; a waiting key or click stops them.
+void install_film_host() {
+    film_host host;
+    host.parent = main_window.hwnd();
+    host.input_waiting = [] {
+        harness_service();
+        return key_state.last_key != 0 || key_state.last_char != 0 ? 1 : 0;
+    };
+    host.restore_palette = [] { main_palette.apply(); };
+    set_film_host(host);
+    if (!shell_hook_table.show_video_screen) shell_hook_table.show_video_screen = show_video_screen;
+}
+
+/// The battle loop's pieces that are there: the view and the shell flights.
+void install_battle_pieces() {
+    battle_screen = &main_window;
+    if (!battle_loop_calls.flush_queued_sounds) battle_loop_calls.flush_queued_sounds = flush_queued_sounds;
+    if (!battle_loop_calls.play_unit_chatter) battle_loop_calls.play_unit_chatter = play_unit_chatter;
+    if (!battle_loop_calls.set_ambient_loop) battle_loop_calls.set_ambient_loop = set_ambient_loop;
+    if (!shell_hook_table.create_banner_font) shell_hook_table.create_banner_font = create_banner_font;
+    if (!shell_hook_table.free_banner_font) shell_hook_table.free_banner_font = free_banner_font;
+    if (!shell_hook_table.show_banner_text)
+        shell_hook_table.show_banner_text = [](int32_t label) { show_banner_text(vorlak::label_text(label)); };
+    if (!shell_hook_table.load_battle_art)
+        shell_hook_table.load_battle_art = [] { load_battle_art(language_id); };
+    if (!shell_hook_table.load_sound_effects) shell_hook_table.load_sound_effects = load_sound_effects;
+    if (!shell_hook_table.free_sound_effects) shell_hook_table.free_sound_effects = free_sound_effects;
+    if (!shell_hook_table.start_sound)
+        shell_hook_table.start_sound = [](uintptr_t window, int32_t flags) {
+            // Without the engine library the game runs silent; nothing else changes.
+            vorlak::sound_init(static_cast<plat::hwnd>(window), flags);
+        };
+    if (!battle_loop_calls.draw_terrain_view) battle_loop_calls.draw_terrain_view = draw_terrain_view;
+    if (!battle_loop_calls.update_shell_effects) battle_loop_calls.update_shell_effects = update_shell_effects;
+}
+
+/// The lobby road: a battle set up by the multiplayer screens, run at once.
+void run_lobby_battle() {
+    reset_battle_tables();
+    // Only a completed set-up (1) starts the battle; other answers end the program.
+    if (shell_hook_table.run_multiplayer_setup(1) != 1) return;
+    start_battle_and_follow();
+}
+
+}  // namespace
+
+void inject_win_main_fault(win_main_step step) { g_fault = step; }
+
+int win_main() {
+    checkpoint("start");
+    const int32_t language = read_setting_int("Foreign Language", 0);
+    language_id = language >= 0 && language <= 2 ? language : 0;
+    vorlak::set_language(language_id);
+    windowed_mode = read_setting_int("Windowed Mode", 0);
+
+    plat::display_options options;
+    options.fullscreen = false;  // the display switch below makes it full screen
+    options.title = MAIN_WINDOW_TITLE;
+    if (fails(win_main_step::back_end) || plat::init(nullptr, options) != 0) return failed("platform back end");
+
+    if (fails(win_main_step::version) || vorlak::check_library_version("4.00") != vorlak::OK) {
+        plat::shutdown();
+        return failed("library version");
+    }
+    if (fails(win_main_step::library) || vorlak::vorlak_start(&main_palette, game_font(3), 0) != vorlak::OK) {
+        plat::shutdown();
+        return failed("library start");
+    }
+    if (fails(win_main_step::labels) || vorlak::load_labels() != 0) {
+        vorlak::vorlak_stop();
+        plat::shutdown();
+        return failed("label table");
+    }
+    if (fails(win_main_step::window) ||
+        main_window.create(0, 0, 800, 600, MAIN_WINDOW_TITLE, MAIN_WINDOW_STYLE, nullptr) != vorlak::OK) {
+        main_window.destroy();
+        vorlak::vorlak_stop();
+        plat::shutdown();
+        vorlak::clear_labels();
+        return failed("main window");
+    }
+    // The library's main window: owner of its dialogs and receiver of the keyboard.
+    vorlak::set_dialog_owner_window(&main_window);
+    vorlak::set_key_window(&main_window);
+    if (!windowed_mode && (fails(win_main_step::display) || g_display.open(main_window.hwnd(), 800, 600, 8) != vorlak::OK)) {
+        g_display.close();
+        vorlak::set_key_window(nullptr);
+        vorlak::set_dialog_owner_window(nullptr);
+        main_window.destroy();
+        vorlak::clear_labels();
+        vorlak::vorlak_stop();
+        plat::shutdown();
+        return failed("display mode");
+    }
+    install_film_host();
+    install_battle_pieces();
+    main_window.clear(0);
+    main_window.show();
+    plat::set_focus(main_window.hwnd());
+    vorlak::pump_all_messages();
+    call(shell_hook_table.create_banner_font);
+
+    create_view_surface();
+    load_interface_prefs();
+    if (shell_hook_table.start_sound) shell_hook_table.start_sound(main_window.hwnd(), 10);
+    seed_random_from_clock();
+
+    text_buffer[0] = '\0';
+    film_completed = 0;
+    if (shell_hook_table.show_video_screen) shell_hook_table.show_video_screen("logo");
+    if (film_completed == 0 && first_run == 0) {
+        main_window.load_picture(player_side == 1 ? "open_s.pcx" : "open_n.pcx", &main_palette, 10, 236);
+        main_palette.apply();
+        present_screen();
+    }
+    main_palette.apply();
+    banner(302);
+    call(shell_hook_table.load_battle_art);
+    call(shell_hook_table.load_tutorial_art);
+    banner(303);
+    create_game_fonts();
+    vorlak::set_present_on_load(true);
+    menu_back_surface();
+    present_screen();
+    banner(304);
+    call(shell_hook_table.load_sound_effects);
+    call(shell_hook_table.free_banner_font);
+    call(shell_hook_table.create_session);
+    harness_note("absent_hooks", absent_shell_hooks());
+
+    if (shell_hook_table.lobby_started && shell_hook_table.lobby_started() && shell_hook_table.run_multiplayer_setup) {
+        run_lobby_battle();
+    } else {
+        call(shell_hook_table.close_session);
+        quit_flag = 0;
+        while (!quit_flag) run_front_end();
+    }
+
+    call(shell_hook_table.free_sound_effects);
+    call(shell_hook_table.close_session);
+    checkpoint("shutdown");
+    g_display.close();
+    vorlak::set_key_window(nullptr);
+    vorlak::set_dialog_owner_window(nullptr);
+    set_film_host(film_host{});
+    battle_screen = nullptr;
+    main_window.destroy();
+    free_game_fonts();
+    menu_back_surface().release();
+    // The palette's cycle timers are windows: they go while the window system is still up.
+    main_palette.remove_all_cycles();
+    vorlak::clear_labels();
+    vorlak::vorlak_stop();
+    plat::shutdown();
+    return 0;
+}

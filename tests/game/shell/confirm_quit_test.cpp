@@ -1,0 +1,58 @@
+/** @file confirm_quit_test.cpp The quit question: answers by character in three languages, and by the pointer. */
+#include <gtest/gtest.h>
+
+#include "game/shell/front_end.h"
+#include "game/shell/program_fixture.h"
+
+namespace {
+
+class confirm_quit_test : public main_window_test {
+protected:
+    // Pixels of the question's text colours inside the question's box.
+    int32_t bright_pixels() {
+        int32_t n = 0;
+        for (int32_t y = 200; y < 240; ++y)
+            for (int32_t x = 250; x < 550; ++x) {
+                const int32_t p = main_window.get_pixel(x, y);
+                n += (p == 255 || p == 248) ? 1 : 0;
+            }
+        return n;
+    }
+};
+
+TEST_F(confirm_quit_test, a_character_answers_in_each_language) {
+    struct entry {
+        int32_t language;
+        const char* keys;
+        int32_t yes;
+    };
+    const entry cases[] = {
+        {0, "Y", 1},      {0, "RETURN", 1}, {0, "N", 0}, {0, "J", 1}, {0, "X", 0}, {0, "SPACE", 0},
+        {1, "O", 1},      {1, "N", 0},      {1, "RETURN", 1},
+        {2, "J", 1},      {2, "N", 0},      {2, "Y", 1},
+    };
+    for (const entry& c : cases) {
+        language_id = c.language;
+        reset_input_record();
+        plat::set_cursor_pos(700, 500);
+        harness_start_with_text(std::string("wait quit_question\npause 100\nkey ") + c.keys + "\n");
+        EXPECT_EQ(confirm_quit(), c.yes) << c.language << " " << c.keys;
+        EXPECT_GT(bright_pixels(), 100) << c.language;
+    }
+}
+
+TEST_F(confirm_quit_test, the_pointer_near_yes_answers_yes_on_a_click) {
+    struct entry {
+        int32_t x, y, yes;
+    };
+    // "Yes" is centred at (128, 100) of the design layout: (320, 250) in pixels.
+    const entry cases[] = {{320, 250, 1}, {355, 270, 1}, {480, 250, 0}, {320, 320, 0}};
+    for (const entry& c : cases) {
+        reset_input_record();
+        harness_start_with_text("wait quit_question\npause 100\nclick " + std::to_string(c.x) + " " +
+                                std::to_string(c.y) + "\n");
+        EXPECT_EQ(confirm_quit(), c.yes) << c.x << "," << c.y;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+/** @file settings_test.cpp The configuration file: the preferences word, first runs, tutorials, clamped settings and checked names. */
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "game/model/battle_tables.h"
+#include "game/shell/program_fixture.h"
+#include "game/shell/settings.h"
+#include "game/shell/shell_services.h"
+
+namespace {
+
+TEST(settings, the_preferences_word_unpacks_into_checked_fields) {
+    struct entry {
+        uint32_t word;
+        int32_t variant, level, options, side;
+    };
+    const entry cases[] = {
+        {0x80000000u, 0, 0, 0, 0},
+        {0x80000000u | 2u << 16 | 3u << 18 | 1u << 24, 2, 3, 0, 1},
+        {0x80000000u | 3u << 16, 2, 0, 0, 0},        // no fourth variant
+        {0x80000000u | 3u << 20, 0, 0, 0, 0},        // both choices of a pair: neither
+        {0x80000000u | 0xEu << 20, 0, 0, 2, 0},      // 2, then 3: the second pair reads 0
+        {0x80000000u | 0x6u << 20, 0, 0, 6, 0},
+        {0x00000001u | 1u << 18, 0, 1, 0, 0},        // any non-zero word is not a first run
+    };
+    for (const entry& c : cases) {
+        unpack_interface_prefs(c.word);
+        EXPECT_EQ(first_run, 0) << std::hex << c.word;
+        EXPECT_EQ(variant_option, c.variant) << std::hex << c.word;
+        EXPECT_EQ(difficulty, c.level) << std::hex << c.word;
+        EXPECT_EQ(opponent_style, c.options) << std::hex << c.word;
+        EXPECT_EQ(player_side, c.side) << std::hex << c.word;
+    }
+}
+
+TEST(settings, packing_keeps_the_option_bits_and_the_marker_and_puts_the_fields_in) {
+    unpack_interface_prefs(0x80000000u | 0x0FFFu | 1u << 12 | 0x7Eu << 24);
+    variant_option = 1;
+    difficulty = 3;
+    opponent_style = 9;
+    player_side = 1;
+    EXPECT_EQ(pack_interface_prefs(), 0x80000000u | 0x1FFFu | 1u << 16 | 3u << 18 | 9u << 20 | 1u << 24);
+}
+
+TEST(settings, a_zero_word_is_a_first_run_with_a_random_side) {
+    bool seen[2] = {false, false};
+    for (int i = 0; i < 64; ++i) {
+        unpack_interface_prefs(0);
+        EXPECT_EQ(first_run, 1);
+        EXPECT_EQ(static_cast<uint32_t>(interface_prefs), PREFS_SET_MARKER);
+        ASSERT_TRUE(player_side == 0 || player_side == 1);
+        seen[player_side] = true;
+    }
+    EXPECT_TRUE(seen[0] && seen[1]);
+}
+
+class settings_file : public game_folder_test {};
+
+TEST_F(settings_file, a_first_run_saved_is_no_first_run_at_the_next_start) {
+    load_interface_prefs();
+    ASSERT_EQ(first_run, 1);
+    scenario_flags = 0;
+    save_interface_prefs();
+    load_interface_prefs();
+    EXPECT_EQ(first_run, 0);
+    EXPECT_EQ(static_cast<uint32_t>(interface_prefs) & PREFS_SET_MARKER, PREFS_SET_MARKER);
+}
+
+TEST_F(settings_file, nothing_is_written_during_a_tutorial) {
+    write_settings("Interface Pref.=-2147483648\r\n");
+    load_interface_prefs();
+    difficulty = 3;
+    scenario_flags = 1;
+    save_interface_prefs();
+    scenario_flags = 0;
+    EXPECT_EQ(read_file("Marrowdale.INI"), "[Tolvane's Marrowdale]\r\nInterface Pref.=-2147483648\r\n");
+}
+
+TEST_F(settings_file, volume_and_numbers_out_of_range_are_clamped) {
+    struct entry {
+        const char* text;
+        int32_t volume;
+    };
+    const entry cases[] = {{"9", 4}, {"-3", 0}, {"99999999999", 4}, {"3", 3}, {"", 2}};
+    for (const entry& c : cases) {
+        write_settings(std::string("Interface Pref.=5\r\nMaster Volume=") + c.text + "\r\n");
+        load_interface_prefs();
+        EXPECT_EQ(master_volume, c.volume) << c.text;
+    }
+}
+
+TEST_F(settings_file, the_latest_save_is_cut_in_its_last_path_component) {
+    struct entry {
+        const char* stored;
+        const char* expected;
+    };
+    const std::string long_name(200, 'x');
+    const entry cases[] = {
+        {nullptr, "*"},
+        {"battle.SAV", "battle"},
+        {"saves.old\\camp.1.SAV", "saves.old\\camp"},
+        {"a.b/c.d/e", "a.b/c.d/e"},
+        {long_name.c_str(), nullptr},
+    };
+    for (const entry& c : cases) {
+        if (c.stored)
+            write_settings(std::string("Latest Save=") + c.stored + "\r\n");
+        else
+            write_settings("");
+        char out[256];
+        read_latest_save(out, sizeof out);
+        if (c.expected)
+            EXPECT_STREQ(out, c.expected);
+        else
+            EXPECT_EQ(std::strlen(out), 127u);
+    }
+}
+
+TEST(settings, next_scenarios_and_numbered_names_are_taken_only_in_their_exact_forms) {
+    const struct {
+        int32_t value, expected;
+    } next[] = {{-1, -1}, {0, 0}, {95, 95}, {96, -1}, {-2, -1}, {1000, -1}};
+    for (const auto& c : next) EXPECT_EQ(checked_next_scenario(c.value), c.expected) << c.value;
+
+    const struct {
+        const char* name;
+        int32_t expected;
+    } names[] = {
+        {"c07.dlg", 7},      {"U12.DLG", 12},    {"u99.hlg", 99},     {"marro03.scn", 3},
+        {"MARRO45.SCN", 45}, {"c7.dlg", -1},     {"c0x.dlg", -1},     {"x07.dlg", -1},
+        {"c07.dlgx", -1},    {"c07.txt", -1},    {"marro3.scn", -1},  {"marroab.scn", -1},
+        {"marro03.scnx", -1}, {"", -1},          {nullptr, -1},       {"c-1.dlg", -1},
+    };
+    for (const auto& c : names) EXPECT_EQ(name_number(c.name), c.expected) << (c.name ? c.name : "null");
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+/** @file startup_test.cpp The whole program's start: failures that stop it cleanly, first runs, stored preferences, tutorials and the close request. */
+#include <gtest/gtest.h>
+
+#include "game/model/battle_tables.h"
+#include "game/shell/front_end.h"
+#include "game/shell/program_fixture.h"
+#include "game/shell/startup.h"
+#include "plat/profile.h"
+#include "vorlak/core/pump.h"
+
+namespace {
+
+class startup_test : public game_folder_test {
+protected:
+    void SetUp() override {
+        game_folder_test::SetUp();
+        setenv("PLAT_BACKEND", "null", 1);
+        inject_win_main_fault(win_main_step::none);
+    }
+    void TearDown() override {
+        inject_win_main_fault(win_main_step::none);
+        game_folder_test::TearDown();
+    }
+    // The program with a script; its result.
+    static int run(const std::string& script) {
+        harness_start_with_text(script);
+        return win_main();
+    }
+};
+
+TEST_F(startup_test, each_failing_step_ends_with_1_and_leaves_nothing_started) {
+    write_settings("Interface Pref.=-2147483648\r\nWindowed Mode=0\r\n");
+    const win_main_step steps[] = {win_main_step::back_end, win_main_step::version, win_main_step::library,
+                                   win_main_step::labels,   win_main_step::window,  win_main_step::display};
+    for (win_main_step step : steps) {
+        inject_win_main_fault(step);
+        EXPECT_EQ(run("wait main_menu\nkey ESC\n"), 1) << int(step);
+        EXPECT_EQ(checkpoint_count("main_menu"), 0) << int(step);
+        EXPECT_EQ(main_window.hwnd(), 0u) << int(step);
+        EXPECT_EQ(vorlak::label_handle_count(), 0) << int(step);
+        EXPECT_STREQ(plat::backend_name(), "null");
+    }
+    // A start after all those failures runs normally.
+    inject_win_main_fault(win_main_step::none);
+    EXPECT_EQ(run("wait main_menu\nkey ESC\n"), 0);
+    EXPECT_EQ(checkpoint_count("main_menu"), 1);
+}
+
+TEST_F(startup_test, the_library_start_failing_also_ends_with_1) {
+    write_settings("Interface Pref.=-2147483648\r\nWindowed Mode=1\r\n");
+    vorlak::inject_startup_fault(vorlak::startup_step::cursors, vorlak::OUT_OF_MEMORY);
+    EXPECT_EQ(run("wait main_menu\nkey ESC\n"), 1);
+    vorlak::inject_startup_fault(vorlak::startup_step::cursors, vorlak::OK);
+    EXPECT_EQ(main_window.hwnd(), 0u);
+}
+
+TEST_F(startup_test, a_first_run_starts_scenario_0_without_the_menu_and_remembers_the_run) {
+    // No settings file at all: a random side, no menu, the opening battle at once; the
+    // films and scripts that are not there are skipped.
+    EXPECT_EQ(run("wait battle_started\nkey ESC\nwait quit_question\nkey Y\n"), 0);
+    EXPECT_EQ(checkpoint_count("main_menu"), 0);
+    EXPECT_EQ(checkpoint_count("battle_started"), 1);
+    EXPECT_EQ(checkpoint_count("battle_ended"), 1);
+    EXPECT_STREQ(scenario_title, "Skirmish at Sorrel Hill");
+    const int32_t stored = plat::get_private_profile_int(SETTINGS_SECTION, "Interface Pref.", 0, SETTINGS_FILE);
+    EXPECT_NE(stored & int32_t(0x80000000u), 0);
+    EXPECT_EQ((stored >> 24) & 1, player_side);
+    EXPECT_EQ((stored >> 16) & 3, 2);  // the first battle's variant
+}
+
+TEST_F(startup_test, a_stored_marker_alone_is_no_first_run) {
+    write_settings("Interface Pref.=-2147483648\r\nWindowed Mode=1\r\n");
+    EXPECT_EQ(run("wait main_menu\nkey ESC\n"), 0);
+    EXPECT_EQ(checkpoint_count("main_menu"), 1);
+    EXPECT_EQ(checkpoint_count("battle_started"), 0);
+    EXPECT_EQ(checkpoint_count("quit_question"), 0);  // Esc in the menu quits without asking
+}
+
+TEST_F(startup_test, a_tutorial_never_writes_the_preferences) {
+    const std::string settings = "Interface Pref.=-2147221504\r\nWindowed Mode=1\r\n";
+    write_settings(settings);
+    EXPECT_EQ(run("wait main_menu\nkey 3\nwait battle_started\nkey ESC\nwait quit_question\nkey Y\n"), 0);
+    EXPECT_EQ(checkpoint_count("battle_ended"), 1);
+    EXPECT_EQ(read_file("Marrowdale.INI"), "[Tolvane's Marrowdale]\r\n" + settings);
+}
+
+int32_t g_clock_at_end = 0;
+
+TEST_F(startup_test, a_single_battle_runs_to_its_end_and_comes_back_to_the_menu) {
+    write_settings("Interface Pref.=-2147483648\r\nWindowed Mode=1\r\n");
+    g_clock_at_end = 0;
+    battle_loop_calls.after_pass = [] { g_clock_at_end = game_clock; };
+    EXPECT_EQ(run("wait main_menu\nkey 1\nwait battle_started\nkey PLUS\nkey PLUS\nwait battle_ended\n"
+                  "wait main_menu\nkey ESC\n"),
+              0);
+    EXPECT_EQ(checkpoint_count("main_menu"), 2);
+    EXPECT_EQ(checkpoint_count("after_battle"), 1);
+    EXPECT_GE(g_clock_at_end, scenario_end_minute * TICKS_PER_MINUTE);
+    EXPECT_TRUE(harness_script_done());
+}
+
+using startup_death_test = startup_test;
+
+TEST_F(startup_death_test, a_close_request_ends_with_3) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    write_settings("Interface Pref.=-2147483648\r\nWindowed Mode=1\r\n");
+    EXPECT_EXIT(run("wait main_menu\nclose\n"), ::testing::ExitedWithCode(3), "");
+}
+
+}  // namespace
