@@ -1,0 +1,123 @@
+/** @file battle_loop.cpp Benchmarks: the battle loop's ticks per second at the fastest speed with the view drawn, and one whole frame at zoom 7 against the 16 ms frame slice. */
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "game/battle/battle_loop.h"
+#include "game/battle/battle_schedule.h"
+#include "game/battle/sprite_queue.h"
+#include "game/battle/unit_art.h"
+#include "game/battle/view_state.h"
+#include "game/model/battle_tables.h"
+#include "game/model/map_files.h"
+#include "game/model/scenario.h"
+#include "game/shell/front_end.h"
+#include "game/shell/game_fonts.h"
+#include "game/shell/input_record.h"
+#include "game/shell/main_window.h"
+#include "plat/backend.h"
+#include "plat/files.h"
+#include "vorlak/core/labels.h"
+#include "vorlak/graphics/palette.h"
+#include "vorlak/window/startup_library.h"
+#include "vorlak/window/window_state.h"
+
+namespace {
+
+constexpr double FRAME_SLICE = 0.016;
+constexpr int32_t TICKS_PER_RUN = 64;
+
+/// The program as its start leaves it: library, main window, fonts, view and battle art.
+struct program_setup {
+    bool ready = false;
+    bool had_settings = false;
+    program_setup() {
+        if (chdir(MARRO_GAME_DIR) != 0 || plat::init("null") != 0) return;
+        had_settings = plat::file_exists("Marrowdale.INI");
+        if (vorlak::vorlak_start(&main_palette, game_font(3), 0) != vorlak::OK || vorlak::load_labels() != 0) return;
+        if (main_window.create(0, 0, 800, 600, MAIN_WINDOW_TITLE, MAIN_WINDOW_STYLE, nullptr) != vorlak::OK) return;
+        vorlak::set_key_window(&main_window);
+        main_window.show();
+        create_game_fonts();
+        create_view_surface();
+        load_battle_art(0);
+        battle_screen = &main_window;
+        battle_loop_calls.draw_terrain_view = draw_terrain_view;
+        ready = true;
+    }
+    // A battle's end saves the preferences; a player's first start must still be a first run.
+    ~program_setup() {
+        if (!had_settings) std::remove("Marrowdale.INI");
+    }
+};
+
+program_setup& setup() {
+    static program_setup s;
+    return s;
+}
+
+/// marro01 loaded as the main menu starts it, both sides the computer's.
+bool load_battle() {
+    reset_battle_tables();
+    if (read_map_data() != vorlak::OK || load_scenario("marro01.scn", false) != vorlak::OK) return false;
+    player_side = 0;
+    human_side_mask = 0;
+    difficulty = 2;  // at 0 the loop would start at a paced speed
+    selected_unit = -1;
+    view_request = {-1, -1};
+    game_clock = scenario_start_minute * TICKS_PER_MINUTE;
+    battle_end_code = 0;
+    quit_flag = 0;
+    update_battle_events();
+    return true;
+}
+
+int32_t g_passes = 0;
+void stop_after_run() {
+    if (++g_passes >= TICKS_PER_RUN) quit_flag = 1;
+}
+
+void BM_ticks_at_fastest_speed_drawn(benchmark::State& state) {
+    if (!setup().ready) {
+        state.SkipWithError("no game directory or library");
+        return;
+    }
+    battle_loop_calls.after_pass = stop_after_run;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!load_battle()) {
+            state.SkipWithError("marro01.scn cannot be loaded");
+            break;
+        }
+        game_speed = 3;
+        g_passes = 0;
+        state.ResumeTiming();
+        run_battle();
+    }
+    state.counters["ticks_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * TICKS_PER_RUN), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ticks_at_fastest_speed_drawn)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_whole_frame_zoom_7(benchmark::State& state) {
+    if (!setup().ready || !load_battle()) {
+        state.SkipWithError("no game directory or library");
+        return;
+    }
+    zoom_level = 7;
+    view_direction = 0;
+    centre_on_own_army(0, 0);
+    for (auto _ : state) {
+        terrain_cache_key.x = -1;  // a frame that moves the view redraws the terrain
+        draw_terrain_view(view_request.x, view_request.y);
+        draw_sprite_queue();
+        present_screen();
+    }
+    // One frame as a fraction of the 16 ms slice a frame of the fastest paced speed has.
+    state.counters["frame_fraction"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * FRAME_SLICE, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_whole_frame_zoom_7)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
