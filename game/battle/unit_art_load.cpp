@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/battle/battle_services.h"
+#include "game/battle/command_bar_art.h"
 #include "game/battle/view_art.h"
 #include "vorlak/graphics/sprite.h"
 #include "vorlak/graphics/surface.h"
@@ -89,5 +90,6 @@ int32_t load_battle_art(int language) {
     }
     for (int i = 0; i < 4; ++i) a.level_markers[i] = cell(art::STUFF, 16 + i);
     for (int i = 0; i < 16; ++i) a.compass_extra[i] = cell(art::NORTH, 20 + i);
+    missing += load_unit_sprites();
     return missing;
 }

@@ -15,6 +15,7 @@
 #include "game/model/battle_tables.h"
 #include "game/model/geometry.h"
 #include "game/model/map_files.h"
+#include "game/shell/battle_overlay_frame.h"
 #include "game/shell/film_window.h"
 #include "game/shell/front_end.h"
 #include "game/shell/game_fonts.h"
@@ -92,6 +93,7 @@ void install_battle_pieces() {
         };
     if (!battle_loop_calls.draw_terrain_view) battle_loop_calls.draw_terrain_view = draw_terrain_view;
     if (!battle_loop_calls.update_shell_effects) battle_loop_calls.update_shell_effects = update_shell_effects;
+    if (!battle_loop_calls.draw_battle_overlay) battle_loop_calls.draw_battle_overlay = draw_battle_overlay_frame;
 }
 
 /// The lobby road: a battle set up by the multiplayer screens, run at once.

@@ -1,5 +1,6 @@
 /** @file startup_library.cpp Starts the library's modules in order, stops them, and undoes a start that failed part-way. */
 #include "vorlak/dialog/startup_library.h"
+#include "vorlak/dialog/popup.h"
 
 #include "vorlak/core/labels.h"
 #include "vorlak/core/sine.h"
@@ -118,6 +119,7 @@ result vorlak_start(palette* colours, font* default_font, int32_t palette_mode) 
     display_services services = get_display_services();
     if (!services.set_screen_size) services.set_screen_size = set_screen_size;
     if (!services.offer_setup) services.offer_setup = offer_directx_setup;
+    if (!services.popup_message) services.popup_message = popup_message_service;
     set_display_services(services);
     const start_arguments args{colours, default_font, palette_mode};
     for (int32_t i = 0; i < STEP_COUNT; ++i) {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "vorlak/dialog/image_button.h"
+#include "vorlak/dialog/menu_bar.h"
 #include "vorlak/dialog/scroll_bar.h"
 #include "vorlak/graphics/surface.h"
 #include "vorlak/window/startup_images.h"
@@ -121,6 +122,7 @@ result install_window_parts() {
         if (scroll_bar* b = as_bar(bar)) b->set_change_callback(fn);
     };
     set_window_part_hooks(&hooks);
+    install_menu_bar_hooks();
     control_glyphs& g = library_glyphs();
     set_default_scroll_images(&g.left, &g.up, &g.right, &g.down);
     return OK;
@@ -140,6 +142,7 @@ void uninstall_window_parts() {
     hooks.scroll_set_end_callback = nullptr;
     hooks.scroll_set_change_callback = nullptr;
     set_window_part_hooks(&hooks);
+    uninstall_menu_bar_hooks();
     set_default_scroll_images(nullptr, nullptr, nullptr, nullptr);
 }
 

@@ -22,8 +22,8 @@ constexpr int32_t TITLE_GLYPH_ROW = 113;
 result load_control_glyphs();
 void free_control_glyphs();
 
-/// Installs the window core's hooks for title buttons and own scroll bars (and keeps the menu
-/// bar's hooks that were installed before), and gives new scroll bars the arrow glyphs.
+/// Installs the window core's hooks for title buttons, own scroll bars and menu bars (keys
+/// offered to the bar first), and gives new scroll bars the arrow glyphs.
 /// Always 0.
 result install_window_parts();
 /// Removes them again: windows made afterwards get no such controls.

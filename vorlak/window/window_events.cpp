@@ -112,6 +112,11 @@ int32_t window::char_event(int32_t character, int32_t key) {
         if (const int32_t* earlier = delivered_zero_char(this)) return *earlier;
     }
     const plat::hwnd h = hwnd_;
+    // The menu bar sees the keys first: its accelerators, and Enter and Escape of an open menu.
+    if (menu_ != nullptr && window_parts().menu_bar_char != nullptr) {
+        const int32_t taken = window_parts().menu_bar_char(menu_, character, key);
+        if (!detail::still_alive(this, h) || taken != 0) return 1;
+    }
     // Enter, Shift+Enter and Escape are commands at every level, outermost first. Only the
     // typed character counts: Shift+Enter also reaches here as a key without character
     // (modifier bits included), and one press must not raise the command twice.

@@ -38,6 +38,8 @@ struct window_part_hooks {
     window* (*menu_bar_window)(menu_bar* menu) = nullptr;
     /// Nominal size of the menu font (the menu bar is twice as high).
     int32_t (*menu_font_size)() = nullptr;
+    /// Offered every key of the window before anything else; non-zero: the bar took it.
+    int32_t (*menu_bar_char)(menu_bar* menu, int32_t character, int32_t key) = nullptr;
 };
 
 /// Installs the hooks (copied); null restores the empty set.

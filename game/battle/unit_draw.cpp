@@ -1,0 +1,331 @@
+/** @file unit_draw.cpp One unit on the battlefield: its order line and footprint, its flag, its figures, guns, horses and general, and the flashes of its shots. */
+#include <cstdlib>
+
+#include "game/battle/battle_services.h"
+#include "game/battle/sound_names.h"
+#include "game/battle/sprite_queue.h"
+#include "game/battle/unit_animation.h"
+#include "game/battle/unit_art.h"
+#include "game/battle/unit_overlay.h"
+#include "game/battle/view_art.h"
+#include "vorlak/graphics/sprite.h"
+#include "game/battle/view_random.h"
+#include "game/battle/view_state.h"
+#include "game/model/battle_tables.h"
+#include "game/model/command_chain.h"
+#include "game/model/command_helpers.h"
+#include "game/model/geometry.h"
+#include "game/multiplayer/mp_services.h"
+#include "game/shell/shell_services.h"
+
+namespace {
+
+constexpr int FIGURE_SIZE = -1;
+
+bool visible(int32_t x, int32_t y, int32_t& sx, int32_t& sy) { return project_point(x, y, sx, sy) == PROJECTED_ON; }
+
+int threshold_zoom() { return (interface_prefs & 0x400) ? 7 : 9; }
+
+bool hidden_commanders() {
+    return difficulty == 0 && scenario_number == 0 && !(scenario_flags & 1) && !(battle_mode_flags & 8);
+}
+
+bool selected_is(int side, int slot) { return side == player_side && slot == selected_unit; }
+
+bool unit_shown(int side, const unit_record& u) {
+    return side == player_side || (u.flags & 0x80) || u.ready_figures > 0 || show_posture_line || show_all_mode;
+}
+
+int screen_octant(uint32_t facing_byte) {
+    return static_cast<int>((((facing_byte >> 4) + 1) >> 1) - static_cast<uint32_t>(view_facing())) & 7;
+}
+
+void queue(int32_t sx, int32_t sy, int32_t depth, int32_t ax, int32_t ay, vorlak::sprite* s, int32_t size) {
+    if (s != nullptr && s->has_pixels()) queue_sprite(sx, sy, depth, ax, ay, s, size);
+}
+
+vorlak::sprite* burst(int e) { return view_art.bursts != nullptr ? &view_art.bursts[e & 15] : nullptr; }
+
+// ---- Order lines and footprints --------------------------------------------------------
+
+int colour_from_flags(uint32_t flags, int colour) {
+    if (flags & 0x200000) colour = 253;
+    if (flags & 1) colour = 7;
+    if (flags & 2) colour = 254;
+    if (flags & 0x4000000) colour = 250;
+    if (flags & 0x8000) colour = 251;
+    return colour;
+}
+
+void draw_perspective_order(int side, int slot, unit_record& u) {
+    const bool selected = selected_is(side, slot);
+    const bool has_dest = u.dest_x != -1;
+    if (selected && !has_dest) {
+        draw_unit_footprint(side, slot, u.x, u.y, u.heading);
+        return;
+    }
+    int32_t dx = u.x, dy = u.y;
+    if (has_dest && !(u.flags & 1)) dx = u.dest_x, dy = u.dest_y;
+    const bool facing_known = true;
+    const uint32_t facing = u.face_bearing != 255 ? static_cast<uint32_t>(u.face_bearing) << 24 : u.heading;
+    int colour = colour_from_flags(u.flags, 255);
+    if (!has_dest && u.kind != UNIT_COMMANDER && u.target >= 0 && u.target < UNITS_PER_SIDE) {
+        const unit_record& t = unit_table[1 - side][u.target];
+        dx = t.x, dy = t.y;
+        colour = 0;
+        if (u.kind == UNIT_ARTILLERY) {
+            const int32_t range = (u.flags & 0x20000000) ? 1280 : 960;
+            if (approx_distance(t.x - u.x, t.y - u.y) > range) colour = 7;
+        }
+    }
+    int32_t sx, sy;
+    if (facing_known && has_dest && visible(dx, dy, sx, sy)) draw_unit_footprint(side, slot, dx, dy, facing);
+    if (!visible(u.x, u.y, sx, sy)) return;
+    if (!selected && colour != 0 && !(has_dest && !(u.flags & 1))) return;
+    if (!selected && colour == 255) colour = 2;
+    if (dx != u.x || dy != u.y) draw_order_line(battle_screen, u.x, u.y, dx, dy, colour, -1, -1);
+}
+
+// ---- The flag ----------------------------------------------------------------------------
+
+void draw_flag(int side, int slot, unit_record& u, int32_t sx, int32_t sy) {
+    const int32_t scale = view_scale();
+    const int zoom = view_zoom();
+    int h = 0;
+    if (side == player_side && valid_unit_ref(side, selected_unit)) {
+        const unit_record& sel = unit_table[side][selected_unit];
+        if (sel.kind == UNIT_COMMANDER && sel.formation != 3 && slot != selected_unit && is_subordinate(sel.id, u.id))
+            h = 3;
+        if (slot == selected_unit) h = zoom < 4 ? 1 : 0;
+    }
+    if (h != 0 && (h & game_clock) == 0) return;
+    const int32_t fy = sy - 333 / scale;
+    const bool falling_back = (u.flags & 0x8000) && ((slot + game_clock) % 2 == 0) && !paused;
+    if (u.formation == 3 || falling_back) {
+        if (u.flags & 0x2000000) queue(sx, fy - 1, sy - 1, 18, 25, unit_art.flags[53], zoom);
+        if (u.kind == UNIT_COMMANDER) queue(sx, fy - 1, sy - 1, 18, 25, unit_art.markers[side & 1], zoom);
+    }
+    if (!(scenario_flags & 1)) {
+        const bool other_owner = (network_mode & 1) && u.owner_player != local_player_index;
+        const bool marked = (side == player_side || difficulty < 2 || (network_mode & 1) || u.stress != 0) &&
+                            (u.flags & 0x40020000);
+        int frame = -1;
+        if (marked || (side == player_side && other_owner)) {
+            if (u.flags & 0x20000) frame = 50;
+            else if (other_owner) frame = 51 + side;
+            else if (u.flags & 0x40000000) frame = 48 + side;
+        }
+        if (frame >= 0) queue(sx, fy + (u.kind == UNIT_ARTILLERY ? 1 : -1), sy - 1, 18, 25, unit_art.flags[frame], zoom);
+    }
+    const bool selected = selected_is(side, slot);
+    const bool hover = side == player_side && slot == overlay_input.hover_unit;
+    if (u.kind == UNIT_COMMANDER) {
+        const int frame = 54 + side + ((u.id & 0xF) == 0 ? 2 : 0);
+        bool glow = hover;
+        int size = zoom;
+        if (selected) {
+            glow = (game_clock & 2) != 0;
+            size = zoom + zoom / 2 - 1;
+        }
+        queue(sx, fy, sy, 8, 37, glow ? unit_art.flag_glow[frame] : unit_art.flags[frame], size);
+    } else {
+        int lift = 1;
+        if (u.kind == UNIT_ARTILLERY) lift = -1 - 8;
+        int bob = 0;
+        if ((u.flags & 0x1000000) && (game_clock & 1) == 0) bob = (game_clock & 2) - 1;
+        const int frame = unit_flag_frame(side, slot);
+        bool glow = hover;
+        int size = zoom;
+        if (selected && zoom > 2) {
+            glow = glow || (game_clock & 2) != 0;
+            size = zoom + (zoom + 1) / 2;
+        }
+        if (side != player_side) glow = false;
+        queue(sx, fy - lift + bob, sy, 18, 25, glow ? unit_art.flag_glow[frame] : unit_art.flags[frame], size);
+    }
+    // Earthworks: one marker per level class.
+    const int levels = level_class(u.entrenchment);
+    const int o = screen_octant(static_cast<uint8_t>(u.heading >> 24));
+    int v = 0;
+    for (int i = 0; i < levels; ++i, v -= 48) {
+        const int32_t mx = sx + compass_dx[o] * 1500 / 5 / scale;
+        const int32_t my = sy + compass_dy[o] * 750 / 5 / scale;
+        queue(mx, my + v / scale, my, 40, 26, unit_art.level_markers[o & 3], 0);
+    }
+}
+
+// ---- Figures -----------------------------------------------------------------------------
+
+void draw_flash(unit_record& u, int side, int i, int32_t fx, int32_t fy, int32_t sx, int32_t sy, int f) {
+    unit_animation_record& a = unit_animation[side][&u - unit_table[side]];
+    const int c = a.flash[i];
+    if (c == 0) return;
+    const bool gun = u.kind == UNIT_ARTILLERY;
+    const uint32_t angle = static_cast<uint32_t>(f) << 29;
+    const int32_t s = view_scale();
+    int32_t bx = sx + scaled_sin(angle, (gun ? 480 : 320) / s);
+    int32_t by = sy - scaled_cos(angle, (gun ? 320 : 160) / s);
+    const int32_t mul = gun ? 3 : 1;
+    const int32_t stx = mul * scaled_sin(angle, 72 / s), sty = -mul * scaled_cos(angle, 36 / s);
+    const int e = 7 - c;
+    bx += e * stx / 2;
+    by += e * sty / 2;
+    const int size = gun ? 7 + view_random.range(0, 3) : 2;
+    queue(bx, by, by, 24, gun ? 40 : 80, burst(e), size);
+    if (e == 0 && !a.sounded[i]) {
+        a.sounded[i] = 1;
+        const int id = gun ? SOUND_CANNON : (view_random.range(0, 1) == 0 ? SOUND_PISTOL1 : SOUND_PISTOL2);
+        play_sound_at_view(fx, fy, id, -view_random.range(0, 2000), 1);
+    }
+    if (!overlay_input.early_frame && !paused) --a.flash[i];
+}
+
+void draw_figures(int side, int slot, unit_record& u, bool shown) {
+    const int count = figure_count(u.men);
+    const int first = shown ? 0 : count;
+    unit_animation_record& a = unit_animation[side][slot];
+    const bool has_target = u.kind != UNIT_COMMANDER && u.target != -1;
+    for (int i = first; i < FIGURE_SLOTS && i < figure_limit(u.kind); ++i) {
+        if (!(u.figure_state[i] & FIGURE_PRESENT)) continue;
+        if (side != player_side && i >= u.ready_figures && !show_posture_line && !show_all_mode && i < count) continue;
+        const bool prev = (u.kind == UNIT_ARTILLERY || (overlay_input.early_frame && (i & 1)));
+        const int32_t fx = prev ? u.prev_figure_x[i] : u.figure_x[i];
+        const int32_t fy = prev ? u.prev_figure_y[i] : u.figure_y[i];
+        const uint8_t facing = prev ? u.prev_figure_facing[i] : u.figure_facing[i];
+        int32_t sx, sy;
+        if (!visible(fx, fy, sx, sy)) continue;
+        if (!paused) a.phase[i] = static_cast<uint8_t>(next_figure_phase(a.phase[i]));
+        int phase = a.phase[i];
+        int f = screen_octant(facing);
+        const bool moving = (u.figure_state[i] & FIGURE_MOVED) != 0;
+        if ((u.kind == UNIT_INFANTRY || u.kind == UNIT_CAVALRY) && has_target) {
+            if (phase == 14) f = (f + ((u.figure_state[i] & 2) ? 2 : 1)) & 7;
+            else if (phase == 13) f = (f + 1) & 7;
+            if ((u.flags & 0x100000) && phase != 15 && !paused && view_random.range(0, 2) == 0) phase = 18;
+        }
+        const bool fallen = i >= count;
+        if (fallen) {
+            phase = 16;
+            f = i % 4;
+            a.flash[i] = 0;
+        }
+        const int sd = side & 1;
+        if (u.kind == UNIT_ARTILLERY) {
+            if (phase == 16) {
+                queue(sx, sy, sy, 20, 20, unit_art.objects[4], 0);
+                continue;
+            }
+            if (u.formation == 1 && u.pending_formation != 0) {
+                const int k = 15 - (u.figure_anim[i] & 15);
+                const int coin = paused ? 0 : view_random.range(0, 1);
+                const int g = gun_row_for(k, coin, has_target, moving, a.flash[i]);
+                queue(sx, sy, sy, 54, 70, unit_art.guns[sd][g][f], FIGURE_SIZE);
+                if (!(u.flags & 0x20000000)) queue(sx, sy, sy + 1, 54, 70, unit_art.crews[sd][g][f], FIGURE_SIZE);
+            } else {
+                const int gf = u.formation == 1 ? f : (f + 4) & 7;
+                const int row = a.limber <= 1 ? 6 : 7;
+                queue(sx, sy, sy, 54, 70, unit_art.guns[sd][row][gf], FIGURE_SIZE);
+                if (!(u.flags & 0x20000000)) queue(sx, sy, sy + 1, 54, 70, unit_art.crews[sd][row][gf], FIGURE_SIZE);
+                if (a.limber == 3) {
+                    // The limber and its team stand ahead of the gun, along its facing.
+                    uint32_t lf = static_cast<uint32_t>(facing) << 24;
+                    if (u.formation == 1) lf += 0x80000000u;
+                    int32_t lx, ly, lsx, lsy;
+                    offset_by_bearing(fx, fy, lf, 240, lx, ly);
+                    if (visible(lx, ly, lsx, lsy)) {
+                        const int row6 = moving && !paused ? (13 * i + (u.figure_state[i] & 15)) % 6 : 6;
+                        queue(lsx, lsy, lsy, 40, 50, unit_art.limber[gf], FIGURE_SIZE);
+                        vorlak::sprite* horse = unit_art.horses[sd][row6][gf];
+                        queue(lsx, lsy, lsy, 40, 50, horse, FIGURE_SIZE);
+                    }
+                }
+            }
+        } else if (u.kind == UNIT_COMMANDER && i == 0 && !fallen) {
+            int v = 0;
+            if (u.flags & 0x40000) v = 1;
+            else if ((u.flags & 4) && u.formation != 3 && moving) v = 3;
+            else if (line_of_sight_unit == selected_unit && selected_is(side, slot)) v = 2;
+            queue(sx, sy, sy + 1, 40, 50, unit_art.generals[sd][f][v], FIGURE_SIZE);
+            vorlak::sprite* horse = moving ? unit_art.general_gallop[phase % 6][f] : unit_art.general_stand[f];
+            queue(sx, sy, sy, 40, 50, horse, FIGURE_SIZE);
+        } else if ((u.kind == UNIT_CAVALRY && u.formation == 0 && !fallen) || (u.kind == UNIT_COMMANDER && !fallen)) {
+            queue(sx, sy, sy + 1, 40, 50, unit_art.riders[sd][f], FIGURE_SIZE);
+            vorlak::sprite* horse = unit_art.horses[sd][moving ? phase % 6 : 6][f];
+            queue(sx, sy, sy, 40, 50, horse, FIGURE_SIZE);
+        } else {
+            const int row = infantry_phase_row(phase);
+            queue(sx, sy, sy, 20, row == 16 ? 20 : 36, unit_art.infantry[sd][row][f], FIGURE_SIZE);
+        }
+        if (!fallen) draw_flash(u, side, i, fx, fy, sx, sy, f);
+    }
+}
+
+void draw_overview_dots(int side, int slot, unit_record& u) {
+    const int count = figure_count(u.men);
+    for (int i = 0; i < count && i < FIGURE_SLOTS; ++i) {
+        if (!(u.figure_state[i] & FIGURE_PRESENT)) continue;
+        int32_t sx, sy;
+        if (!visible(u.figure_x[i], u.figure_y[i], sx, sy)) continue;
+        int colour;
+        int size = 2;
+        if (u.kind == UNIT_COMMANDER) colour = side ? 1 : 252;
+        else colour = unit_animation[side][slot].flash[i] ? 255 : (side ? 249 : 148);
+        if (u.kind == UNIT_ARTILLERY) size = 3;
+        fill_rect_640(battle_screen, sx, sy, size, size, colour);
+    }
+}
+
+}  // namespace
+
+void draw_unit(int side, int slot) {
+    if (!valid_unit_ref(side, slot) || battle_screen == nullptr) return;
+    unit_record& u = unit_table[side][slot];
+    if (!u.is_used()) return;
+    if (u.kind == UNIT_COMMANDER && side == player_side && hidden_commanders()) {
+        if (slot == selected_unit) {
+            const int32_t next = nearest_unit(player_side, u.x, u.y, 0x80);
+            if (next >= 0) selected_unit = next;
+        }
+        return;
+    }
+    const int zoom = view_zoom();
+    const int threshold = threshold_zoom();
+    const bool selected = selected_is(side, slot);
+    bool under_selected = false;
+    if (side == player_side && valid_unit_ref(side, selected_unit)) {
+        const unit_record& sel = unit_table[side][selected_unit];
+        under_selected = sel.kind == UNIT_COMMANDER && is_subordinate(sel.id, u.id);
+    }
+    if (zoom >= ZOOM_OVERVIEW) {
+        if (side == player_side && (selected || under_selected) && u.dest_x != -1 && !(u.flags & 1))
+            draw_order_line(battle_screen, u.x, u.y, u.dest_x, u.dest_y, selected ? 255 : 6, -1, 1);
+    } else if (side == player_side && (selected || under_selected || show_posture_line)) {
+        draw_perspective_order(side, slot, u);
+    } else if (show_posture_line) {
+        draw_perspective_order(side, slot, u);
+    }
+    if (zoom >= threshold && zoom < ZOOM_OVERVIEW && (side == player_side || (u.flags & 0x80)))
+        draw_unit_footprint(side, slot, u.x, u.y, u.heading);
+    if (side != player_side && u.kind != UNIT_COMMANDER && u.target == selected_unit && selected_unit >= 0 &&
+        u.dest_x == -1 && valid_unit_ref(player_side, selected_unit)) {
+        const unit_record& sel = unit_table[player_side][selected_unit];
+        draw_order_line(battle_screen, u.x, u.y, sel.x, sel.y, 249, -1, -1);
+    }
+    int32_t sx, sy;
+    if (!visible(u.x, u.y, sx, sy)) {
+        if (zoom < threshold) draw_figures(side, slot, u, false);
+        return;
+    }
+    const bool shown = unit_shown(side, u);
+    if (zoom >= threshold && zoom < ZOOM_OVERVIEW) {
+        if (!shown) return;
+        if (side == player_side || show_posture_line || (u.flags & 0x8000000)) draw_unit_label(side, slot);
+        return;
+    }
+    if (zoom >= ZOOM_OVERVIEW) {
+        if (shown) draw_overview_dots(side, slot, u);
+        return;
+    }
+    if (shown) draw_flag(side, slot, u, sx, sy);
+    draw_figures(side, slot, u, shown);
+}

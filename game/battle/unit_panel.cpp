@@ -1,0 +1,147 @@
+/** @file unit_panel.cpp The unit panel: terrain strip, compass or off-screen marker, clock or hourglass, icons, morale and stress bars and the title line. */
+#include "game/battle/unit_panel.h"
+
+#include "game/battle/battle_services.h"
+#include "game/battle/battle_verdict.h"
+#include "game/battle/screen_layout.h"
+#include "game/battle/command_bar_art.h"
+#include "game/battle/unit_art.h"
+#include "game/battle/unit_overlay.h"
+#include "game/battle/view_state.h"
+#include "game/model/battle_tables.h"
+#include "game/model/command_chain.h"
+#include "game/model/geometry.h"
+#include "game/model/terrain.h"
+#include "vorlak/core/language.h"
+#include "vorlak/graphics/blit_scale.h"
+#include "vorlak/graphics/sprite.h"
+#include "vorlak/graphics/surface.h"
+#include "vorlak/graphics/text_draw.h"
+
+
+int terrain_strip_for(int t, int g) {
+    int k = 0;
+    if (t & 4) k = (g & 4) ? 6 : 3;
+    if (t & 1) k = 7;
+    if (t & 0x10) k = 4;
+    if (t & 8) k = 1;
+    if (t & 0x20) {
+        k = 9;
+        if (g & 8) k = 8;
+        if (g & 0x10) k = 5;
+    }
+    if ((t & 2) && (g & 1)) k = 2;
+    return k;
+}
+
+int hourglass_minutes() {
+    if (game_clock + 1 >= battle_deadline) return -2;
+    return (battle_deadline - game_clock) >> 5;
+}
+
+void hourglass_rows(int r, int& top_rows, int& bottom_rows) {
+    // Past the deadline the glass is simply empty above: never a negative shift.
+    r = clamp(r, -2, 45);
+    const int h = r / 2;
+    top_rows = 40 - h;
+    bottom_rows = h > 0 ? h : 0;
+}
+
+uint32_t minute_hand_bearing(int32_t clock) { return static_cast<uint32_t>((clock >> 5) % 60) * 0x4444444u; }
+uint32_t hour_hand_bearing(int32_t clock) { return static_cast<uint32_t>((clock >> 8) % 90) * 0x2D82D82u; }
+
+namespace {
+
+void draw_sprite_px(vorlak::sprite* s, int x, int y) {
+    if (s != nullptr && s->has_pixels() && battle_screen != nullptr) s->draw(battle_screen, x, y);
+}
+
+void draw_hourglass(int side, int r) {
+    static vorlak::surface work;
+    if (!work.has_pixels()) work.create(64, 96);
+    const int x = scale_from_320(301), y = scale_from_320(208);
+    draw_sprite_px(unit_art.hourglass[side][2], x, y);
+    battle_screen->copy_to(&work, 753, 520, 0, 0, 48, 80);
+    draw_sprite_px(unit_art.hourglass[side][0], x, y);
+    int top = 0, bottom = 0;
+    hourglass_rows(r, top, bottom);
+    if (top > 0) work.copy_to(battle_screen, 0, 0, 753, 520, 48, top);
+    if (bottom > 0) work.copy_to(battle_screen, 0, 52, 753, 571, 48, bottom);
+    if (victory_state != -1 && (victory_state & 1) == player_side) draw_text_centred_shadowed_320("V", 311, 230, 255);
+}
+
+void draw_clock(int side) {
+    int32_t mx, my, hx, hy;
+    offset_by_bearing(0, 0, minute_hand_bearing(game_clock), 15, mx, my);
+    offset_by_bearing(0, 0, hour_hand_bearing(game_clock), 10, hx, hy);
+    const int minute_colour = difficulty == 0 ? 0 : (side ? 1 : 252);
+    const int starts[3][2] = {{777, 575}, {776, 575}, {777, 574}};
+    for (const auto& s : starts) {
+        battle_screen->draw_line(s[0], s[1], s[0] + mx, s[1] + my, minute_colour);
+        battle_screen->draw_line(s[0], s[1], s[0] + hx, s[1] + hy, 0);
+    }
+}
+
+/// Icons and bars of a unit that is not a commander; returns the layout x where the title goes.
+int draw_icons(int side, const unit_record& u) {
+    vorlak::sprite* const* icons = unit_art.status_icons[side];
+    int right = 286;
+    if (!(u.flags & 0x80)) { draw_sprite_320(battle_screen, right, 226, icons[8]); right -= 10; }
+    if (u.flags & 0x100000) { draw_sprite_320(battle_screen, right, 226, icons[9]); right -= 10; }
+    if (u.formation == 3) draw_sprite_320(battle_screen, right, 226, icons[10]);
+    int x = 24;
+    const int quality = clamp(u.quality, 0, 6);
+    for (int i = 0; i < quality; ++i, x += 10) draw_sprite_320(battle_screen, x, 226, icons[0]);
+    const uint32_t s = u.tip_events;
+    const struct { uint32_t bit; int icon; } situation[] = {{0x20, 5}, {0x10, 4}, {0x40, 6}, {0x200, 3}, {0x100, 2}, {0x80, 1}, {0x400, 7}};
+    for (const auto& e : situation)
+        if (s & e.bit) { draw_sprite_320(battle_screen, x, 226, icons[e.icon]); x += 10; }
+    const int c = side ? 32 : 148;
+    const int a = u.morale * 10 / 25, b = u.stress * 10 / 25;
+    if (24 + a < x) recolor_rect_320(battle_screen, 24 + a, 226, x - 24 - a, 9, c, 1);
+    if (b > 0) {
+        recolor_rect_320(battle_screen, 24, 226, b, 9, c, 249);
+        recolor_rect_320(battle_screen, 24, 226, b, 9, 249, side ? 251 : 26);
+    }
+    return x + 2;
+}
+
+}  // namespace
+
+void draw_unit_panel(int side, int slot, int x, int y) {
+    (void)x;
+    if (battle_screen == nullptr || side < 0 || side > 1) return;
+    vorlak::set_blit_scale(1, 1);
+    if (valid_unit_ref(side, slot) && unit_table[side][slot].kind == UNIT_COMMANDER && difficulty == 0 &&
+        scenario_number == 0 && !(scenario_flags & 1) && !(battle_mode_flags & 8)) {
+        const int32_t other = nearest_unit(side, unit_table[side][slot].x, unit_table[side][slot].y, 128);
+        if (other >= 0) selected_unit = slot = other;
+    }
+    if (!valid_unit_ref(side, slot) || !unit_table[side][slot].is_used()) {
+        if (!unit_table[side][0].is_used()) return;
+        slot = 0;
+        if (side == player_side) selected_unit = 0;
+    }
+    const unit_record& u = unit_table[side][slot];
+    draw_sprite_px(&command_bar_art.strips[terrain_strip_for(terrain_type_at(u.x, u.y), terrain_feature_at(u.x, u.y))], 52, 563);
+    const int ps = player_side == 1 ? 1 : 0;
+    int32_t sx, sy;
+    int compass = (-view_facing()) & 7;
+    if (difficulty == 0 && !map_to_screen(u.x, u.y, sx, sy)) compass = (game_clock & 4) == 0 ? 9 : 8;
+    draw_sprite_px(unit_art.compass[ps][compass], 0, scale_from_320(221));
+    const int r = hourglass_minutes();
+    const int rr = clamp(r, -2, 45);
+    if (rr < 45 && (game_clock & (1 << (rr / 15 + 1))) != 0)
+        draw_hourglass(ps, rr);
+    else
+        draw_clock(side);
+    int text_x = 24;
+    if (u.kind != UNIT_COMMANDER) text_x = draw_icons(side, u);
+    build_unit_title(side, slot, vorlak::language());
+    const int width = vorlak::text_width(*battle_screen, text_buffer) * 2 / 5;
+    const int colour = ps == 0 ? 148 : 7;
+    if (u.kind == UNIT_COMMANDER)
+        draw_text_centred_shadowed_320(text_buffer, 160, y - 1, colour);
+    else
+        draw_text_shadowed_320(text_buffer, text_x + width >= 296 ? 296 - width : text_x, y - 1, colour);
+}

@@ -1,0 +1,20 @@
+/** @file unit_panel.h The panel under the command bar: terrain strip, compass, clock or hourglass, icons, bars and the unit's title line. */
+#pragma once
+#include <cstdint>
+
+/// Draws the panel of that unit on battle_screen; the title line stands at layout y - 1.
+void draw_unit_panel(int side, int slot, int x, int y);
+
+/// The panel's strip for the ground types t and g under a unit (0-9).
+int terrain_strip_for(int t, int g);
+/// Remaining game minutes to the deadline, -2 on the deadline's last tick.
+int hourglass_minutes();
+/// Rows of the hourglass's upper and lower parts for r minutes left (r clamped to -2..45).
+void hourglass_rows(int r, int& top_rows, int& bottom_rows);
+/// The hands' bearings at a clock.
+uint32_t minute_hand_bearing(int32_t clock);
+uint32_t hour_hand_bearing(int32_t clock);
+/// The panel's title line of a unit, built in text_buffer for `language` (0 English, 1 French).
+void build_unit_title(int side, int slot, int language);
+/// Corps name of a corps digit ("" beyond the table).
+const char* corps_name(int digit);

@@ -1,0 +1,122 @@
+/** @file unit_panel_title.cpp The unit panel's title line: name, place in the order of battle, strength and situation. */
+#include <cstdio>
+#include <cstring>
+
+#include "game/battle/battle_services.h"
+#include "game/battle/unit_overlay.h"
+#include "game/battle/unit_panel.h"
+#include "game/model/battle_tables.h"
+#include "game/multiplayer/mp_services.h"
+#include "game/battle/view_state.h"
+#include "vorlak/core/labels.h"
+#include "vorlak/core/text_params.h"
+
+namespace {
+
+const char* const CORPS_NAMES[15] = {"", "I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "Cav.", "XII", "Atty"};
+
+void add(const char* text) {
+    const size_t used = std::strlen(text_buffer);
+    std::snprintf(text_buffer + used, TEXT_BUFFER_SIZE - used, "%s", text);
+}
+void add_label(int n) { add(vorlak::label_text(n)); }
+void add_number(int n) {
+    char s[16];
+    std::snprintf(s, sizeof s, "%d", n);
+    add(s);
+}
+void add_expanded(int label, const char* name) {
+    char out[256];
+    vorlak::set_text_param(0, name);
+    if (vorlak::expand_text_params(vorlak::label_text(label), out) != 0) out[0] = '\0';
+    add(out);
+}
+bool quality_known(int q) { return q >= 2 && q <= 5; }
+
+}  // namespace
+
+const char* corps_name(int digit) { return digit >= 0 && digit < 15 ? CORPS_NAMES[digit] : ""; }
+
+void build_unit_title(int side, int slot, int language) {
+    text_buffer[0] = '\0';
+    if (!valid_unit_ref(side, slot)) return;
+    const unit_record& u = unit_table[side][slot];
+    const int corps = (u.id >> 8) & 0xF, division = (u.id >> 4) & 0xF, brigade = u.id & 0xF;
+    const bool commander = u.kind == UNIT_COMMANDER, battery = u.kind == UNIT_ARTILLERY;
+    int leader = slot;
+    while (leader > 0 && unit_table[side][leader].kind != UNIT_COMMANDER) --leader;
+    if (u.flags & 0x40000) add("(");
+    if (commander) {
+        add_label(149);
+        add(" ");
+        if ((network_mode & 1) && u.owner_player != local_player_index && u.owner_player < MAX_PLAYERS) {
+            add("'");
+            add(player_table[u.owner_player].name);
+            add("' ");
+        }
+    }
+    if (battery) add_expanded(155, u.name);
+    else add(u.name);
+    if (u.kind == UNIT_INFANTRY || u.kind == UNIT_CAVALRY) add(",");
+    if (u.flags & 0x40000) add(")");
+    add(" ");
+    if (battery) {
+        add(corps_name(corps));
+        if (division) { add("/"); add_number(division); }
+    } else if (commander) {
+        add(corps_name(corps));
+        if (division) { add("/"); add_number(division); }
+        if (brigade) { add("/"); add_number(brigade); }
+        if (language == 1) add(", ");
+        else if (quality_known(u.quality)) { add(", "); add_label(107 + u.quality); add(" "); }
+    } else {
+        add_expanded(156, unit_table[side][leader].name);
+    }
+    if (!commander) add(" ");
+    if (language == 1 && commander) add(u.id != 0 ? "Cmdt. de " : "Commandant ");
+    if (brigade && !battery) { if (commander) add_label(114); else add(" "); }
+    else if (division) { add_label(57); add(" "); }
+    else if (corps) { add_label(58); add(" "); }
+    if (commander) {
+        if (language != 1) add_label(115);
+        else if (quality_known(u.quality)) { add(" "); add_label(107 + u.quality); add("."); }
+    } else if (battery) {
+        add(" "); add_number(u.men); add(" "); add_label(169); add(", ");
+        add_number((u.men + 10) / 20); add(" "); add_label((u.flags & 0x20000000) ? 116 : 117); add(". ");
+    } else {
+        add(" "); add_number(u.men);
+        if (language == 1) { add(" "); add_label(122); }
+        if (quality_known(u.quality)) { add(" "); add_label(116 + u.quality); }
+        else { add(" "); add_label(122); }
+        add(". ");
+    }
+    if (u.formation == 3 && !commander) {
+        if (u.recovery != 0 && u.dest_x == -1) {
+            add_label(124); add(" ");
+            int stage = u.recovery / 8;
+            // A count past the table reads as its last line.
+            stage = stage < 0 ? 0 : stage > 2 ? 2 : stage;
+            add_label(125 + stage); add(".");
+        } else {
+            add_label(123);
+        }
+    }
+    if (u.flags & 2) add_label(143);
+    if (u.flags & 8) {
+        add_label(144);
+        if (u.order_x >= 0 && u.order_x < UNITS_PER_SIDE) add(unit_table[side][u.order_x].name);
+    }
+    if (show_posture_line && (u.flags & 0x400)) add_label(145);
+    if (battery && (u.flags & (0x4000 | 0x8000))) add_label(148);
+    if (show_posture_line) {
+        char s[64];
+        const int initial = u.strength_index >= 0 && u.strength_index < OOB_LINE_COUNT ? initial_strength[side][u.strength_index] : u.men;
+        std::snprintf(s, sizeof s, " (%d:%d/%d)", slot, initial - u.men, u.order_y);
+        add(s);
+    }
+    if (!commander && u.target >= 0 && u.target < UNITS_PER_SIDE) {
+        add(" (>");
+        add(unit_table[1 - side][u.target].name);
+        add(")");
+    }
+}

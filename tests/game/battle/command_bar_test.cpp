@@ -1,0 +1,288 @@
+/** @file command_bar_test.cpp The command bar's buttons per unit and state, its centring and its clicks; the unit panel's choices. */
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/battle/battle_verdict.h"
+#include "game/battle/command_bar.h"
+#include "game/battle/sound_names.h"
+#include "game/battle/command_bar_art.h"
+#include "game/battle/unit_overlay.h"
+#include "game/battle/unit_panel.h"
+#include "game/model/battle_tables.h"
+#include "game/model/units.h"
+#include "game/multiplayer/mp_services.h"
+#include "vorlak/graphics/surface.h"
+#include "view_fixture.h"
+
+namespace {
+
+constexpr int L = BUTTON_LIT, G = BUTTON_GREY, N = BUTTON_NORMAL;
+
+class command_bar : public view_fixture {
+protected:
+    void SetUp() override {
+        view_fixture::SetUp();
+        clear_unit_tables();
+        player_side = 0;
+        difficulty = 2;
+        network_mode = 0;
+        local_player_index = 0;
+        paused = 0;
+        game_clock = 2;
+        overlay_input = overlay_input_state{};
+    }
+    void TearDown() override {
+        clear_unit_tables();
+        network_mode = 0;
+        player_side = -1;
+        view_fixture::TearDown();
+    }
+    static std::vector<int> symbols() {
+        std::vector<int> v;
+        for (int i = 0; command_bar_symbols[i] != -1; ++i) v.push_back(command_bar_symbols[i]);
+        return v;
+    }
+    static std::vector<int> states() {
+        std::vector<int> v;
+        for (int i = 0; command_bar_symbols[i] != -1; ++i) v.push_back(command_bar_states[i]);
+        return v;
+    }
+    scoped_service_recorder rec;
+};
+
+TEST_F(command_bar, ButtonsPerUnitKindAndState) {
+    const int brigade = create_unit(0, UNIT_COMMANDER, 17000, 25000, 40, 0x111, 0, 1);
+    const int inf = create_unit(0, UNIT_INFANTRY, 17000, 25400, 400, 0x111, 0, 1);
+    const int cav = create_unit(0, UNIT_CAVALRY, 17000, 25800, 400, 0x111, 0, 0);
+    const int gun = create_unit(0, UNIT_ARTILLERY, 17000, 26200, 100, 0x100, 0, 1);
+    const int corps = create_unit(0, UNIT_COMMANDER, 16000, 25000, 40, 0x100, 0, 1);
+    struct row {
+        const char* what;
+        int slot;
+        uint32_t flags;
+        int formation, pending, dest, target, clock, pause, diff, net;
+        std::vector<int> symbols, states;
+    };
+    const row cases[] = {
+        {"regiment in line", inf, 0x4000, 1, 255, 0, -1, 2, 0, 2, 0,
+         {9, 10, 1, 4, 5, 6, 3, 7, 8, 0, 33}, {L, N, N, N, N, G, N, N, N, N, N}},
+        {"column pending, even clock", inf, 0x4000, 1, 0, 0, -1, 2, 0, 2, 0,
+         {9, 10, 1, 4, 5, 6, 3, 7, 8, 0, 33}, {L, N, N, N, N, G, N, N, N, N, N}},
+        {"column pending, odd clock", inf, 0x4000, 1, 0, 0, -1, 3, 0, 2, 0,
+         {9, 10, 1, 4, 5, 6, 3, 7, 8, 0, 33}, {L, L, N, N, N, G, N, N, N, N, N}},
+        {"column pending, paused", inf, 0x4000, 1, 0, 0, -1, 2, 1, 2, 0,
+         {9, 10, 1, 4, 5, 6, 3, 7, 8, 0, 33}, {L, L, N, N, N, G, N, N, N, N, N}},
+        {"moving, engaged, wheel and fall back", inf, 0x4000 | 0x800001, 1, 255, 1, 3, 3, 0, 0, 0,
+         {9, 10, 1, 4, 5, 6, 3, 7, 8, 17, 33}, {L, N, N, L, N, N, N, L, N, N, N}},
+        {"moving without wheel, no free hand", inf, 0x4, 0, 255, 1, -1, 3, 0, 2, 0,
+         {9, 10, 1, 4, 5, 6, 3, 7, 8, 17, 33}, {N, L, N, N, G, G, G, N, N, N, N}},
+        {"attached regiment", inf, 0x4010, 2, 255, 0, -1, 2, 0, 2, 0,
+         {9, 10, 1, 4, 5, 6, 29, 7, 8, 0, 33}, {N, N, L, N, N, G, N, N, N, N, N}},
+        {"cavalry mounted without free hand", cav, 0, 0, 255, 0, -1, 2, 0, 2, 0,
+         {9, 10, 1, 4, 5, 6, 3, 7, 8, 0, 33}, {N, L, N, N, N, G, G, N, N, N, N}},
+        {"battery held", gun, 0x40000 | 0x8000, 0, 255, 0, -1, 3, 0, 2, 0,
+         {11, 12, 16, 13, 14, 15, 18, 7, 8, 17, 33}, {N, G, N, N, N, L, N, G, G, N, N}},
+        {"battery on infantry", gun, 0x8000000, 1, 255, 0, -1, 2, 0, 2, 0,
+         {11, 12, 16, 13, 14, 15, 18, 7, 8, 17, 33}, {L, N, N, L, N, N, N, N, N, N, N}},
+        {"brigade commander", brigade, 0, 1, 255, 0, -1, 2, 0, 2, 0,
+         {22, 23, 26, 25, 24, 4, 5, 18, 28, 33}, {N, L, N, N, N, N, N, N, N, N}},
+        {"brigade commander of another player", brigade, 0, 1, 255, 1, -1, 2, 0, 2, 1,
+         {22, 23, 26, 25, 24, 4, 5, 27, 18, 17, 33}, {G, L, G, G, G, G, G, N, G, G, G}},
+        {"corps commander", corps, 0, 3, 255, 0, -1, 2, 0, 2, 0, {18, 30, 33}, {N, L, N}},
+        {"corps commander of another player", corps, 0, 0, 255, 0, -1, 2, 0, 2, 1, {18, 27, 30, 33}, {N, N, N, N}},
+    };
+    for (const row& c : cases) {
+        for (int slot : {brigade, inf, cav, gun, corps}) unit_table[0][slot].flags = 0;
+        unit_record& u = unit_table[0][c.slot];
+        u.flags = c.flags;
+        u.formation = static_cast<uint8_t>(c.formation);
+        u.pending_formation = static_cast<uint8_t>(c.pending);
+        u.dest_x = c.dest ? u.x + 500 : -1;
+        u.dest_y = c.dest ? u.y : -1;
+        if (u.kind != UNIT_COMMANDER) u.target = static_cast<int16_t>(c.target);
+        u.owner_player = c.net ? 3 : 0;
+        game_clock = c.clock;
+        paused = c.pause;
+        difficulty = c.diff;
+        network_mode = c.net;
+        build_command_bar(0, c.slot);
+        EXPECT_EQ(symbols(), c.symbols) << c.what;
+        EXPECT_EQ(states(), c.states) << c.what;
+    }
+    // The brigade with a regiment in line and a broken one adds attach and rally.
+    network_mode = 0;
+    unit_table[0][brigade].owner_player = 0;
+    unit_table[0][brigade].formation = 3;
+    unit_table[0][brigade].dest_x = -1;
+    unit_table[0][inf].flags = 0x10;
+    unit_table[0][cav].formation = 3;
+    build_command_bar(0, brigade);
+    EXPECT_EQ(symbols(), (std::vector<int>{22, 23, 26, 25, 24, 4, 5, 29, 18, 30, 28, 33}));
+    EXPECT_EQ(command_bar_states[9], L);
+    // No unit: the eye alone.
+    build_command_bar(0, -1);
+    EXPECT_EQ(symbols(), std::vector<int>{33});
+}
+
+class command_bar_clicks : public command_bar {
+protected:
+    void SetUp() override {
+        command_bar::SetUp();
+        slot_ = create_unit(0, UNIT_INFANTRY, 17000, 25400, 400, 0x111, 0, 1);
+        unit_table[0][slot_].flags = 0;  // hold and charge grey
+        selected_unit = slot_;
+        update_command_bar();
+        // Every button's rectangle opaque on the hit surface, as art without holes would be.
+        int x = command_bar_left;
+        for (int i = 0; command_bar_symbols[i] != -1; ++i) {
+            const int w = unit_symbol_width(command_bar_symbols[i]);
+            command_bar_surface.fill_rect_xywh(x, 80 - unit_symbol_height(command_bar_symbols[i]), w, 80, 5);
+            left_.push_back(x);
+            x += w;
+        }
+        right_ = x;
+    }
+    /// Layout x of pixel offset `offset` into button i.
+    int at(int i, int offset) const { return (left_[i] + offset) * 2 / 5 + 1; }
+    int offset_of(int i, int layout_x) const { return layout_x * 5 / 2 - left_[i]; }
+    int slot_ = -1;
+    std::vector<int> left_;
+    int right_ = 0;
+};
+
+TEST_F(command_bar_clicks, TheBarIsCentred) {
+    // Infantry at difficulty 2: 9 10 1 4 5 6 3 7 8 0 and the eye.
+    const int widths = 66 + 77 + 77 + 47 + 57 + 57 + 61 + 57 + 57 + 58 + 81;
+    EXPECT_EQ(command_bar_left, (800 - widths) / 2);
+    EXPECT_EQ(right_ - command_bar_left, widths);
+}
+
+TEST_F(command_bar_clicks, Clicks) {
+    const int eye = static_cast<int>(left_.size()) - 1;
+    struct row { const char* what; int x, y, button; int ch, key; };
+    std::vector<row> cases = {
+        {"line button", at(0, 20), 210, 1, 'l', -1},
+        {"column button at layout y 224, no pixel test", at(1, 20), 224, 1, 'c', -1},
+        {"wheel, low part: about face", at(3, 30), 213, 1, '^', -1},
+        {"wheel, upper left", at(3, 5), 205, 1, 255, KEY_HOME},
+        {"wheel, upper right", at(3, 30), 205, 1, 255, KEY_PGUP},
+        {"eye top", at(eye, 40), 206, 1, 'Z', -1},
+        {"eye bottom", at(eye, 40), 221, 1, 'x', -1},
+        {"eye left", at(eye, 5), 210, 1, 255, KEY_LEFT},
+        {"eye middle", at(eye, 40), 210, 1, 255, KEY_UP},
+        {"eye right", at(eye, 70), 210, 1, 255, KEY_RIGHT},
+        {"left of the bar", command_bar_left * 2 / 5 - 2, 224, 1, 255, -1},
+        {"strip right", 310, 230, 1, 255, KEY_F5},
+        {"strip middle", 100, 230, 1, 255, KEY_F6},
+    };
+    for (const row& c : cases) {
+        EXPECT_EQ(command_bar_hit(c.x, c.y, c.button), c.ch) << c.what;
+        EXPECT_EQ(command_bar_key_code, c.key) << c.what;
+    }
+    // The eye's middle: Up within 12 pixels of 43, Left below, Right above.
+    for (int lx = at(eye, 0); lx < at(eye, 80); ++lx) {
+        const int off = offset_of(eye, lx);
+        command_bar_hit(lx, 210, 1);
+        const int want = (off >= 31 && off <= 55) ? KEY_UP : off > 43 ? KEY_RIGHT : KEY_LEFT;
+        EXPECT_EQ(command_bar_key_code, want) << off;
+    }
+    // A transparent pixel inside a button gives nothing.
+    command_bar_surface.set_pixel((at(0, 20) * 5) / 2, 210 * 5 / 2 - 478, 0);
+    EXPECT_EQ(command_bar_hit(at(0, 20), 210, 1), 255);
+    // Grey: nothing, and the refusal.
+    ASSERT_EQ(command_bar_states[5], BUTTON_GREY);
+    rec.log.sounds.clear();
+    EXPECT_EQ(command_bar_hit(at(5, 20), 210, 1), 255);
+    ASSERT_EQ(rec.log.sounds.size(), 1u);
+    EXPECT_EQ(rec.log.sounds[0].id, SOUND_NOSIR);
+    // The strip's left end centres the view on the unit.
+    view_request = {-1, -1};
+    EXPECT_EQ(command_bar_hit(10, 230, 1), 255);
+    EXPECT_EQ(view_request.x, unit_table[0][slot_].x);
+}
+
+TEST_F(command_bar_clicks, RightButtonHelp) {
+    static std::vector<int> tips;
+    tips.clear();
+    command_bar_help_tip = [](int32_t tip, int32_t, int32_t) { tips.push_back(tip); };
+    for (int x : {10, 50, 200, 270, 300}) EXPECT_EQ(command_bar_hit(x, 226, 2), 255);
+    EXPECT_EQ(command_bar_hit(at(3, 20), 210, 2), 255);
+    command_bar_help_tip = nullptr;
+    EXPECT_EQ(tips, (std::vector<int>{34, 36, 37, 38, 35, 4}));
+}
+
+TEST_F(command_bar, PanelRules) {
+    const struct { int t, g, k; } strips[] = {{0, 0, 0}, {4, 0, 3}, {4, 4, 6}, {1, 0, 7}, {0x10, 0, 4}, {8, 0, 1},
+                                              {0x20, 0, 9}, {0x20, 8, 8}, {0x20, 0x18, 5}, {2, 1, 2}, {2, 0, 0}};
+    for (const auto& s : strips) EXPECT_EQ(terrain_strip_for(s.t, s.g), s.k) << s.t << "/" << s.g;
+    // The hourglass: 40 minutes left shows 20 rows above and 20 below; at the deadline 41
+    // above, none below; before it the guarded range never shifts by a negative amount.
+    const struct { int r, top, bottom; } glass[] = {{40, 20, 20}, {-2, 41, 0}, {-30, 41, 0}, {0, 40, 0}, {44, 18, 22}};
+    for (const auto& g : glass) {
+        int top, bottom;
+        hourglass_rows(g.r, top, bottom);
+        EXPECT_EQ(top, g.top) << g.r;
+        EXPECT_EQ(bottom, g.bottom) << g.r;
+    }
+    battle_deadline = 100 * 32;
+    game_clock = battle_deadline - 40 * 32;
+    EXPECT_EQ(hourglass_minutes(), 40);
+    game_clock = battle_deadline - 1;
+    EXPECT_EQ(hourglass_minutes(), -2);
+    // 10:00: the minute hand north, the hour hand at 75 steps.
+    EXPECT_EQ(minute_hand_bearing(19200), 0u);
+    EXPECT_EQ(hour_hand_bearing(19200), 75u * 0x2D82D82u);
+    EXPECT_EQ(minute_hand_bearing(19200 + 15 * 32), 15u * 0x4444444u);
+    EXPECT_STREQ(corps_name(12), "Cav.");
+    EXPECT_STREQ(corps_name(15), "");
+}
+
+TEST_F(command_bar, PanelOfAnEmptySlotFallsBackToSlotZero) {
+    const int first = create_unit(0, UNIT_INFANTRY, 17000, 25400, 400, 0x111, 0, 1);
+    ASSERT_EQ(first, 0);
+    selected_unit = 57;
+    draw_unit_panel(0, 57, 56, 228);
+    EXPECT_EQ(selected_unit, 0);
+    // Both empty: nothing drawn, nothing chosen.
+    clear_unit_tables();
+    selected_unit = 57;
+    screen.clear(0);
+    draw_unit_panel(0, 57, 56, 228);
+    EXPECT_EQ(selected_unit, 57);
+    for (int y = 0; y < 600; y += 3)
+        for (int x = 0; x < 800; x += 3) ASSERT_EQ(screen.get_pixel(x, y), 0);
+}
+
+TEST_F(command_bar, TitleLines) {
+    const int cmd = create_unit(0, UNIT_COMMANDER, 17000, 25000, 40, 0x110, 0, 1);
+    const int inf = create_unit(0, UNIT_INFANTRY, 17000, 25400, 400, 0x111, 0, 1);
+    const int gun = create_unit(0, UNIT_ARTILLERY, 17000, 26200, 100, 0x120, 0, 1);
+    std::snprintf(unit_table[0][cmd].name, 17, "%s", "Harlow");
+    std::snprintf(unit_table[0][inf].name, 17, "%s", "3rd Vale");
+    std::snprintf(unit_table[0][gun].name, 17, "%s", "Osk");
+    unit_table[0][inf].quality = 4;
+    unit_table[0][inf].formation = 3;
+    unit_table[0][inf].recovery = 300;  // past the rout table: the last line
+    unit_table[0][inf].dest_x = -1;
+    unit_table[0][cmd].quality = 9;     // outside 2..5: no quality word
+    unit_table[0][cmd].id = 0xF10;      // corps digit 15: no corps name
+    for (int language : {0, 1}) {
+        build_unit_title(0, inf, language);
+        const std::string regiment = text_buffer;
+        EXPECT_EQ(regiment.rfind("3rd Vale, ", 0), 0u) << regiment;
+        EXPECT_NE(regiment.find(" 400"), std::string::npos) << regiment;
+        build_unit_title(0, gun, language);
+        const std::string battery = text_buffer;
+        EXPECT_NE(battery.find(" I/2"), std::string::npos) << battery;
+        EXPECT_NE(battery.find(", 5 "), std::string::npos) << battery << ": (100 + 10) / 20 guns";
+        build_unit_title(0, cmd, language);
+        const std::string general = text_buffer;
+        EXPECT_NE(general.find("Harlow"), std::string::npos) << general;
+        EXPECT_EQ(general.find("Cmdt. de ") != std::string::npos, language == 1) << general;
+    }
+    build_unit_title(0, -1, 0);
+    EXPECT_STREQ(text_buffer, "");
+}
+
+}  // namespace

@@ -1,0 +1,351 @@
+/** @file text_dialog_window.cpp The text dialog as a window: layout, the item and button row, the modal loop and its results. */
+#include <algorithm>
+
+#include "vorlak/core/log_file.h"
+#include "vorlak/core/pump.h"
+#include "vorlak/core/text_params.h"
+#include "vorlak/dialog/choice_item.h"
+#include "vorlak/dialog/editbox_item.h"
+#include "vorlak/dialog/listbox_item.h"
+#include "vorlak/dialog/text_dialog.h"
+#include "vorlak/graphics/flow.h"
+#include "vorlak/graphics/font.h"
+#include "vorlak/graphics/sprite.h"
+#include "vorlak/graphics/text_draw.h"
+#include "vorlak/window/dialog_owner.h"
+#include "vorlak/window/startup_dialogs.h"
+#include "vorlak/window/window_state.h"
+
+namespace vorlak {
+
+namespace {
+text_dialog* g_current = nullptr;
+int32_t g_open_count = 0;
+bool g_abort = false;
+
+void notify_end(int32_t /*value*/) { end_current_dialog(); }
+}  // namespace
+
+text_dialog* current_dialog() { return g_current; }
+int32_t open_dialog_count() { return g_open_count; }
+bool dialog_abort_pending() { return g_abort; }
+
+void abort_all_dialogs() {
+    if (g_open_count > 0) g_abort = true;
+}
+
+void end_current_dialog() {
+    text_dialog* d = g_current;
+    if (!d) return;
+    d->result_ = d->current_value();
+    d->pressed_button_ = 0;
+    if ((d->flags_ & DIALOG_NO_BUTTONS) == 0) d->end_modal();
+    if (d->flags_ & DIALOG_MODELESS) d->hide();
+}
+
+void text_dialog::release_windows() {
+    list_.reset();
+    edit_.reset();
+    choice_.reset();
+    check_.reset();
+    for (auto& b : extra_buttons_) b.reset();
+    ok_button_.destroy();
+    cancel_button_.destroy();
+    destroy();
+}
+
+int32_t text_dialog::current_value() {
+    if (kind_ == DIALOG_KIND_NONE || kind_ == DIALOG_KIND_EDITBOX || entries_.empty()) return 0;
+    if (kind_ == DIALOG_KIND_CHECKBOX) return static_cast<int32_t>(check_bits());
+    if (item_control* i = item()) return i->selected_value();
+    return 0;
+}
+
+void text_dialog::set_check_bits(uint32_t bits) {
+    check_bits_ = bits;
+    if (check_) check_->set_state_word(bits);
+}
+
+uint32_t text_dialog::check_bits() const { return check_ ? check_->state() : check_bits_; }
+
+item_control* text_dialog::item() const {
+    if (list_) return list_.get();
+    if (edit_) return edit_.get();
+    if (choice_) return choice_.get();
+    return check_.get();
+}
+
+drawn_window* text_dialog::item_window() const {
+    if (list_) return list_.get();
+    if (edit_) return edit_.get();
+    if (choice_) return choice_.get();
+    return check_.get();
+}
+
+void text_dialog::make_item() {
+    list_.reset();
+    edit_.reset();
+    if (kind_ == DIALOG_KIND_EDITBOX) {
+        edit_ = std::make_unique<editbox_item>();
+        edit_->init_pool(4096);
+        edit_->set_auto_size(1);
+        edit_->set_fonts(dialog_text_font(), nullptr, nullptr);
+        if (asked_width_ > 0) edit_->set_width(asked_width_);
+        if (asked_height_ > 0) edit_->set_height(asked_height_);
+        if (asked_columns_ > 0) edit_->set_columns(asked_columns_);
+        for (const edit_field& f : fields_) edit_->add_field(f.label.c_str(), f.text.c_str(), f.max_length);
+        return;
+    }
+    if (kind_ == DIALOG_KIND_CHOICE || kind_ == DIALOG_KIND_CHECKBOX) {
+        marked_list* m = nullptr;
+        if (kind_ == DIALOG_KIND_CHOICE) {
+            choice_ = std::make_unique<choice_item>();
+            m = choice_.get();
+        } else {
+            check_ = std::make_unique<checkbox_item>();
+            check_->set_state(static_cast<int32_t>(check_bits_));
+            m = check_.get();
+        }
+        const int32_t kept = m->selection;
+        m->init_pool(4096);
+        m->selection = kept;
+        m->set_auto_size(1);
+        m->set_fonts(dialog_text_font(), nullptr, nullptr);
+        if (asked_width_ > 0) m->set_width(asked_width_);
+        if (asked_height_ > 0) m->set_height(asked_height_);
+        if (asked_columns_ > 0) m->set_columns(asked_columns_);
+        for (const entry& e : entries_) m->add_item(e.text.c_str(), e.value);
+        m->set_notify(notify_end);
+        return;
+    }
+    if (kind_ == DIALOG_KIND_LISTBOX) {
+        list_ = std::make_unique<listbox_item>();
+        list_->init_pool(4096);
+        list_->set_auto_size(1);
+        list_->set_fonts(dialog_text_font(), nullptr, nullptr);
+        if (asked_width_ > 0) list_->set_width(asked_width_);
+        if (asked_height_ > 0) list_->set_height(asked_height_);
+        if (asked_columns_ > 0) list_->set_columns(asked_columns_);
+        if (asked_rows_ > 0) list_->set_listbox_lines(asked_rows_);
+        for (const entry& e : entries_) list_->add_item(e.text.c_str(), e.value);
+    }
+}
+
+result text_dialog::layout() {
+    set_fonts(*this, dialog_text_font(), nullptr, nullptr);
+    button_count = static_cast<int32_t>(buttons_.size()) + ((flags_ & DIALOG_CANCEL) ? 1 : 0) +
+                   ((flags_ & (DIALOG_NO_OK | DIALOG_NO_BUTTONS)) ? 0 : 1);
+    const bool big = (flags_ & DIALOG_NO_SCALE) == 0 && screen_width() >= 1024;
+    margin = big ? 10 * 3 / 2 : 10;
+    gap = big ? 4 * 3 / 2 : 4;
+    text_indent = picture_height = 0;
+    if (picture_) {
+        text_indent = margin + picture_->width() * scale_num_ / scale_den_;
+        picture_height = picture_->height() * scale_num_ / scale_den_;
+    }
+    int32_t item_width = asked_width_ > 0 ? asked_width_ : 320;
+    item_height = 0;
+    if (item_control* item = this->item()) {
+        const result laid = list_    ? list_->layout()
+                            : edit_  ? edit_->layout()
+                            : choice_ ? choice_->layout()
+                                      : check_->layout();
+        if (laid != OK) return laid;
+        item_width = item->item_width();
+        item_height = item->item_height();
+    }
+    dialog_width = item_width + 2 * margin + text_indent;
+    if (list_) {
+        if (default_value_ != -1) list_->select_value(default_value_);
+        else list_->select_index(0);
+        list_->set_notify(notify_end);
+    }
+    if (edit_ && default_value_ != -1) edit_->set_max_lengths(default_value_);
+    if (choice_) {
+        if (default_value_ != -1) choice_->set_selected_value(default_value_);
+        else choice_->set_state(0);
+    }
+    // The body text, measured paragraph by paragraph in the text width.
+    const int32_t text_width = dialog_width - 2 * margin - text_indent;
+    body_height = 0;
+    for (const body_line& p : paragraphs()) {
+        if (p.mode == PARAGRAPH_EMPTY) {
+            body_height += line_height(*this);
+            continue;
+        }
+        measure_flow_begin(*this, p.text.c_str(), text_width);
+        body_height += measure_flow_end(*this);
+    }
+    if (button_count > 0) {
+        font* bf = dialog_button_font();
+        button_height = (bf ? bf->size() : font_size(*this)) * 7 / 4;
+        button_width = (dialog_width - (button_count + 1) * gap) / button_count;
+    } else {
+        button_height = button_width = 0;
+    }
+    if (flags_ & DIALOG_NO_BUTTONS) button_height = 0;
+    dialog_height = std::max(body_height + item_height, picture_height) + 2 * margin + button_height +
+                    (item_height ? gap : 0) + (button_height ? gap : 0);
+    return OK;
+}
+
+void text_dialog::paint_body() {
+    clear(background_);
+    if (picture_) {
+        picture_->draw_scaled(this, margin, margin, scale_num_, scale_den_);
+    }
+    set_fonts(*this, dialog_text_font(), nullptr, nullptr);
+    const int32_t left = margin + text_indent;
+    const int32_t text_width = dialog_width - 2 * margin - text_indent;
+    int32_t y = margin;
+    for (const body_line& p : paragraphs()) {
+        if (p.mode == PARAGRAPH_EMPTY) {
+            y += line_height(*this);
+            continue;
+        }
+        int32_t end = y;
+        if (p.mode == PARAGRAPH_CENTRE) {
+            flow_centered_begin(*this, p.text.c_str(), left, y, text_width);
+            end = flow_centered_end(*this);
+        } else {
+            flow_begin(*this, p.text.c_str(), left, y, text_width);
+            end = flow_end(*this);
+        }
+        y = std::max(y, end);
+    }
+    body_height = y - margin;
+}
+
+control* text_dialog::button_by_id(int32_t id) {
+    if (id == -1) return ok_button_.hwnd() ? &ok_button_ : nullptr;
+    if (id == -2) return cancel_button_.hwnd() ? &cancel_button_ : nullptr;
+    if (id >= 1 && id <= DIALOG_MAX_BUTTONS) return extra_buttons_[id - 1].get();
+    return nullptr;
+}
+
+result text_dialog::make_buttons() {
+    font* bf = dialog_button_font();
+    const int32_t top = dialog_height - gap - button_height;
+    auto style = [&](button& b) {
+        b.set_plain_style(0, -1, 1, 1);
+        b.set_brace_style(255, -1, 1, 1);
+        b.set_bracket_style(255, -1, 1, 1);
+    };
+    const int32_t right_slot = dialog_width - gap - button_width;
+    if ((flags_ & DIALOG_NO_OK) == 0) {
+        const char* text = !ok_text_.empty() ? ok_text_.c_str() : default_ok_text() ? default_ok_text() : "OK";
+        const int32_t x = (flags_ & DIALOG_CANCEL) ? right_slot - (button_width + gap) : right_slot;
+        const result r = ok_button_.create_text_button(bf, text, -1, x, top, button_width, this, 0);
+        if (r != OK) return r;
+        style(ok_button_);
+    }
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        extra_buttons_[i] = std::make_unique<button>();
+        const int32_t x = gap + static_cast<int32_t>(i) * (button_width + gap);
+        const result r = extra_buttons_[i]->create_text_button(bf, buttons_[i].c_str(), static_cast<int32_t>(i) + 1,
+                                                               x, top, button_width, this, 0);
+        if (r != OK) return r;
+        style(*extra_buttons_[i]);
+    }
+    if (flags_ & DIALOG_CANCEL) {
+        const char* text = !cancel_text_.empty()         ? cancel_text_.c_str()
+                           : default_cancel_text() ? default_cancel_text()
+                                                   : "Cancel";
+        const result r = cancel_button_.create_text_button(bf, text, -2, right_slot, top, button_width, this, 0);
+        if (r != OK) return r;
+        style(cancel_button_);
+    }
+    return OK;
+}
+
+int32_t text_dialog::execute(int32_t layout_only, idle_function idle) {
+    const bool has_entries = kind_ == DIALOG_KIND_EDITBOX ? !fields_.empty() : !entries_.empty();
+    if (!has_entries) kind_ = DIALOG_KIND_NONE;
+    release_windows();
+    make_item();
+    const result laid = layout();
+    if (laid != OK) return laid;
+    if (layout_only || (flags_ & DIALOG_LAYOUT_ONLY)) return 0;
+    window* owner = dialog_owner_window();
+    if (owner && owner->hwnd() == 0) owner = nullptr;
+    uint32_t style = WINDOW_BORDER_DRAG | WINDOW_SIZE_IS_CLIENT;
+    if (flags_ & DIALOG_CHILD) style |= WINDOW_CHILD;
+    if (flags_ & (DIALOG_NO_BUTTONS | DIALOG_MODELESS)) style |= WINDOW_NO_CHILD_FOCUS;
+    const result made = create_at(0, 0, dialog_width, dialog_height, title_.empty() ? nullptr : title_.c_str(),
+                                  style, (flags_ & DIALOG_CHILD) ? owner : nullptr);
+    if (made != OK) return made;
+    if (!title_.empty()) set_title(title_.c_str());
+    const int32_t sw = screen_width(), sh = screen_height();
+    auto place = [](int32_t requested, int32_t screen, int32_t size) {
+        if (requested == DIALOG_POSITION_CENTRE) return (screen - size) >> 1;
+        if (requested < 0) return screen + requested - size;
+        return requested;
+    };
+    dialog_x = place(requested_x_, sw, width());
+    dialog_y = place(requested_y_, sh, height());
+    move(dialog_x, dialog_y);
+    paint_body();
+    if (kind_ != DIALOG_KIND_NONE) {
+        if (item_control* item = this->item()) {
+            const result r = item->create(this, margin + text_indent, margin + body_height + gap, WINDOW_CHILD);
+            if (r != OK) return r;
+            item_window()->show();
+        }
+    }
+    if ((flags_ & DIALOG_NO_BUTTONS) == 0) {
+        const result r = make_buttons();
+        if (r != OK) return r;
+    }
+    text_dialog* outer = g_current;
+    g_current = this;
+    show();
+    const bool modal = (flags_ & (DIALOG_NO_BUTTONS | DIALOG_MODELESS)) == 0;
+    if (modal) {
+        ++g_open_count;
+        const result looped = run_modal(idle);
+        --g_open_count;
+        if (g_open_count == 0) g_abort = false;
+        if (looped != OK) {
+            // A fifth modal level cannot run: say so rather than answer OK or the first choice.
+            log("A dialog could not enter its modal loop", nullptr, looped, 0, 0);
+            result_ = -1;
+        }
+        if ((flags_ & DIALOG_KEEP_OPEN) == 0) hide();
+    }
+    pump_paint_messages();
+    g_current = outer;
+    if (check_) check_bits_ = check_->state();
+    if (kind_ == DIALOG_KIND_EDITBOX && edit_) {
+        for (int32_t k = 0; k < 6; ++k)
+            if (const char* t = edit_->field_text(k)) set_text_param(k, t);
+    }
+    return result_;
+}
+
+int32_t text_dialog::on_char(int32_t, int32_t) { return (flags_ & DIALOG_MODELESS) ? 0 : 1; }
+
+int32_t text_dialog::on_key_down(int32_t) {
+    if (flags_ & DIALOG_MODELESS) return 0;
+    result_ = current_value();
+    return 1;
+}
+
+int32_t text_dialog::on_key_up(int32_t) { return (flags_ & DIALOG_MODELESS) ? 0 : 1; }
+
+void text_dialog::on_command(int32_t id) {
+    const int32_t value = current_value();
+    if (id == -2) {
+        if ((flags_ & DIALOG_CANCEL) == 0) return;
+        result_ = -1;
+        pressed_button_ = 0;
+    } else {
+        result_ = value;
+        pressed_button_ = id == -1 ? 0 : id;
+    }
+    if ((flags_ & DIALOG_NO_BUTTONS) == 0) end_modal();
+    if (flags_ & DIALOG_MODELESS) hide();
+}
+
+int32_t text_dialog::modal_tick() { return g_abort ? 0 : 1; }
+
+}  // namespace vorlak
