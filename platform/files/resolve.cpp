@@ -89,6 +89,11 @@ std::string resolve_path(const char* name) {
     return result;
 }
 
+bool set_current_directory(const char* name) {
+    const std::string path = resolve_path(name);
+    return !path.empty() && ::chdir(path.c_str()) == 0;
+}
+
 std::string current_directory() {
     std::string dir(256, '\0');
     while (!::getcwd(dir.data(), dir.size())) {

@@ -30,6 +30,12 @@ library open_file(const std::string& path) {
 
 }  // namespace
 
+std::string module_file_of(const void* address) {
+    Dl_info info{};
+    if (!address || !dladdr(address, &info) || !info.dli_fname) return {};
+    return info.dli_fname;
+}
+
 const char* program_folder() {
     static std::string folder = [] {
         char buf[4096];

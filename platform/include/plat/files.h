@@ -17,6 +17,10 @@ std::string resolve_path(const char* name);
 /// The absolute path of the current directory ("." when it cannot be had).
 std::string current_directory();
 
+/// Makes the folder (a program name, resolved like any other) the current directory; false
+/// when it cannot be entered, the current directory then unchanged.
+bool set_current_directory(const char* name);
+
 /// Whether the name resolves to an existing regular file.
 bool file_exists(const char* name);
 

@@ -1,6 +1,7 @@
 /** @file library.h Loading shared libraries at run time: by the name the calling code gives,
  *  symbols by name or by ordinal number, and freeing them again. */
 #pragma once
+#include <string>
 
 namespace plat {
 
@@ -22,6 +23,10 @@ void* library_ordinal(library lib, int k);
 
 /// Closes a library opened by load_library; null does nothing.
 void free_library(library lib);
+
+/// The file of the loaded program or library that holds `address` (absolute as the loader
+/// knows it); empty when no loaded file holds it.
+std::string module_file_of(const void* address);
 
 /// The folder of the running program (without a trailing slash); empty when unknown.
 const char* program_folder();

@@ -1,0 +1,23 @@
+/** @file game_messages_lobby.h The host's battle choice as the lobby plug-in left it in the "NXCONFIG" section of the configuration file. */
+#pragma once
+#include <cstdint>
+
+#include "vorlak/core/result.h"
+
+constexpr int32_t LOBBY_SCENARIO_COUNT = 90;
+
+/// What the lobby offered, ready for the set-up.
+struct lobby_setup {
+    int32_t scenario = 0;          ///< 1..90 a scenario; 0 a random battle
+    int32_t difficulty = 2;        ///< every player's difficulty 0..3: "DIFFICULTY" - 1, 2 when 0
+    bool difficulty_locked = false;///< the lobby fixed the difficulty: clicks on it are ignored
+    int32_t random_kind = 0;       ///< random battle kind ("RANDOM TYPE", or from the code)
+    int32_t random_seed = -1;      ///< -1: drawn; otherwise the number in "RANDOM CODE"
+};
+
+/// Reads "DIFFICULTY", "SCENARIO", "RANDOM TYPE" and "RANDOM CODE" of section "NXCONFIG".
+/// With RANDOM TYPE 4 the code's first letter gives the kind (A 1, B 3, E 2, any other 0,
+/// either case) and the digits after it the seed. A scenario number outside 1..90 (other
+/// than 0, the random battle), a difficulty outside 0..4 or a type outside 0..4 fails with
+/// INVALID_PARAM and leaves `out` untouched.
+vorlak::result read_lobby_setup(const char* file, lobby_setup& out);

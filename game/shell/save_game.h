@@ -1,0 +1,149 @@
+/** @file save_game.h Saved games: one walker that writes and reads the whole battle state, and the file around it. */
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/model/battle_tables.h"
+#include "game/shell/history.h"
+#include "vorlak/core/result.h"
+
+// File layout: every number a 32-bit little-endian signed integer unless given otherwise,
+// records through their field writers (battle_tables_io.h), no padding between blocks.
+//
+//   0     128  header: "Beta 0.02", NUL, zeros (only the text up to the NUL counts on load)
+//   128   4    game_clock            132  difficulty         136  player_side
+//   140   4    battle_start_minute   144  battle_day  148 battle_month  152 battle_year
+//   156   4    N0 = last occupied slot of side 0 + 1 (0..200)
+//   160   4    N1 = the same for side 1
+//   164        N0 x 436 unit records of side 0, then N1 x 436 of side 1
+//   then  4    E = last scenario entry with id != -1, + 1 (0..200); E x 48 entries
+//         3520 command_table (2 x 40 x 44)       200  battle_tally
+//         6552 place_table (182 x 36)
+//         64   scenario_title, 64 scenario_description (NUL inside; zeros after it)
+//         4 x 8 scenario start minute, day, month, year; end minute, day, month, year
+//         4 x 11 human_side_mask, selected_unit, view_centre x, y, zoom_level,
+//              view_direction, reserved 0, reserved 0, scenario_number,
+//              battle_detail_option, reserved 0
+//         1024 strength_percent (2 x 512 signed bytes)   4096 initial_strength (2 x 512)
+//         4    scenario_variant
+//         4    H (0..HISTORY_LIMIT); H x 4 history words
+//         128  award_list (16 x 8 bytes)
+//         4 x 13 award_count, multiplayer_setup_word, elapsed_minutes,
+//              minutes_to_scenario_end, variant_option, battle options, battle_deadline,
+//              random_battle_code, pending_arrivals (4 integers), battle_mode_flags
+//         4 x 4 next scenario on union win, on confederate win, minutes_left, on draw
+//         4    C = custom_name_count (0..32); C x 4 keys; C x 18 names (NUL inside each)
+//         4    variant_difficulty    4 lowest_difficulty
+// The file ends there: a file with bytes left over, or too short for its counts, is refused.
+// All 200 unit slots of a side can be stored: slot 199 is state like any other.
+
+constexpr const char* SAVE_VERSION_TEXT = "Beta 0.02";
+constexpr size_t SAVE_HEADER_BYTES = 128;
+constexpr int32_t CUSTOM_NAME_LIMIT = 32;
+constexpr size_t CUSTOM_NAME_BYTES = 18;
+constexpr size_t AWARD_LIST_BYTES = 128;
+
+constexpr int SAVE_TYPE_AUTOSAVE = 4;
+constexpr int SAVE_TYPE_QUIT = 5;
+constexpr int SAVE_TYPE_END = 6;
+
+/// The saved fields that no other module keeps yet (view, campaign, awards, custom names).
+/// The battle screen and the report read and fill them around a save and a load.
+struct saved_session_fields {
+    int32_t battle_start_minute = 0, battle_day = 0, battle_month = 0, battle_year = 0;
+    char scenario_description[64] = {};
+    int32_t selected_unit = -1, view_centre_x = 0, view_centre_y = 0, zoom_level = 0, view_direction = 0;
+    int32_t battle_detail_option = 0;
+    uint8_t award_list[AWARD_LIST_BYTES] = {};
+    int32_t award_count = 0, multiplayer_setup_word = 0, minutes_to_scenario_end = 0;
+    int32_t battle_options = 0, random_battle_code = 0;
+    int32_t next_scenario_on_union_win = -1, next_scenario_on_confederate_win = -1;
+    int32_t minutes_left = 0, next_scenario_on_draw = -1;
+    int32_t custom_name_count = 0;
+    int32_t custom_name_keys[CUSTOM_NAME_LIMIT] = {};
+    char custom_names[CUSTOM_NAME_LIMIT][CUSTOM_NAME_BYTES] = {};
+    int32_t variant_difficulty = 0, lowest_difficulty = 0;
+};
+extern saved_session_fields saved_session;
+
+/// Everything a saved game holds, copied out of the globals or read from a file before it
+/// is committed, so that a damaged file never touches the running game.
+struct game_snapshot;
+/// Frees a snapshot (the type is large and kept out of headers).
+struct game_snapshot_deleter { void operator()(game_snapshot* s) const; };
+using snapshot_ptr = std::unique_ptr<game_snapshot, game_snapshot_deleter>;
+
+/// The globals as they are now.
+snapshot_ptr capture_game();
+/// Overwrites the globals from a snapshot that was read and checked whole.
+void commit_game(const game_snapshot& snapshot);
+
+/// Walks the blocks of the layout above in order over a byte buffer: writing appends to
+/// `bytes`; reading takes from `bytes` and checks every count, terminator and index field.
+class save_walker {
+public:
+    save_walker(std::vector<uint8_t>& bytes, bool reading) : bytes_(bytes), reading_(reading) {}
+    bool reading() const { return reading_; }
+    bool failed() const { return failed_; }
+    void fail() { failed_ = true; }
+    size_t position() const { return pos_; }
+    size_t remaining() const { return reading_ ? bytes_.size() - pos_ : 0; }
+    void raw(void* data, size_t size);
+    void i32(int32_t& value);
+    /// A count stored before its block; reading fails when it lies outside 0..limit.
+    void count(int32_t& value, int32_t limit);
+    /// A fixed-size text field; reading fails when no NUL lies inside it.
+    void text(char* text, size_t size);
+    template <class R, class W, class Rd>
+    void record(R& rec, size_t size, W writer, Rd reader) {
+        if (failed_) return;
+        if (!reading_) {
+            const size_t at = bytes_.size();
+            bytes_.resize(at + size);
+            if (writer(rec, bytes_.data() + at, size) != size) failed_ = true;
+            return;
+        }
+        if (remaining() < size || reader(bytes_.data() + pos_, size, rec) != vorlak::OK) { failed_ = true; return; }
+        pos_ += size;
+    }
+
+private:
+    std::vector<uint8_t>& bytes_;
+    bool reading_;
+    bool failed_ = false;
+    size_t pos_ = 0;
+};
+
+constexpr int SERIALIZE_OK = 0;
+constexpr int SERIALIZE_BAD_HEADER = 1;
+constexpr int SERIALIZE_DAMAGED = 2;
+
+/// Writes or reads one snapshot; SERIALIZE_BAD_HEADER when a read header text is not ours
+/// (`found_version` then holds it), SERIALIZE_DAMAGED for any other refused file.
+int serialize_game(save_walker& walker, game_snapshot& snapshot, std::string* found_version = nullptr);
+
+/// The current game as file bytes.
+std::vector<uint8_t> save_game_bytes();
+/// Reads file bytes into a staging snapshot and commits them only when the whole file
+/// checks out; SERIALIZE_OK, SERIALIZE_BAD_HEADER or SERIALIZE_DAMAGED.
+int load_game_bytes(const uint8_t* data, size_t size, std::string* found_version = nullptr);
+
+/// Loads a saved file: 1 on success, 0 when it cannot be opened or is refused (the game
+/// stays as it was). `error_text`, when given, gets the message for the player.
+int load_game_file(const char* path, std::string* error_text = nullptr);
+
+/// Writes the current game to `path` through a temporary file in the same folder that is
+/// renamed into place, so a failure never loses the previous save. Returns 0 or the system
+/// error number (13 no write access, 28 disk full, ...).
+int write_save_file(const char* path);
+
+/// The proposed file name of a manual save: `side_label` (label 205 or 204), "_", the title
+/// cut at its first ":", " ", the clock text and ".sav"; ":", "/", "\" and control
+/// characters become "_", and no dot is left just before ".sav".
+std::string default_save_name(const std::string& side_label, const char* title, const std::string& clock_text);
+
+/// The fixed file name of save types 4, 5 and 6, or nullptr for a file the player chooses.
+const char* fixed_save_name(int type);

@@ -1,0 +1,117 @@
+/** @file nx_exports.cpp The nine functions the lobby host calls, and the plug-in's load and unload. */
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "plat/library.h"
+#include "plat/msgbox.h"
+#include "plat/profile.h"
+#include "plugin/offer_window.h"
+#include "plugin/plugin_state.h"
+#include "vorlak/dialog/startup_library.h"
+#include "vorlak/graphics/font.h"
+#include "vorlak/graphics/palette.h"
+
+#define NX_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+vorlak::palette plugin_palette;
+vorlak::font plugin_font;
+// The library is started by the first open only: a host that opens a second offer must not
+// stack a second start on the first.
+bool library_started = false;
+
+void plugin_loaded() __attribute__((constructor));
+void plugin_loaded() {
+    record_plugin_folders(plat::module_file_of(reinterpret_cast<const void*>(&plugin_loaded)).c_str());
+}
+
+// Run when the library is unloaded (or the host ends), registered at the first start so that
+// it runs before the destructors of the objects it still uses.
+void plugin_unloaded() {
+    offer_panel.close();
+    scenario_list.clear();
+    if (library_started) vorlak::vorlak_stop();
+    library_started = false;
+}
+
+/// The settings value of a text: line breaks would start keys of their own, so they become blanks.
+void blank_line_breaks(char* text) {
+    for (char* c = text; *c; ++c)
+        if (*c == '\r' || *c == '\n') *c = ' ';
+}
+
+}  // namespace
+
+NX_EXPORT int32_t NXOpenOffer(plat::hwnd host, uint32_t /*unused*/, uint8_t* offer_out, uint32_t* size_out) {
+    if (!offer_out || !size_out) return 1;
+    module_folder_scope in_module_folder;
+    if (load_plugin_texts() != 0) return 1;
+    if (!library_started) {
+        if (vorlak::vorlak_start_checked(&plugin_palette, &plugin_font, 1) != vorlak::OK) return 1;
+        library_started = true;
+        std::atexit(plugin_unloaded);
+        plugin_font.create("Arial", 14, vorlak::FONT_FLAG_BOLD);
+    }
+    build_scenario_list();
+    current_offer.scenario = 0;
+    const char* first = scenario_list.count() ? (scenario_list.first(), scenario_list.current()->text) : "";
+    copy_offer_text(current_offer.scenario_name, sizeof current_offer.scenario_name, first);
+    current_offer.difficulty = 0;
+    current_offer.password[0] = '\0';
+    offer_to_bytes(current_offer, offer_out);
+    *size_out = OFFER_RECORD_SIZE;
+    offer_panel.close();
+    return offer_panel.open(host, &current_offer) == vorlak::OK ? 0 : 1;
+}
+
+NX_EXPORT int32_t NXCloseOffer() {
+    offer_panel.close();
+    return 0;
+}
+
+NX_EXPORT int32_t NXOnOfferChanged(uint32_t /*unused*/, const uint8_t* offer, uint32_t size) {
+    if (size != OFFER_RECORD_SIZE) {
+        plat::message_box(0, "Sizes differ!!", "", plat::MB_OK);
+        return 0;  // a record of another size is not ours to read: the offer stays as it was
+    }
+    if (!offer) return 0;
+    current_offer = offer_from_bytes(offer);
+    if (offer_panel.offer()) {
+        offer_panel.redraw();
+        offer_panel.flush();
+    }
+    return 0;
+}
+
+NX_EXPORT int32_t NXModifyOffer(plat::hwnd /*host*/, uint8_t* /*offer*/) {
+    // Editing needs the text-described choice dialogs, which this build lacks: the offer is
+    // reported as not confirmed and the host's record stays as it was.
+    return 2;
+}
+
+NX_EXPORT int32_t NXPrelaunchOffer(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, const uint8_t* offer) {
+    if (!offer) return 0;
+    module_folder_scope in_module_folder;
+    offer_record o = offer_from_bytes(offer);
+    blank_line_breaks(o.random_code);
+    blank_line_breaks(o.scenario_name);
+    char number[8];
+    const char* file = ".\\Marrowdale.INI";
+    std::snprintf(number, sizeof number, "%u", o.scenario);
+    plat::write_private_profile_string("NXCONFIG", "SCENARIO", number, file);
+    std::snprintf(number, sizeof number, "%u", o.random_type);
+    plat::write_private_profile_string("NXCONFIG", "RANDOM TYPE", number, file);
+    plat::write_private_profile_string("NXCONFIG", "RANDOM CODE", o.random_code, file);
+    plat::write_private_profile_string("NXCONFIG", "SCENARIO NAME", o.scenario_name, file);
+    std::snprintf(number, sizeof number, "%u", o.difficulty);
+    plat::write_private_profile_string("NXCONFIG", "DIFFICULTY", number, file);
+    return 0;
+}
+
+NX_EXPORT int32_t NXNegotiationRequired() { return 0; }
+NX_EXPORT int32_t NXShutdownNegotiation() { return 1; }
+NX_EXPORT int32_t NXConnectionState() { return 1; }
+NX_EXPORT int32_t NXRegisterCallback(void* /*callback*/) { return 1; }

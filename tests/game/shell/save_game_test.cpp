@@ -1,0 +1,264 @@
+/** @file save_game_test.cpp Saved games: byte layout, round trips, damaged files refused untouched, file names and writes. */
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/model/battle_tables.h"
+#include "game/shell/history.h"
+#include "game/shell/save_game.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int32_t le32(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<int32_t>(uint32_t{b.at(at)} | uint32_t{b.at(at + 1)} << 8 | uint32_t{b.at(at + 2)} << 16 |
+                                uint32_t{b.at(at + 3)} << 24);
+}
+
+void put32(std::vector<uint8_t>& b, size_t at, int32_t v) {
+    for (int i = 0; i < 4; ++i) b.at(at + i) = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+}
+
+// Offsets of the variable part for a file with n0 + n1 unit records and e scenario entries.
+struct layout {
+    size_t entries_count, title, history_count, custom_count, end;
+};
+
+layout layout_of(int32_t n0, int32_t n1, int32_t e, int32_t h, int32_t c) {
+    layout l{};
+    l.entries_count = 164 + static_cast<size_t>(n0 + n1) * 436;
+    l.title = l.entries_count + 4 + static_cast<size_t>(e) * 48 + 3520 + 200 + 6552;
+    l.history_count = l.title + 128 + 8 * 4 + 11 * 4 + 1024 + 4096 + 4;
+    l.custom_count = l.history_count + 4 + static_cast<size_t>(h) * 4 + 128 + 17 * 4;
+    l.end = l.custom_count + 4 + static_cast<size_t>(c) * 22 + 8;
+    return l;
+}
+
+class SaveGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clear_unit_tables();
+        clear_place_table();
+        clear_scenario_unit_list();
+        history_count = 0;
+        saved_session = saved_session_fields{};
+        std::strcpy(scenario_title, "Ford at Kellan");
+        game_clock = 0x01020304;
+        player_side = 1;
+        difficulty = 2;
+        // A unit in slot 2 of side 0 and one in the last slot of side 1.
+        unit_table[0][2].id = 1234;
+        unit_table[0][2].kind = UNIT_INFANTRY;
+        unit_table[1][199].id = 5678;
+        unit_table[1][199].kind = UNIT_CAVALRY;
+        scenario_unit_list[199].id = 42;
+        scenario_unit_list[199].side = 1;
+        history_buffer[0] = 0x11223344;
+        history_buffer[1] = -7;
+        history_count = 2;
+        saved_session.custom_name_count = 1;
+        saved_session.custom_name_keys[0] = 77;
+        std::strcpy(saved_session.custom_names[0], "Hollin");
+        saved_session.lowest_difficulty = 3;
+        tmp_ = fs::temp_directory_path() / ("marro_save_" + std::to_string(::getpid()));
+        fs::create_directories(tmp_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(tmp_, fs::perms::owner_all, ec);
+        fs::remove_all(tmp_, ec);
+    }
+    fs::path tmp_;
+};
+
+TEST_F(SaveGame, FieldsSitAtTheirOffsets) {
+    const std::vector<uint8_t> b = save_game_bytes();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data())), "Beta 0.02");
+    for (size_t i = 9; i < 128; ++i) ASSERT_EQ(b[i], 0) << i;
+    EXPECT_EQ(b[128], 0x04);
+    EXPECT_EQ(b[131], 0x01);
+    EXPECT_EQ(le32(b, 132), 2);
+    EXPECT_EQ(le32(b, 136), 1);
+    EXPECT_EQ(le32(b, 156), 3);    // side 0: last occupied slot 2
+    EXPECT_EQ(le32(b, 160), 200);  // side 1: slot 199 is stored
+    EXPECT_EQ(le32(b, 164 + 2 * 436), 1234);
+    EXPECT_EQ(b[164 + 2 * 436 + 8], UNIT_INFANTRY);
+    EXPECT_EQ(le32(b, 164 + (3 + 199) * 436), 5678);
+    const layout l = layout_of(3, 200, 200, 2, 1);
+    EXPECT_EQ(le32(b, l.entries_count), 200);
+    EXPECT_EQ(le32(b, l.entries_count + 4 + 199 * 48 + 4), 42);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[l.title])), "Ford at Kellan");
+    EXPECT_EQ(le32(b, l.history_count), 2);
+    EXPECT_EQ(le32(b, l.history_count + 4), 0x11223344);
+    EXPECT_EQ(le32(b, l.history_count + 8), -7);
+    EXPECT_EQ(le32(b, l.custom_count), 1);
+    EXPECT_EQ(le32(b, l.custom_count + 4), 77);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[l.custom_count + 8])), "Hollin");
+    EXPECT_EQ(le32(b, l.end - 4), 3);
+    EXPECT_EQ(b.size(), l.end);
+}
+
+TEST_F(SaveGame, EmptyTablesStoreNoRecords) {
+    clear_unit_tables();
+    clear_scenario_unit_list();
+    const std::vector<uint8_t> b = save_game_bytes();
+    EXPECT_EQ(le32(b, 156), 0);
+    EXPECT_EQ(le32(b, 160), 0);
+    EXPECT_EQ(le32(b, 164), 0);
+    EXPECT_EQ(b.size(), layout_of(0, 0, 0, 2, 1).end);
+}
+
+TEST_F(SaveGame, SaveLoadSaveGivesTheSameBytesAndKeepsSlot199) {
+    const std::vector<uint8_t> first = save_game_bytes();
+    clear_unit_tables();
+    clear_scenario_unit_list();
+    history_count = 0;
+    game_clock = 0;
+    saved_session = saved_session_fields{};
+    // Stale state beyond the stored counts must be emptied by the load.
+    unit_table[0][150].kind = UNIT_ARTILLERY;
+    scenario_unit_list[10].id = 9;
+    ASSERT_EQ(load_game_bytes(first.data(), first.size()), SERIALIZE_OK);
+    EXPECT_EQ(unit_table[1][199].id, 5678);
+    EXPECT_EQ(unit_table[1][199].kind, UNIT_CAVALRY);
+    EXPECT_EQ(unit_table[0][150].kind, UNIT_NONE);
+    EXPECT_EQ(scenario_unit_list[10].id, -1);
+    EXPECT_EQ(scenario_unit_list[199].id, 42);
+    EXPECT_EQ(game_clock, 0x01020304);
+    EXPECT_EQ(history_count, 2);
+    EXPECT_STREQ(saved_session.custom_names[0], "Hollin");
+    EXPECT_EQ(save_game_bytes(), first);
+}
+
+TEST_F(SaveGame, BytesAfterTheHeaderTextAreIgnored) {
+    std::vector<uint8_t> b = save_game_bytes();
+    b[100] = 'x';
+    EXPECT_EQ(load_game_bytes(b.data(), b.size()), SERIALIZE_OK);
+}
+
+TEST_F(SaveGame, DamagedFilesAreRefusedWithTheTablesUnchanged) {
+    const std::vector<uint8_t> good = save_game_bytes();
+    const layout l = layout_of(3, 200, 200, 2, 1);
+    struct damage {
+        const char* what;
+        void (*apply)(std::vector<uint8_t>&, const layout&);
+        int expected;
+    };
+    const damage cases[] = {
+        {"units of side 0 over 200", [](auto& b, auto&) { put32(b, 156, 201); }, SERIALIZE_DAMAGED},
+        {"units of side 1 over 200", [](auto& b, auto&) { put32(b, 160, 201); }, SERIALIZE_DAMAGED},
+        {"negative unit count", [](auto& b, auto&) { put32(b, 156, -1); }, SERIALIZE_DAMAGED},
+        {"entries over 200", [](auto& b, auto& l) { put32(b, l.entries_count, 201); }, SERIALIZE_DAMAGED},
+        {"history over its limit", [](auto& b, auto& l) { put32(b, l.history_count, HISTORY_LIMIT + 1); },
+         SERIALIZE_DAMAGED},
+        {"custom names over 32", [](auto& b, auto& l) { put32(b, l.custom_count, 33); }, SERIALIZE_DAMAGED},
+        {"one byte short", [](auto& b, auto&) { b.pop_back(); }, SERIALIZE_DAMAGED},
+        {"one byte extra", [](auto& b, auto&) { b.push_back(0); }, SERIALIZE_DAMAGED},
+        {"header only", [](auto& b, auto&) { b.resize(128); }, SERIALIZE_DAMAGED},
+        {"empty file", [](auto& b, auto&) { b.clear(); }, SERIALIZE_DAMAGED},
+        {"older version", [](auto& b, auto&) { std::memcpy(b.data(), "Beta 0.01", 9); }, SERIALIZE_BAD_HEADER},
+        {"title without terminator", [](auto& b, auto& l) { std::memset(&b[l.title], 'A', 64); }, SERIALIZE_DAMAGED},
+        {"custom name without terminator", [](auto& b, auto& l) { std::memset(&b[l.custom_count + 8], 'A', 18); },
+         SERIALIZE_DAMAGED},
+        {"unknown unit kind", [](auto& b, auto&) { b[164 + 2 * 436 + 8] = 9; }, SERIALIZE_DAMAGED},
+        {"entry slot outside the side", [](auto& b, auto& l) { b[l.entries_count + 4 + 199 * 48 + 38] = 200; },
+         SERIALIZE_DAMAGED},
+        {"player side 2", [](auto& b, auto&) { put32(b, 136, 2); }, SERIALIZE_DAMAGED},
+    };
+    // Change the running game so that a partial commit would show.
+    game_clock = 99;
+    unit_table[0][5].kind = UNIT_ARTILLERY;
+    history_count = 1;
+    const std::vector<uint8_t> before = save_game_bytes();
+    for (const damage& d : cases) {
+        std::vector<uint8_t> b = good;
+        d.apply(b, l);
+        std::string version;
+        EXPECT_EQ(load_game_bytes(b.data(), b.size(), &version), d.expected) << d.what;
+        EXPECT_EQ(save_game_bytes(), before) << d.what;
+        if (d.expected == SERIALIZE_BAD_HEADER) {
+            EXPECT_EQ(version, "Beta 0.01");
+        }
+    }
+}
+
+TEST_F(SaveGame, FilesRoundTripAndReportRefusals) {
+    const std::string path = (tmp_ / "game.sav").string();
+    ASSERT_EQ(write_save_file(path.c_str()), 0);
+    EXPECT_FALSE(fs::exists(tmp_ / ".saving.tmp"));
+    const std::vector<uint8_t> saved = save_game_bytes();
+    game_clock = 5;
+    std::string error;
+    ASSERT_EQ(load_game_file(path.c_str(), &error), 1) << error;
+    EXPECT_EQ(save_game_bytes(), saved);
+
+    const std::string missing = (tmp_ / "none.sav").string();
+    EXPECT_EQ(load_game_file(missing.c_str(), &error), 0);
+    EXPECT_EQ(error, "File Error: " + missing + "\n");
+
+    std::vector<uint8_t> old = saved;
+    std::memcpy(old.data(), "Beta 0.01", 9);
+    std::ofstream((tmp_ / "old.sav"), std::ios::binary).write(reinterpret_cast<const char*>(old.data()),
+                                                               static_cast<std::streamsize>(old.size()));
+    EXPECT_EQ(load_game_file((tmp_ / "old.sav").string().c_str(), &error), 0);
+    EXPECT_NE(error.find("Beta 0.01"), std::string::npos);
+    EXPECT_NE(error.find("Beta 0.02"), std::string::npos);
+}
+
+TEST_F(SaveGame, AFailedSaveKeepsThePreviousFile) {
+    // A directory where the save should go: the rename fails after the temporary was written.
+    fs::create_directories(tmp_ / "blocked.sav" / "inside");
+    EXPECT_NE(write_save_file((tmp_ / "blocked.sav").string().c_str()), 0);
+    EXPECT_TRUE(fs::exists(tmp_ / "blocked.sav" / "inside"));
+    EXPECT_FALSE(fs::exists(tmp_ / ".saving.tmp"));
+}
+
+TEST_F(SaveGame, AReadOnlyFolderReportsAccessDenied) {
+    const fs::path ro = tmp_ / "ro";
+    fs::create_directories(ro);
+    const std::string path = (ro / "game.sav").string();
+    ASSERT_EQ(write_save_file(path.c_str()), 0);
+    const std::vector<uint8_t> first = save_game_bytes();
+    fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec);
+    if (::access(ro.c_str(), W_OK) == 0) GTEST_SKIP() << "permissions do not bind this user";
+    game_clock = 1;
+    EXPECT_EQ(write_save_file(path.c_str()), EACCES);
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> kept{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(kept, first);
+}
+
+TEST(SaveNames, DefaultNamesAreSafe) {
+    struct name_case {
+        const char* label;
+        const char* title;
+        const char* clock;
+        const char* expected;
+    };
+    const name_case cases[] = {
+        {"Union", "Kellan Ford: The Second Day", "10:30", "Union_Kellan Ford 10_30.sav"},
+        {"Rebel", "Hill/Mill\\Gap", "9:05", "Rebel_Hill_Mill_Gap 9_05.sav"},
+        {"Union", "Tab\tEnd", "12:00", "Union_Tab_End 12_00.sav"},
+        {"Union", "Dots", "...", "Union_Dots.sav"},
+        {"", "", "", "_.sav"},
+    };
+    for (const name_case& c : cases) EXPECT_EQ(default_save_name(c.label, c.title, c.clock), c.expected) << c.title;
+}
+
+TEST(SaveNames, FixedTypesHaveFixedNames) {
+    EXPECT_STREQ(fixed_save_name(SAVE_TYPE_AUTOSAVE), "autosave.sav");
+    EXPECT_STREQ(fixed_save_name(SAVE_TYPE_QUIT), "quit.sav");
+    EXPECT_STREQ(fixed_save_name(SAVE_TYPE_END), "end.sav");
+    EXPECT_EQ(fixed_save_name(-1), nullptr);
+    EXPECT_EQ(fixed_save_name(0), nullptr);
+}
+
+}  // namespace

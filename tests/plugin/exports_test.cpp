@@ -1,0 +1,229 @@
+/** @file exports_test.cpp The plug-in's entry points as a lobby host calls them. */
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "plat/msgbox.h"
+#include "plat/screen.h"
+#include "plat/window.h"
+#include "plugin/plugin_fixture.h"
+
+namespace {
+
+using namespace nxtest;
+using record = std::array<uint8_t, 83>;
+
+/// An offer laid out byte by byte, independently of the plug-in's own code.
+record make_record(uint8_t scenario, uint8_t random_type, const char* code, const char* name, uint8_t difficulty,
+                   const char* password) {
+    record r{};
+    r[0] = scenario;
+    r[1] = random_type;
+    std::memcpy(&r[2], code, std::strlen(code));
+    std::memcpy(&r[9], name, std::strlen(name));
+    r[73] = difficulty;
+    std::memcpy(&r[74], password, std::strlen(password));
+    return r;
+}
+
+/// The "NXCONFIG" section of the plug-in folder's settings file, key by key, in file order.
+std::vector<std::pair<std::string, std::string>> nxconfig(const loaded_plugin& p) {
+    std::istringstream in(read_text(p.plugin_folder / "Marrowdale.INI"));
+    std::vector<std::pair<std::string, std::string>> keys;
+    std::string line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] == '[') {
+            inside = line == "[NXCONFIG]";
+            continue;
+        }
+        const size_t eq = line.find('=');
+        if (inside && eq != std::string::npos) keys.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+    }
+    return keys;
+}
+
+class plugin_exports : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(p.handle, nullptr);
+        ASSERT_NE(p.open_offer, nullptr);
+        fs::current_path(p.caller_folder);
+    }
+    void TearDown() override {
+        p.close_offer();
+        fs::current_path(MARRO_BINARY_DIR);
+    }
+    /// Every export leaves the host's folder current, whatever happened inside.
+    void expect_in_caller_folder() const { EXPECT_EQ(fs::current_path(), p.caller_folder); }
+
+    loaded_plugin& p = plugin();
+};
+
+TEST_F(plugin_exports, open_gives_the_default_offer_and_a_centred_panel) {
+    const plat::hwnd host = make_host_window(400, 300);
+    record out;
+    out.fill(0xEE);
+    uint32_t size = 0;
+    ASSERT_EQ(p.open_offer(host, 0, out.data(), &size), 0);
+    expect_in_caller_folder();
+    EXPECT_EQ(size, 83u);
+    // Scenario 0 is listed first although file 02 comes first on disk: the default names it.
+    const record expected = make_record(0, 0, "", TITLE_00, 0, "");
+    EXPECT_EQ(out, expected);
+
+    const std::vector<plat::hwnd> panels = plat::child_windows(host);
+    ASSERT_EQ(panels.size(), 1u);
+    const plat::rect host_rect = plat::get_window_rect(host);
+    const plat::rect r = plat::get_window_rect(panels[0]);
+    EXPECT_EQ(r.width(), 200);
+    EXPECT_EQ(r.height(), 100);
+    EXPECT_EQ(r.left - host_rect.left, 100);
+    EXPECT_EQ(r.top - host_rect.top, 100);
+    EXPECT_TRUE(plat::is_visible(panels[0]));
+
+    EXPECT_EQ(p.close_offer(), 0);
+    EXPECT_TRUE(plat::child_windows(host).empty());
+    plat::destroy_window(host);
+}
+
+TEST_F(plugin_exports, a_repeated_open_keeps_one_panel_and_the_same_offer) {
+    const plat::hwnd host = make_host_window(300, 0);  // a host without height still gets 100 rows
+    record first{}, second{};
+    uint32_t size = 0;
+    ASSERT_EQ(p.open_offer(host, 0, first.data(), &size), 0);
+    ASSERT_EQ(p.open_offer(host, 0, second.data(), &size), 0);
+    EXPECT_EQ(first, second);
+    const std::vector<plat::hwnd> panels = plat::child_windows(host);
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_EQ(plat::get_window_rect(panels[0]).height(), 100);
+    expect_in_caller_folder();
+    plat::destroy_window(host);
+}
+
+TEST_F(plugin_exports, open_fails_with_the_caller_folder_kept) {
+    record out{};
+    uint32_t size = 0;
+    // No host window: the panel cannot be made.
+    EXPECT_EQ(p.open_offer(0, 0, out.data(), &size), 1);
+    expect_in_caller_folder();
+    // No place for the offer.
+    EXPECT_EQ(p.open_offer(make_host_window(100, 100), 0, nullptr, &size), 1);
+    expect_in_caller_folder();
+    // The plug-in's texts missing.
+    fs::rename(p.plugin_folder / "nxdll.TXT", p.plugin_folder / "nxdll.away");
+    const int32_t without_texts = p.open_offer(make_host_window(100, 100), 0, out.data(), &size);
+    fs::rename(p.plugin_folder / "nxdll.away", p.plugin_folder / "nxdll.TXT");
+    EXPECT_EQ(without_texts, 1);
+    expect_in_caller_folder();
+}
+
+TEST_F(plugin_exports, prelaunch_writes_exactly_the_five_keys_of_the_given_record) {
+    struct case_t {
+        record offer;
+        std::vector<std::pair<std::string, std::string>> keys;
+    };
+    const std::string long_name(70, 'N');
+    record unterminated = make_record(200, 9, "", "", 77, "");
+    std::memset(&unterminated[2], 'C', 7);
+    std::memset(&unterminated[9], 'N', 64);
+    const case_t cases[] = {
+        {make_record(3, 0, "", "X", 2, "secret"),
+         {{"SCENARIO", "3"}, {"RANDOM TYPE", "0"}, {"RANDOM CODE", ""}, {"SCENARIO NAME", "X"}, {"DIFFICULTY", "2"}}},
+        {make_record(0, 4, "AB12", "Fortunes", 4, ""),
+         {{"SCENARIO", "0"},
+          {"RANDOM TYPE", "4"},
+          {"RANDOM CODE", "AB12"},
+          {"SCENARIO NAME", "Fortunes"},
+          {"DIFFICULTY", "4"}}},
+        // Line breaks in the host's strings would start keys of their own.
+        {make_record(1, 0, "a\nb", "Hill\r\nDIFFICULTY=0", 1, ""),
+         {{"SCENARIO", "1"},
+          {"RANDOM TYPE", "0"},
+          {"RANDOM CODE", "a b"},
+          {"SCENARIO NAME", "Hill  DIFFICULTY=0"},
+          {"DIFFICULTY", "1"}}},
+        // Unterminated strings stop inside their fields; out-of-range bytes are clamped.
+        {unterminated,
+         {{"SCENARIO", "90"},
+          {"RANDOM TYPE", "4"},
+          {"RANDOM CODE", "CCCCCC"},
+          {"SCENARIO NAME", std::string(63, 'N')},
+          {"DIFFICULTY", "4"}}},
+    };
+    for (const case_t& c : cases) {
+        fs::remove(p.plugin_folder / "Marrowdale.INI");
+        EXPECT_EQ(p.prelaunch(0, 0, 0, 0, 0, c.offer.data()), 0);
+        expect_in_caller_folder();
+        EXPECT_EQ(nxconfig(p), c.keys);
+        EXPECT_FALSE(fs::exists(p.caller_folder / "Marrowdale.INI"));
+    }
+    fs::remove(p.plugin_folder / "Marrowdale.INI");
+    EXPECT_EQ(p.prelaunch(0, 0, 0, 0, 0, nullptr), 0);
+    EXPECT_FALSE(fs::exists(p.plugin_folder / "Marrowdale.INI"));
+}
+
+TEST_F(plugin_exports, prelaunch_keeps_other_settings_of_the_file) {
+    {
+        std::ofstream ini(p.plugin_folder / "Marrowdale.INI", std::ios::binary);
+        ini << "[VIDEO]\r\nWINDOWED=1\r\n[NXCONFIG]\r\nDIFFICULTY=3\r\n";
+    }
+    const record offer = make_record(2, 1, "", "Ridge", 0, "");
+    ASSERT_EQ(p.prelaunch(0, 0, 0, 0, 0, offer.data()), 0);
+    const std::string text = read_text(p.plugin_folder / "Marrowdale.INI");
+    EXPECT_NE(text.find("WINDOWED=1"), std::string::npos);
+    EXPECT_EQ(text.find("DIFFICULTY=3"), std::string::npos);
+    EXPECT_NE(text.find("DIFFICULTY=0"), std::string::npos);
+}
+
+TEST_F(plugin_exports, a_record_of_another_size_is_refused_and_the_offer_kept) {
+    const plat::hwnd host = make_host_window(400, 300);
+    record out{};
+    uint32_t size = 0;
+    ASSERT_EQ(p.open_offer(host, 0, out.data(), &size), 0);
+    const std::vector<uint8_t> before(plat::screen_pixels(), plat::screen_pixels() + plat::screen_width() * plat::screen_height());
+
+    // 40 bytes said to be 40: reading 83 of them would run past the host's buffer.
+    const std::vector<uint8_t> short_record(40, 3);
+    EXPECT_EQ(p.offer_changed(0, short_record.data(), 40), 0);
+    EXPECT_STREQ(plat::last_message_box_text(), "Sizes differ!!");
+    expect_in_caller_folder();
+
+    // A changed offer of the right size is shown: the panel's pixels change; the refused one
+    // had left them alone.
+    const std::vector<uint8_t> refused(plat::screen_pixels(), plat::screen_pixels() + plat::screen_width() * plat::screen_height());
+    EXPECT_EQ(refused, before);
+    const record changed = make_record(3, 0, "", "A much longer scenario title", 3, "");
+    EXPECT_EQ(p.offer_changed(0, changed.data(), 83), 0);
+    const std::vector<uint8_t> shown(plat::screen_pixels(), plat::screen_pixels() + plat::screen_width() * plat::screen_height());
+    EXPECT_NE(shown, before);
+    plat::destroy_window(host);
+}
+
+TEST_F(plugin_exports, modify_without_the_choice_dialogs_leaves_the_record_alone) {
+    const plat::hwnd host = make_host_window(400, 300);
+    record offer = make_record(3, 0, "", "X", 2, "");
+    const record before = offer;
+    EXPECT_EQ(p.modify_offer(host, offer.data()), 2);
+    EXPECT_EQ(offer, before);
+    expect_in_caller_folder();
+    plat::destroy_window(host);
+}
+
+TEST_F(plugin_exports, negotiation_entry_points_answer_as_fixed) {
+    EXPECT_EQ(p.negotiation_required(), 0);
+    EXPECT_EQ(p.shutdown_negotiation(), 1);
+    EXPECT_EQ(p.connection_state(), 1);
+    int callback_target = 0;
+    EXPECT_EQ(p.register_callback(&callback_target), 1);
+    expect_in_caller_folder();
+}
+
+}  // namespace
