@@ -1,5 +1,6 @@
 /** @file battle_input.cpp Edge scrolling, hover, click routing and the key map of the battle screen. */
 #include "game/battle/battle_input.h"
+#include "game/battle/command_bar.h"
 
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_menus.h"
@@ -167,8 +168,12 @@ void handle_battle_click() {
     }
     if (network() && key_pause) paused = key_pause = 0;
     if (y >= 200) {
-        // The command bar's hit test belongs to the bar; without it the bar gives no key.
+        // The bar answers with the key its button stands for: a character, or a virtual key
+        // (wheels, turns, zoom) when the character is 255.
         if (const int32_t sel = selected_used_slot(); sel >= 0) unit_table[side()][sel].flags |= UF_CHANGED;
+        const int32_t ch = command_bar_hit(x, y, button);
+        if (ch != 255) dispatch_battle_key(ch, 0, dbl);
+        else if (command_bar_key_code >= 0) dispatch_battle_key(0, command_bar_key_code, dbl);
         return;
     }
     if ((battle_mode_flags & 1) && x >= 256 && y <= 71) {

@@ -1,6 +1,7 @@
 /** @file battle_overlay_frame.cpp The battle loop's overlay step: the input and settings handed to the overlay pass, the pass, and the screen shown. */
 #include "game/shell/battle_overlay_frame.h"
 
+#include "game/battle/battle_input.h"
 #include "game/battle/unit_overlay.h"
 #include "game/shell/front_end.h"
 #include "game/shell/input_record.h"
@@ -19,6 +20,11 @@ void draw_battle_overlay_frame() {
     in.shift = plat::async_key_down(plat::VK_SHIFT) ? 1 : 0;
     in.ctrl = plat::async_key_down(plat::VK_CONTROL) ? 1 : 0;
     in.text_on_top = text_on_top;
+    // The battle input keeps these; the overlay draws from its own copy.
+    in.hover_unit = hover_unit;
+    in.selection_flash = selection_flash;
+    in.line_of_sight_mode = line_of_sight_mode;
+    in.place_label_mode = place_label_mode < 0 ? 0 : place_label_mode;
     draw_battle_overlay();
     present_screen();
 }
