@@ -9,6 +9,7 @@
 #include "game/battle/battle_verdict.h"
 #include "game/battle/sprite_queue.h"
 #include "game/battle/tips.h"
+#include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
 #include "game/model/simulation.h"
 #include "game/shell/front_end.h"
@@ -225,6 +226,12 @@ void run_battle() {
                 input_record.button = 0;
                 input_taken = true;
             } else {
+                // A turn or scroll animates through the override for one frame only; the
+                // image it left in the cache lacks the ground, so the next frame redraws.
+                if (view_angle_override != -1) {
+                    view_angle_override = -1;
+                    terrain_cache_key.x = -1;
+                }
                 view_redrawn = 0;
                 if (game_speed < 3 || (game_clock & 1) || network_battle()) draw_frame();
             }

@@ -66,6 +66,7 @@ read -r -t 20 display <&3 || fail "Xvfb did not start"
 export DISPLAY=":$display"
 cat > script.txt <<SCRIPT
 wait main_menu
+move 400 300
 pause 700
 shot $out/xvfb_menu.bmp
 key 1
