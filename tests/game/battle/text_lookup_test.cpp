@@ -16,7 +16,10 @@ namespace {
 class text_lookup : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(MARRO_BINARY_DIR) / "text_lookup_case";
+        // ctest runs each case in its own process at once: one folder per case, or one
+        // case's clean-up removes another's file.
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::path(MARRO_BINARY_DIR) / (std::string("text_lookup_case_") + info->name());
         fs::create_directories(dir_);
         old_ = fs::current_path();
         fs::current_path(dir_);
