@@ -54,7 +54,10 @@ std::string run_capture(const std::string& command) {
 class x_server {
 public:
     bool start() {
-        for (int n = 71; n < 120; ++n) {
+        // Cases run in parallel processes: each starts its search at a display of its own
+        // process, so two of them do not take the same free number at once.
+        const int first = 200 + static_cast<int>(::getpid() % 500) * 4;
+        for (int n = first; n < first + 50; ++n) {
             if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
                 continue;
             display_ = ":" + std::to_string(n);
@@ -150,7 +153,7 @@ TEST_F(xvfb, a_click_on_a_text_button_reaches_its_parent) {
         plat::present();
 
         const plat::point centre = plat::client_to_screen(b.hwnd(), {b.client_width() / 2, b.client_height() / 2});
-        const std::string id = run_capture("xdotool search --sync --name '" + title + "' | head -n 1");
+        const std::string id = run_capture("timeout 15 xdotool search --sync --name '" + title + "' | head -n 1");
         ASSERT_FALSE(id.empty()) << "the SDL window is not on the X server";
         const std::string window_id = id.substr(0, id.find('\n'));
         ASSERT_EQ(std::system(("xdotool mousemove --window " + window_id + " " + std::to_string(centre.x) + " " +
@@ -201,7 +204,7 @@ TEST_F(xvfb, letters_typed_on_the_keyboard_reach_a_text_field) {
         plat::present();
 
         const plat::point at = plat::client_to_screen(field.hwnd(), {field.client_width() / 2, 14});
-        const std::string id = run_capture("xdotool search --sync --name '" + title + "' | head -n 1");
+        const std::string id = run_capture("timeout 15 xdotool search --sync --name '" + title + "' | head -n 1");
         ASSERT_FALSE(id.empty()) << "the SDL window is not on the X server";
         const std::string window_id = id.substr(0, id.find('\n'));
         // Keyboard input goes where the pointer is (no window manager): point at the field.
