@@ -15,14 +15,19 @@
 #include "game/model/movement.h"
 #include "game/model/posture.h"
 #include "game/model/retreat.h"
+#include "game/multiplayer/mp_services.h"
 #include "game/shell/front_end.h"
 #include "game/shell/input_record.h"
 #include "game/shell/shell_services.h"
 #include "plat/input.h"
+#include "vorlak/core/labels.h"
+#include "vorlak/core/text_params.h"
+
+#include <cstring>
 
 int32_t hover_unit = -1;
 int32_t pending_key = -1;
-int32_t place_label_mode = 0;
+int32_t place_label_mode = 1;
 int32_t zoom_before_overview = 7;
 int32_t zoom_click_mode = 0;
 int32_t selection_flash = 0;
@@ -71,17 +76,58 @@ void select_unit(int32_t slot) {
     if (u.kind == UNIT_COMMANDER) play_sound_at_view(u.x, u.y, SOUND_WHINNY, random_below(600) - 300, 0);
 }
 
+/// The reserve prompt's text for a unit: its section by the scenario line's reserve value,
+/// with the army commander, the unit and its kind as parameters; 1 when it could be built.
+}  // namespace
+
+int32_t build_reserve_prompt(int32_t prompt_side, int32_t slot) {
+    if (prompt_side < 0 || prompt_side >= SIDE_COUNT || slot < 0 || slot >= UNITS_PER_SIDE) return 0;
+    const unit_record& u = unit_table[prompt_side][slot];
+    int32_t reserve = 0;
+    const int32_t entry = u.scenario_index();
+    if (entry < SCENARIO_ENTRY_COUNT) reserve = scenario_unit_list[entry].reserve;
+    static const char* const sections[] = {"RESERVES1", "RESERVES1", "RESERVES2", "RESERVES3", "RESERVES4"};
+    const int32_t level = reserve / 100;
+    const char* section = level >= 0 && level <= 4 ? sections[level] : "RESERVESDEFAULT";
+    // Each side's army commander: one line per side in the ARMYCOMMANDERS entry.
+    char commander[64] = "";
+    text_buffer[0] = 0;
+    if (load_text("menu", "ARMYCOMMANDERS", 0) == 0) {
+        const char* line = text_buffer;
+        for (int32_t k = 0; k < prompt_side && line; ++k) {
+            line = std::strchr(line, '\n');
+            if (line) ++line;
+        }
+        if (line) {
+            size_t n = 0;
+            while (line[n] && line[n] != '\n' && n + 1 < sizeof commander) ++n;
+            std::memcpy(commander, line, n);
+            commander[n] = 0;
+        }
+    }
+    char name[sizeof u.name + 1] = {};
+    std::memcpy(name, u.name, sizeof u.name);
+    vorlak::set_text_param(0, commander);
+    vorlak::set_text_param(1, name);
+    vorlak::set_text_param(2, vorlak::label_text(u.kind == UNIT_COMMANDER ? 3 : 2));
+    vorlak::set_number_param(0, reserve);
+    text_buffer[0] = 0;
+    if (load_text("menu", section, 0) != 0 && load_text("menu", "RESERVESDEFAULT", 0) != 0) return 0;
+    size_t len = std::strlen(text_buffer);
+    if (len + 2 > static_cast<size_t>(TEXT_BUFFER_SIZE)) len = TEXT_BUFFER_SIZE - 2;
+    text_buffer[len] = '\n';
+    text_buffer[len + 1] = 0;
+    return 1;
+}
+
+namespace {
+
 /// Offers a battery or commander held in reserve; 1 when the click was used up by it.
 int32_t reserve_click(int32_t slot) {
     unit_record& u = unit_table[side()][slot];
     if (!(u.flags & UF_RESERVE) || (u.flags & UF_RELEASED)) return 0;
     if (u.kind != UNIT_COMMANDER && u.kind != UNIT_ARTILLERY) return 1;
-    text_buffer[0] = 0;
-    if (load_text("menu", "RESERVESDEFAULT", 0) != 0) return 1;
-    int32_t len = 0;
-    while (text_buffer[len] && len < TEXT_BUFFER_SIZE - 2) ++len;
-    text_buffer[len] = '\n';
-    text_buffer[len + 1] = 0;
+    if (!build_reserve_prompt(side(), slot)) return 1;
     if (popup_menu_at(text_buffer, 80, 80) < 1) return 1;
     release_reserve(side(), slot);
     const int32_t id = u.id;
@@ -89,11 +135,37 @@ int32_t reserve_click(int32_t slot) {
         unit_record& r = unit_table[side()][s];
         if (s != slot && !is_subordinate(id, r.id)) break;
         r.flags = (r.flags & ~(UF_RESERVE | UF_RELEASED)) | UF_CHANGED;
+        r.owner_player = static_cast<uint8_t>(local_player_index);
     }
     selected_unit = slot;
     return 1;
 }
+
+/// Edge scrolling waits for the pointer to move (or to come from inside) after a reset.
+struct edge_arming {
+    bool armed = false;
+    bool have_start = false;
+    int32_t x = 0, y = 0;
+};
+edge_arming edge_state;
+
+bool edge_scroll_allowed(int32_t lx, int32_t ly, int32_t edge) {
+    if (edge_state.armed) return edge >= 0;
+    if (edge < 0 || (edge_state.have_start && (lx != edge_state.x || ly != edge_state.y))) {
+        edge_state.armed = true;
+        return edge >= 0;
+    }
+    if (!edge_state.have_start) edge_state = {false, true, lx, ly};
+    return false;
+}
 }  // namespace
+
+void reset_edge_scroll() { edge_state = {}; }
+
+int32_t held_modifiers() {
+    return (plat::async_key_down(plat::VK_SHIFT) ? SHIFT : 0) | (plat::async_key_down(plat::VK_CONTROL) ? CTRL : 0) |
+           (plat::async_key_down(plat::VK_MENU) ? ALT : 0);
+}
 
 int32_t selected_used_slot() {
     if (selected_unit < 0 || selected_unit >= UNITS_PER_SIDE) return -1;
@@ -120,7 +192,7 @@ int32_t edge_scroll_and_hover(int32_t lx, int32_t ly, int32_t modifiers) {
     const int32_t filter = (modifiers & CTRL) ? 0 : (modifiers & SHIFT) ? 128 : -1;
     hover_unit = find_unit(mx, my, filter, (modifiers & ALT) != 0);
     const int32_t edge = edge_direction(lx, ly);
-    if (edge < 0) return 0;
+    if (!edge_scroll_allowed(lx, ly, edge)) return 0;
     if ((interface_prefs & 0x80) && !dragging()) return 0;
     const int32_t s = zoom_scale_table[clampi(zoom_level, 0, ZOOM_LEVELS - 1)];
     edge_scroll_target(edge, view_direction, s, view_request.x, view_request.y);
@@ -147,7 +219,7 @@ void handle_battle_click() {
             if (u.kind == UNIT_COMMANDER) {
                 u.flags &= ~4u;
                 u.face_bearing = 255;
-                if (key_state.last_key & SHIFT) issue_order(side(), sel, order_of_formation(u.formation), 1);
+                if (held_modifiers() & SHIFT) issue_order(side(), sel, order_of_formation(u.formation), 1);
             } else {
                 u.flags |= 4;
                 if ((u.kind == UNIT_INFANTRY || u.kind == UNIT_CAVALRY) && u.target >= 0) u.flags |= 0x4000000;
@@ -156,8 +228,8 @@ void handle_battle_click() {
             u.flags |= UF_CHANGED;
         } else {
             if (dbl && zoom_level > 3) --zoom_level;
-            else if ((key_state.last_key & SHIFT) && zoom_level > 2) --zoom_level;
-            else if ((key_state.last_key & CTRL) && zoom_level < 8) ++zoom_level;
+            else if ((held_modifiers() & SHIFT) && zoom_level > 2) --zoom_level;
+            else if ((held_modifiers() & CTRL) && zoom_level < 8) ++zoom_level;
             pointer_map_point(x, y, view_request.x, view_request.y);
         }
         return;
@@ -214,19 +286,27 @@ void handle_battle_click() {
     visited_units.count = 0;
     int32_t mx = 0, my = 0;
     pointer_map_point(x, y, mx, my);
-    const int32_t mods = key_state.last_key;
+    const int32_t mods = held_modifiers();
     const int32_t filter = ((dbl && !(interface_prefs & 1)) || (mods & CTRL)) ? 0 : (mods & SHIFT) ? 128 : -1;
     const int32_t found = find_unit(mx, my, filter, filter == -1 && (mods & ALT));
     if (found < 0) return;
     if (reserve_click(found)) return;
     const unit_record& u = unit_table[side()][found];
-    if (network() && u.owner_player != 0 && u.kind != UNIT_COMMANDER && u.kind != UNIT_ARTILLERY) return;
+    // In a network battle another player's unit: only its commanders and batteries can be
+    // picked, and picking a battery or a higher commander takes its command. Without the
+    // network piece every unit is the local player's.
+    if (network() && battle_menu_calls.assign_command_to_player && u.owner_player != local_player_index) {
+        if (u.kind != UNIT_COMMANDER && u.kind != UNIT_ARTILLERY) return;
+        if (u.kind == UNIT_ARTILLERY || (u.id & 15) == 0)
+            battle_menu_calls.assign_command_to_player(side(), found, local_player_index);
+    }
     select_unit(found);
 }
 
 int32_t take_battle_input() {
-    const int32_t lx = input_record.design_x, ly = input_record.design_y;
-    edge_scroll_and_hover(lx, ly, key_state.last_key & (SHIFT | CTRL | ALT));
+    // The pointer where it is now (the input record keeps where the last click was).
+    const plat::point p = plat::cursor_pos();
+    edge_scroll_and_hover(p.x * 2 / 5, p.y * 2 / 5, held_modifiers());
     int32_t c = 0, key = 0;
     if (pending_key >= 0) {
         key = pending_key;
@@ -250,4 +330,5 @@ void install_battle_input() {
     battle_loop_calls.handle_click = handle_battle_click;
     battle_loop_calls.take_battle_input = take_battle_input;
     if (!battle_loop_calls.show_help_tip) battle_loop_calls.show_help_tip = show_help_tip;
+    if (!command_bar_help_tip) command_bar_help_tip = show_help_tip;
 }

@@ -2,16 +2,13 @@
 #pragma once
 #include <cstdint>
 
-extern int32_t hover_unit;          ///< own unit nearest the pointer, -1 none
+#include "game/battle/unit_overlay.h"
+
 extern int32_t pending_key;         ///< key code a menu posts for the next input pass, -1 none
-extern int32_t place_label_mode;    ///< place-name labels 0, 1, 2 (-1 after a cancelled choice)
 extern int32_t zoom_before_overview;
 extern int32_t zoom_click_mode;     ///< the next battlefield click zooms out instead of selecting
-/// order_drag_frames and drag_order_flags live with the unit overlay (unit_overlay.h).
-extern int32_t order_drag_frames;
-extern uint32_t drag_order_flags;
-extern int32_t selection_flash;
-extern int32_t line_of_sight_mode;
+// hover_unit, selection_flash, line_of_sight_mode, place_label_mode and the order drag's
+// state are read by the overlay pass and declared with it.
 
 constexpr int VISITED_MAX = 16;
 struct visited_list {
@@ -49,5 +46,22 @@ void dispatch_battle_key(int32_t c, int32_t key, int32_t double_click);
 int32_t selected_used_slot();
 /// A formation byte as an order: a halted commander's 255 becomes -1.
 inline int32_t order_of_formation(uint8_t formation) { return formation == 255 ? -1 : formation; }
+/// The keys that open screens or draw at once ('#', '?', '@', 'L', 'S', F5 to F10); 1 when
+/// `c` or `key` was one of them.
+int32_t screen_key(int32_t c, int32_t key);
+/// Turns the view by `eighths` in four drawn frames (three on the way, the last at the new
+/// direction); without a view the direction only changes.
+void turn_view_animated(int32_t eighths);
+/// The modifier keys held now, as the key-code bits (Shift 0x10000, Ctrl 0x20000, Alt 0x40000).
+int32_t held_modifiers();
+/// Forgets the pointer's place: edge scrolling waits until the pointer moves or comes from
+/// inside the screen (a battle starts with it wherever the menu left it).
+void reset_edge_scroll();
+
+/// The reserve prompt for the unit in text_buffer (its section by the scenario line's reserve
+/// value, with the army commander, the unit's name and kind and the cost as parameters),
+/// ended by a line break; 0 when no text could be had.
+int32_t build_reserve_prompt(int32_t side, int32_t slot);
+
 /// Installs the click and input handlers in the battle loop.
 void install_battle_input();

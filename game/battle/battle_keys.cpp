@@ -1,6 +1,7 @@
 /** @file battle_keys.cpp The key map of the battle screen: the brigade keys, the character table, the wheels and the function and arrow keys. */
 #include "game/battle/battle_input.h"
 #include "game/battle/battle_loop.h"
+#include "game/battle/battle_menus.h"
 #include "game/battle/battle_services.h"
 #include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
@@ -11,6 +12,7 @@
 #include "game/model/movement.h"
 #include "game/model/posture.h"
 #include "game/model/retreat.h"
+#include "game/multiplayer/mp_services.h"
 #include "game/shell/front_end.h"
 #include "game/shell/input_record.h"
 #include "game/shell/shell_services.h"
@@ -167,13 +169,10 @@ void speed_up(int32_t wrap_to) {
     ++game_speed;
     if (game_speed > 2) game_speed = wrap_to >= 0 ? wrap_to : network() ? 2 : 3;
     paused = 0;
+    send_game_speed();
 }
 
-void turn_view(int32_t eighths) {
-    if (interface_prefs & 0x40) eighths = -eighths;
-    view_request = perspective_centre;
-    view_direction = ((view_direction < 0 ? 0 : view_direction) + eighths) & 7;
-}
+void turn_view(int32_t eighths) { turn_view_animated(eighths); }
 
 void function_key(int32_t key) {
     const int32_t k = key & 0xFFFF;
@@ -244,6 +243,8 @@ void dispatch_battle_key(int32_t c, int32_t key, int32_t double_click) {
     if (u && is_brigade_commander(*u) && (u->owner_player == 0 || c == '*' || !network())) {
         switch (c) {
         case '*':
+            if (battle_menu_calls.assign_command_to_player)
+                battle_menu_calls.assign_command_to_player(side(), slot, local_player_index);
             sound(*u, SOUND_YESSIR, 100);
             break;
         case 'R':
@@ -278,6 +279,7 @@ void dispatch_battle_key(int32_t c, int32_t key, int32_t double_click) {
             game_speed = 0;
             if (!network()) paused = 1;
         }
+        send_game_speed();
         return;
     }
     if (c >= '1' && c <= '9') { nth_commander(c - '0'); return; }
@@ -287,13 +289,17 @@ void dispatch_battle_key(int32_t c, int32_t key, int32_t double_click) {
     if (c == 'M') { if ((!network() && elapsed_minutes < 1) || battle_ended) show_all_mode = !show_all_mode; return; }
     if (c == 'x') { if (zoom_level < 8) ++zoom_level; return; }
     if (c == 'C' || c == 'z' || c == 'Z') {
-        if (c != 'Z') screen_to_map(input_record.design_x, input_record.design_y, view_request.x, view_request.y);
+        if (c != 'Z') {
+            const plat::point p = plat::cursor_pos();
+            screen_to_map(p.x * 2 / 5, p.y * 2 / 5, view_request.x, view_request.y);
+        }
         if (c != 'C' && zoom_level > 3) --zoom_level;
         return;
     }
     if (c == '\t') { next_unit((key & SHIFT) ? 0 : -1); return; }
     if (!c && (key & 0xFFFF) == plat::VK_TAB) { next_unit((key & SHIFT) ? 0 : -1); return; }
     if (c == 'm') { drag_order_flags = 0; return; }
+    if (screen_key(c, key)) return;
     if (!u) {
         if (!c) function_key(key);
         return;

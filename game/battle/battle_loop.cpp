@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "game/battle/battle_input.h"
 #include "game/battle/battle_schedule.h"
 #include "game/battle/battle_verdict.h"
 #include "game/battle/sprite_queue.h"
@@ -134,6 +135,7 @@ void begin_battle() {
     if (battle_loop_calls.fade_menu_music) battle_loop_calls.fade_menu_music(3000);
     select_ambient_loop();
     for (map_point& b : view_bookmark) b = {-1, -1};
+    reset_edge_scroll();
     begin_battle_schedule();
     if (difficulty == 0 && !(scenario_flags & 1) && battle_loop_calls.show_help_tip) {
         if (scenario_number < 2) draw_frame();

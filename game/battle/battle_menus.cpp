@@ -18,6 +18,7 @@
 #include "game/shell/front_end.h"
 #include "game/shell/input_record.h"
 #include "game/shell/screen_hooks.h"
+#include "game/shell/settings.h"
 #include "game/shell/shell_services.h"
 #include "vorlak/core/labels.h"
 
@@ -66,6 +67,10 @@ void whereis_entry(int32_t entry) {
     selection_flash = 8;
 }
 }  // namespace
+
+void send_game_speed() {
+    if (battle_menu_calls.send_game_speed) battle_menu_calls.send_game_speed();
+}
 
 void finish_battle() {
     game_clock = scenario_end_minute * 32 - 1;
@@ -140,18 +145,23 @@ int32_t battle_menu_entry(int32_t menu, int32_t entry) {
             const int32_t choice = ask("GAMESPEED", 71, 19);
             if (choice <= 0) { paused = 1; break; }
             game_speed = choice - 1;
+            send_game_speed();
             paused = 0;
             break;
         }
         case 3:
             if (battle_menu_calls.run_options_screen) battle_menu_calls.run_options_screen();
             reload_palette();
+            terrain_cache_key.x = -1;
             break;
         case 4:
             popup_initial_item = place_label_mode;
             place_label_mode = ask("MAPTEXT", 71, 19);
             break;
-        case 5: if (battle_menu_calls.preferences_screen) battle_menu_calls.preferences_screen(); break;
+        case 5:
+            if (battle_menu_calls.preferences_screen) battle_menu_calls.preferences_screen();
+            if (scenario_flags == 0) save_interface_prefs();
+            break;
         case 6: return end_battle_now();
         case 7: give_up_battle(); return 1;
         case 8:
@@ -184,6 +194,7 @@ int32_t battle_menu_entry(int32_t menu, int32_t entry) {
         case 5: if (shell_hook_table.hall_of_fame) shell_hook_table.hall_of_fame(-1); break;
         default: break;
         }
+        terrain_cache_key.x = -1;
         reload_palette();
         return 0;
     case 4: {

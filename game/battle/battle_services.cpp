@@ -11,7 +11,9 @@
 #include "game/battle/sprite_queue.h"
 #include "game/model/battle_tables.h"
 #include "game/model/posture.h"
+#include "game/shell/input_record.h"
 #include "game/shell/shell_services.h"
+#include "plat/clock.h"
 
 char text_buffer[TEXT_BUFFER_SIZE];
 int32_t selected_unit = -1;
@@ -97,4 +99,23 @@ void show_context_tip(int side, int slot, uint32_t events) {
 
 int popup_menu_at(const char* text, int x, int y) { return popup_menu_choose(text, x, y); }
 
-int wait_for_click_or_key(int) { return 1; }
+int wait_for_click_or_key(int timeout_ms) {
+    // Nothing to look at without a screen: no reason to wait.
+    if (!screen_surface()) return 1;
+    const uint32_t start = plat::now_ms();
+    for (;;) {
+        pump_mouse_input();
+        if (input_record.button != 0) {
+            input_record.button = 0;
+            return 1;
+        }
+        if (!no_key_pending()) {
+            take_char();
+            take_key();
+            return 1;
+        }
+        if (quit_flag) return 1;
+        if (timeout_ms > 0 && plat::now_ms() - start >= static_cast<uint32_t>(timeout_ms)) return 1;
+        plat::sleep_ms(5);
+    }
+}

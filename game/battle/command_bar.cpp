@@ -78,7 +78,7 @@ void battery_buttons(bar_builder& b, const unit_record& u, bool blink) {
     b.add(13, (fl & 0x8000000) && !(fl & 0x4000));
     b.add(14, (fl & 0x10000000) && !(fl & 0x4000));
     b.add(15, !(fl & (0x10000000 | 0x8000000 | 0x4000)));
-    b.add(18, overlay_input.line_of_sight_mode != 0);
+    b.add(18, line_of_sight_mode != 0);
     add_held(7, (fl & 0x800000) && blink);
     add_held(8, (fl & 0x8000) && blink);
     b.add(17);
@@ -93,7 +93,7 @@ int commander_buttons(bar_builder& b, int side, int slot, const unit_record& u) 
         if (v.flags & 0x10) in_line = true;
         if (v.formation == 3 || (v.flags & (0x8000 | 0x20))) broken = true;
     }
-    const bool los = overlay_input.line_of_sight_mode != 0;
+    const bool los = line_of_sight_mode != 0;
     const bool other = owned_by_other_player(u);
     if ((u.id & 0xF) == 0) {
         b.add(18, los);

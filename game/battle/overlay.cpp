@@ -1,5 +1,6 @@
 /** @file overlay.cpp The overlay pass over the terrain image, the drag that turns into an order, unit labels and place names. */
 #include <cstdio>
+#include <cstring>
 
 #include "game/battle/battle_services.h"
 #include "game/battle/command_bar.h"
@@ -20,6 +21,7 @@
 #include "game/shell/shell_services.h"
 #include "vorlak/graphics/blit_scale.h"
 #include "vorlak/graphics/surface.h"
+#include "vorlak/graphics/text_draw.h"
 
 int32_t order_drag_frames = 0;
 uint32_t drag_order_flags = 0;
@@ -54,8 +56,8 @@ void start_drag() {
             return;
         }
         selected_unit = found;
-        if (overlay_input.line_of_sight_mode) {
-            overlay_input.line_of_sight_mode = 0;
+        if (line_of_sight_mode) {
+            line_of_sight_mode = 0;
             terrain_cache_key.x = -1;
         }
     }
@@ -138,9 +140,19 @@ void finish_drag() {
     order_drag_frames = 0;
 }
 
+/// A label centred at (px, py) in font `f` (the screen's own font while it is absent).
+void draw_label(const char* text, int px, int py, int colour, vorlak::font* f) {
+    if (f == nullptr) {
+        draw_text_centred_shadowed(text, px, py, colour);
+        return;
+    }
+    vorlak::set_plain_style(*battle_screen, colour & 0xFF, 1, 0, 1);
+    vorlak::draw_text_hcentered_with_font(*battle_screen, f, text, px, py, 0, static_cast<int32_t>(std::strlen(text)));
+}
+
 void draw_place_names() {
     const int zoom = view_zoom();
-    if (overlay_input.place_label_mode == 0 || zoom >= ZOOM_OVERVIEW) return;
+    if (place_label_mode <= 0 || zoom >= ZOOM_OVERVIEW) return;
     char text[64];
     for (int p = 0; p < PLACE_COUNT; ++p) {
         const place_record& pl = place_table[p];
@@ -150,19 +162,20 @@ void draw_place_names() {
         int32_t sx, sy;
         if (project_point(pl.x, pl.y, sx, sy) != PROJECTED_ON) continue;
         const int px = scale_from_640(sx), py = scale_from_640(sy);
+        vorlak::font* f = zoom > (pl.value == 0 ? 4 : 7) ? label_fonts.small : label_fonts.large;
         if (pl.value == 0) {
-            draw_text_centred_shadowed(pl.name, px, py + 12, 251);
+            draw_label(pl.name, px, py + 12, 251, f);
             continue;
         }
         int colour = pl.owner == 0 ? 254 : pl.owner == 1 ? 249 : 255;
         if ((battle_mode_flags & 8) && elapsed_minutes < 15) colour = 255;
         if (zoom <= 7) {
-            draw_text_centred_shadowed(pl.name, px, py + 12, 251);
+            draw_label(pl.name, px, py + 12, 251, f);
             std::snprintf(text, sizeof text, "(%d VP)", pl.value);
         } else {
             std::snprintf(text, sizeof text, "%s (%d VP)", pl.name, pl.value);
         }
-        draw_text_centred_shadowed(text, px, py - 4, colour);
+        draw_label(text, px, py - 4, colour, f);
     }
 }
 
@@ -198,9 +211,11 @@ void draw_unit_label(int side, int slot) {
     char text[40];
     const bool reserve = (u.flags & 0x40000) != 0;
     std::snprintf(text, sizeof text, "%s%s%s", reserve ? "(" : "", u.name, reserve ? ")" : "");
-    if (named && (u.kind != UNIT_COMMANDER ? 1 : 0) < overlay_input.place_label_mode)
-        draw_text_centred_shadowed(text, px, py + 4, side ? 249 : 254);
-    if (side == player_side && slot == selected_unit) draw_text_centred_shadowed(text, px, py + 4, 255);
+    const int zoom = view_zoom();
+    vorlak::font* f = zoom > (u.kind == UNIT_COMMANDER ? 3 : 4) ? label_fonts.small : label_fonts.large;
+    if (named && (u.kind != UNIT_COMMANDER ? 1 : 0) < place_label_mode) draw_label(text, px, py + 4, side ? 249 : 254, f);
+    if (side == player_side && slot == selected_unit)
+        draw_label(text, px, py + 4, 255, zoom > 4 ? label_fonts.small : label_fonts.large);
 }
 
 void draw_battle_overlay() {
@@ -232,8 +247,8 @@ void draw_battle_overlay() {
         }
     }
     draw_place_names();
-    if (overlay_input.selection_flash > 0) {
-        --overlay_input.selection_flash;
+    if (selection_flash > 0) {
+        --selection_flash;
         const int l = scale_from_320(120), t = scale_from_320(90), r = scale_from_320(200), b = scale_from_320(150);
         battle_screen->draw_hline(l, r, t, 255);
         battle_screen->draw_hline(l, r, b, 255);

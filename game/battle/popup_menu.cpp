@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/battle/battle_services.h"
+#include "game/battle/raster_texture.h"
 #include "game/battle/screen_layout.h"
 #include "game/shell/input_record.h"
 #include "game/shell/main_window.h"
@@ -125,12 +126,43 @@ void draw_frame_320(int32_t x, int32_t y, int32_t width, int32_t height, int32_t
     draw_line_320(s, x, y, x, y + height, colour);
 }
 
+namespace {
+/// The two parchment boards of "difbox.pcx": [0] the battle's, [1] the front end's. Cut on
+/// first use; a missing sheet leaves them empty and the box plain.
+struct parchment_boards {
+    texture board[2];
+    bool tried = false;
+};
+parchment_boards& parchment() {
+    static parchment_boards p;
+    if (!p.tried) {
+        p.tried = true;
+        vorlak::surface sheet;
+        if (sheet.load_picture("difbox.pcx", nullptr, 10, 246) == vorlak::OK) {
+            p.board[0].from_bitmap(&sheet, 331, 125, 225, 132, nullptr);
+            p.board[1].from_bitmap(&sheet, 331, 261, 225, 132, nullptr);
+        }
+    }
+    return p;
+}
+}  // namespace
+
 void draw_parchment(int32_t x, int32_t y, int32_t width, int32_t height, int32_t) {
     vorlak::surface* s = screen_surface();
     if (!s) return;
-    // A plain warm field over the same area the textured sheet would cover.
+    // The board reaches past the text on every side, like a sheet laid under it.
     const int32_t left = x - width / 10, top = y - height / 6;
-    fill_rect_320(s, left, top, width + width / 5, height + height / 3, popup_front_end_style ? 44 : 42);
+    const int32_t right = left + width + width / 5, bottom = top + height + height / 3;
+    const texture& board = parchment().board[popup_front_end_style ? 1 : 0];
+    if (!board.pixels) {
+        fill_rect_320(s, left, top, right - left, bottom - top, popup_front_end_style ? 44 : 42);
+        return;
+    }
+    const vorlak::corner points[4] = {{scale_from_320(left), scale_from_320(top)},
+                                      {scale_from_320(right), scale_from_320(top)},
+                                      {scale_from_320(right), scale_from_320(bottom)},
+                                      {scale_from_320(left), scale_from_320(bottom)}};
+    draw_textured_polygon_opaque(&board, s, points, 0);
 }
 
 void popup_menu_draw(const popup_layout& p, int32_t highlighted, bool first) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "game/battle/battle_input.h"
+#include "game/battle/battle_loop.h"
+#include "game/battle/view_state.h"
 #include "game/battle/battle_services.h"
 #include "game/model/battle_tables.h"
 #include "game/shell/input_record.h"
@@ -77,6 +79,13 @@ void show_pending_context_tip() {
     const int32_t kept_prefs = interface_prefs;
     if (t.side == player_side) selected_unit = t.slot;
     interface_prefs |= 0x10;
+    // The player sees the unit the tip is about, centred, with its panel.
+    if (battle_loop_calls.draw_terrain_view) {
+        const unit_record& u = unit_table[t.side][t.slot];
+        terrain_cache_key.x = -1;
+        battle_loop_calls.draw_terrain_view(u.x, u.y);
+        if (battle_loop_calls.draw_battle_overlay) battle_loop_calls.draw_battle_overlay();
+    }
     const int32_t checked = run_tip_dialog("tips", t.tip, -1);
     order_drag_frames = 0;
     if (checked >= 0) flush_input();

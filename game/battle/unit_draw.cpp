@@ -7,6 +7,7 @@
 #include "game/battle/unit_animation.h"
 #include "game/battle/unit_art.h"
 #include "game/battle/unit_overlay.h"
+#include "vorlak/core/labels.h"
 #include "game/battle/view_art.h"
 #include "vorlak/graphics/sprite.h"
 #include "game/battle/view_random.h"
@@ -118,7 +119,7 @@ void draw_flag(int side, int slot, unit_record& u, int32_t sx, int32_t sy) {
         if (frame >= 0) queue(sx, fy + (u.kind == UNIT_ARTILLERY ? 1 : -1), sy - 1, 18, 25, unit_art.flags[frame], zoom);
     }
     const bool selected = selected_is(side, slot);
-    const bool hover = side == player_side && slot == overlay_input.hover_unit;
+    const bool hover = side == player_side && slot == hover_unit;
     if (u.kind == UNIT_COMMANDER) {
         const int frame = 54 + side + ((u.id & 0xF) == 0 ? 2 : 0);
         bool glow = hover;
@@ -275,7 +276,40 @@ void draw_overview_dots(int side, int slot, unit_record& u) {
     }
 }
 
+/// With the posture line on, an enemy commander tells its command's posture and order.
+void draw_posture_labels(int side, const unit_record& u) {
+    if (!show_posture_line || side == player_side || u.kind != UNIT_COMMANDER) return;
+    if (!(u.figure_state[0] & FIGURE_PRESENT)) return;
+    int32_t sx, sy;
+    if (project_point(u.figure_x[0], u.figure_y[0], sx, sy) != PROJECTED_ON) return;
+    int32_t posture = -1;
+    if (u.command_index >= 0 && u.command_index < COMMANDS_PER_SIDE) posture = command_table[side][u.command_index].posture;
+    const int px = scale_from_640(sx), py = scale_from_640(sy);
+    int line = 0;
+    for (const int32_t label : {posture_label_number(posture), order_label_number(u.formation)}) {
+        const char* text = label >= 0 ? vorlak::label_text(label) : nullptr;
+        if (!text || !*text) continue;
+        draw_text_centred_shadowed(text, px, py + 16 + 12 * line++, 251);
+    }
+}
 }  // namespace
+
+label_font_set label_fonts;
+
+int32_t posture_label_number(int32_t posture) {
+    static const int32_t table[][2] = {{16, 68}, {17, 67}, {18, 32}, {19, 66}, {32, 70}, {34, 71}, {112, 69}};
+    for (const auto& row : table)
+        if (row[0] == posture) return row[1];
+    return -1;
+}
+
+int32_t order_label_number(int32_t order) {
+    // Withdrawing for a broken brigade's rally order, holding for a halt; other orders move
+    // the brigade and say nothing more than its posture.
+    if (order == 3) return 148;
+    if (order == 255) return 145;
+    return -1;
+}
 
 void draw_unit(int side, int slot) {
     if (!valid_unit_ref(side, slot) || battle_screen == nullptr) return;
@@ -328,4 +362,5 @@ void draw_unit(int side, int slot) {
     }
     if (shown) draw_flag(side, slot, u, sx, sy);
     draw_figures(side, slot, u, shown);
+    draw_posture_labels(side, u);
 }

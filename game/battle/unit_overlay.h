@@ -3,6 +3,7 @@
 #include <cstdint>
 
 namespace vorlak {
+class font;
 class surface;
 }
 
@@ -13,6 +14,27 @@ extern uint32_t drag_order_flags;
 /// The map point the drag points at.
 extern int32_t drag_target_x, drag_target_y;
 
+// Kept by the battle input and read (and counted down) by the overlay pass.
+extern int32_t hover_unit;          ///< the player's unit under the pointer, -1 none
+extern int32_t selection_flash;     ///< frames the centre box stays outlined
+extern int32_t line_of_sight_mode;  ///< the selected unit's sight is painted on the ground
+/// Place-name labels: 0 none, 1 places, 2 places and unit labels (-1 after a cancelled
+/// choice, drawn as 0).
+extern int32_t place_label_mode;
+
+/// Fonts of the unit and place labels: "Arial Bold" 10 and the 18-point font. Set by the
+/// program's start-up; while absent the screen's own font draws.
+struct label_font_set {
+    vorlak::font* small = nullptr;
+    vorlak::font* large = nullptr;
+};
+extern label_font_set label_fonts;
+
+/// The label number naming a computer opponent's posture code, -1 for a code without one.
+int32_t posture_label_number(int32_t posture);
+/// The label number naming a commander's standing order (formation byte), -1 none.
+int32_t order_label_number(int32_t order);
+
 /// What the overlay pass reads of the input and the settings; the battle input and the
 /// settings keep it current. Pointer and press positions are pixels of the 800 x 600 screen.
 struct overlay_input_state {
@@ -22,10 +44,6 @@ struct overlay_input_state {
     int32_t double_click = 0;
     int32_t shift = 0, ctrl = 0;
     int32_t text_on_top = 0;     ///< every unit's label shown
-    int32_t place_label_mode = 1;///< 0 none, 1 places, 2 places and unit labels
-    int32_t hover_unit = -1;     ///< the player's unit under the pointer, -1 none
-    int32_t selection_flash = 0; ///< frames the centre box stays outlined
-    int32_t line_of_sight_mode = 0;
     int32_t early_frame = 0;     ///< set on the first frame drawn after a simulation step
     int32_t replay_running = 0;
     int32_t menu_titles_shown = 0;

@@ -2,6 +2,7 @@
 #include "game/shell/battle_overlay_frame.h"
 
 #include "game/battle/battle_input.h"
+#include "game/battle/battle_menus.h"
 #include "game/battle/unit_overlay.h"
 #include "game/shell/front_end.h"
 #include "game/shell/input_record.h"
@@ -20,11 +21,9 @@ void draw_battle_overlay_frame() {
     in.shift = plat::async_key_down(plat::VK_SHIFT) ? 1 : 0;
     in.ctrl = plat::async_key_down(plat::VK_CONTROL) ? 1 : 0;
     in.text_on_top = text_on_top;
-    // The battle input keeps these; the overlay draws from its own copy.
-    in.hover_unit = hover_unit;
-    in.selection_flash = selection_flash;
-    in.line_of_sight_mode = line_of_sight_mode;
-    in.place_label_mode = place_label_mode < 0 ? 0 : place_label_mode;
+    in.menu_titles_shown = p.y * 2 / 5 < 16 ? 1 : 0;
     draw_battle_overlay();
+    // The titles go over the finished overlay, and the bar's state follows the pointer.
+    in.menu_titles_shown = update_menu_bar(p.y * 2 / 5);
     present_screen();
 }

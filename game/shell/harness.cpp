@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/battle/battle_services.h"
+#include "game/model/battle_tables.h"
 #include "plat/clock.h"
 #include "plat/input.h"
 #include "plat/screen.h"
@@ -65,6 +67,25 @@ uint32_t key_by_name(const std::string& name) {
     return 0;
 }
 
+/// A unit of the player's side (slot -1: the selected one) as a dump line: slot, kind,
+/// formation, destination, flags and its place on the screen.
+std::string describe_unit(int32_t slot) {
+    if (slot < 0) slot = selected_unit;
+    if (player_side < 0 || player_side >= SIDE_COUNT || slot < 0 || slot >= UNITS_PER_SIDE) return "none";
+    const unit_record& u = unit_table[player_side][slot];
+    // Where it stands on the 800 x 600 screen, so that a script can aim at it.
+    int32_t sx = -1, sy = -1;
+    if (map_to_screen(u.x, u.y, sx, sy)) {
+        sx = sx * 5 / 4;
+        sy = sy * 5 / 4;
+    }
+    char line[200];
+    std::snprintf(line, sizeof line, "slot=%d kind=%d id=%x formation=%d dest=%d,%d flags=%08x screen=%d,%d view=%d,%d pointer=%d,%d",
+                  slot, u.kind, static_cast<unsigned>(u.id), u.formation, u.dest_x, u.dest_y, u.flags, sx,
+                  sy, view_request.x, view_request.y, plat::cursor_pos().x, plat::cursor_pos().y);
+    return line;
+}
+
 void fail_script(const std::string& why) {
     std::fprintf(stderr, "harness: %s\n", why.c_str());
     harness_note("script_error", why);
@@ -108,13 +129,18 @@ bool run_step() {
     if (word == "key") {
         std::string name;
         while (in >> name) {
+            // "SHIFT+" holds Shift around the key.
+            const bool shifted = name.rfind("SHIFT+", 0) == 0;
+            if (shifted) name = name.substr(6);
             const uint32_t vk = key_by_name(name);
             if (vk == 0) {
                 fail_script("unknown key " + name);
                 return false;
             }
+            if (shifted) plat::inject_key(plat::VK_SHIFT, true);
             plat::inject_key(vk, true);
             plat::inject_key(vk, false);
+            if (shifted) plat::inject_key(plat::VK_SHIFT, false);
         }
     } else if (word == "click" || word == "move") {
         int32_t x = 0, y = 0;
@@ -126,6 +152,17 @@ bool run_step() {
             plat::inject_mouse_button(button, true);
             plat::inject_mouse_button(button, false);
         }
+    } else if (word == "press" || word == "release") {
+        int32_t x = 0, y = 0;
+        std::string which;
+        in >> x >> y >> which;
+        plat::inject_mouse_move(x, y);
+        plat::inject_mouse_button(which == "right" ? 1 : 0, word == "press");
+    } else if (word == "note") {
+        std::string name;
+        int32_t slot = -1;
+        in >> name >> slot;
+        harness_note(name.c_str(), describe_unit(slot));
     } else if (word == "shot") {
         std::string file;
         in >> file;

@@ -9,9 +9,15 @@
 //   wait <checkpoint>      until the checkpoint has been passed once more than the waits
 //                          before this one consumed
 //   key <name> [<name>..]  presses and releases keys: a letter or digit, ESC, RETURN, SPACE,
-//                          UP, DOWN, PGUP, PGDN, HOME, END, PLUS, MINUS, NUMPAD0-9, F1-F12
+//                          UP, DOWN, PGUP, PGDN, HOME, END, PLUS, MINUS, NUMPAD0-9, F1-F12;
+//                          "SHIFT+" before a name holds Shift around it
 //   click <x> <y> [right]  a click at a pixel of the 800 x 600 screen
 //   move <x> <y>           the pointer moves there
+//   press <x> <y> [right]  the button goes down there (a drag: press, moves, release)
+//   release <x> <y> [right] the button comes up there
+//   note <name> [<slot>]   writes "<name> <slot, kind, formation, destination, flags and
+//                          screen point of the player's unit in the slot (default: the
+//                          selected one)>" to the dump
 //   pause <ms>             lets the program run that long
 //   shot <file>            writes the screen as a picture (a ".bmp" name)
 //   close                  the system asks the program to close

@@ -10,12 +10,15 @@
 #include "game/battle/banner.h"
 #include "game/battle/battle_services.h"
 #include "game/battle/unit_art.h"
+#include "game/battle/unit_overlay.h"
+#include "game/battle/view_message_log.h"
 #include "game/battle/battle_sound.h"
 #include "game/battle/sprite_queue.h"
 #include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
 #include "game/model/geometry.h"
 #include "game/model/map_files.h"
+#include "game/shell/battle_dialogs.h"
 #include "game/shell/battle_overlay_frame.h"
 #include "game/shell/film_window.h"
 #include "game/shell/front_end.h"
@@ -96,6 +99,10 @@ void install_battle_pieces() {
     if (!battle_loop_calls.update_shell_effects) battle_loop_calls.update_shell_effects = update_shell_effects;
     if (!battle_loop_calls.take_battle_input) install_battle_input();
     if (!battle_loop_calls.draw_battle_overlay) battle_loop_calls.draw_battle_overlay = draw_battle_overlay_frame;
+    install_battle_dialogs();
+    // The labels' and the message log's fonts: the set's objects exist before they are made.
+    if (!label_fonts.small) label_fonts = {game_font(1), game_font(3)};
+    if (!message_log_fonts.several) message_log_fonts = {game_font(9), game_font(3)};
 }
 
 /// The lobby road: a battle set up by the multiplayer screens, run at once.

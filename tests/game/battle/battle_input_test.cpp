@@ -23,6 +23,9 @@ protected:
         show_all_mode = 0;
         saved_menu_ = battle_menu_calls;
         battle_menu_calls = {};
+        // The pointer has been inside the screen: the edges scroll.
+        reset_edge_scroll();
+        edge_scroll_and_hover(160, 120, 0);
     }
     void TearDown() override {
         battle_menu_calls = saved_menu_;

@@ -1,43 +1,11 @@
 /** @file view_battle_test.cpp Drawing a battle changes nothing in it: the same tables with and without frames. */
-#include <unistd.h>
-
-#include <string>
-#include <vector>
-
-#include "game/battle/battle_schedule.h"
 #include "game/battle/view_random.h"
-#include "game/model/battle_tables.h"
-#include "game/model/side_plan.h"
-#include "game/model/simulation.h"
-#include "game/model/survey.h"
-#include "tools/battle_runner/runner.h"
-#include "view_fixture.h"
+#include "support/drawn_battle.h"
 
 namespace {
 
-class drawn_battle : public view_fixture {
+class drawn_battle : public drawn_battle_fixture {
 protected:
-    void SetUp() override {
-        view_fixture::SetUp();
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        old_cwd_ = cwd;
-        ASSERT_EQ(chdir(MARRO_GAME_DIR), 0);
-        // Both sides decide as in a real battle, whatever other tests left installed.
-        saved_decide_ = unit_decide_step;
-        saved_plan_ = side_plan_step;
-        unit_decide_step = unit_decide;
-        side_plan_step = plan_side;
-    }
-    void TearDown() override {
-        unit_decide_step = saved_decide_;
-        side_plan_step = saved_plan_;
-        ASSERT_EQ(chdir(old_cwd_.c_str()), 0);
-        terrain_cache_key.x = -1;
-        line_of_sight_request = 0;
-        view_fixture::TearDown();
-    }
-
     /// A frame as the battle loop draws it: the terrain (redrawn when the view moved), the
     /// terrain sprites back, the shells aged and queued, the queue drawn, the flights.
     void draw_frame(int32_t tick) {
@@ -65,43 +33,16 @@ protected:
         redraws_ += view_redrawn;
     }
 
-    std::vector<uint64_t> run(bool drawn, int32_t ticks) {
-        runner_options o;
-        o.scenario = "marro03.scn";
-        o.seed = 7;
-        EXPECT_EQ(load_headless_battle(o), 0);
-        scoped_service_recorder recorder;
-        std::vector<uint64_t> hashes;
-        const int32_t player = player_side;
-        for (int32_t t = 0; t < ticks; ++t) {
-            run_battle_tick();
-            if (drawn) {
-                const int32_t selected = selected_unit;
-                draw_frame(t);
-                // The loop's own choices of side and unit stay the battle's.
-                player_side = player;
-                selected_unit = selected;
-            }
-            if (t % 16 == 15) hashes.push_back(battle_state_hash());
-        }
-        shots_ = recorder.log.shell_effects;
-        return hashes;
-    }
-
-    std::string old_cwd_;
-    unit_decide_fn saved_decide_ = nullptr;
-    plan_side_fn saved_plan_ = nullptr;
     int32_t redraws_ = 0;
-    int32_t shots_ = 0;
 };
 
 TEST_F(drawn_battle, HashesAreEqualWithAndWithoutFrames) {
-    const std::vector<uint64_t> headless = run(false, 640);
+    const std::vector<uint64_t> headless = run(640);
     const uint32_t view_state_before = view_random.state;
-    const std::vector<uint64_t> drawn = run(true, 640);
+    const std::vector<uint64_t> drawn = run(640, [this](int32_t t) { draw_frame(t); });
     EXPECT_EQ(headless, drawn);
     EXPECT_GT(redraws_, 10);
-    EXPECT_GT(shots_, 0) << "the guns fired, so shells were scattered and burst";
+    EXPECT_GT(shell_effects_started_, 0) << "the guns fired, so shells were scattered and burst";
     EXPECT_NE(view_random.state, view_state_before) << "drawing drew from its own generator";
 }
 

@@ -1,0 +1,249 @@
+/** @file battle_screen_keys_test.cpp The keys that open screens or draw at once, the speed sent to the network, the animated turn, the edge scroll at a battle's start, the reserve prompt and network ownership on clicks. */
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "battle_fixture.h"
+#include "game/battle/battle_input.h"
+#include "game/battle/battle_loop.h"
+#include "game/battle/battle_menus.h"
+#include "game/battle/popup_menu.h"
+#include "game/battle/view_state.h"
+#include "game/shell/input_record.h"
+#include "game/shell/screen_hooks.h"
+#include "plat/input.h"
+#include "vorlak/core/text_params.h"
+
+namespace {
+
+std::vector<std::string> calls;
+int32_t load_answer = 0;
+std::vector<int32_t> override_angles;
+std::vector<int32_t> drawn_directions;
+
+class screen_keys : public battle_fixture {
+protected:
+    void SetUp() override {
+        battle_fixture::SetUp();
+        calls.clear();
+        override_angles.clear();
+        drawn_directions.clear();
+        saved_menu_ = battle_menu_calls;
+        saved_loop_ = battle_loop_calls;
+        saved_shell_ = shell_hook_table;
+        battle_menu_calls = {};
+        battle_loop_calls = {};
+        shell_hook_table = {};
+        zoom_level = 7;
+        view_centre = {17152, 25088};
+        perspective_centre = {17000, 25000};
+        view_angle_override = -1;
+        order_drag_frames = 0;
+        line_of_sight_mode = 0;
+    }
+    void TearDown() override {
+        battle_menu_calls = saved_menu_;
+        battle_loop_calls = saved_loop_;
+        shell_hook_table = saved_shell_;
+        view_angle_override = -1;
+        line_of_sight_mode = 0;
+        battle_fixture::TearDown();
+    }
+    battle_menu_hooks saved_menu_{};
+    battle_screen_hooks saved_loop_{};
+    shell_hooks saved_shell_{};
+};
+
+void install_recording_hooks() {
+    battle_menu_calls.save_game_dialog = [](int32_t) { calls.push_back("save"); return 1; };
+    battle_menu_calls.load_game_dialog = [](int32_t) { calls.push_back("load"); return load_answer; };
+    battle_menu_calls.run_options_screen = [] { calls.push_back("options"); };
+    battle_menu_calls.preferences_screen = [] { calls.push_back("preferences"); };
+    battle_menu_calls.show_battle_report = [](int32_t m) { calls.push_back("report" + std::to_string(m)); return -1; };
+    battle_menu_calls.run_order_of_battle = [](int32_t s) { calls.push_back("oob" + std::to_string(s)); };
+    battle_menu_calls.show_courier_log = [] { calls.push_back("courier"); };
+    battle_menu_calls.overview_map_or_replay = [](int32_t m, int32_t f) {
+        calls.push_back("overview" + std::to_string(m) + "," + std::to_string(f));
+    };
+    battle_menu_calls.send_game_speed = [] { calls.push_back("speed" + std::to_string(game_speed)); };
+    shell_hook_table.show_battle_summary = [] { calls.push_back("summary"); };
+    battle_loop_calls.restore_battle_palette = [] { calls.push_back("palette"); };
+}
+
+TEST_F(screen_keys, KeysReachTheirScreens) {
+    install_recording_hooks();
+    const struct {
+        int32_t c, key;
+        std::vector<std::string> expected;
+    } rows[] = {
+        {'S', 0, {"save"}},
+        {'L', 0, {"load"}},
+        {'@', 0, {"overview7,1", "palette"}},
+        {0, static_cast<int32_t>(plat::VK_F1) + 4, {"report0"}},
+        {0, static_cast<int32_t>(plat::VK_F1) + 5, {"oob0"}},
+        {0, static_cast<int32_t>(plat::VK_F1) + 6, {"courier"}},
+        {0, static_cast<int32_t>(plat::VK_F1) + 7, {"summary", "palette"}},
+        {0, static_cast<int32_t>(plat::VK_F1) + 8, {"preferences"}},
+        {0, static_cast<int32_t>(plat::VK_F10), {"options", "palette"}},
+        {0, static_cast<int32_t>(plat::VK_F10) | 0x10000, {}},  // Shift+F10 is no page
+        {'+', 0, {"speed2"}},
+        {'-', 0, {"speed0"}},
+        {'F', 0, {"speed2"}},
+    };
+    for (const auto& r : rows) {
+        calls.clear();
+        game_speed = 1;
+        dispatch_battle_key(r.c, r.key, 0);
+        EXPECT_EQ(calls, r.expected) << "char " << r.c << " key " << r.key;
+    }
+}
+
+TEST_F(screen_keys, LoadKeyAimsTheViewOnlyAfterALoad) {
+    install_recording_hooks();
+    load_answer = 0;
+    view_request = {5, 5};
+    dispatch_battle_key('L', 0, 0);
+    EXPECT_EQ(view_request.x, 5) << "a cancelled load leaves the view";
+    load_answer = 1;
+    minutes_left = 3;
+    dispatch_battle_key('L', 0, 0);
+    EXPECT_EQ(view_request.x, view_centre.x);
+    EXPECT_EQ(minutes_left, 30);
+}
+
+TEST_F(screen_keys, KeysWithoutTheirPiecesDoNothingHarmful) {
+    // Every hook absent: the keys return and change nothing of the battle.
+    game_speed = 1;
+    for (int32_t c : {'S', 'L', '@', '?'}) dispatch_battle_key(c, 0, 0);
+    for (int32_t k = 4; k <= 9; ++k) dispatch_battle_key(0, static_cast<int32_t>(plat::VK_F1) + k, 0);
+    EXPECT_EQ(game_speed, 1);
+    EXPECT_EQ(line_of_sight_mode, 0) << "no selected unit, no sight";
+}
+
+TEST_F(screen_keys, LineOfSightTogglesForTheSelectedUnit) {
+    selected_unit = add_unit(0, UNIT_INFANTRY, 17000, 25000, 500, 0x111, 1);
+    battle_loop_calls.draw_terrain_view = [](int32_t, int32_t) {
+        drawn_directions.push_back(line_of_sight_request);
+    };
+    dispatch_battle_key('?', 0, 0);
+    EXPECT_EQ(line_of_sight_mode, 1);
+    EXPECT_EQ(drawn_directions, std::vector<int32_t>{1}) << "drawn once with the sight painted";
+    EXPECT_EQ(line_of_sight_request, 0);
+    dispatch_battle_key('?', 0, 0);
+    EXPECT_EQ(line_of_sight_mode, 0);
+    EXPECT_EQ(drawn_directions.size(), 1u);
+}
+
+TEST_F(screen_keys, TurnsAnimateInFourFrames) {
+    battle_loop_calls.draw_terrain_view = [](int32_t, int32_t) {
+        override_angles.push_back(view_angle_override);
+        drawn_directions.push_back(view_direction);
+    };
+    const struct {
+        int32_t key, prefs, from, eighths, to;
+    } rows[] = {
+        {static_cast<int32_t>(plat::VK_NEXT), 0, 0, 2, 2},
+        {static_cast<int32_t>(plat::VK_END), 0, 0, -2, 6},
+        {static_cast<int32_t>(plat::VK_RIGHT), 0x40, 3, -1, 2},  // reversed by the preference
+        {static_cast<int32_t>(plat::VK_DOWN), 0, 6, 4, 2},
+    };
+    for (const auto& r : rows) {
+        override_angles.clear();
+        drawn_directions.clear();
+        interface_prefs = PREF_NO_MICRO_RELIEF | r.prefs;
+        view_direction = r.from;
+        view_request = {1, 1};
+        dispatch_battle_key(0, r.key, 0);
+        ASSERT_EQ(override_angles.size(), 4u) << r.key;
+        const int32_t eighths = r.eighths;
+        const uint32_t start = static_cast<uint32_t>(r.from) << 29;
+        const int32_t step = static_cast<int32_t>(static_cast<uint32_t>(eighths) << 29) / 3;
+        for (int n = 0; n < 3; ++n) {
+            EXPECT_EQ(static_cast<uint32_t>(override_angles[n]), start + static_cast<uint32_t>(step * n)) << r.key << " frame " << n;
+            EXPECT_EQ(drawn_directions[n], r.from) << "the direction changes only with the last frame";
+        }
+        EXPECT_EQ(override_angles[3], -1);
+        EXPECT_EQ(drawn_directions[3], r.to);
+        EXPECT_EQ(view_direction, r.to);
+        EXPECT_EQ(view_request.x, perspective_centre.x);
+    }
+}
+
+TEST_F(screen_keys, EdgeScrollWaitsForThePointerAtTheStart) {
+    view_direction = 0;
+    // The pointer rests on the left edge as the battle starts: no scrolling while it stays.
+    reset_edge_scroll();
+    view_request = view_centre;
+    EXPECT_EQ(edge_scroll_and_hover(0, 100, 0), 0);
+    EXPECT_EQ(edge_scroll_and_hover(0, 100, 0), 0);
+    EXPECT_EQ(view_request.x, view_centre.x);
+    // It moves along the edge: now the edge scrolls.
+    EXPECT_EQ(edge_scroll_and_hover(0, 101, 0), 1);
+    EXPECT_LT(view_request.x, view_centre.x);
+    // A pointer that starts inside arms the edge at once.
+    reset_edge_scroll();
+    EXPECT_EQ(edge_scroll_and_hover(160, 120, 0), 0);
+    EXPECT_EQ(edge_scroll_and_hover(160, 0, 0), 1);
+}
+
+TEST_F(screen_keys, ReservePromptNamesTheCommanderTheUnitAndTheCost) {
+    // The texts come from the game folder's menu file.
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(MARRO_GAME_DIR), 0);
+    const int32_t slot = add_unit(0, UNIT_ARTILLERY, 17000, 25000, 100, 0x151, 1);
+    unit_record& u = unit_table[0][slot];
+    std::strncpy(u.name, "Pell", sizeof u.name);
+    u.flags |= UF_RESERVE;
+    u.scenario_index() = 3;
+    scenario_unit_list[3].reserve = 250;
+    const int32_t found = build_reserve_prompt(0, slot);
+    const std::string text = text_buffer;
+    ASSERT_EQ(chdir(cwd), 0);
+    ASSERT_EQ(found, 1);
+    EXPECT_NE(text.find("Reyne"), std::string::npos) << text;  // side 0's army commander
+    EXPECT_NE(text.find("Pell"), std::string::npos) << text;
+    EXPECT_NE(text.find("250"), std::string::npos) << "RESERVES2 names the cost: " << text;
+    EXPECT_EQ(text.back(), '\n') << "the last item line is ended";
+}
+
+TEST_F(screen_keys, NetworkClickOnAnotherPlayersBatteryTakesItsCommand) {
+    static std::vector<int32_t> assigned;
+    assigned.clear();
+    battle_menu_calls.assign_command_to_player = [](int32_t side, int32_t slot, int32_t player) {
+        assigned.insert(assigned.end(), {side, slot, player});
+    };
+    network_mode = 1;
+    local_player_index = 1;
+    view_direction = 0;
+    aim_view(17152, 25088);
+    const struct {
+        int kind;
+        int32_t id;
+        bool selectable, takes_command;
+    } rows[] = {
+        {UNIT_INFANTRY, 0x111, false, false},
+        {UNIT_ARTILLERY, 0x151, true, true},
+        {UNIT_COMMANDER, 0x110, true, true},   // a higher commander
+        {UNIT_COMMANDER, 0x111, true, false},  // a brigade commander is only selected
+    };
+    for (const auto& r : rows) {
+        reset_battle_tables();
+        assigned.clear();
+        const int32_t slot = add_unit(0, r.kind, 17152, 25088, 100, r.id, 1);
+        unit_table[0][slot].owner_player = 0;
+        selected_unit = -1;
+        // The only unit on the field is the nearest to any point of it.
+        input_record.design_x = 160;
+        input_record.design_y = 100;
+        input_record.button = 1;
+        input_record.double_click = 0;
+        handle_battle_click();
+        EXPECT_EQ(selected_unit == slot, r.selectable) << r.kind << "/" << r.id;
+        EXPECT_EQ(!assigned.empty(), r.takes_command) << r.kind << "/" << r.id;
+    }
+}
+
+}  // namespace
