@@ -75,6 +75,8 @@ if [ "$mode" = battle ]; then
 wait main_menu
 key 1
 wait battle_started
+# All is shown (allowed in the first game minute), so that ending now is granted.
+key SHIFT+M
 pause 400
 shot battle_start.bmp
 # The first commander: the view centres on him and he is selected.
@@ -102,8 +104,6 @@ wait tip_shown
 pause 400
 shot battle_help.bmp
 key RETURN
-# All is shown (allowed in the first game minute), so that ending now is granted.
-key SHIFT+M
 pause 300
 move 20 10
 pause 400
