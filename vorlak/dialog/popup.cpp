@@ -230,4 +230,10 @@ int32_t popup_message_service(const char* file, const char* key, uint32_t flags)
     return popup_message(file, key, flags, nullptr);
 }
 
+int32_t library_popup_service(const char* file, const char* key, uint32_t flags, int32_t* pressed_button) {
+    const int32_t answer = popup_message(file, key, flags, nullptr);
+    if (pressed_button) *pressed_button = answer == -1 ? 0 : g_pressed;
+    return answer;
+}
+
 }  // namespace vorlak

@@ -92,5 +92,8 @@ int32_t popup_ask_number(const char* key, int32_t number, idle_function idle);
 
 /// The display services' popup: popup_message with the given flags.
 int32_t popup_message_service(const char* file, const char* key, uint32_t flags);
+/// The library popup seam's popup (see vorlak/core/library_popup.h): popup_message, and the
+/// extra button that closed it.
+int32_t library_popup_service(const char* file, const char* key, uint32_t flags, int32_t* pressed_button);
 
 }  // namespace vorlak
