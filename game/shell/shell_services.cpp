@@ -49,7 +49,10 @@ int load_game_dialog(int) {
     return r ? r->load_game_choice : 1;
 }
 
-int tutorial_start(const char*) { return 1; }
+int tutorial_start(const char* name) {
+    if (service_recorder* r = current_service_recorder()) r->tutorials_started.push_back(name ? name : "");
+    return 1;
+}
 
 void fade_to_black() {}
 

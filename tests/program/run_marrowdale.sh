@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Runs the whole program in a fresh folder and checks the road it took from its exit dump.
 #   run_marrowdale.sh null <game directory> <output folder>
-#     headless: menu, a single battle at the fastest speed to its end, back to the menu, Esc.
+#     headless: menu, the tutorial entry, the first lesson picked in the scenario picker and
+#     fought at the fastest speed to its end, back to the menu, Esc.
 #   run_marrowdale.sh xvfb <game directory> <output folder>
 #     through SDL on a virtual X display: screenshots of the menu and of a battle, then Esc
 #     and the quit answer typed with xdotool.
 set -euo pipefail
 mode=$1 game=$2 out=$3
 mkdir -p "$out"
-rm -f "$out"/xvfb_* "$out"/null_dump.txt
+rm -f "$out"/xvfb_* "$out"/null_dump.txt "$out"/null_picker.bmp
 work=$(mktemp -d "${TMPDIR:-/tmp}/marro-program-XXXXXX")
 xvfb_pid=""
 game_pid=""
@@ -30,7 +31,11 @@ expect() { grep -Eq "$1" dump.txt || fail "dump lacks /$1/"; }
 if [ "$mode" = null ]; then
   cat > script.txt <<'SCRIPT'
 wait main_menu
-key 1
+key 3
+wait scenario_picker
+pause 400
+shot picker.bmp
+key RETURN
 wait battle_started
 key PLUS
 key PLUS
@@ -44,6 +49,7 @@ SCRIPT
   set -e
   [ "$rc" -eq 0 ] || fail "exit code $rc"
   expect '^checkpoint main_menu 2$'
+  expect '^checkpoint scenario_picker 1$'
   expect '^checkpoint battle_started 1$'
   expect '^checkpoint battle_ended 1$'
   expect '^checkpoint after_battle 1$'
@@ -55,6 +61,7 @@ SCRIPT
   expect '^exit 0$'
   grep -q quit_question dump.txt && fail "Esc in the menu must quit without the question"
   cp dump.txt "$out/null_dump.txt"
+  cp picker.bmp "$out/null_picker.bmp"
   echo "whole road passed"
   exit 0
 fi
@@ -69,7 +76,11 @@ wait main_menu
 move 400 300
 pause 700
 shot $out/xvfb_menu.bmp
-key 1
+key 3
+wait scenario_picker
+pause 700
+shot $out/xvfb_picker.bmp
+key RETURN
 wait battle_started
 pause 1500
 shot $out/xvfb_battle.bmp
@@ -100,5 +111,5 @@ expect '^checkpoint quit_question 1$'
 expect '^checkpoint battle_ended 1$'
 expect '^checkpoint main_menu 1$'
 expect '^exit 0$'
-for f in xvfb_menu xvfb_battle; do convert "$out/$f.bmp" "$out/$f.png" 2>/dev/null || true; done
+for f in xvfb_menu xvfb_picker xvfb_battle; do convert "$out/$f.bmp" "$out/$f.png" 2>/dev/null || true; done
 echo "windowed run passed"

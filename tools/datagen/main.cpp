@@ -8,6 +8,7 @@
 #include "films.h"
 #include "sounds_battle.h"
 #include "heights.h"
+#include "list_pictures.h"
 #include "places.h"
 #include "terrain.h"
 #include "vorlak_picture.h"
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
         {"gmapc.pcx", datagen::write_terrain},
         {"names.txt", datagen::write_names},
         {"vorlak.pcx", [](const datagen::battlefield&, const std::string& path) { return datagen::write_vorlak_picture(path); }},
+        {"listmap.pcx", datagen::write_list_map},
+        {"listicon.pcx", [](const datagen::battlefield&, const std::string& path) { return datagen::write_list_icons(path); }},
     };
     for (const product& p : products) {
         if (!p.write(field, dir + "/" + p.name)) {
