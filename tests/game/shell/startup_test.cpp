@@ -79,23 +79,35 @@ TEST_F(startup_test, a_stored_marker_alone_is_no_first_run) {
 TEST_F(startup_test, a_tutorial_never_writes_the_preferences) {
     const std::string settings = "Interface Pref.=-2147221504\r\nWindowed Mode=1\r\n";
     write_settings(settings);
-    EXPECT_EQ(run("wait main_menu\nkey 3\nwait battle_started\nkey ESC\nwait quit_question\nkey Y\n"), 0);
+    EXPECT_EQ(run("wait main_menu\nkey 3\nwait scenario_picker\nkey RETURN\nwait battle_started\nkey ESC\n"
+                  "wait quit_question\nkey Y\n"),
+              0);
+    EXPECT_EQ(checkpoint_count("scenario_picker"), 1);
     EXPECT_EQ(checkpoint_count("battle_ended"), 1);
     EXPECT_EQ(read_file("Marrowdale.INI"), "[Tolvane's Marrowdale]\r\n" + settings);
 }
 
 int32_t g_clock_at_end = 0;
 
-TEST_F(startup_test, a_single_battle_runs_to_its_end_and_comes_back_to_the_menu) {
+TEST_F(startup_test, a_battle_picked_in_the_picker_runs_to_its_end_and_comes_back_to_the_menu) {
     write_settings("Interface Pref.=-2147483648\r\nWindowed Mode=1\r\n");
     g_clock_at_end = 0;
     battle_loop_calls.after_pass = [] { g_clock_at_end = game_clock; };
-    EXPECT_EQ(run("wait main_menu\nkey 1\nwait battle_started\nkey PLUS\nkey PLUS\nwait battle_ended\n"
-                  "wait main_menu\nkey ESC\n"),
+    EXPECT_EQ(run("wait main_menu\nkey 3\nwait scenario_picker\nkey RETURN\nwait battle_started\nkey PLUS\nkey PLUS\n"
+                  "wait battle_ended\nwait main_menu\nkey ESC\n"),
               0);
     EXPECT_EQ(checkpoint_count("main_menu"), 2);
     EXPECT_EQ(checkpoint_count("after_battle"), 1);
     EXPECT_GE(g_clock_at_end, scenario_end_minute * TICKS_PER_MINUTE);
+    EXPECT_TRUE(harness_script_done());
+}
+
+TEST_F(startup_test, the_single_battle_entry_opens_the_picker_and_escape_comes_back_to_the_menu) {
+    write_settings("Interface Pref.=-2147483648\r\nWindowed Mode=1\r\n");
+    EXPECT_EQ(run("wait main_menu\nkey 1\nwait scenario_picker\nkey ESC\nwait main_menu\nkey ESC\n"), 0);
+    EXPECT_EQ(checkpoint_count("scenario_picker"), 1);
+    EXPECT_EQ(checkpoint_count("no_scenario"), 1);
+    EXPECT_EQ(checkpoint_count("battle_started"), 0);
     EXPECT_TRUE(harness_script_done());
 }
 
