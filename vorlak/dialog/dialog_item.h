@@ -62,6 +62,7 @@ public:
     void on_scroll_end(int32_t id, int32_t position) override;
     void on_scroll(int32_t id, int32_t position) override;
     void on_focus(int32_t gained) override;
+    void focus_next() override;
     void draw() override;
 
 private:
