@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "plat/input.h"
 #include "plat/window.h"
 #include "plugin/plugin_state.h"
 #include "vorlak/graphics/font.h"
@@ -28,7 +29,8 @@ int32_t modify_offer_dialog::run(plat::hwnd host, offer_record* offer) {
     const plat::rect r = plat::get_window_rect(host);
     const int32_t host_width = r.right - r.left, host_height = r.bottom - r.top;
     const int32_t w = host_width / 2, h = host_height / 2;
-    if (create_in_host((host_width - w) / 2, (host_height - h) / 2, w, h, nullptr, 0, host) != vorlak::OK) return -2;
+    // A window of its own over the host (not a child clipped to it), then centred on the screen.
+    if (create((host_width - w) / 2, (host_height - h) / 2, w, h, nullptr, 0, nullptr) != vorlak::OK) return -2;
     center_on_screen();
     vorlak::font* f = vorlak::default_font();
     const int32_t button_width = (surface_width() - 30) / 2;
@@ -39,9 +41,13 @@ int32_t modify_offer_dialog::run(plat::hwnd host, offer_record* offer) {
         return -2;
     }
     offer_ = offer;
+    // The keyboard comes to the dialog (Enter and Esc end it) and goes back afterwards.
+    const plat::hwnd had_focus = plat::get_focus();
+    plat::set_focus(hwnd());
     install_mouse_hook(hwnd());
     run_modal(g_idle);
     remove_mouse_hook();
+    if (had_focus != 0 && plat::is_window(had_focus)) plat::set_focus(had_focus);
     return result_;
 }
 
