@@ -23,6 +23,7 @@
 #include "game/shell/harness.h"
 #include "game/shell/input_record.h"
 #include "game/shell/main_window.h"
+#include "game/shell/saved_game_pieces.h"
 #include "game/shell/screen_hooks.h"
 #include "game/shell/settings.h"
 #include "plat/backend.h"
@@ -100,6 +101,7 @@ void install_battle_pieces() {
     if (!battle_loop_calls.update_shell_effects) battle_loop_calls.update_shell_effects = update_shell_effects;
     if (!battle_loop_calls.take_battle_input) install_battle_input();
     if (!battle_loop_calls.draw_battle_overlay) battle_loop_calls.draw_battle_overlay = draw_battle_overlay_frame;
+    install_saved_game_pieces();
 }
 
 /// The lobby road: a battle set up by the multiplayer screens, run at once.
