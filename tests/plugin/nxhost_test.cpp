@@ -84,6 +84,32 @@ TEST(nxhost, edits_an_offer_through_the_dialog_and_prelaunches_it) {
         EXPECT_NE(ini.find(key), std::string::npos) << key << "\n" << ini;
 }
 
+TEST(nxhost, launch_starts_the_game_once_per_folder_with_its_lobby_file_and_the_offer) {
+    ASSERT_NE(plugin().handle, nullptr);
+    // A stand-in for the game: it reports what it was given and ends with its own code.
+    const fs::path game = plugin().root / "fake_game.sh";
+    std::ofstream(game) << "#!/bin/sh\ncat \"$MARRO_NET_LOBBY\" > seen.txt\npwd >> seen.txt\n"
+                           "grep -c '^SCENARIO=' Marrowdale.INI >> seen.txt\nexit 7\n";
+    fs::permissions(game, fs::perms::owner_all);
+    const fs::path first = plugin().root / "game_a", second = plugin().root / "game_b";
+    fs::create_directories(first);
+    fs::create_directories(second);
+    const run_result r = run_host(plugin().plugin_folder / "libNXMarro.so",
+                                  "open\nprelaunch\nlaunch " + game.string() + " " + first.string() + " " +
+                                      second.string() + "\nclose\n");
+    EXPECT_EQ(r.exit_code, 0);
+    const std::vector<std::string> tail(r.lines.end() - 3, r.lines.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"LAUNCHED " + first.string() + " 7", "LAUNCHED " + second.string() + " 7",
+                                              "CLOSE 0"}));
+    const std::string a = read_text(first / "seen.txt"), b = read_text(second / "seen.txt");
+    EXPECT_NE(a.find("mode=create"), std::string::npos) << a;
+    EXPECT_NE(b.find("mode=join"), std::string::npos) << b;
+    for (const std::string& seen : {a, b}) {
+        EXPECT_NE(seen.find("session=nxhost battle"), std::string::npos) << seen;
+        EXPECT_NE(seen.find("\n1\n"), std::string::npos) << "the offer's settings are in the game's folder:\n" << seen;
+    }
+}
+
 TEST(nxhost, a_library_without_the_exports_is_refused) {
     const run_result r = run_host(fs::path(MARRO_BINARY_DIR) / "test_libs" / "fake_sound_engine.so", "open\n");
     EXPECT_EQ(r.exit_code, 2);
