@@ -1,6 +1,7 @@
 /** @file nxhost_test.cpp The test host drives the built plug-in headless: exports, the offer, refused sizes, edits and cancels through the modify dialog with the host's clicks swallowed, prelaunch. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -89,15 +90,17 @@ TEST(nxhost, launch_starts_the_game_once_per_folder_with_its_lobby_file_and_the_
     // A stand-in for the game: it reports what it was given and ends with its own code.
     const fs::path game = plugin().root / "fake_game.sh";
     std::ofstream(game) << "#!/bin/sh\ncat \"$MARRO_NET_LOBBY\" > seen.txt\npwd >> seen.txt\n"
-                           "grep -c '^SCENARIO=' Marrowdale.INI >> seen.txt\nexit 7\n";
+                           "grep -c '^SCENARIO=3' Marrowdale.INI >> seen.txt\nexit 7\n";
     fs::permissions(game, fs::perms::owner_all);
     const fs::path first = plugin().root / "game_a", second = plugin().root / "game_b";
     fs::create_directories(first);
     fs::create_directories(second);
     const run_result r = run_host(plugin().plugin_folder / "libNXMarro.so",
-                                  "open\nprelaunch\nlaunch " + game.string() + " " + first.string() + " " +
+                                  "open\nchange 3 0 2 The Ridge\nprelaunch\nlaunch " + game.string() + " " + first.string() + " " +
                                       second.string() + "\nclose\n");
     EXPECT_EQ(r.exit_code, 0);
+    ASSERT_GE(r.lines.size(), 5u);
+    EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), "CHANGED 0"), r.lines.end());
     const std::vector<std::string> tail(r.lines.end() - 3, r.lines.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"LAUNCHED " + first.string() + " 7", "LAUNCHED " + second.string() + " 7",
                                               "CLOSE 0"}));
@@ -106,7 +109,7 @@ TEST(nxhost, launch_starts_the_game_once_per_folder_with_its_lobby_file_and_the_
     EXPECT_NE(b.find("mode=join"), std::string::npos) << b;
     for (const std::string& seen : {a, b}) {
         EXPECT_NE(seen.find("session=nxhost battle"), std::string::npos) << seen;
-        EXPECT_NE(seen.find("\n1\n"), std::string::npos) << "the offer's settings are in the game's folder:\n" << seen;
+        EXPECT_NE(seen.find("\n1\n"), std::string::npos) << "the changed offer's settings are in the game's folder:\n" << seen;
     }
 }
 
