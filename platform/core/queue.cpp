@@ -347,4 +347,9 @@ void reset_input_state() {
     s.message_modifiers = 0;
 }
 
+int queued_input() {
+    std::lock_guard lock(detail::g_mutex);
+    return static_cast<int>(detail::g_input.size());
+}
+
 }  // namespace plat

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "plat/input.h"
+#include "plat/library.h"
 #include "plat/mouse_hook.h"
 #include "plat/msgbox.h"
 #include "plat/screen.h"
 #include "plat/window.h"
 #include "plugin/plugin_fixture.h"
+#include "vorlak/sound/fake_engine/fake_engine.h"
 
 namespace {
 
@@ -242,6 +244,29 @@ TEST_F(plugin_exports, modify_confirmed_by_enter_hands_the_record_back) {
     expect_in_caller_folder();
     p.close_offer();
     plat::destroy_window(host);
+}
+
+TEST_F(plugin_exports, the_plug_in_starts_no_sound) {
+    // Any sound the plug-in started would go through this recording engine.
+    const std::string fake = std::string(MARRO_BINARY_DIR) + "/test_libs/fake_sound_engine.so";
+    setenv("PLAT_LIBRARY_SOUND", fake.c_str(), 1);
+    plat::library engine = plat::load_library("sound.dll");
+    ASSERT_NE(engine, nullptr);
+    auto* state = reinterpret_cast<fake_engine::state* (*)()>(plat::library_symbol(engine, "fake_engine_state"));
+    ASSERT_NE(state, nullptr);
+    const plat::hwnd host = make_host_window(400, 300);
+    uint8_t opened[83] = {};
+    uint32_t size = 0;
+    ASSERT_EQ(p.open_offer(host, 0, opened, &size), 0);
+    plat::inject_key(plat::VK_ESCAPE, true);
+    plat::inject_key(plat::VK_ESCAPE, false);
+    EXPECT_EQ(p.modify_offer(host, opened), 2);
+    p.close_offer();
+    plat::destroy_window(host);
+    EXPECT_EQ(state()->count, 0) << "the engine was never called";
+    EXPECT_EQ(state()->live_objects, 0);
+    unsetenv("PLAT_LIBRARY_SOUND");
+    plat::free_library(engine);
 }
 
 TEST_F(plugin_exports, negotiation_entry_points_answer_as_fixed) {

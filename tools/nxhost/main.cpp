@@ -22,7 +22,7 @@
  *                              second) and the "NXCONFIG" section written at prelaunch; waits
  *                              for both and prints their exit codes
  *  The modify dialog stands at half the host's size, centred on the screen; the input lines
- *  before a "modify" are given one every quarter second while it runs. */
+ *  before a "modify" are given while it runs, each 200 ms after the one before was taken. */
 #include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,7 +62,7 @@ const char* const EXPORTS[9] = {"NXOpenOffer",          "NXCloseOffer",         
 
 constexpr uint32_t RECORD_SIZE = 83;
 /// Time between two input steps of the player during "modify".
-constexpr int STEP_MS = 250;
+constexpr int STEP_MS = 200;
 
 int g_host_clicks = 0;
 
@@ -244,6 +244,9 @@ int run_line(host_state& h, const std::string& line) {
             for (const auto& step : steps) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(STEP_MS));
                 step();
+                // The next step waits until this one was taken up.
+                for (int waited = 0; plat::queued_input() > 0 && waited < 10000; waited += 5)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         });
         const int32_t r = fn(h.window, h.offer);

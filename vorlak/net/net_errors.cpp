@@ -2,9 +2,9 @@
 #include "vorlak/net/net_errors.h"
 
 #include "plat/net.h"
+#include "vorlak/core/library_popup.h"
 #include "vorlak/core/startup_directx.h"
 #include "vorlak/core/text_params.h"
-#include "vorlak/dialog/popup.h"
 
 namespace vorlak {
 
@@ -49,7 +49,8 @@ const char* dplay_error_name(int32_t service_result) {
 
 int32_t report_dplay_error(int32_t service_result) {
     if (const char* name = dplay_error_name(service_result)) set_text_param(0, name);
-    if (popup_message("vorlak", "DPLAYERROR", 0x10040, g_connect_idle) == -1) return 0;
+    // Through the library's popup seam, which the library start installs.
+    if (show_library_popup("vorlak", "DPLAYERROR", 0x10040, nullptr) == -1) return 0;
     return offer_directx_setup();
 }
 

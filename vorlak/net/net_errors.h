@@ -12,8 +12,9 @@ const char* dplay_error_name(int32_t service_result);
 
 /**
  * Puts the failure's name into text slot 0 (a code without a name leaves the slot as it was),
- * shows the popup "DPLAYERROR" of the "vorlak" texts with flags 0x10040, and when the player
- * does not cancel it, runs the set-up offer: its result, or 0 after a cancel.
+ * shows the popup "DPLAYERROR" of the "vorlak" texts with flags 0x10040 through the library's
+ * popup seam, and when the player does not cancel it, runs the set-up offer: its result, or 0
+ * after a cancel (also when no popup can be shown).
  */
 int32_t report_dplay_error(int32_t service_result);
 

@@ -204,6 +204,26 @@ TEST_F(modify_dialog, flows_change_the_offer_as_chosen) {
     }
 }
 
+TEST_F(modify_dialog, scenario_choice_offers_the_random_battle_then_the_listed_scenarios) {
+    std::vector<std::pair<std::string, int32_t>> entries;
+    bool picture = false;
+    int waits = 0;
+    set_steps({click_zone(MODIFY_ZONE_SCENARIO), [&] { return current_dialog() != nullptr && ++waits > 30; },
+               in_choice([&](vorlak::text_dialog* d) {
+                   for (int32_t i = 0; i < d->list()->item_count(); ++i)
+                       entries.emplace_back(d->list()->text_at(i), d->list()->value_at(i));
+                   picture = golden::save_screen_png(golden::screenshot_path("modify_offer_scenario_choice"));
+                   d->on_command(-2);
+               }),
+               press(dialog_.cancel_button())});
+    EXPECT_EQ(dialog_.run(host_, &offer_), -2);
+    EXPECT_TRUE(all_played());
+    const std::vector<std::pair<std::string, int32_t>> expected = {
+        {"Random battle", 0}, {"Skirmish at the Mill", 1}, {"The Ridge", 3}, {"Five Roads", 6}};
+    EXPECT_EQ(entries, expected);
+    EXPECT_TRUE(picture);
+}
+
 TEST_F(modify_dialog, escape_ends_with_cancel_and_the_hook_is_gone) {
     set_steps({[&] {
         if (current_dialog() != nullptr || dialog_.hwnd() == 0) return false;

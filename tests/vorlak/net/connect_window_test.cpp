@@ -9,6 +9,7 @@
 #include "net_fixture.h"
 #include "plat/net.h"
 #include "support/screen_png.h"
+#include "vorlak/core/library_popup.h"
 #include "vorlak/core/text_params.h"
 #include "vorlak/dialog/choice_item.h"
 #include "vorlak/dialog/editbox_item.h"
@@ -76,9 +77,13 @@ protected:
         plat::net_set_faults(nullptr);
         plat::use_manual_clock(true, 100000);
         set_connect_idle(play_script);
+        set_popup_idle(play_script);
+        set_library_popup(library_popup_service);
     }
     void TearDown() override {
         set_connect_idle(nullptr);
+        set_popup_idle(nullptr);
+        set_library_popup(nullptr);
         popup_close();
         plat::use_manual_clock(false);
         plat::net_set_transport(plat::net_transport::udp);
@@ -330,6 +335,18 @@ TEST_F(connect_test, error_popup_names_known_failures_and_keeps_the_slot_for_oth
         EXPECT_STREQ(global_text_params().text_params[0], c.slot_after);
         EXPECT_NE(body.find(c.slot_after), std::string::npos) << body;
     }
+}
+
+TEST_F(connect_test, going_on_from_the_error_popup_runs_the_set_up_offer) {
+    std::string next_title;
+    set_script({in_dialog([] { current_dialog()->on_command(1); }),  // "Continue"
+                in_dialog([&] {
+                    next_title = current_dialog()->title();
+                    current_dialog()->on_command(-2);
+                })});
+    EXPECT_EQ(report_dplay_error(plat::NET_TIMEOUT), 0);
+    EXPECT_TRUE(script_done());
+    EXPECT_EQ(next_title, "Set-up") << "the offer to install the system components follows";
 }
 
 }  // namespace
