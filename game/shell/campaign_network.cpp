@@ -12,6 +12,7 @@
 #include "game/model/random_battle.h"
 #include "game/model/scenario.h"
 #include "game/shell/input_record.h"
+#include "game/shell/save_dialogs.h"
 #include "game/shell/save_game.h"
 #include "game/shell/screen_hooks.h"
 #include "game/shell/settings.h"
@@ -31,7 +32,7 @@ void run_campaign_script_for_next() {
 }
 
 void save_network_campaign() {
-    if (battle_hooks.save_game) battle_hooks.save_game(SAVE_TYPE_QUIT);
+    save_game_dialog(SAVE_TYPE_QUIT);
     run_campaign_script_for_next();
     if (scenario_number == -1 || scenario_number >= 90) return;
     reset_battle_tables();
@@ -52,8 +53,8 @@ void save_network_campaign() {
     quit_flag = 0;
     update_battle_events();
     spread_opposing_units();
-    if (battle_menu_calls.save_game_dialog) battle_menu_calls.save_game_dialog(-1);
-    if (battle_menu_calls.load_game_dialog) battle_menu_calls.load_game_dialog(SAVE_TYPE_QUIT);
+    save_game_dialog(-1);
+    load_game_dialog(SAVE_TYPE_QUIT);
     battle_end_code = 1;
     battle_ended = 1;
     network_mode = 1;

@@ -19,6 +19,7 @@
 #include "game/shell/page_draw.h"
 #include "game/shell/report_rules.h"
 #include "game/shell/report_steps.h"
+#include "game/shell/save_dialogs.h"
 #include "game/shell/save_game.h"
 #include "game/shell/screen_hooks.h"
 #include "game/shell/settings.h"
@@ -46,10 +47,14 @@ void stop_ambient() {
 /// Saves through the menus' save hook with the clock one tick back, so that the saved
 /// battle resumes before its end; the running clock is left as it was.
 void save_one_tick_back(int32_t type) {
-    if (!battle_menu_calls.save_game_dialog) return;
     const int32_t clock = game_clock;
     --game_clock;
-    battle_menu_calls.save_game_dialog(type);
+    // The end save says nothing (a failure does not stop the report); the player's own
+    // save through the file window shows its outcome.
+    if (type == SAVE_TYPE_END)
+        save_game_dialog(type);
+    else
+        save_game_and_report(type);
     game_clock = clock;
 }
 

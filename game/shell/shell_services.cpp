@@ -45,10 +45,6 @@ int run_options_screen() {
     return r ? r->options_choice : 1;
 }
 
-int load_game_dialog(int) {
-    const service_recorder* r = current_service_recorder();
-    return r ? r->load_game_choice : 1;
-}
 
 void fade_to_black() {}
 
