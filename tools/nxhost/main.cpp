@@ -18,6 +18,7 @@
  *    type <text>               characters for the next "modify"
  *    bmp <file>                the screen as a picture
  *    env NAME=VALUE            a variable for the games "launch" starts
+ *    envfor <n> NAME=VALUE     a variable for game n only (0: the creating one, 1: the joining one)
  *    timeout <seconds>         how long "launch" waits before it ends the games (300)
  *    launch <game program> <folder> [<folder>]   runs the game once per folder, each with its
  *                              own lobby connection file (create in the first, join in the
@@ -39,6 +40,7 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <tuple>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,7 +84,8 @@ struct host_state {
     uint8_t offer[RECORD_SIZE] = {};
     uint32_t change_size = RECORD_SIZE;
     /// Variables the launched games get, and how long they may run.
-    std::vector<std::pair<std::string, std::string>> game_environment;
+    /// (game index or -1 for every game, name, value)
+    std::vector<std::tuple<int, std::string, std::string>> game_environment;
     int launch_seconds = 300;
     /// Player input for the next "modify", given one step at a time while it runs.
     std::vector<std::function<void()>> input;
@@ -173,7 +176,8 @@ void launch(const host_state& h, const std::string& program, const std::vector<s
             if (chdir(folder.c_str()) != 0) _exit(127);
             const std::string lobby = (folder / "lobby.txt").string();
             setenv("MARRO_NET_LOBBY", lobby.c_str(), 1);
-            for (const auto& [name, value] : h.game_environment) setenv(name.c_str(), value.c_str(), 1);
+            for (const auto& [index, name, value] : h.game_environment)
+                if (index < 0 || static_cast<size_t>(index) == i) setenv(name.c_str(), value.c_str(), 1);
             execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -285,12 +289,14 @@ int run_line(host_state& h, const std::string& line) {
     } else if (word == "prelaunch") {
         auto fn = reinterpret_cast<prelaunch_fn>(dlsym(h.plugin, "NXPrelaunchOffer"));
         std::printf("PRELAUNCH %d\n", fn(0, 0, 0, 0, 0, h.offer));
-    } else if (word == "env") {
+    } else if (word == "env" || word == "envfor") {
+        int index = -1;
+        if (word == "envfor" && !(in >> index)) return 1;
         std::string assignment;
         in >> assignment;
         const size_t eq = assignment.find('=');
         if (eq == std::string::npos || eq == 0) return 1;
-        h.game_environment.emplace_back(assignment.substr(0, eq), assignment.substr(eq + 1));
+        h.game_environment.emplace_back(index, assignment.substr(0, eq), assignment.substr(eq + 1));
     } else if (word == "timeout") {
         in >> h.launch_seconds;
     } else if (word == "poke") {
