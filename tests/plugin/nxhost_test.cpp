@@ -89,14 +89,14 @@ TEST(nxhost, launch_starts_the_game_once_per_folder_with_its_lobby_file_and_the_
     ASSERT_NE(plugin().handle, nullptr);
     // A stand-in for the game: it reports what it was given and ends with its own code.
     const fs::path game = plugin().root / "fake_game.sh";
-    std::ofstream(game) << "#!/bin/sh\ncat \"$MARRO_NET_LOBBY\" > seen.txt\npwd >> seen.txt\n"
+    std::ofstream(game) << "#!/bin/sh\ncat \"$MARRO_NET_LOBBY\" > seen.txt\necho \"$NXHOST_TEST_VALUE:$NXHOST_ONE\" >> seen.txt\n"
                            "grep -c '^SCENARIO=3' Marrowdale.INI >> seen.txt\nexit 7\n";
     fs::permissions(game, fs::perms::owner_all);
     const fs::path first = plugin().root / "game_a", second = plugin().root / "game_b";
     fs::create_directories(first);
     fs::create_directories(second);
     const run_result r = run_host(plugin().plugin_folder / "libNXMarro.so",
-                                  "open\nchange 3 0 2 The Ridge\nprelaunch\nlaunch " + game.string() + " " + first.string() + " " +
+                                  "open\nchange 3 0 2 The Ridge\nprelaunch\nenv NXHOST_TEST_VALUE=given\nenvfor 1 NXHOST_ONE=joiner\nlaunch " + game.string() + " " + first.string() + " " +
                                       second.string() + "\nclose\n");
     EXPECT_EQ(r.exit_code, 0);
     ASSERT_GE(r.lines.size(), 5u);
@@ -107,10 +107,27 @@ TEST(nxhost, launch_starts_the_game_once_per_folder_with_its_lobby_file_and_the_
     const std::string a = read_text(first / "seen.txt"), b = read_text(second / "seen.txt");
     EXPECT_NE(a.find("mode=create"), std::string::npos) << a;
     EXPECT_NE(b.find("mode=join"), std::string::npos) << b;
+    EXPECT_NE(a.find("given:\n"), std::string::npos) << "a variable for the second game only:\n" << a;
+    EXPECT_NE(b.find("given:joiner\n"), std::string::npos) << b;
     for (const std::string& seen : {a, b}) {
         EXPECT_NE(seen.find("session=nxhost battle"), std::string::npos) << seen;
+        EXPECT_NE(seen.find("given"), std::string::npos) << "the variables given to the games:\n" << seen;
         EXPECT_NE(seen.find("\n1\n"), std::string::npos) << "the changed offer's settings are in the game's folder:\n" << seen;
     }
+}
+
+TEST(nxhost, a_game_that_does_not_end_is_ended_at_the_time_limit) {
+    ASSERT_NE(plugin().handle, nullptr);
+    const fs::path game = plugin().root / "hung_game.sh";
+    std::ofstream(game) << "#!/bin/sh\nexec sleep 60\n";
+    fs::permissions(game, fs::perms::owner_all);
+    const fs::path folder = plugin().root / "game_hung";
+    fs::create_directories(folder);
+    const run_result r =
+        run_host(plugin().plugin_folder / "libNXMarro.so", "open\nprelaunch\ntimeout 1\nlaunch " + game.string() + " " + folder.string() + "\n");
+    EXPECT_EQ(r.exit_code, 0);
+    ASSERT_FALSE(r.lines.empty());
+    EXPECT_EQ(r.lines.back(), "LAUNCHED " + folder.string() + " -1");
 }
 
 TEST(nxhost, a_library_without_the_exports_is_refused) {

@@ -17,13 +17,17 @@
  *    key esc|enter|down|up|tab   a key for the next "modify"
  *    type <text>               characters for the next "modify"
  *    bmp <file>                the screen as a picture
+ *    env NAME=VALUE            a variable for the games "launch" starts
+ *    envfor <n> NAME=VALUE     a variable for game n only (0: the creating one, 1: the joining one)
+ *    timeout <seconds>         how long "launch" waits before it ends the games (300)
  *    launch <game program> <folder> [<folder>]   runs the game once per folder, each with its
  *                              own lobby connection file (create in the first, join in the
  *                              second) and the "NXCONFIG" section written at prelaunch; waits
- *                              for both and prints their exit codes
+ *                              for both and prints their exit codes (-1: ended by nxhost)
  *  The modify dialog stands at half the host's size, centred on the screen; the input lines
  *  before a "modify" are given while it runs, each 200 ms after the one before was taken. */
 #include <dlfcn.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +40,7 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <tuple>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,6 +83,10 @@ struct host_state {
     int32_t width = 640, height = 480;
     uint8_t offer[RECORD_SIZE] = {};
     uint32_t change_size = RECORD_SIZE;
+    /// Variables the launched games get, and how long they may run.
+    /// (game index or -1 for every game, name, value)
+    std::vector<std::tuple<int, std::string, std::string>> game_environment;
+    int launch_seconds = 300;
     /// Player input for the next "modify", given one step at a time while it runs.
     std::vector<std::function<void()>> input;
 };
@@ -167,16 +176,38 @@ void launch(const host_state& h, const std::string& program, const std::vector<s
             if (chdir(folder.c_str()) != 0) _exit(127);
             const std::string lobby = (folder / "lobby.txt").string();
             setenv("MARRO_NET_LOBBY", lobby.c_str(), 1);
+            for (const auto& [index, name, value] : h.game_environment)
+                if (index < 0 || static_cast<size_t>(index) == i) setenv(name.c_str(), value.c_str(), 1);
             execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         started.push_back(pid);
     }
-    for (size_t i = 0; i < started.size(); ++i) {
-        int status = 0;
-        waitpid(started[i], &status, 0);
-        std::printf("LAUNCHED %s %d\n", folders[i].c_str(), WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    // Both games get the same time; one still running then is ended (exit code -1).
+    std::vector<int> codes(started.size(), -1);
+    std::vector<bool> ended(started.size(), false);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(h.launch_seconds);
+    for (size_t left = started.size(); left > 0;) {
+        for (size_t i = 0; i < started.size(); ++i) {
+            int status = 0;
+            if (ended[i] || waitpid(started[i], &status, WNOHANG) != started[i]) continue;
+            ended[i] = true;
+            codes[i] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            --left;
+        }
+        if (left == 0) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            for (size_t i = 0; i < started.size(); ++i) {
+                if (ended[i]) continue;
+                kill(started[i], SIGKILL);
+                waitpid(started[i], nullptr, 0);
+                ended[i] = true;
+            }
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    for (size_t i = 0; i < started.size(); ++i) std::printf("LAUNCHED %s %d\n", folders[i].c_str(), codes[i]);
 }
 
 int run_line(host_state& h, const std::string& line) {
@@ -258,6 +289,16 @@ int run_line(host_state& h, const std::string& line) {
     } else if (word == "prelaunch") {
         auto fn = reinterpret_cast<prelaunch_fn>(dlsym(h.plugin, "NXPrelaunchOffer"));
         std::printf("PRELAUNCH %d\n", fn(0, 0, 0, 0, 0, h.offer));
+    } else if (word == "env" || word == "envfor") {
+        int index = -1;
+        if (word == "envfor" && !(in >> index)) return 1;
+        std::string assignment;
+        in >> assignment;
+        const size_t eq = assignment.find('=');
+        if (eq == std::string::npos || eq == 0) return 1;
+        h.game_environment.emplace_back(index, assignment.substr(0, eq), assignment.substr(eq + 1));
+    } else if (word == "timeout") {
+        in >> h.launch_seconds;
     } else if (word == "poke") {
         // A click on the host's window now, outside any dialog: the host hears it.
         g_host_clicks = 0;

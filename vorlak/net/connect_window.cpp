@@ -104,6 +104,8 @@ void connect_window::refresh() {
                rect_height(session_panel_) - 4, 4096);
     list_.set_fonts(font_, nullptr, nullptr);
     list_.set_auto_size(0);
+    // Rows as high as the player icon is wide, as the players' lines beside them.
+    list_.row_height = connect_icon.source_width() > 0 ? connect_icon.source_width() : -1;
     if (found_.count() == 0) {
         list_.add_item(NO_SESSIONS, 0);
     } else {

@@ -18,6 +18,7 @@
 #include "vorlak/net/connect_window.h"
 #include "vorlak/net/net_errors.h"
 #include "vorlak/net/network.h"
+#include "vorlak/window/startup_images.h"
 #include "vorlak/window/window_state.h"
 
 using namespace vorlak;
@@ -73,6 +74,8 @@ protected:
     void SetUp() override {
         text_dialog_test::SetUp();
         std::filesystem::copy_file(std::filesystem::path(MARRO_SOURCE_DIR) / "data" / "vorlak.TXT", dir_ / "vorlak.TXT");
+        std::filesystem::copy_file(std::filesystem::path(MARRO_GAME_DIR) / "vorlak.pcx", dir_ / "vorlak.pcx");
+        ASSERT_EQ(load_connect_icons(), OK);
         plat::net_set_transport(plat::net_transport::in_process);
         plat::net_set_faults(nullptr);
         plat::use_manual_clock(true, 100000);
@@ -84,6 +87,7 @@ protected:
         set_connect_idle(nullptr);
         set_popup_idle(nullptr);
         set_library_popup(nullptr);
+        free_connect_icons();
         popup_close();
         plat::use_manual_clock(false);
         plat::net_set_transport(plat::net_transport::udp);
