@@ -56,9 +56,13 @@ int32_t tutorial_show_popup(const char* section) {
         if (icon >= 0 && icon < 40 && command_bar_art.symbols[0][icon][0].width() > 0)
             popup.set_picture(&command_bar_art.symbols[player_side == 1 ? 1 : 0][icon][0]);
         rt.pressed = -1;
-        checkpoint("tutorial_popup");
+        // A popup that holds the battle until it is answered has a checkpoint of its own.
+        checkpoint((flags & 0x4000u) ? "tutorial_popup" : "tutorial_modal");
         // The dialog's own answer is not the section's: its buttons reach on_command.
-        popup.execute(0, nullptr);
+        popup.execute(0, [] {
+            harness_service();  // the input script reaches a popup that holds the battle
+            return 1;
+        });
     }
     if (pointing) zoom_box::close();
     flush_input();

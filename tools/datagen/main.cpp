@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "art_pages.h"
 #include "art_sheets.h"
 #include "battlefield.h"
 #include "films.h"
@@ -56,5 +57,6 @@ int main(int argc, char** argv) {
         }
     }
     if (!datagen::write_art_sheets(dir, art_preview)) return 1;
+    if (!datagen::write_page_art(dir)) return 1;
     return 0;
 }
