@@ -46,7 +46,6 @@ struct service_recorder {
     int opponent_choice = 1;      ///< choose_opponent_and_options in a campaign
     int options_choice = 1;       ///< run_options_screen
     int load_game_choice = 1;     ///< load_game_dialog
-    std::vector<std::string> tutorials_started;  ///< names given to tutorial_start
 };
 
 /// Installs `recorder` (nullptr to stop recording); returns the previous one.

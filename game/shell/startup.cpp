@@ -16,7 +16,7 @@
 #include "game/model/battle_tables.h"
 #include "game/model/geometry.h"
 #include "game/model/map_files.h"
-#include "game/model/scenario_picker.h"
+#include "game/shell/after_action.h"
 #include "game/shell/battle_overlay_frame.h"
 #include "game/shell/film_window.h"
 #include "game/shell/front_end.h"
@@ -24,13 +24,16 @@
 #include "game/shell/harness.h"
 #include "game/shell/input_record.h"
 #include "game/shell/main_window.h"
+#include "game/shell/saved_game_pieces.h"
 #include "game/shell/screen_hooks.h"
 #include "game/shell/settings.h"
 #include "plat/backend.h"
+#include "plat/files.h"
 #include "plat/window.h"
 #include "vorlak/core/labels.h"
 #include "vorlak/core/language.h"
 #include "vorlak/core/pump.h"
+#include "vorlak/core/startup_directx.h"
 #include "vorlak/core/version.h"
 #include "vorlak/graphics/display.h"
 #include "vorlak/graphics/palette.h"
@@ -52,6 +55,8 @@ int failed(const char* step) {
     harness_note("startup_failed", step);
     return 1;
 }
+
+bool game_art_present() { return plat::file_exists("open_n.pcx") && plat::file_exists("icons.pcx"); }
 
 void banner(int32_t label) {
     if (shell_hook_table.show_banner_text) shell_hook_table.show_banner_text(label);
@@ -97,25 +102,11 @@ void install_battle_pieces() {
     if (!battle_loop_calls.update_shell_effects) battle_loop_calls.update_shell_effects = update_shell_effects;
     if (!battle_loop_calls.take_battle_input) install_battle_input();
     if (!battle_loop_calls.draw_battle_overlay) battle_loop_calls.draw_battle_overlay = draw_battle_overlay_frame;
+    install_saved_game_pieces();
+    install_after_action_pieces();
 }
 
 /// The lobby road: a battle set up by the multiplayer screens, run at once.
-/// The scenario picker draws on the main window in the game's fonts; while it and its prompts
-/// wait, the harness's script goes on.
-void install_scenario_picker() {
-    picker_setup setup;
-    setup.screen = &main_window;
-    setup.palette = &main_palette;
-    setup.font = game_font(2);
-    setup.small_font = game_font(10);
-    setup.idle = [] {
-        harness_service();
-        return int32_t{1};
-    };
-    set_picker_setup(setup);
-    if (!shell_hook_table.pick_scenario) shell_hook_table.pick_scenario = pick_scenario;
-}
-
 void run_lobby_battle() {
     reset_battle_tables();
     // Only a completed set-up (1) starts the battle; other answers end the program.
@@ -163,6 +154,17 @@ int win_main() {
     // The library's main window: owner of its dialogs and receiver of the keyboard.
     vorlak::set_dialog_owner_window(&main_window);
     vorlak::set_key_window(&main_window);
+    // The generator's pictures beside the texts: without them every screen stays empty, so
+    // the player is asked to make them again (and may look again) before anything is shown.
+    if (!vorlak::ask_for_missing_data(game_art_present)) {
+        vorlak::set_key_window(nullptr);
+        vorlak::set_dialog_owner_window(nullptr);
+        main_window.destroy();
+        vorlak::clear_labels();
+        vorlak::vorlak_stop();
+        plat::shutdown();
+        return failed("game data");
+    }
     if (!windowed_mode && (fails(win_main_step::display) || g_display.open(main_window.hwnd(), 800, 600, 8) != vorlak::OK)) {
         g_display.close();
         vorlak::set_key_window(nullptr);
@@ -175,7 +177,6 @@ int win_main() {
     }
     install_film_host();
     install_battle_pieces();
-    install_scenario_picker();
     main_window.clear(0);
     main_window.show();
     plat::set_focus(main_window.hwnd());

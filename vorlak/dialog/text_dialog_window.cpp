@@ -22,6 +22,9 @@ int32_t g_open_count = 0;
 bool g_abort = false;
 
 void notify_end(int32_t /*value*/) { end_current_dialog(); }
+
+// The rings of the dialog's edit fields.
+constexpr int32_t EDIT_FIELD_FRAME_WIDTH = 1;
 }  // namespace
 
 text_dialog* current_dialog() { return g_current; }
@@ -98,6 +101,11 @@ void text_dialog::make_item() {
     if (asked_columns_ > 0) d.set_columns(asked_columns_);
     switch (kind_) {
     case DIALOG_KIND_EDITBOX:
+        // The item defaults give no frame rings, which leaves a field invisible on the
+        // dialog's background: one sunken ring in the buttons' bevel colours marks it.
+        d.frame_width = EDIT_FIELD_FRAME_WIDTH;
+        d.frame_light = CONTROL_DARK_COLOR;
+        d.frame_dark = CONTROL_LIGHT_COLOR;
         for (const edit_field& f : fields_) d.add_field(f.label.c_str(), f.text.c_str(), f.max_length);
         return;
     case DIALOG_KIND_CHECKBOX:

@@ -9,6 +9,8 @@
 #include "game/model/battle_tables.h"
 #include "game/model/picker_screen.h"
 #include "game/model/scenario_picker.h"
+#include "game/model/scenario.h"
+#include "game/shell/shell_services.h"
 #include "vorlak/core/labels.h"
 #include "vorlak/dialog/popup.h"
 #include "vorlak/dialog/text_dialog.h"
@@ -68,6 +70,13 @@ protected:
         difficulty = 1;
         zoom_level = 3;
         recorder.log.side_choice = 1;
+        interface_prefs = 0;
+        // Every case starts from a plain scenario loaded in full, whatever the case before left.
+        ASSERT_NE(read_scenario("marro00.scn", 0), 0);
+        variant_option = 0;
+        for (int32_t& place : used_objectives) place = -1;
+        for (auto& side : used_forces)
+            for (int32_t& id : side) id = -1;
     }
     void TearDown() override {
         vorlak::popup_close();

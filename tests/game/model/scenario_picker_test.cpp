@@ -8,7 +8,10 @@
 
 #include "game/model/random_battle.h"
 #include "game/model/scenario.h"
+#include "game/model/map_files.h"
 #include "game/shell/shell_services.h"
+#include "game/shell/tutorial.h"
+#include "game/shell/tutorial_internal.h"
 #include "picker_fixture.h"
 #include "plat/clock.h"
 #include "plat/input.h"
@@ -36,8 +39,10 @@ protected:
         std::snprintf(name, sizeof name, "marro%02d.scn", n);
         std::ofstream(dir_ / name, std::ios::binary) << body;
     }
-    /// The picker starts every battle with the campaign's lists of used places and forces empty.
+    /// The picker starts every battle from the map's own places and with the campaign's lists
+    /// of used places and forces empty.
     static void forget_campaign_lists() {
+        ASSERT_EQ(read_map_data(), vorlak::OK);
         for (int32_t& place : used_objectives) place = -1;
         for (auto& side : used_forces)
             for (int32_t& id : side) id = -1;
@@ -80,20 +85,6 @@ TEST_F(picker, ninety_positions_show_the_fixed_order_first_and_missing_files_lea
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(rows.size(), 88u);
     EXPECT_EQ(picker_screen::active(), nullptr);
-}
-
-TEST_F(picker, the_tutorial_list_has_no_random_row_and_starts_the_lesson_at_zoom_5) {
-    scenario_flags = 1;
-    std::vector<std::string> rows;
-    set_script({[&] { rows = list_rows(); }, [] { choose_row(0); }});
-    EXPECT_EQ(pick_scenario(-1, 0, -1, 0), 1);
-    EXPECT_EQ(rows, (std::vector<std::string>{"0:Tutorial: Leading a Brigade"}));
-    EXPECT_EQ(scenario_number, 0);
-    EXPECT_EQ(zoom_level, 5);
-    EXPECT_EQ(difficulty, 0);
-    EXPECT_EQ(player_side, 0);
-    EXPECT_EQ(recorder.log.tutorials_started, (std::vector<std::string>{"tutor00"}));
-    EXPECT_STREQ(scenario_title, "Tutorial: Leading a Brigade");
 }
 
 TEST_F(picker, battle_codes_are_read_in_either_case_and_bad_ones_are_asked_again) {
@@ -322,6 +313,22 @@ TEST_F(picker, the_list_with_a_previewed_scenario_looks_as_it_should) {
     }});
     EXPECT_EQ(pick_scenario(-1, -1, -1, 0), 0);
     EXPECT_TRUE(ok);
+}
+
+TEST_F(picker, the_tutorial_list_has_no_random_row_and_starts_the_lesson_at_zoom_5) {
+    scenario_flags = 1;
+    std::vector<std::string> rows;
+    set_script({[&] { rows = list_rows(); }, [] { choose_row(0); }});
+    EXPECT_EQ(pick_scenario(-1, 0, -1, 0), 1);
+    EXPECT_EQ(rows, (std::vector<std::string>{"0:Tutorial: Leading a Brigade"}));
+    EXPECT_EQ(scenario_number, 0);
+    EXPECT_EQ(zoom_level, 5);
+    EXPECT_EQ(difficulty, 0);
+    EXPECT_EQ(player_side, 0);
+    EXPECT_TRUE(tutorial_running());
+    EXPECT_EQ(tutorial_rt().name, "tutor00");
+    tutorial_stop();
+    EXPECT_STREQ(scenario_title, "Tutorial: Leading a Brigade");
 }
 
 }  // namespace
