@@ -24,6 +24,7 @@
 #include "game/shell/input_record.h"
 #include "game/shell/main_window.h"
 #include "game/shell/screen_hooks.h"
+#include "game/multiplayer/mp_install.h"
 #include "game/shell/settings.h"
 #include "plat/backend.h"
 #include "plat/window.h"
@@ -96,6 +97,7 @@ void install_battle_pieces() {
     if (!battle_loop_calls.update_shell_effects) battle_loop_calls.update_shell_effects = update_shell_effects;
     if (!battle_loop_calls.take_battle_input) install_battle_input();
     if (!battle_loop_calls.draw_battle_overlay) battle_loop_calls.draw_battle_overlay = draw_battle_overlay_frame;
+    install_multiplayer_pieces();
 }
 
 /// The lobby road: a battle set up by the multiplayer screens, run at once.
