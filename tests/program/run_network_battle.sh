@@ -44,6 +44,9 @@ wait battle_started
 key PLUS
 key PLUS
 wait network_end_agreed
+wait battle_report_end
+pause 200
+click 700 500
 SCRIPT
 done
 

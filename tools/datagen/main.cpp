@@ -3,9 +3,11 @@
 #include <cstring>
 #include <string>
 
+#include "art_pages.h"
 #include "art_sheets.h"
 #include "battlefield.h"
 #include "films.h"
+#include "flat_map.h"
 #include "sounds_battle.h"
 #include "heights.h"
 #include "places.h"
@@ -44,6 +46,8 @@ int main(int argc, char** argv) {
         {"newelevs.txt", datagen::write_heights},
         {"gmapc.pcx", datagen::write_terrain},
         {"names.txt", datagen::write_names},
+        {"gmapa.pcx", datagen::write_flat_map_upper},
+        {"gmapb.pcx", datagen::write_flat_map_lower},
         {"vorlak.pcx", [](const datagen::battlefield&, const std::string& path) { return datagen::write_vorlak_picture(path); }},
     };
     for (const product& p : products) {
@@ -53,5 +57,6 @@ int main(int argc, char** argv) {
         }
     }
     if (!datagen::write_art_sheets(dir, art_preview)) return 1;
+    if (!datagen::write_page_art(dir)) return 1;
     return 0;
 }
