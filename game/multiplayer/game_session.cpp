@@ -7,6 +7,7 @@
 
 #include "game/battle/battle_services.h"
 #include "game/multiplayer/game_protocol.h"
+#include "game/shell/harness.h"
 #include "vorlak/core/labels.h"
 
 const uint8_t GAME_APPLICATION_GUID[16] = {0x6d, 0x61, 0x72, 0x72, 0x6f, 0x77, 0x64, 0x61,
@@ -48,6 +49,7 @@ void game_session::on_player_joined(const char* name, uint32_t player) {
     if (add_game_player(player, host_player_id, own_player_id) < 0) return;
     std::snprintf(opponent_name, sizeof opponent_name, "%s", name ? name : "");
     post_player_line(name, 181);
+    checkpoint("player_joined");
     // The session carries the game's messages from the first player on.
     if (own_player_id != 0) active_link = &g_link;
 }

@@ -50,7 +50,7 @@ void apply(const status_msg& m, int32_t sender, bool from_host) {
         end_exchange_received = 1;
         return;
     }
-    player_last_clock[sender] = m.clock;
+    note_player_clock(sender, m.clock);
     std::memcpy(player_table[sender].tally, m.tally, sizeof m.tally);
     uint32_t flags = m.flags;
     // The deadline the sender moved to travels in the message: it is taken as it is.
@@ -120,7 +120,7 @@ int32_t apply_game_message(uint32_t sender_id, const uint8_t* data, size_t size)
             } else if constexpr (std::is_same_v<T, unit_update_msg>) {
                 apply_unit_update(m, sender);
             } else if constexpr (std::is_same_v<T, game_time_msg>) {
-                player_last_clock[sender] = m.clock;
+                note_player_clock(sender, m.clock);
             } else if constexpr (std::is_same_v<T, setup_state_msg>) {
                 apply_setup_state(m, sender);
             } else if constexpr (std::is_same_v<T, barrier_msg>) {

@@ -98,6 +98,11 @@ uint64_t fnv(uint64_t h, const void* data, size_t n) {
 
 }  // namespace
 
+void note_player_clock(int32_t sender, int32_t clock) {
+    if (sender < 0 || sender >= MAX_PLAYERS) return;
+    if (clock > player_last_clock[sender]) player_last_clock[sender] = clock;
+}
+
 uint8_t live_other_players_mask() {
     uint32_t mask = 0;
     const int32_t n = players_at_start < MAX_PLAYERS ? players_at_start : MAX_PLAYERS;
@@ -165,7 +170,7 @@ void apply_unit_update(const unit_update_msg& m, int32_t sender) {
     const uint8_t old_owner = u.owner_player;
     if (read_unit_update(m.head, sizeof m.head, u) != vorlak::OK) return;
     move_figures(u, u.x - old_x, u.y - old_y);
-    player_last_clock[sender] = m.clock;
+    note_player_clock(sender, m.clock);
     remember_applied(m.side, m.slot, m.clock, u);
     // Someone else's word on an own unit: the owner sends it again at the end.
     if (u.owner_player == local_player_index) g_sent[m.side][m.slot].valid = false;
@@ -188,7 +193,7 @@ void apply_unit_record(const unit_record_msg& m, int32_t sender) {
     unit_record& u = unit_table[m.side][m.slot];
     u = m.unit;
     u.ack_pending = 0;
-    player_last_clock[sender] = m.clock;
+    note_player_clock(sender, m.clock);
     remember_applied(m.side, m.slot, m.clock, u);
     acknowledge(m.side, m.slot, u.last_send_ms, sender);
 }

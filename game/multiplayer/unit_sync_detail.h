@@ -14,3 +14,5 @@ void apply_unit_record(const unit_record_msg& m, int32_t sender);
 void apply_unit_ack(const unit_ack_msg& m, int32_t sender);
 /// Bits of the live players below players_at_start other than this machine's.
 uint8_t live_other_players_mask();
+/// A player's clock as his messages report it; a reordered older report does not move it back.
+void note_player_clock(int32_t sender, int32_t clock);

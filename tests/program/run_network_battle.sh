@@ -36,17 +36,25 @@ for i in $(seq 0 $((players - 1))); do
   mode=join
   [ "$i" -eq 0 ] && mode=create
   printf "mode=%s\nsession=net test %s\nplayer=Player %s\nmax_players=4\n" "$mode" "$port" "$i" > "$d/lobby.txt"
-  cat > "$d/script.txt" <<'SCRIPT'
-wait setup_screen
+  # Ready once every player is there: each process sees every player join, itself included.
+  { echo "wait setup_screen"; for _ in $(seq 1 "$players"); do echo "wait player_joined"; done; } > "$d/script.txt"
+  cat >> "$d/script.txt" <<'SCRIPT'
 pause 300
 click 250 200
 wait battle_started
 key PLUS
 key PLUS
 wait network_end_agreed
+wait report_continue
+click 400 540
+wait award_shown
+click 400 300
+wait award_shown
+click 400 300
+wait award_shown
+click 400 300
 wait battle_report_end
-pause 200
-click 700 500
+click 700 540
 SCRIPT
 done
 

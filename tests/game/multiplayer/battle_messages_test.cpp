@@ -267,3 +267,16 @@ TEST(Chat, WordEffects) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BattleMessages, AReorderedOlderClockDoesNotMoveAPlayerBack) {
+    network_battle_fixture f(2, 0);
+    f.deliver(1, encode_game_message(game_time_msg{1002}));
+    f.deliver(1, encode_game_message(game_time_msg{1000}));
+    EXPECT_EQ(player_last_clock[1], 1002);
+    f.deliver(1, encode_game_message(game_time_msg{1003}));
+    EXPECT_EQ(player_last_clock[1], 1003);
+}
+
+}  // namespace
