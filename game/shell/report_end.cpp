@@ -26,6 +26,7 @@
 #include "game/shell/settings.h"
 #include "game/shell/shell_services.h"
 #include "game/shell/tutorial.h"
+#include "plat/clock.h"
 #include "plat/input.h"
 #include "vorlak/graphics/palette.h"
 #include "vorlak/graphics/sprite.h"
@@ -132,28 +133,44 @@ report_buttons current_buttons() {
     return end_report_buttons(in);
 }
 
-/// Waits for a choice: 0..4 a button, -1 Esc. Award boxes show their award and redraw.
+/// Waits for a choice: 0..4 a button, -1 Esc, 100 an award box shown (the page redraws).
 int32_t wait_for_choice(report_state& state) {
     flush_input();
     checkpoint("battle_report_end");
-    for (;;) {
+    int32_t talking = 0;
+    int32_t choice = -2;
+    while (choice == -2) {
         int32_t key = 0, c = 0;
-        const int32_t got = page_wait(&key, &c);
-        if (quit_flag) return 4;
-        if (got == PAGE_KEY) {
-            if (c == 27 || (key & 0xFFFF) == static_cast<int32_t>(plat::VK_ESCAPE)) return -1;
-            continue;
+        if (network_mode != 0 || battle_ended != 0) {
+            // The other players' messages keep coming while the report is up, and Backspace
+            // held down talks to everyone.
+            if (battle_loop_calls.network_pass) battle_loop_calls.network_pass();
+            const int32_t talk = plat::async_key_down(plat::VK_BACK) ? 2 : 0;
+            if (talk != talking && battle_loop_calls.voice) battle_loop_calls.voice(talk);
+            talking = talk;
         }
-        const int32_t target = report_click_target(input_record.pixel_x, input_record.pixel_y);
-        if (target >= 0 && target <= 4) return target;
-        if (target >= 10) {
-            static const int32_t box_award[3] = {2, 1, 3};
-            g_music.restart_if_ended();
-            show_battle_awards(box_award[target - 10]);
-            state.first_drawing = false;
-            return 100;  // redraw
+        const int32_t got = page_poll(&key, &c);
+        if (quit_flag) {
+            choice = 4;
+        } else if (got == PAGE_NONE) {
+            plat::sleep_ms(10);
+        } else if (got == PAGE_KEY) {
+            if (c == 27 || (key & 0xFFFF) == static_cast<int32_t>(plat::VK_ESCAPE)) choice = -1;
+        } else {
+            const int32_t target = report_click_target(input_record.pixel_x, input_record.pixel_y);
+            if (target >= 0 && target <= 4) {
+                choice = target;
+            } else if (target >= 10) {
+                static const int32_t box_award[3] = {2, 1, 3};
+                g_music.restart_if_ended();
+                show_battle_awards(box_award[target - 10]);
+                state.first_drawing = false;
+                choice = 100;
+            }
         }
     }
+    if (talking && battle_loop_calls.voice) battle_loop_calls.voice(0);
+    return choice;
 }
 
 }  // namespace

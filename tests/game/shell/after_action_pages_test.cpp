@@ -145,6 +145,26 @@ TEST_F(AfterActionPages, StatusReportWaitsOnlyInASinglePlayerBattleThatIsNotAski
     EXPECT_EQ(show_battle_report(-1), 0);
 }
 
+int32_t g_network_passes = 0;
+
+TEST_F(AfterActionPages, ANetworkBattleKeepsItsMessagesFlowingWhileTheReportWaits) {
+    g_network_passes = 0;
+    battle_loop_calls.network_pass = [] {
+        ++g_network_passes;
+        return 0;
+    };
+    network_mode = 1;
+    scenario_number = 1;
+    game_clock = battle_deadline = scenario_end_minute * TICKS_PER_MINUTE;
+    harness_start_with_text("wait report_continue\nclick 400 540\nwait award_shown\nclick 1 1\nwait award_shown\n"
+                            "click 1 1\nwait award_shown\nclick 1 1\nwait battle_report_end\npause 50\nclick 700 540\n");
+    show_battle_report(1);
+    harness_stop();
+    EXPECT_GT(g_network_passes, 0);
+    EXPECT_EQ(quit_flag, 1);
+    quit_flag = 0;
+}
+
 struct report_choice {
     const char* click;  ///< the button's click
     int32_t difficulty;
