@@ -4,6 +4,7 @@
 #include "game/battle/battle_services.h"
 #include "game/battle/command_bar_art.h"
 #include "game/model/battle_tables.h"
+#include "game/shell/game_fonts.h"
 #include "game/shell/harness.h"
 #include "game/shell/input_record.h"
 #include "game/shell/main_window.h"
@@ -12,6 +13,7 @@
 #include "game/shell/tutorial_internal.h"
 #include "game/shell/zoom_box.h"
 #include "vorlak/core/pump.h"
+#include "vorlak/graphics/font.h"
 
 void tutorial_popup::on_command(int32_t id) {
     tutorial_popup_pressed(id);
@@ -59,6 +61,11 @@ int32_t tutorial_show_popup(const char* section) {
     int32_t result = popup.parse(rt.name.c_str(), section, -1, nullptr, flags);
     if (result == 0) {
         popup.set_position(rt.popup_x, rt.popup_y);
+        // The lessons speak in the game's second font, text and buttons alike.
+        if (vorlak::font* f = game_font(2); f && f->handle() != 0) {
+            popup.set_fonts(f, nullptr, nullptr);
+            popup.set_button_fonts(f, nullptr, nullptr);
+        }
         if (pointing && rt.popup_x == vorlak::DIALOG_POSITION_KEEP) {
             // Beside the tutor's box, not over it: above it where there is room, else below.
             const int32_t half = zoom_box::state().height / 2 + 8;
