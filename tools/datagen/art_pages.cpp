@@ -2,7 +2,6 @@
 #include "art_pages.h"
 
 #include <cmath>
-#include <filesystem>
 
 #include "art_canvas.h"
 #include "art_palette.h"
@@ -34,23 +33,6 @@ void side_band(canvas& c, int side) {
     for (int y = 0; y < 40; ++y)
         for (int x = 12; x < 788; ++x) c.set(x, y + 2, ramp_colour(r, 0.75 - y / 120.0));
     c.fill(12, 42, 776, 2, ramp_colour(art::BRASS, 0.6));
-}
-
-/// A small flag at the top left of a summary page.
-void flag(canvas& c, int side) {
-    const int x0 = 30, y0 = 20;
-    c.fill(x0 - 3, y0, 3, 90, ramp_colour(art::ROAD, 0.3));
-    for (int y = 0; y < 44; ++y)
-        for (int x = 0; x < 70; ++x) {
-            const int wave = static_cast<int>(3 * std::sin((x + y * 0.3) * 0.15));
-            int colour;
-            if (side == 0)
-                colour = (x < 28 && y < 22) ? ramp_colour(art::BLUE, 0.5) : ((y / 6) % 2 ? ramp_colour(art::CREAM, 1) : ramp_colour(art::BRICK, 0.5));
-            else
-                colour = (std::abs(x - y * 70 / 44) < 5 || std::abs(x - (44 - y) * 70 / 44) < 5) ? ramp_colour(art::BLUE, 0.4)
-                                                                                               : ramp_colour(art::BRICK, 0.5);
-            c.set(x0 + x, y0 + y + wave, colour);
-        }
 }
 
 /// The tutor: an officer's head and shoulders in a round frame, on a transparent ground.
@@ -88,19 +70,11 @@ bool write(const std::string& path, const canvas& c) { return write_bytes(path, 
 }  // namespace
 
 bool write_page_art(const std::string& dir) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir + "/flags", ec);
     bool ok = write(dir + "/scenback.pcx", parchment(301));
     for (int side = 0; side < 2; ++side) {
-        canvas order = parchment(302 + side);
-        side_band(order, side);
-        ok = ok && write(dir + (side == 0 ? "/ORDERUSA.PCX" : "/ORDERCSA.PCX"), order);
         canvas courier = parchment(304 + side);
         side_band(courier, side);
         ok = ok && write(dir + (side == 0 ? "/COURIERUSA.PCX" : "/COURIERCSA.PCX"), courier);
-        canvas summary = parchment(306 + side);
-        flag(summary, side);
-        ok = ok && write(dir + (side == 0 ? "/flags/ubase.pcx" : "/flags/cbase.pcx"), summary);
     }
     return ok && write(dir + "/tutorme.pcx", tutor());
 }

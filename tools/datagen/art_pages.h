@@ -1,11 +1,11 @@
-/** @file art_pages.h The full-screen pages around a battle (report, order of battle, courier log, campaign summary) and the tutor's picture. */
+/** @file art_pages.h The report's and the courier log's pages, and the tutor's picture. */
 #pragma once
 #include <string>
 
 namespace datagen {
 
-/// Writes "scenback.pcx", "ORDERUSA.PCX", "ORDERCSA.PCX", "COURIERUSA.PCX",
-/// "COURIERCSA.PCX", "flags/ubase.pcx", "flags/cbase.pcx" and "tutorme.pcx" into `dir`.
+/// Writes "scenback.pcx", "COURIERUSA.PCX", "COURIERCSA.PCX" and "tutorme.pcx" into `dir`
+/// (the order-of-battle sheets and the summary's flag bases come with the front-end art).
 bool write_page_art(const std::string& dir);
 
 }  // namespace datagen

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/battle/battle_loop.h"
+#include "game/battle/battle_menus.h"
 #include "game/battle/battle_schedule.h"
 #include "game/battle/battle_services.h"
 #include "game/battle/battle_verdict.h"
@@ -119,6 +120,49 @@ TEST_F(AfterActionPages, CourierLogShowsTheNewestFirstAndMarksThemRead) {
     EXPECT_EQ(view_request.x, 9024);
     EXPECT_EQ(view_request.y, 7000);
     EXPECT_EQ(courier_log_click(300, 40), 0);  // above the first line
+}
+
+TEST_F(AfterActionPages, StatusReportWaitsOnlyInASinglePlayerBattleThatIsNotAsking) {
+    game_clock = scenario_start_minute * TICKS_PER_MINUTE;
+    battle_deadline = game_clock + 1000;
+    // Asked by the end-now command: drawn, answered with the verdict, neither waiting nor kept up.
+    EXPECT_EQ(battle_menu_calls.show_battle_report(1), victory_state);
+    EXPECT_EQ(overlay_screen, 0);
+    EXPECT_EQ(report_asking, 0);
+    // In a network battle the loop keeps the page up.
+    network_mode = 1;
+    EXPECT_EQ(show_battle_report(0), 1);
+    EXPECT_EQ(overlay_screen, 2);
+    // A single-player status page waits for the player.
+    network_mode = 0;
+    overlay_screen = 0;
+    harness_start_with_text(std::string("wait battle_report\nshot ") + MARRO_BINARY_DIR + "/battle_status.bmp\nkey SPACE\n");
+    EXPECT_EQ(show_battle_report(0), 1);
+    EXPECT_TRUE(harness_script_done());
+    EXPECT_EQ(overlay_screen, 0);
+    // Once the deadline has come the battle may not go on.
+    game_clock = battle_deadline;
+    EXPECT_EQ(show_battle_report(-1), 0);
+}
+
+int32_t g_network_passes = 0;
+
+TEST_F(AfterActionPages, ANetworkBattleKeepsItsMessagesFlowingWhileTheReportWaits) {
+    g_network_passes = 0;
+    battle_loop_calls.network_pass = [] {
+        ++g_network_passes;
+        return 0;
+    };
+    network_mode = 1;
+    scenario_number = 1;
+    game_clock = battle_deadline = scenario_end_minute * TICKS_PER_MINUTE;
+    harness_start_with_text("wait report_continue\nclick 400 540\nwait award_shown\nclick 1 1\nwait award_shown\n"
+                            "click 1 1\nwait award_shown\nclick 1 1\nwait battle_report_end\npause 50\nclick 700 540\n");
+    show_battle_report(1);
+    harness_stop();
+    EXPECT_GT(g_network_passes, 0);
+    EXPECT_EQ(quit_flag, 1);
+    quit_flag = 0;
 }
 
 struct report_choice {
