@@ -65,3 +65,6 @@ int32_t build_reserve_prompt(int32_t side, int32_t slot);
 
 /// Installs the click and input handlers in the battle loop.
 void install_battle_input();
+/// The keys of the saved games and the flat map (S save, L load, @ whole field) through the
+/// menu hooks; 1 when `c` was one of them.
+int32_t saved_game_key(int32_t c);
