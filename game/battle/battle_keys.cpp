@@ -12,6 +12,7 @@
 #include "game/model/movement.h"
 #include "game/model/posture.h"
 #include "game/model/retreat.h"
+#include "game/multiplayer/game_protocol.h"
 #include "game/multiplayer/mp_services.h"
 #include "game/shell/front_end.h"
 #include "game/shell/input_record.h"

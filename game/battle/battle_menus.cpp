@@ -15,6 +15,7 @@
 #include "game/battle/text_lookup.h"
 #include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
+#include "game/multiplayer/game_protocol.h"
 #include "game/shell/front_end.h"
 #include "game/shell/input_record.h"
 #include "game/shell/screen_hooks.h"
@@ -67,10 +68,6 @@ void whereis_entry(int32_t entry) {
     selection_flash = 8;
 }
 }  // namespace
-
-void send_game_speed() {
-    if (battle_menu_calls.send_game_speed) battle_menu_calls.send_game_speed();
-}
 
 void finish_battle() {
     game_clock = scenario_end_minute * 32 - 1;

@@ -19,16 +19,11 @@ struct battle_menu_hooks {
     void (*show_text_page)(const char* file);
     /// The credits pictures with the anthem. Absent: the closing cheer only.
     void (*show_credits)(int32_t side);
-    /// Tells the other players the new game speed. Absent (no network piece): nothing.
-    void (*send_game_speed)();
     /// Gives the local player command of a unit in a network battle. Absent: every unit is
     /// already the local player's.
     void (*assign_command_to_player)(int32_t side, int32_t slot, int32_t player);
 };
 extern battle_menu_hooks battle_menu_calls;
-
-/// Sends the game speed to the other players when the network piece is there.
-void send_game_speed();
 
 /// The menu under layout x (title x / 40); 1 when it ended the battle.
 int32_t run_battle_menu(int32_t layout_x);

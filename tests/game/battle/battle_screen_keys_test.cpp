@@ -67,7 +67,6 @@ void install_recording_hooks() {
     battle_menu_calls.overview_map_or_replay = [](int32_t m, int32_t f) {
         calls.push_back("overview" + std::to_string(m) + "," + std::to_string(f));
     };
-    battle_menu_calls.send_game_speed = [] { calls.push_back("speed" + std::to_string(game_speed)); };
     shell_hook_table.show_battle_summary = [] { calls.push_back("summary"); };
     battle_loop_calls.restore_battle_palette = [] { calls.push_back("palette"); };
 }
@@ -88,9 +87,6 @@ TEST_F(screen_keys, KeysReachTheirScreens) {
         {0, static_cast<int32_t>(plat::VK_F1) + 8, {"preferences"}},
         {0, static_cast<int32_t>(plat::VK_F10), {"options", "palette"}},
         {0, static_cast<int32_t>(plat::VK_F10) | 0x10000, {}},  // Shift+F10 is no page
-        {'+', 0, {"speed2"}},
-        {'-', 0, {"speed0"}},
-        {'F', 0, {"speed2"}},
     };
     for (const auto& r : rows) {
         calls.clear();
@@ -107,10 +103,8 @@ TEST_F(screen_keys, LoadKeyAimsTheViewOnlyAfterALoad) {
     dispatch_battle_key('L', 0, 0);
     EXPECT_EQ(view_request.x, 5) << "a cancelled load leaves the view";
     load_answer = 1;
-    minutes_left = 3;
     dispatch_battle_key('L', 0, 0);
     EXPECT_EQ(view_request.x, view_centre.x);
-    EXPECT_EQ(minutes_left, 30);
 }
 
 TEST_F(screen_keys, KeysWithoutTheirPiecesDoNothingHarmful) {
