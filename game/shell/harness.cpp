@@ -108,13 +108,17 @@ bool run_step() {
     if (word == "key") {
         std::string name;
         while (in >> name) {
-            const uint32_t vk = key_by_name(name);
+            // "SHIFT+S" holds Shift around the key: capitals and the shifted characters.
+            const bool shifted = name.size() > 6 && name.compare(0, 6, "SHIFT+") == 0;
+            const uint32_t vk = key_by_name(shifted ? name.substr(6) : name);
             if (vk == 0) {
                 fail_script("unknown key " + name);
                 return false;
             }
+            if (shifted) plat::inject_key(plat::VK_SHIFT, true);
             plat::inject_key(vk, true);
             plat::inject_key(vk, false);
+            if (shifted) plat::inject_key(plat::VK_SHIFT, false);
         }
     } else if (word == "click" || word == "move") {
         int32_t x = 0, y = 0;

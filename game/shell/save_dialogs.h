@@ -23,6 +23,11 @@ int load_game_dialog(int type);
 /// save_game_dialog and, unless cancelled, its outcome shown until a key or click.
 int32_t save_game_and_report(int32_t type);
 
+/// The outcome of a save that ended with system error `error` (0: saved), as the player
+/// reads it: saved or not, the reason for no write access (13) and a full disk (28), and
+/// the request for a key.
+std::string save_outcome_text(int error);
+
 /// The path a file window returns, cut at its first "." (of the file's name): the value kept
 /// as "Latest Save".
 std::string latest_save_value(const std::string& path);

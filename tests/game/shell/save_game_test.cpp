@@ -312,7 +312,13 @@ TEST_F(SaveGame, AReadOnlyFolderReportsAccessDenied) {
     ASSERT_EQ(write_save_file(path.c_str()), 0);
     const std::vector<uint8_t> first = save_game_bytes();
     fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec);
-    if (::access(ro.c_str(), W_OK) == 0) GTEST_SKIP() << "permissions do not bind this user";
+    if (::access(ro.c_str(), W_OK) == 0) {
+        // Folder permissions do not bind this user; the system's own read-only folder does.
+        ASSERT_FALSE(fs::exists("/sys/marro.sav"));
+        EXPECT_EQ(write_save_file("/sys/marro.sav"), EACCES);
+        EXPECT_FALSE(fs::exists("/sys/.saving.tmp"));
+        return;
+    }
     game_clock = 1;
     EXPECT_EQ(write_save_file(path.c_str()), EACCES);
     std::ifstream in(path, std::ios::binary);
