@@ -318,6 +318,7 @@ void run_front_end() {
             main_window.clear(0);
             fade_to_black();
             view_request = view_centre;
+            resuming_saved_battle = 1;
             run_battle();
             if (scenario_number != -1) after_battle();
             break;
