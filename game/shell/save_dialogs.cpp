@@ -76,6 +76,7 @@ int save_game_dialog(int type) {
     text_buffer[0] = '\0';
     append(save_outcome_text(error).c_str());
     if (error == 0) {
+        harness_note(fixed_save_name(type) ? "saved_clock" : "chosen_save_clock", std::to_string(game_clock));
         checkpoint("game_saved");
     } else {
         if (battle_screen != nullptr) fill_rect_320(battle_screen, 64, 127, 192, 34, 249);
@@ -93,12 +94,16 @@ int load_game_dialog(int type) {
     } else {
         char latest[128];
         read_latest_save(latest, sizeof latest);
-        if (!choose(false, latest, path)) return 1;
+        // The window lists the current folder and takes names without a folder.
+        const std::string kept = latest;
+        const size_t cut = kept.find_last_of("\\/");
+        if (!choose(false, cut == std::string::npos ? kept : kept.substr(cut + 1), path)) return 1;
         keep_latest(path);
     }
     std::string version;
     std::string error;
     if (load_game_file(path.c_str(), &error, &version) == 1) {
+        harness_note("loaded_clock", std::to_string(game_clock));
         checkpoint("game_loaded");
         return 0;
     }

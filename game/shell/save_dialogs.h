@@ -8,6 +8,10 @@
 /// choice then counts as cancelled (fixed names still save and load).
 extern bool (*saved_game_file_window)(bool saving, const char* proposed, std::string& chosen);
 
+/// Installs the library's file window as saved_game_file_window: placed at (68, 52) of the
+/// 640 x 480 layout, 499 x 304, in font 2, over its frames; ".SAV" files of the current folder.
+void install_saved_game_file_window();
+
 /// Saves the game. Types 4, 5 and 6 write "autosave.sav", "quit.sav" and "end.sav"; any
 /// other type lets the player choose the file (proposing "<side>_<title> <clock>.sav") and
 /// makes the choice "Latest Save". 1 when the player cancelled, else 0, with the outcome

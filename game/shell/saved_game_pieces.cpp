@@ -41,6 +41,7 @@ void show_whole_field_map() {
 
 void install_saved_game_pieces() {
     install_flat_map_view();
+    install_saved_game_file_window();
     if (!battle_hooks.record_history) battle_hooks.record_history = record_history;
     if (!battle_hooks.save_game) battle_hooks.save_game = [](int32_t type) { save_game_dialog(type); };
     if (!battle_menu_calls.overview_map_or_replay)

@@ -115,7 +115,7 @@ TEST_F(SaveDialogs, TheChosenFileBecomesLatestSaveAndIsProposedForLoading) {
     game_clock = 5;
     ASSERT_EQ(load_game_dialog(-1), 0);
     ASSERT_EQ(g_proposed.size(), 2u);
-    EXPECT_EQ(g_proposed[1], (dir_ / "Mine").string());
+    EXPECT_EQ(g_proposed[1], "Mine") << "the window is given the name without its folder";
     EXPECT_EQ(game_clock, 630 * TICKS_PER_MINUTE);
 }
 

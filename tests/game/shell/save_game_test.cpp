@@ -337,7 +337,9 @@ TEST(SaveNames, DefaultNamesAreSafe) {
         {"Union", "Kellan Ford: The Second Day", "10:30", "Union_Kellan Ford 10_30.sav"},
         {"Rebel", "Hill/Mill\\Gap", "9:05", "Rebel_Hill_Mill_Gap 9_05.sav"},
         {"Union", "Tab\tEnd", "12:00", "Union_Tab_End 12_00.sav"},
+        {"Rebel", "Who? *Here* <a|b>", "1:00", "Rebel_Who_ _Here_ _a_b_ 1_00.sav"},
         {"Union", "Dots", "...", "Union_Dots.sav"},
+        {"Union", "St. Ann", "9:43 a.m.", "Union_St Ann 9_43 am.sav"},
         {"", "", "", "_.sav"},
     };
     for (const name_case& c : cases) EXPECT_EQ(default_save_name(c.label, c.title, c.clock), c.expected) << c.title;
