@@ -13,6 +13,7 @@ int32_t interface_prefs = 0;
 int32_t opponent_style = 0;
 int32_t score_margin = 0;
 int32_t tutorial_show_all = 0;
+int32_t contested_place = -1;
 int32_t campaign_next_scenario[3] = {-1, -1, -1};
 int32_t used_objectives[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 int32_t used_forces[2][32];
@@ -44,7 +45,6 @@ int run_options_screen() {
     return r ? r->options_choice : 1;
 }
 
-int tutorial_start(const char*) { return 1; }
 
 void fade_to_black() {}
 

@@ -27,14 +27,19 @@ setup_checks g_checks;
 
 void set_setup_checks(const setup_checks& checks) { g_checks = checks; }
 
-int32_t offer_directx_setup() {
-    bool (*data_present)() = g_checks.data_present ? g_checks.data_present : platform_data_present;
-    int32_t (*display_version)() = g_checks.display_version ? g_checks.display_version : platform_display_version;
-    while (!data_present()) {
+int32_t ask_for_missing_data(bool (*present)()) {
+    if (!present) present = g_checks.data_present ? g_checks.data_present : platform_data_present;
+    while (!present()) {
         int32_t pressed = 0;
         const int32_t answer = show_library_popup("vorlak", "FILEFIND_NOCD", SETUP_DATA_POPUP_FLAGS, &pressed);
         if (answer == -1 || pressed != 1) return 0;
     }
+    return 1;
+}
+
+int32_t offer_directx_setup() {
+    int32_t (*display_version)() = g_checks.display_version ? g_checks.display_version : platform_display_version;
+    if (ask_for_missing_data(nullptr) == 0) return 0;
     const int32_t version = display_version();
     int32_t answer = -1;
     if (version == 0) {

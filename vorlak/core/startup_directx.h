@@ -22,6 +22,14 @@ constexpr uint32_t SETUP_DATA_POPUP_FLAGS = 0x10040;
 constexpr uint32_t SETUP_VERSION_POPUP_FLAGS = 0x40;
 
 /**
+ * While `present` (null: the data check of the set-up checks) answers false, shows the popup
+ * "FILEFIND_NOCD" of "vorlak": its extra button 1 looks again, anything else gives up. 1 when
+ * the data is there (at once or after a retry), 0 when the player gave up or no popup could
+ * be shown. A program calls it at its start for data of its own.
+ */
+int32_t ask_for_missing_data(bool (*present)());
+
+/**
  * Called after a display or network failure. While the game's data is missing, the popup
  * "FILEFIND_NOCD" of "vorlak" asks the player to restore it: its extra button 1 looks again,
  * anything else gives up (0). With the data present, the display service's version goes into

@@ -153,6 +153,11 @@ void dialog_item::on_focus(int32_t gained) {
     }
 }
 
+void dialog_item::focus_next() {
+    if (kind == ITEM_KIND_EDITBOX) editbox_item::focus_next();
+    else window::focus_next();
+}
+
 void dialog_item::draw() {
     switch (kind) {
     case ITEM_KIND_CHECKBOX: checkbox_item::draw(); break;

@@ -35,6 +35,9 @@ public:
     result create(int32_t new_kind, window* parent, int32_t at_x, int32_t at_y);
     /// Item slot 1: the stored kind's create; 7 when the kind names none.
     result create(window* parent, int32_t at_x, int32_t at_y, uint32_t style) override;
+    result create_item(window* parent, int32_t at_x, int32_t at_y, uint32_t style) {
+        return create(parent, at_x, at_y, style);
+    }
     /// The stored kind's layout; a kind naming none sizes the item 0 by 0 and answers 0.
     result layout();
     /// Areas of a picture item, entries of the other kinds, 0 for none.
@@ -62,6 +65,7 @@ public:
     void on_scroll_end(int32_t id, int32_t position) override;
     void on_scroll(int32_t id, int32_t position) override;
     void on_focus(int32_t gained) override;
+    void focus_next() override;
     void draw() override;
 
 private:

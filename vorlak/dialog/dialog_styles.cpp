@@ -77,6 +77,11 @@ void reset_dialog_styles() {
     buttons() = fresh_buttons();
 }
 
+void forget_dialog_style_fonts() {
+    for (dialog_text_styles* s : {&body(), &buttons()})
+        for (font*& f : s->fonts) f = nullptr;
+}
+
 result set_dialog_ok_text(const char* text) {
     const result r = set_default_ok_text(text);
     return r == OUT_OF_MEMORY ? TEXT_NO_ROOM : r;

@@ -40,8 +40,11 @@ result set_dialog_button_fonts(font* font0, font* font1, font* font2);
 void set_dialog_button_plain_style(int32_t colour, int32_t shadow_colour, int32_t shadow_dx, int32_t shadow_dy);
 void set_dialog_button_brace_style(int32_t colour, int32_t shadow_colour, int32_t shadow_dx, int32_t shadow_dy);
 void set_dialog_button_bracket_style(int32_t colour, int32_t shadow_colour, int32_t shadow_dx, int32_t shadow_dy);
-/// Back to the styles of a fresh library, no fonts kept (the program owns its fonts).
+/// Back to the styles of a fresh library, no fonts kept.
 void reset_dialog_styles();
+/// Forgets the fonts only (the library stops; the fonts belong to the program), keeping the
+/// colours a program set.
+void forget_dialog_style_fonts();
 
 /// Replace the library-wide OK and Cancel texts with copies: 3 for a null text, 5 when no
 /// memory is left (the old text stays).

@@ -157,7 +157,9 @@ void vorlak_stop() {
     free_file_window_texts();
     stop_text_dialogs();
     // The program's fonts may be freed after the stop.
-    reset_dialog_styles();
+    forget_dialog_style_fonts();
+    // Without started dialogs no popup can be shown: the lower modules take the absent path.
+    if (library_popup() == library_popup_service) set_library_popup(nullptr);
     stop_cursors();
     unregister_window_class();
     global_label_table().release();

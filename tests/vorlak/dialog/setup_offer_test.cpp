@@ -93,6 +93,36 @@ TEST_F(setup_offer, without_a_display_the_no_version_popup_is_shown) {
     EXPECT_EQ(buttons, 2);  // OK and Cancel
 }
 
+int g_checks_left = 0;
+bool present_after_checks() { return g_checks_left-- <= 0; }
+
+TEST_F(setup_offer, a_program_check_of_its_own_is_asked_until_it_passes_or_the_player_gives_up) {
+    struct row {
+        int failing_checks;             // the check fails this many times first
+        std::vector<int32_t> answers;   // the button pressed in each popup
+        int32_t result;
+        size_t popups;
+    };
+    const row rows[] = {
+        {0, {}, 1, 0},           // present: nothing shown
+        {2, {1, 1}, 1, 2},       // two retries, then present
+        {3, {1, -2}, 0, 2},      // Cancel on the second popup
+        {1, {-1}, 0, 1},         // OK is no retry (the popup has none, but say so)
+    };
+    for (const row& r : rows) {
+        seen.clear();
+        g_checks_left = r.failing_checks;
+        std::vector<std::function<void()>> steps;
+        for (int32_t a : r.answers) {
+            steps.push_back([&] { note(); });
+            steps.push_back([a] { current_dialog()->on_command(a); });
+        }
+        set_script(steps);
+        EXPECT_EQ(ask_for_missing_data(present_after_checks), r.result) << r.failing_checks;
+        EXPECT_EQ(seen.size(), r.popups) << r.failing_checks;
+    }
+}
+
 TEST_F(setup_offer, without_the_seam_nothing_is_shown_and_the_offer_gives_up) {
     set_library_popup(nullptr);
     set_script({[&] { note(); }});

@@ -90,6 +90,25 @@ TEST_F(dialog_pictures_and_styles, several_pictures_become_a_picture_item_whose_
     EXPECT_EQ(marked, 1);
 }
 
+int32_t end_on_click(int32_t) { return 1; }
+
+TEST_F(dialog_pictures_and_styles, a_click_callback_answering_one_ends_the_dialog_as_ok_on_the_clicked_picture) {
+    text_dialog d;
+    ASSERT_EQ(d.parse("PIC.TXT", "Pick", -1, nullptr, 0), OK);
+    for (sprite* p : {pic_a.get(), pic_b.get(), pic_c.get()}) ASSERT_EQ(d.set_picture(p), OK);
+    set_script({[] {
+        hotspot_item* h = current_dialog()->picture_item();
+        ASSERT_NE(h, nullptr);
+        h->set_option_a(end_on_click);
+        const int32_t top = std::abs(h->cell_height - h->max_picture_height) / 2;
+        h->on_click(1, top + h->cell_height + 1);
+    }});
+    // No button is pressed: the typed Return the click posts ends the loop.
+    EXPECT_EQ(d.run_with(play_script), 1);
+    EXPECT_FALSE(script_forced());
+    EXPECT_EQ(d.pressed_button(), 0);
+}
+
 TEST_F(dialog_pictures_and_styles, fonts_styles_and_button_texts_per_dialog_and_library_wide) {
     vorlak::font second;
     ASSERT_EQ(second.create("Arial", 24, 0), OK);
