@@ -27,7 +27,8 @@ run() {
 }
 
 # First run: into a battle, save it (Shift+S, the window proposes the name, Enter takes it,
-# a key closes the outcome), the whole field (Shift+2 gives "@"), then quit the battle.
+# a key closes the outcome), the whole field (Shift+2 gives "@"), then quit the battle and,
+# back in the menu, the program.
 cat > first.txt <<SCRIPT
 wait main_menu
 key 1
@@ -47,6 +48,9 @@ pause 300
 key ESC
 wait quit_question
 key Y
+wait battle_ended
+wait main_menu
+key ESC
 SCRIPT
 dump=first_dump.txt
 run first.txt
@@ -61,7 +65,8 @@ chosen_clock=$(sed -n 's/^chosen_save_clock //p' first_dump.txt)
 [ -n "$chosen_clock" ] || fail "no clock noted for the chosen save"
 
 # Second run: the menu's load row (5), the window proposes Latest Save, Enter loads it; the
-# battle goes on to its end and the menu comes back.
+# battle goes on to its end. The report's first button shows the replay (Esc ends it, a
+# click passes each order of battle), its last one leaves, and the menu comes back.
 cat > second.txt <<SCRIPT
 wait main_menu
 key 5
@@ -70,6 +75,27 @@ key RETURN
 wait game_loaded
 wait battle_started
 key PLUS PLUS
+wait report_continue
+click 400 540
+wait award_shown
+click 400 300
+wait award_shown
+click 400 300
+wait award_shown
+click 400 300
+wait battle_report_end
+click 120 540
+wait replay_started
+pause 1500
+shot $out/road_replay.bmp
+key ESC
+wait replay_ended
+wait order_of_battle
+click 400 300
+wait order_of_battle
+click 400 300
+wait battle_report_end
+click 700 540
 wait battle_ended
 wait main_menu
 key ESC
@@ -77,6 +103,8 @@ SCRIPT
 dump=second_dump.txt
 run second.txt
 expect '^checkpoint game_loaded 1$'
+expect '^checkpoint replay_started 1$'
+expect '^checkpoint replay_ended 1$'
 expect '^checkpoint battle_ended 1$'
 expect '^checkpoint main_menu 2$'
 expect '^script done$'
