@@ -51,8 +51,6 @@ int load_game_dialog(int) {
 
 int tutorial_start(const char*) { return 1; }
 
-void fade_to_black() {}
-
 bool world_to_overview_xy(int32_t x, int32_t y, int32_t& sx, int32_t& sy) {
     const int64_t ox = static_cast<int64_t>(x) * 425 / 67 / 512 + 175;
     const int64_t oy = static_cast<int64_t>(y) * 412 / 67 / 512;

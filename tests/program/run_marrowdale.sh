@@ -31,6 +31,11 @@ if [ "$mode" = null ]; then
   cat > script.txt <<'SCRIPT'
 wait main_menu
 key 1
+wait briefing_scene
+key SPACE
+wait objectives_briefing
+pause 300
+key SPACE
 wait battle_started
 key PLUS
 key PLUS
@@ -70,6 +75,13 @@ move 400 300
 pause 700
 shot $out/xvfb_menu.bmp
 key 1
+wait briefing_scene
+pause 700
+shot $out/xvfb_briefing.bmp
+key SPACE
+wait objectives_briefing
+pause 300
+key SPACE
 wait battle_started
 pause 1500
 shot $out/xvfb_battle.bmp
@@ -100,5 +112,5 @@ expect '^checkpoint quit_question 1$'
 expect '^checkpoint battle_ended 1$'
 expect '^checkpoint main_menu 1$'
 expect '^exit 0$'
-for f in xvfb_menu xvfb_battle; do convert "$out/$f.bmp" "$out/$f.png" 2>/dev/null || true; done
+for f in xvfb_menu xvfb_briefing xvfb_battle; do convert "$out/$f.bmp" "$out/$f.png" 2>/dev/null || true; done
 echo "windowed run passed"
