@@ -179,6 +179,9 @@ bool stop_at(int32_t side, int32_t stop, word_sounds& words, int32_t best_head) 
     return true;
 }
 
+/// The first places of the table are the valley's named hills, ridges and the town.
+constexpr int32_t OVERVIEW_NAMED_PLACES = 26;
+
 }  // namespace
 
 vorlak::surface& overview_surface() {
@@ -194,6 +197,8 @@ void show_overview_map() {
         const place_record& pl = place_table[p];
         int32_t sx = 0, sy = 0;
         if (pl.x < 0 || !pl.name[0] || !world_to_overview_xy(pl.x, pl.y, sx, sy)) continue;
+        // Our valley has many small places: the map names the major ones and the valued ones.
+        if (p >= OVERVIEW_NAMED_PLACES && pl.value <= 0) continue;
         draw_pixel_text(main_window, 1, pl.name, sx, sy - 5, 0, false, true);
     }
     vorlak::set_blit_scale(1, 1);

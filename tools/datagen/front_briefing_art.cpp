@@ -18,7 +18,7 @@ namespace {
 const char* const SCENE_TITLES[5] = {"Skirmish at Sorrel Hill", "Meeting at Fenwick Rise", "The Assault on Tallow Ridge",
                                      "The Battle of Marrowdale", "Fortunes of War"};
 /// Start minute of each scenario: the light of its scene.
-const int SCENE_MINUTES[5] = {2 * 60, 14 * 60, 13 * 60, 8 * 60, 11 * 60};
+const int SCENE_MINUTES[5] = {9 * 60, 14 * 60, 13 * 60, 8 * 60, 11 * 60};
 
 bool save(const paint_canvas& c, const std::string& path, const std::string& preview, bool dither = true) {
     if (!write_front_pcx(c, path, dither)) {
