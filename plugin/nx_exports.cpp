@@ -7,6 +7,7 @@
 #include "plat/library.h"
 #include "plat/msgbox.h"
 #include "plat/profile.h"
+#include "plugin/modify_offer_dialog.h"
 #include "plugin/offer_window.h"
 #include "plugin/plugin_state.h"
 #include "vorlak/dialog/startup_library.h"
@@ -86,10 +87,28 @@ NX_EXPORT int32_t NXOnOfferChanged(uint32_t /*unused*/, const uint8_t* offer, ui
     return 0;
 }
 
-NX_EXPORT int32_t NXModifyOffer(plat::hwnd /*host*/, uint8_t* /*offer*/) {
-    // Editing needs the text-described choice dialogs, which this build lacks: the offer is
-    // reported as not confirmed and the host's record stays as it was.
-    return 2;
+NX_EXPORT int32_t NXModifyOffer(plat::hwnd host, uint8_t* offer) {
+    // Without an open offer there are no texts, fonts or scenarios to edit with.
+    if (!offer || !library_started) return 2;
+    module_folder_scope in_module_folder;
+    const offer_record before = current_offer;
+    current_offer = offer_from_bytes(offer);
+    int32_t answer = -2;
+    {
+        modify_offer_dialog dialog;
+        answer = dialog.run(host, &current_offer);
+    }
+    if (answer != -1) {
+        // The choices changed the offer as they went; a cancelled edit leaves no trace.
+        current_offer = before;
+        return 2;
+    }
+    offer_to_bytes(current_offer, offer);
+    if (offer_panel.offer()) {
+        offer_panel.redraw();
+        offer_panel.flush();
+    }
+    return 0;
 }
 
 NX_EXPORT int32_t NXPrelaunchOffer(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, const uint8_t* offer) {

@@ -51,3 +51,6 @@ int32_t selected_used_slot();
 inline int32_t order_of_formation(uint8_t formation) { return formation == 255 ? -1 : formation; }
 /// Installs the click and input handlers in the battle loop.
 void install_battle_input();
+/// The keys of the saved games and the flat map (S save, L load, @ whole field) through the
+/// menu hooks; 1 when `c` was one of them.
+int32_t saved_game_key(int32_t c);

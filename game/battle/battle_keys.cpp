@@ -268,6 +268,7 @@ void dispatch_battle_key(int32_t c, int32_t key, int32_t double_click) {
         default: break;
         }
     }
+    if (saved_game_key(c)) return;
     if (c == 27) {
         if (!network() && confirm_quit()) quit_flag = 1;
         return;

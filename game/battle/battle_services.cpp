@@ -11,6 +11,7 @@
 #include "game/battle/sprite_queue.h"
 #include "game/model/battle_tables.h"
 #include "game/model/posture.h"
+#include "game/shell/history.h"
 #include "game/shell/shell_services.h"
 
 char text_buffer[TEXT_BUFFER_SIZE];
@@ -41,8 +42,9 @@ void reset_battle_tables() {
     // battle plays the same whatever ran before it in the process.
     reset_computer_opponent();
     clear_shell_effects();
-    // Queued sounds, the battle history and the context tips join here once
-    // the battle screen keeps them.
+    // A new battle records its own history (a loaded one brings its history along).
+    reset_history();
+    // Queued sounds and the context tips join here once the battle screen keeps them.
 }
 
 void post_message_line(const char* text) {

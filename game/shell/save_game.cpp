@@ -3,7 +3,12 @@
 
 #include <cstring>
 
+#include "game/battle/battle_schedule.h"
+#include "game/battle/battle_services.h"
+#include "game/battle/battle_verdict.h"
+#include "game/battle/view_state.h"
 #include "game/model/battle_tables_io.h"
+#include "game/shell/shell_services.h"
 
 saved_session_fields saved_session;
 
@@ -28,6 +33,14 @@ struct game_snapshot {
     int32_t pending_arrivals[SIDE_COUNT][2];
     int32_t battle_mode_flags;
     saved_session_fields session;
+    /// Saved values whose home is a global of the battle screen or the shell.
+    struct {
+        int32_t battle_start_minute, battle_day, battle_month, battle_year;
+        int32_t selected_unit, view_centre_x, view_centre_y, zoom_level, view_direction;
+        int32_t minutes_to_scenario_end, battle_options, random_battle_code;
+        int32_t next_on_union_win, next_on_confederate_win, minutes_left, next_on_draw;
+        int32_t variant_difficulty, lowest_difficulty;
+    } live;
 };
 
 void game_snapshot_deleter::operator()(game_snapshot* s) const { delete s; }
@@ -93,6 +106,25 @@ snapshot_ptr capture_game() {
     std::memcpy(s->pending_arrivals, pending_arrivals, sizeof s->pending_arrivals);
     s->battle_mode_flags = battle_mode_flags;
     s->session = saved_session;
+    auto& l = s->live;
+    l.battle_start_minute = battle_start_tick / TICKS_PER_MINUTE;
+    l.battle_day = battle_day.day;
+    l.battle_month = battle_day.month;
+    l.battle_year = battle_day.year;
+    l.selected_unit = selected_unit;
+    l.view_centre_x = view_centre.x;
+    l.view_centre_y = view_centre.y;
+    l.zoom_level = zoom_level;
+    l.view_direction = view_direction;
+    l.minutes_to_scenario_end = minutes_to_end;
+    l.battle_options = opponent_style;
+    l.random_battle_code = battle_seed;
+    l.next_on_union_win = campaign_next_scenario[0];
+    l.next_on_confederate_win = campaign_next_scenario[1];
+    l.next_on_draw = campaign_next_scenario[2];
+    l.minutes_left = minutes_left;
+    l.variant_difficulty = variant_level;
+    l.lowest_difficulty = lowest_difficulty;
     return s;
 }
 
@@ -127,6 +159,25 @@ void commit_game(const game_snapshot& s) {
     std::memcpy(pending_arrivals, s.pending_arrivals, sizeof s.pending_arrivals);
     battle_mode_flags = s.battle_mode_flags;
     saved_session = s.session;
+    const auto& l = s.live;
+    battle_start_tick = l.battle_start_minute * TICKS_PER_MINUTE;
+    battle_day.day = l.battle_day;
+    battle_day.month = l.battle_month;
+    battle_day.year = l.battle_year;
+    battle_day.hour = s.game_clock / (60 * TICKS_PER_MINUTE) % 24;
+    selected_unit = l.selected_unit;
+    view_centre = {l.view_centre_x, l.view_centre_y};
+    zoom_level = l.zoom_level;
+    view_direction = l.view_direction;
+    minutes_to_end = l.minutes_to_scenario_end;
+    opponent_style = l.battle_options;
+    battle_seed = l.random_battle_code;
+    campaign_next_scenario[0] = l.next_on_union_win;
+    campaign_next_scenario[1] = l.next_on_confederate_win;
+    campaign_next_scenario[2] = l.next_on_draw;
+    minutes_left = l.minutes_left;
+    variant_level = l.variant_difficulty;
+    lowest_difficulty = l.lowest_difficulty;
 }
 
 void save_walker::raw(void* data, size_t size) {
@@ -221,11 +272,12 @@ void walk_tables(save_walker& w, game_snapshot& s) {
 
 void walk_scenario_and_view(save_walker& w, game_snapshot& s) {
     saved_session_fields& x = s.session;
+    auto& l = s.live;
     w.text(s.title, sizeof s.title);
     w.text(x.scenario_description, sizeof x.scenario_description);
     for (int32_t* v : {&s.start_minute, &s.start_day, &s.start_month, &s.start_year, &s.end_minute, &s.end_day,
-                       &s.end_month, &s.end_year, &s.human_side_mask, &x.selected_unit, &x.view_centre_x,
-                       &x.view_centre_y, &x.zoom_level, &x.view_direction})
+                       &s.end_month, &s.end_year, &s.human_side_mask, &l.selected_unit, &l.view_centre_x,
+                       &l.view_centre_y, &l.zoom_level, &l.view_direction})
         w.i32(*v);
     int32_t reserved[2] = {0, 0};
     w.i32(reserved[0]);
@@ -237,26 +289,30 @@ void walk_scenario_and_view(save_walker& w, game_snapshot& s) {
     for (auto& side : s.initial_strength)
         for (int32_t& v : side) w.i32(v);
     w.i32(s.scenario_variant);
+    if (w.reading() && (l.selected_unit < -1 || l.selected_unit >= UNITS_PER_SIDE || l.view_direction < -1 ||
+                        l.view_direction > 7))
+        w.fail();
 }
 
 void walk_history_and_campaign(save_walker& w, game_snapshot& s) {
     saved_session_fields& x = s.session;
+    auto& l = s.live;
     w.count(s.history_count, HISTORY_LIMIT);
     for (int32_t i = 0; i < s.history_count && !w.failed(); ++i) w.i32(s.history[i]);
     w.raw(x.award_list, sizeof x.award_list);
-    for (int32_t* v : {&x.award_count, &x.multiplayer_setup_word, &s.elapsed_minutes, &x.minutes_to_scenario_end,
-                       &s.variant_option, &x.battle_options, &s.battle_deadline, &x.random_battle_code,
+    for (int32_t* v : {&x.award_count, &x.multiplayer_setup_word, &s.elapsed_minutes, &l.minutes_to_scenario_end,
+                       &s.variant_option, &l.battle_options, &s.battle_deadline, &l.random_battle_code,
                        &s.pending_arrivals[0][0], &s.pending_arrivals[0][1], &s.pending_arrivals[1][0],
-                       &s.pending_arrivals[1][1], &s.battle_mode_flags, &x.next_scenario_on_union_win,
-                       &x.next_scenario_on_confederate_win, &x.minutes_left, &x.next_scenario_on_draw})
+                       &s.pending_arrivals[1][1], &s.battle_mode_flags, &l.next_on_union_win,
+                       &l.next_on_confederate_win, &l.minutes_left, &l.next_on_draw})
         w.i32(*v);
     if (w.reading() && (x.award_count < 0 || x.award_count > 16)) w.fail();
     w.count(x.custom_name_count, CUSTOM_NAME_LIMIT);
     if (w.failed()) return;
     for (int32_t i = 0; i < x.custom_name_count; ++i) w.i32(x.custom_name_keys[i]);
     for (int32_t i = 0; i < x.custom_name_count; ++i) w.text(x.custom_names[i], CUSTOM_NAME_BYTES);
-    w.i32(x.variant_difficulty);
-    w.i32(x.lowest_difficulty);
+    w.i32(l.variant_difficulty);
+    w.i32(l.lowest_difficulty);
 }
 
 }  // namespace
@@ -272,10 +328,11 @@ int serialize_game(save_walker& w, game_snapshot& s, std::string* found_version)
         if (found_version) *found_version = std::string(s.header, strnlen(s.header, sizeof s.header));
         return SERIALIZE_BAD_HEADER;
     }
-    for (int32_t* v : {&s.game_clock, &s.difficulty, &s.player_side, &s.session.battle_start_minute,
-                       &s.session.battle_day, &s.session.battle_month, &s.session.battle_year})
+    for (int32_t* v : {&s.game_clock, &s.difficulty, &s.player_side, &s.live.battle_start_minute,
+                       &s.live.battle_day, &s.live.battle_month, &s.live.battle_year})
         w.i32(*v);
-    if (w.reading() && (s.player_side < -1 || s.player_side >= SIDE_COUNT)) w.fail();
+    if (w.reading() && (s.player_side < -1 || s.player_side >= SIDE_COUNT || s.difficulty < 0 || s.difficulty > 3))
+        w.fail();
     walk_units(w, s);
     walk_entries(w, s);
     walk_tables(w, s);
@@ -298,6 +355,10 @@ int load_game_bytes(const uint8_t* data, size_t size, std::string* found_version
     snapshot_ptr staged(new game_snapshot{});
     save_walker w(bytes, true);
     const int r = serialize_game(w, *staged, found_version);
-    if (r == SERIALIZE_OK) commit_game(*staged);
+    if (r == SERIALIZE_OK) {
+        commit_game(*staged);
+        forget_unsaved_battle_state();
+        settle_saved_game(bytes);
+    }
     return r;
 }

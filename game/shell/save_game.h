@@ -50,22 +50,19 @@ constexpr int SAVE_TYPE_AUTOSAVE = 4;
 constexpr int SAVE_TYPE_QUIT = 5;
 constexpr int SAVE_TYPE_END = 6;
 
-/// The saved fields that no other module keeps yet (view, campaign, awards, custom names).
-/// The battle screen and the report read and fill them around a save and a load.
+/// The saved fields that no other module keeps: the scenario's description, the detail
+/// option, the awards of the battle report, the multiplayer set-up word and the custom
+/// names. The report fills the awards here and reads them back after a load. The view,
+/// selection, clocks, campaign numbers and difficulties of a save come from and go back
+/// to their own globals.
 struct saved_session_fields {
-    int32_t battle_start_minute = 0, battle_day = 0, battle_month = 0, battle_year = 0;
     char scenario_description[64] = {};
-    int32_t selected_unit = -1, view_centre_x = 0, view_centre_y = 0, zoom_level = 0, view_direction = 0;
     int32_t battle_detail_option = 0;
     uint8_t award_list[AWARD_LIST_BYTES] = {};
-    int32_t award_count = 0, multiplayer_setup_word = 0, minutes_to_scenario_end = 0;
-    int32_t battle_options = 0, random_battle_code = 0;
-    int32_t next_scenario_on_union_win = -1, next_scenario_on_confederate_win = -1;
-    int32_t minutes_left = 0, next_scenario_on_draw = -1;
+    int32_t award_count = 0, multiplayer_setup_word = 0;
     int32_t custom_name_count = 0;
     int32_t custom_name_keys[CUSTOM_NAME_LIMIT] = {};
     char custom_names[CUSTOM_NAME_LIMIT][CUSTOM_NAME_BYTES] = {};
-    int32_t variant_difficulty = 0, lowest_difficulty = 0;
 };
 extern saved_session_fields saved_session;
 
@@ -128,17 +125,37 @@ int serialize_game(save_walker& walker, game_snapshot& snapshot, std::string* fo
 /// The current game as file bytes.
 std::vector<uint8_t> save_game_bytes();
 /// Reads file bytes into a staging snapshot and commits them only when the whole file
-/// checks out; SERIALIZE_OK, SERIALIZE_BAD_HEADER or SERIALIZE_DAMAGED.
+/// checks out, then forgets what the file does not hold and settles the game
+/// (forget_unsaved_battle_state, settle_saved_game); SERIALIZE_OK,
+/// SERIALIZE_BAD_HEADER or SERIALIZE_DAMAGED.
 int load_game_bytes(const uint8_t* data, size_t size, std::string* found_version = nullptr);
 
+/// What decides the battle's course and no file holds: the computer opponent's memory
+/// between assessments (forgotten: the next decision step plans afresh from the tables) and
+/// the library generator (seeded from the file's bytes). After it the file alone fixes how
+/// the battle goes on. Tables and saved fields stay as they are.
+void settle_saved_game(const std::vector<uint8_t>& bytes);
+/// The rest of what a load leaves behind of the game before it: the loop's end and verdict
+/// state (the next report decides again from the tables), the quarter hour, tips, shell
+/// effects and message lines.
+void forget_unsaved_battle_state();
+/// The generator seed a saved file gives (a hash of all its bytes).
+uint32_t saved_game_seed(const std::vector<uint8_t>& bytes);
+
 /// Loads a saved file: 1 on success, 0 when it cannot be opened or is refused (the game
-/// stays as it was). `error_text`, when given, gets the message for the player.
-int load_game_file(const char* path, std::string* error_text = nullptr);
+/// stays as it was). `error_text`, when given, gets the message for the player;
+/// `found_version` the header text of a file of another version (else it is left empty).
+int load_game_file(const char* path, std::string* error_text = nullptr, std::string* found_version = nullptr);
 
 /// Writes the current game to `path` through a temporary file in the same folder that is
 /// renamed into place, so a failure never loses the previous save. Returns 0 or the system
 /// error number (13 no write access, 28 disk full, ...).
 int write_save_file(const char* path);
+
+/// Saves to `path` as write_save_file does and, outside a network battle, settles the
+/// running game as a load of those bytes would: the battle then goes on exactly as it goes
+/// on in any process that loads the file. Returns write_save_file's answer.
+int save_and_settle(const char* path);
 
 /// The proposed file name of a manual save: `side_label` (label 205 or 204), "_", the title
 /// cut at its first ":", " ", the clock text and ".sav"; ":", "/", "\" and control

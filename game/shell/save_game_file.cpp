@@ -16,7 +16,7 @@ std::string folder_of(const std::string& path) {
 
 }  // namespace
 
-int load_game_file(const char* path, std::string* error_text) {
+int load_game_file(const char* path, std::string* error_text, std::string* found_version) {
     std::string content;
     if (path == nullptr || !plat::read_whole_file(path, content)) {
         if (error_text) *error_text = std::string("File Error: ") + (path ? path : "") + "\n";
@@ -25,6 +25,7 @@ int load_game_file(const char* path, std::string* error_text) {
     std::string version;
     const int r = load_game_bytes(reinterpret_cast<const uint8_t*>(content.data()), content.size(), &version);
     if (r == SERIALIZE_OK) return 1;
+    if (found_version && r == SERIALIZE_BAD_HEADER) *found_version = version;
     if (error_text) {
         if (r == SERIALIZE_BAD_HEADER)
             *error_text = "INCOMPATIBLESAVE: " + version + " / " + SAVE_VERSION_TEXT;
@@ -34,13 +35,14 @@ int load_game_file(const char* path, std::string* error_text) {
     return 0;
 }
 
-int write_save_file(const char* path) {
+namespace {
+
+int write_bytes(const char* path, const std::vector<uint8_t>& bytes) {
     if (path == nullptr || *path == 0) return ENOENT;
     const std::string target = plat::resolve_path(path);
     // The temporary lives in the target's folder so the rename never crosses file systems;
     // opening it is also the check that the folder takes new files at all.
     const std::string temp = folder_of(target) + ".saving.tmp";
-    const std::vector<uint8_t> bytes = save_game_bytes();
     errno = 0;
     std::FILE* f = std::fopen(temp.c_str(), "wb");
     if (f == nullptr) return errno != 0 ? errno : EIO;
@@ -50,6 +52,19 @@ int write_save_file(const char* path) {
     if (std::fclose(f) != 0 && error == 0) error = errno != 0 ? errno : EIO;
     if (error == 0 && std::rename(temp.c_str(), target.c_str()) != 0) error = errno != 0 ? errno : EIO;
     if (error != 0) std::remove(temp.c_str());
+    return error;
+}
+
+}  // namespace
+
+int write_save_file(const char* path) { return write_bytes(path, save_game_bytes()); }
+
+int save_and_settle(const char* path) {
+    const std::vector<uint8_t> bytes = save_game_bytes();
+    const int error = write_bytes(path, bytes);
+    // Machines of a network battle do not share the library generator's state, and each
+    // keeps its own: a save there changes nothing of the running battle.
+    if (!(network_mode & 1)) settle_saved_game(bytes);
     return error;
 }
 

@@ -44,11 +44,6 @@ int run_options_screen() {
     return r ? r->options_choice : 1;
 }
 
-int load_game_dialog(int) {
-    const service_recorder* r = current_service_recorder();
-    return r ? r->load_game_choice : 1;
-}
-
 int tutorial_start(const char*) { return 1; }
 
 bool world_to_overview_xy(int32_t x, int32_t y, int32_t& sx, int32_t& sy) {

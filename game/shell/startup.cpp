@@ -24,13 +24,16 @@
 #include "game/shell/harness.h"
 #include "game/shell/input_record.h"
 #include "game/shell/main_window.h"
+#include "game/shell/saved_game_pieces.h"
 #include "game/shell/screen_hooks.h"
 #include "game/shell/settings.h"
 #include "plat/backend.h"
+#include "plat/files.h"
 #include "plat/window.h"
 #include "vorlak/core/labels.h"
 #include "vorlak/core/language.h"
 #include "vorlak/core/pump.h"
+#include "vorlak/core/startup_directx.h"
 #include "vorlak/core/version.h"
 #include "vorlak/graphics/display.h"
 #include "vorlak/graphics/palette.h"
@@ -52,6 +55,8 @@ int failed(const char* step) {
     harness_note("startup_failed", step);
     return 1;
 }
+
+bool game_art_present() { return plat::file_exists("open_n.pcx") && plat::file_exists("icons.pcx"); }
 
 void banner(int32_t label) {
     if (shell_hook_table.show_banner_text) shell_hook_table.show_banner_text(label);
@@ -97,6 +102,7 @@ void install_battle_pieces() {
     if (!battle_loop_calls.update_shell_effects) battle_loop_calls.update_shell_effects = update_shell_effects;
     if (!battle_loop_calls.take_battle_input) install_battle_input();
     if (!battle_loop_calls.draw_battle_overlay) battle_loop_calls.draw_battle_overlay = draw_battle_overlay_frame;
+    install_saved_game_pieces();
 }
 
 /// The lobby road: a battle set up by the multiplayer screens, run at once.
@@ -147,6 +153,17 @@ int win_main() {
     // The library's main window: owner of its dialogs and receiver of the keyboard.
     vorlak::set_dialog_owner_window(&main_window);
     vorlak::set_key_window(&main_window);
+    // The generator's pictures beside the texts: without them every screen stays empty, so
+    // the player is asked to make them again (and may look again) before anything is shown.
+    if (!vorlak::ask_for_missing_data(game_art_present)) {
+        vorlak::set_key_window(nullptr);
+        vorlak::set_dialog_owner_window(nullptr);
+        main_window.destroy();
+        vorlak::clear_labels();
+        vorlak::vorlak_stop();
+        plat::shutdown();
+        return failed("game data");
+    }
     if (!windowed_mode && (fails(win_main_step::display) || g_display.open(main_window.hwnd(), 800, 600, 8) != vorlak::OK)) {
         g_display.close();
         vorlak::set_key_window(nullptr);

@@ -9,6 +9,7 @@
 #include "plat/clock.h"
 #include "plat/cursor.h"
 #include "plat/input.h"
+#include "plat/mouse_hook.h"
 #include "plat/window.h"
 #include "screen_internal.h"
 #include "window_table.h"
@@ -274,6 +275,7 @@ bool peek_message(message& out, hwnd h, uint32_t first, uint32_t last, uint32_t 
         input().message_modifiers = m.modifiers;
         if (e.kind == detail::raw_input::MOVE || e.kind == detail::raw_input::BUTTON) {
             if (input().hook && input().hook(m)) continue;
+            if (run_mouse_hooks(m.id, m.window, m.pt, static_cast<int32_t>(hit))) continue;
             detail::take_mouse(e, m, hit);
         }
         out = m;
@@ -343,6 +345,11 @@ void reset_input_state() {
     s.tracking = {};
     s.last = {};
     s.message_modifiers = 0;
+}
+
+int queued_input() {
+    std::lock_guard lock(detail::g_mutex);
+    return static_cast<int>(detail::g_input.size());
 }
 
 }  // namespace plat

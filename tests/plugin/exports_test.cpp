@@ -9,10 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "plat/input.h"
+#include "plat/library.h"
+#include "plat/mouse_hook.h"
 #include "plat/msgbox.h"
 #include "plat/screen.h"
 #include "plat/window.h"
 #include "plugin/plugin_fixture.h"
+#include "vorlak/sound/fake_engine/fake_engine.h"
 
 namespace {
 
@@ -207,14 +211,62 @@ TEST_F(plugin_exports, a_record_of_another_size_is_refused_and_the_offer_kept) {
     plat::destroy_window(host);
 }
 
-TEST_F(plugin_exports, modify_without_the_choice_dialogs_leaves_the_record_alone) {
+TEST_F(plugin_exports, modify_ended_by_escape_leaves_the_record_alone_and_removes_the_hook) {
     const plat::hwnd host = make_host_window(400, 300);
+    uint8_t opened[83] = {};
+    uint32_t size = 0;
+    ASSERT_EQ(p.open_offer(host, 0, opened, &size), 0);
     record offer = make_record(3, 0, "", "X", 2, "");
     const record before = offer;
+    // Typed ahead: the key is taken by the dialog's loop once the dialog has the keyboard.
+    plat::inject_key(plat::VK_ESCAPE, true);
+    plat::inject_key(plat::VK_ESCAPE, false);
     EXPECT_EQ(p.modify_offer(host, offer.data()), 2);
     EXPECT_EQ(offer, before);
+    EXPECT_EQ(plat::mouse_hook_count(), 0);
     expect_in_caller_folder();
+    p.close_offer();
     plat::destroy_window(host);
+}
+
+TEST_F(plugin_exports, modify_confirmed_by_enter_hands_the_record_back) {
+    const plat::hwnd host = make_host_window(400, 300);
+    uint8_t opened[83] = {};
+    uint32_t size = 0;
+    ASSERT_EQ(p.open_offer(host, 0, opened, &size), 0);
+    record offer = make_record(3, 2, "", "X", 9, "pw");
+    plat::inject_key(plat::VK_RETURN, true);
+    plat::inject_key(plat::VK_RETURN, false);
+    EXPECT_EQ(p.modify_offer(host, offer.data()), 0);
+    // Nothing was chosen: the record comes back as read, its out-of-range difficulty clamped.
+    EXPECT_EQ(offer, make_record(3, 2, "", "X", 4, "pw"));
+    EXPECT_EQ(plat::mouse_hook_count(), 0);
+    expect_in_caller_folder();
+    p.close_offer();
+    plat::destroy_window(host);
+}
+
+TEST_F(plugin_exports, the_plug_in_starts_no_sound) {
+    // Any sound the plug-in started would go through this recording engine.
+    const std::string fake = std::string(MARRO_BINARY_DIR) + "/test_libs/fake_sound_engine.so";
+    setenv("PLAT_LIBRARY_SOUND", fake.c_str(), 1);
+    plat::library engine = plat::load_library("sound.dll");
+    ASSERT_NE(engine, nullptr);
+    auto* state = reinterpret_cast<fake_engine::state* (*)()>(plat::library_symbol(engine, "fake_engine_state"));
+    ASSERT_NE(state, nullptr);
+    const plat::hwnd host = make_host_window(400, 300);
+    uint8_t opened[83] = {};
+    uint32_t size = 0;
+    ASSERT_EQ(p.open_offer(host, 0, opened, &size), 0);
+    plat::inject_key(plat::VK_ESCAPE, true);
+    plat::inject_key(plat::VK_ESCAPE, false);
+    EXPECT_EQ(p.modify_offer(host, opened), 2);
+    p.close_offer();
+    plat::destroy_window(host);
+    EXPECT_EQ(state()->count, 0) << "the engine was never called";
+    EXPECT_EQ(state()->live_objects, 0);
+    unsetenv("PLAT_LIBRARY_SOUND");
+    plat::free_library(engine);
 }
 
 TEST_F(plugin_exports, negotiation_entry_points_answer_as_fixed) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace golden {
 namespace {
@@ -130,7 +131,10 @@ bool read_bmp(const std::string& path, picture& p) {
               ", " + std::to_string(first / size_t(width)) + "): " + std::to_string(actual.pixels[first]) +
               " instead of " + std::to_string(expected.pixels[first]);
     }
-    const std::string actual_path = golden_dir() + name + ".actual.bmp";
+    // The source tree stays untouched: a mismatch lands in the build folder.
+    const std::string actual_dir = std::string(MARRO_BINARY_DIR) + "/golden_actual/";
+    std::filesystem::create_directories(actual_dir);
+    const std::string actual_path = actual_dir + name + ".actual.bmp";
     write_bmp(actual_path, actual);
     return ::testing::AssertionFailure() << name << ": " << why << "; actual picture written to " << actual_path;
 }

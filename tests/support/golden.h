@@ -1,6 +1,6 @@
 /** @file golden.h Compares pictures (the virtual screen or any 8-bit buffer) with reference
  *  pictures under tests/golden/. Set MARRO_UPDATE_GOLDEN=1 to write the references anew;
- *  a mismatch writes the actual picture beside the reference as <name>.actual.bmp. */
+ *  a mismatch writes the actual picture into the build folder as golden_actual/<name>.actual.bmp. */
 #pragma once
 #include <gtest/gtest.h>
 

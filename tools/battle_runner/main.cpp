@@ -24,12 +24,13 @@ void usage() {
                  "usage: battle_runner [--dir GAME_DIR] (--scenario FILE | --code CODE) [--seed N]\n"
                  "                     [--ticks N] [--difficulty 0-3] [--side 0|1] [--check]\n"
                  "                     [--hashes] [--golden FILE] [--expect-end] [--expect-armies]\n"
-                 "                     [--quiet]\n"
+                 "                     [--quiet] [--load SAVE] [--save-at TICKS SAVE]\n"
                  "Runs the battle with both sides played by the computer until it ends (or N ticks),\n"
                  "then prints a summary. --check tests the tables after every tick, --hashes prints\n"
                  "a hash of the battle tables every 32 ticks, --golden compares those hashes with a\n"
                  "file (MARRO_UPDATE_GOLDEN=1 rewrites it), --expect-end fails when the battle did\n"
-                 "not end, --expect-armies when a side never had a unit on the field.\n");
+                 "not end, --expect-armies when a side never had a unit on the field. --load goes on\n"
+                 "from a saved game; --save-at saves after TICKS ticks and goes on as from the file.\n");
 }
 
 bool read_int(const char* text, int32_t& out) {
@@ -91,6 +92,12 @@ int main(int argc, char** argv) {
             options.scenario = argv[++i];
         } else if (a == "--code" && has_value) {
             options.code = argv[++i];
+        } else if (a == "--load" && has_value) {
+            options.load_file = argv[++i];
+        } else if (a == "--save-at" && i + 2 < argc && read_int(argv[i + 1], v)) {
+            options.save_at = v;
+            options.save_file = argv[i + 2];
+            i += 2;
         } else if (a == "--golden" && has_value) {
             golden = argv[++i];
         } else if ((a == "--seed" || a == "--ticks" || a == "--difficulty" || a == "--side") && has_value &&
@@ -115,14 +122,16 @@ int main(int argc, char** argv) {
             return EXIT_USAGE;
         }
     }
-    if (options.scenario.empty() == options.code.empty() || options.difficulty < 0 || options.difficulty > 3 ||
+    const int sources = !options.scenario.empty() + !options.code.empty() + !options.load_file.empty();
+    if (sources != 1 || options.difficulty < 0 || options.difficulty > 3 ||
         options.player_side < 0 || options.player_side > 1) {
         usage();
         return EXIT_USAGE;
     }
-    if (!golden.empty() && golden[0] != '/') {
+    for (std::string* path : {&golden, &options.load_file, &options.save_file}) {
+        if (path->empty() || (*path)[0] == '/') continue;
         char cwd[4096];
-        if (getcwd(cwd, sizeof cwd) != nullptr) golden = std::string(cwd) + "/" + golden;
+        if (getcwd(cwd, sizeof cwd) != nullptr) *path = std::string(cwd) + "/" + *path;
     }
     if (chdir(dir.c_str()) != 0) {
         std::fprintf(stderr, "cannot enter the game directory %s\n", dir.c_str());
@@ -131,7 +140,7 @@ int main(int argc, char** argv) {
     const vorlak::result loaded = load_headless_battle(options);
     if (loaded != vorlak::OK) {
         std::fprintf(stderr, "cannot load %s: result %d\n",
-                     options.scenario.empty() ? options.code.c_str() : options.scenario.c_str(), loaded);
+                     !options.load_file.empty() ? options.load_file.c_str() : options.scenario.empty() ? options.code.c_str() : options.scenario.c_str(), loaded);
         return EXIT_LOAD;
     }
     runner_result result;

@@ -14,6 +14,7 @@
 #include "game/model/random_battle.h"
 #include "game/model/scenario.h"
 #include "game/multiplayer/mp_services.h"
+#include "game/shell/save_game.h"
 #include "game/shell/shell_services.h"
 #include "vorlak/core/random.h"
 
@@ -113,6 +114,11 @@ vorlak::result load_headless_battle(const runner_options& o) {
     vorlak::random_seed(o.seed);
     vorlak::result r = read_map_data();
     if (r != vorlak::OK) return r;
+    if (!o.load_file.empty()) {
+        // A saved battle goes on from its file alone: nothing of the start runs again.
+        std::string error;
+        return load_game_file(o.load_file.c_str(), &error) == 1 ? vorlak::OK : vorlak::FILE_NOT_FOUND;
+    }
     if (!o.scenario.empty()) {
         r = load_scenario(o.scenario.c_str(), false);
         if (r != vorlak::OK) return r;
@@ -150,6 +156,10 @@ void run_headless_battle(const runner_options& o, runner_result& result) {
     int32_t last_shells = 0;
     for (;;) {
         if (o.max_ticks >= 0 && result.ticks >= o.max_ticks) break;
+        if (result.ticks == o.save_at && !o.save_file.empty() && save_and_settle(o.save_file.c_str()) != 0) {
+            result.invariant_failure = "cannot save to " + o.save_file;
+            break;
+        }
         remember_units();
         const int32_t ended = run_battle_tick();
         ++result.ticks;

@@ -19,6 +19,11 @@ struct runner_options {
     /// Start the battle's schedule and both sides' assessments; false leaves that to a
     /// battle loop that starts them itself.
     bool begin = true;
+    /// A saved game to continue instead of a scenario or code (the map is read first).
+    std::string load_file;
+    /// Saves to save_file once save_at ticks have run, settling the game as a load would.
+    int32_t save_at = -1;
+    std::string save_file;
 };
 
 /// What happened in a run, besides the tables it leaves behind.

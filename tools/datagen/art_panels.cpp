@@ -256,26 +256,41 @@ void draw_icons(canvas& c, int) {
 }
 
 void draw_replay(canvas& c, int) {
-    // Player buttons: rewind, back, stop, play, forward, end; plain row and pressed row.
+    // Player buttons in bar order: rewind, back, pause, stop, play, fast forward; a plain
+    // row and a pressed (lit) row.
     for (int row = 0; row < 2; ++row)
         for (int i = 0; i < 6; ++i) {
             const int ox = 1 + 69 * i, oy = row ? 37 : 1;
-            plate(c, ox, oy, 67, 34, art::UI, row ? 0.4 : 0.1, row ? 0.9 : 0.6);
+            plate(c, ox, oy, 67, 34, row ? art::CREAM : art::GREY, row ? 0.2 : 0.15, row ? 1.0 : 0.75);
             const double cx = ox + 33.5, cy = oy + 17;
-            const int ink = art::CREAM.first + 5;
+            const int ink = row ? art::DARK_FIRST : art::CREAM.first + 5;
             switch (i) {
             case 0: polygon(c, {{cx - 12, cy}, {cx, cy - 8}, {cx, cy + 8}}, ink); polygon(c, {{cx, cy}, {cx + 12, cy - 8}, {cx + 12, cy + 8}}, ink); break;
             case 1: polygon(c, {{cx - 8, cy}, {cx + 8, cy - 8}, {cx + 8, cy + 8}}, ink); break;
-            case 2: c.fill(static_cast<int>(cx - 7), static_cast<int>(cy - 7), 14, 14, ink); break;
-            case 3: polygon(c, {{cx + 8, cy}, {cx - 8, cy - 8}, {cx - 8, cy + 8}}, ink); break;
-            case 4: polygon(c, {{cx + 12, cy}, {cx, cy - 8}, {cx, cy + 8}}, ink); polygon(c, {{cx, cy}, {cx - 12, cy - 8}, {cx - 12, cy + 8}}, ink); break;
-            default: polygon(c, {{cx + 6, cy}, {cx - 8, cy - 8}, {cx - 8, cy + 8}}, ink); c.fill(static_cast<int>(cx + 7), static_cast<int>(cy - 8), 3, 16, ink); break;
+            case 2: c.fill(static_cast<int>(cx - 7), static_cast<int>(cy - 8), 5, 16, ink); c.fill(static_cast<int>(cx + 2), static_cast<int>(cy - 8), 5, 16, ink); break;
+            case 3: c.fill(static_cast<int>(cx - 7), static_cast<int>(cy - 7), 14, 14, ink); break;
+            case 4: polygon(c, {{cx + 8, cy}, {cx - 8, cy - 8}, {cx - 8, cy + 8}}, ink); break;
+            default: polygon(c, {{cx + 12, cy}, {cx, cy - 8}, {cx, cy + 8}}, ink); polygon(c, {{cx, cy}, {cx - 12, cy - 8}, {cx - 12, cy + 8}}, ink); break;
             }
         }
+    // The two toggles, set (row 78) and clear (row 139): artillery (a gun) and objectives
+    // (a flag on its staff).
     for (int y : {78, 139})
         for (int x : {1, 70}) {
-            plate(c, x, y, 67, 58, x == 1 ? art::BLUE : art::GREY, 0.1, 0.7);
-            symbol_picture(c, 27, x + 8, y + 8, 51, 42, art::CREAM.first + 5);
+            const bool set = y == 78;
+            plate(c, x, y, 67, 58, set ? art::CREAM : art::GREY, set ? 0.2 : 0.05, set ? 1.0 : 0.5);
+            const int ink = set ? art::DARK_FIRST : art::GREY.first + 6;
+            const double cx = x + 33.5, cy = y + 29;
+            if (x == 1) {
+                polygon(c, {{cx - 18, cy - 4}, {cx + 14, cy - 10}, {cx + 16, cy - 5}, {cx - 16, cy + 2}}, ink);  // barrel
+                disc(c, cx - 6, cy + 6, 8, ink);                                                                   // wheel
+                disc(c, cx - 6, cy + 6, 4, set ? art::CREAM.first + 4 : art::GREY.first + 2);
+                c.fill(static_cast<int>(cx - 20), static_cast<int>(cy + 12), 28, 2, ink);
+            } else {
+                c.fill(static_cast<int>(cx - 12), static_cast<int>(cy - 20), 3, 40, ink);                    // staff
+                polygon(c, {{cx - 9, cy - 20}, {cx + 16, cy - 13}, {cx - 9, cy - 4}}, set ? art::BRICK.first + 6 : ink);
+            }
+            if (!set) c.line(x + 8, y + 50, x + 58, y + 8, art::BRICK.first + 5);  // struck through
         }
 }
 

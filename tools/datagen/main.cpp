@@ -6,6 +6,7 @@
 #include "art_sheets.h"
 #include "battlefield.h"
 #include "films.h"
+#include "flat_map.h"
 #include "front_art.h"
 #include "sounds_battle.h"
 #include "heights.h"
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
         {"newelevs.txt", datagen::write_heights},
         {"gmapc.pcx", datagen::write_terrain},
         {"names.txt", datagen::write_names},
+        {"gmapa.pcx", datagen::write_flat_map_upper},
+        {"gmapb.pcx", datagen::write_flat_map_lower},
         {"vorlak.pcx", [](const datagen::battlefield&, const std::string& path) { return datagen::write_vorlak_picture(path); }},
     };
     for (const product& p : products) {

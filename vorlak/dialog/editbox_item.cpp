@@ -161,3 +161,19 @@ void editbox_item::on_focus(int32_t gained) {
 }
 
 }  // namespace vorlak
+
+namespace vorlak {
+
+void editbox_item::focus_next() {
+    window_list& order = focus_list();
+    window* focused = order.count() > 0 ? order.current() : nullptr;
+    for (const auto& f : fields_) {
+        if (f && f.get() == focused) {
+            f->focus_next();
+            return;
+        }
+    }
+    window::focus_next();
+}
+
+}  // namespace vorlak

@@ -44,6 +44,9 @@ public:
     result create(window* parent, int32_t x, int32_t y, uint32_t style) override;
     void draw() override;
     void on_focus(int32_t gained) override;
+    /// Tab: the focused text field moves the focus among the fields; without one the focus
+    /// goes to the edit box's next sibling.
+    void focus_next() override;
 
     int32_t label_width = 0;
     int32_t field_width = 0;

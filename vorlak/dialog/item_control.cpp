@@ -14,6 +14,8 @@ item_defaults_record& defaults() {
     return d;
 }
 
+}  // namespace
+
 /// The font rules shared by the item and the defaults.
 result apply_font_rules(font** slots, font* font0, font* font1, font* font2) {
     if (font0 == CLEAR_FONT) return INVALID_PARAM;
@@ -27,8 +29,6 @@ result apply_font_rules(font** slots, font* font0, font* font1, font* font2) {
     }
     return OK;
 }
-
-}  // namespace
 
 const item_defaults_record& item_defaults() { return defaults(); }
 

@@ -40,6 +40,10 @@ struct item_defaults_record {
 };
 const item_defaults_record& item_defaults();
 
+/// The font rules of the items and dialogs on three slots: CLEAR_FONT as font 0 gives 3 (and
+/// nothing changes); a created font replaces its slot, CLEAR_FONT empties slot 1 or 2, null
+/// or a font without a handle keeps a slot.
+result apply_font_rules(font** slots, font* font0, font* font1, font* font2);
 /// The rules of item_control::set_fonts applied to the defaults; 3 when font0 is CLEAR_FONT.
 result set_item_default_fonts(font* font0, font* font1, font* font2);
 /// One style slot of the defaults; an index outside 0..3 means slot 0.

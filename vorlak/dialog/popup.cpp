@@ -78,7 +78,10 @@ int32_t popup_run(const char* file, const char* key, int32_t default_value, cons
     g_preset_x = g_preset_y = DIALOG_POSITION_KEEP;
     if (picture) {
         if (numerator != denominator) d.set_picture_scale(numerator, denominator);
-        d.set_picture(picture);
+        if (d.set_picture(picture) != OK) {
+            release_popup();
+            return -1;
+        }
     }
     d.set_check_bits(g_check_bits);
     const int32_t answer = d.run_with(idle ? idle : g_idle);
@@ -93,50 +96,96 @@ int32_t popup_run(const char* file, const char* key, int32_t default_value, cons
     return answer;
 }
 
-int32_t popup_show(const char* file, const char* key, idle_function idle) {
-    return popup_run(file, key, -1, nullptr, 0, nullptr, 1, 1, idle);
-}
-int32_t popup_show(const char* key, idle_function idle) { return popup_show(nullptr, key, idle); }
-int32_t popup_show(const char* file, const char* key, sprite* picture, idle_function idle) {
-    return popup_run(file, key, -1, nullptr, 0, picture, 1, 1, idle);
-}
-int32_t popup_show(const char* key, sprite* picture, idle_function idle) { return popup_show(nullptr, key, picture, idle); }
+// Every member comes down to popup_run; the forms differ only in the defaults they supply.
 int32_t popup_show(const char* file, const char* key, sprite* picture, int32_t num, int32_t den, idle_function idle) {
     return popup_run(file, key, -1, nullptr, 0, picture, num, den, idle);
 }
-int32_t popup_message(const char* file, const char* key, uint32_t flags, idle_function idle) {
-    return popup_run(file, key, -1, nullptr, flags, nullptr, 1, 1, idle);
+int32_t popup_show(const char* key, sprite* picture, int32_t num, int32_t den, idle_function idle) {
+    return popup_show(nullptr, key, picture, num, den, idle);
 }
-int32_t popup_message(const char* key, uint32_t flags, idle_function idle) {
-    return popup_message(nullptr, key, flags, idle);
+int32_t popup_show(const char* file, const char* key, sprite* picture, idle_function idle) {
+    return popup_show(file, key, picture, 1, 1, idle);
 }
-int32_t popup_message(const char* file, const char* key, uint32_t flags, sprite* picture, idle_function idle) {
-    return popup_run(file, key, -1, nullptr, flags, picture, 1, 1, idle);
-}
+int32_t popup_show(const char* key, sprite* picture, idle_function idle) { return popup_show(nullptr, key, picture, 1, 1, idle); }
+int32_t popup_show(const char* file, const char* key, idle_function idle) { return popup_show(file, key, nullptr, 1, 1, idle); }
+int32_t popup_show(const char* key, idle_function idle) { return popup_show(nullptr, key, nullptr, 1, 1, idle); }
+
 int32_t popup_message(const char* file, const char* key, uint32_t flags, sprite* picture, int32_t num, int32_t den,
                       idle_function idle) {
     return popup_run(file, key, -1, nullptr, flags, picture, num, den, idle);
 }
+int32_t popup_message(const char* key, uint32_t flags, sprite* picture, int32_t num, int32_t den, idle_function idle) {
+    return popup_message(nullptr, key, flags, picture, num, den, idle);
+}
+int32_t popup_message(const char* file, const char* key, uint32_t flags, sprite* picture, idle_function idle) {
+    return popup_message(file, key, flags, picture, 1, 1, idle);
+}
+int32_t popup_message(const char* key, uint32_t flags, sprite* picture, idle_function idle) {
+    return popup_message(nullptr, key, flags, picture, 1, 1, idle);
+}
+int32_t popup_message(const char* file, const char* key, uint32_t flags, idle_function idle) {
+    return popup_message(file, key, flags, nullptr, 1, 1, idle);
+}
+int32_t popup_message(const char* key, uint32_t flags, idle_function idle) {
+    return popup_message(nullptr, key, flags, nullptr, 1, 1, idle);
+}
+
+int32_t popup_edit(const char* file, const char* key, int32_t default_value, uint32_t flags, sprite* picture,
+                   int32_t num, int32_t den, idle_function idle) {
+    return popup_run(file, key, default_value, nullptr, flags, picture, num, den, idle);
+}
+int32_t popup_edit(const char* key, int32_t default_value, uint32_t flags, sprite* picture, int32_t num, int32_t den,
+                   idle_function idle) {
+    return popup_edit(nullptr, key, default_value, flags, picture, num, den, idle);
+}
+int32_t popup_edit(const char* file, const char* key, const char* text, uint32_t flags, sprite* picture, int32_t num,
+                   int32_t den, idle_function idle) {
+    if (!text) return -1;
+    return popup_run(file, key, static_cast<int32_t>(std::strlen(text)), text, flags, picture, num, den, idle);
+}
+int32_t popup_edit(const char* file, const char* key, int32_t default_value, uint32_t flags, sprite* picture,
+                   idle_function idle) {
+    return popup_edit(file, key, default_value, flags, picture, 1, 1, idle);
+}
+int32_t popup_edit(const char* key, int32_t default_value, uint32_t flags, sprite* picture, idle_function idle) {
+    return popup_edit(nullptr, key, default_value, flags, picture, 1, 1, idle);
+}
+int32_t popup_edit(const char* file, const char* key, const char* text, uint32_t flags, sprite* picture,
+                   idle_function idle) {
+    return popup_edit(file, key, text, flags, picture, 1, 1, idle);
+}
 int32_t popup_edit(const char* file, const char* key, int32_t default_value, uint32_t flags, idle_function idle) {
-    return popup_run(file, key, default_value, nullptr, flags, nullptr, 1, 1, idle);
+    return popup_edit(file, key, default_value, flags, nullptr, 1, 1, idle);
 }
 int32_t popup_edit(const char* key, int32_t default_value, uint32_t flags, idle_function idle) {
-    return popup_edit(nullptr, key, default_value, flags, idle);
+    return popup_edit(nullptr, key, default_value, flags, nullptr, 1, 1, idle);
 }
 int32_t popup_edit(const char* file, const char* key, const char* text, uint32_t flags, idle_function idle) {
-    if (!text) return -1;
-    return popup_run(file, key, static_cast<int32_t>(std::strlen(text)), text, flags, nullptr, 1, 1, idle);
+    return popup_edit(file, key, text, flags, nullptr, 1, 1, idle);
 }
-int32_t popup_with_text(const char* file, const char* key, int32_t default_value, const char* text, uint32_t flags,
-                        idle_function idle) {
-    return popup_run(file, key, default_value, text, flags, nullptr, 1, 1, idle);
-}
-int32_t popup_with_text(const char* key, int32_t default_value, const char* text, uint32_t flags, idle_function idle) {
-    return popup_with_text(nullptr, key, default_value, text, flags, idle);
-}
+
 int32_t popup_with_text(const char* file, const char* key, int32_t default_value, const char* text, uint32_t flags,
                         sprite* picture, int32_t num, int32_t den, idle_function idle) {
     return popup_run(file, key, default_value, text, flags, picture, num, den, idle);
+}
+int32_t popup_with_text(const char* key, int32_t default_value, const char* text, uint32_t flags, sprite* picture,
+                        int32_t num, int32_t den, idle_function idle) {
+    return popup_with_text(nullptr, key, default_value, text, flags, picture, num, den, idle);
+}
+int32_t popup_with_text(const char* file, const char* key, int32_t default_value, const char* text, uint32_t flags,
+                        sprite* picture, idle_function idle) {
+    return popup_with_text(file, key, default_value, text, flags, picture, 1, 1, idle);
+}
+int32_t popup_with_text(const char* key, int32_t default_value, const char* text, uint32_t flags, sprite* picture,
+                        idle_function idle) {
+    return popup_with_text(nullptr, key, default_value, text, flags, picture, 1, 1, idle);
+}
+int32_t popup_with_text(const char* file, const char* key, int32_t default_value, const char* text, uint32_t flags,
+                        idle_function idle) {
+    return popup_with_text(file, key, default_value, text, flags, nullptr, 1, 1, idle);
+}
+int32_t popup_with_text(const char* key, int32_t default_value, const char* text, uint32_t flags, idle_function idle) {
+    return popup_with_text(nullptr, key, default_value, text, flags, nullptr, 1, 1, idle);
 }
 
 namespace {
@@ -179,6 +228,12 @@ int32_t popup_ask_number(const char* key, int32_t number, idle_function idle) {
 
 int32_t popup_message_service(const char* file, const char* key, uint32_t flags) {
     return popup_message(file, key, flags, nullptr);
+}
+
+int32_t library_popup_service(const char* file, const char* key, uint32_t flags, int32_t* pressed_button) {
+    const int32_t answer = popup_message(file, key, flags, nullptr);
+    if (pressed_button) *pressed_button = answer == -1 ? 0 : g_pressed;
+    return answer;
 }
 
 }  // namespace vorlak

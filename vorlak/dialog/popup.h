@@ -35,25 +35,50 @@ void set_popup_idle(idle_function idle);
 int32_t popup_run(const char* file, const char* key, int32_t default_value, const char* text, uint32_t flags,
                   sprite* picture, int32_t numerator, int32_t denominator, idle_function idle);
 
+// Every member without a picture has a form with a picture (shown at the top left, scale
+// 1/1) and one with a picture and its scale, inserted before the idle callback.
 int32_t popup_show(const char* file, const char* key, idle_function idle);
 int32_t popup_show(const char* key, idle_function idle);
 int32_t popup_show(const char* file, const char* key, sprite* picture, idle_function idle);
 int32_t popup_show(const char* key, sprite* picture, idle_function idle);
 int32_t popup_show(const char* file, const char* key, sprite* picture, int32_t num, int32_t den, idle_function idle);
+int32_t popup_show(const char* key, sprite* picture, int32_t num, int32_t den, idle_function idle);
+
 int32_t popup_message(const char* file, const char* key, uint32_t flags, idle_function idle);
 int32_t popup_message(const char* key, uint32_t flags, idle_function idle);
 int32_t popup_message(const char* file, const char* key, uint32_t flags, sprite* picture, idle_function idle);
+int32_t popup_message(const char* key, uint32_t flags, sprite* picture, idle_function idle);
 int32_t popup_message(const char* file, const char* key, uint32_t flags, sprite* picture, int32_t num, int32_t den,
                       idle_function idle);
+int32_t popup_message(const char* key, uint32_t flags, sprite* picture, int32_t num, int32_t den, idle_function idle);
+
 int32_t popup_edit(const char* file, const char* key, int32_t default_value, uint32_t flags, idle_function idle);
 int32_t popup_edit(const char* key, int32_t default_value, uint32_t flags, idle_function idle);
 /// Default value = the text's length; a null text gives -1 at once.
 int32_t popup_edit(const char* file, const char* key, const char* text, uint32_t flags, idle_function idle);
+int32_t popup_edit(const char* file, const char* key, int32_t default_value, uint32_t flags, sprite* picture,
+                   idle_function idle);
+int32_t popup_edit(const char* key, int32_t default_value, uint32_t flags, sprite* picture, idle_function idle);
+int32_t popup_edit(const char* file, const char* key, const char* text, uint32_t flags, sprite* picture,
+                   idle_function idle);
+int32_t popup_edit(const char* file, const char* key, int32_t default_value, uint32_t flags, sprite* picture,
+                   int32_t num, int32_t den, idle_function idle);
+int32_t popup_edit(const char* key, int32_t default_value, uint32_t flags, sprite* picture, int32_t num, int32_t den,
+                   idle_function idle);
+int32_t popup_edit(const char* file, const char* key, const char* text, uint32_t flags, sprite* picture, int32_t num,
+                   int32_t den, idle_function idle);
+
 int32_t popup_with_text(const char* file, const char* key, int32_t default_value, const char* text, uint32_t flags,
                         idle_function idle);
 int32_t popup_with_text(const char* key, int32_t default_value, const char* text, uint32_t flags, idle_function idle);
 int32_t popup_with_text(const char* file, const char* key, int32_t default_value, const char* text, uint32_t flags,
+                        sprite* picture, idle_function idle);
+int32_t popup_with_text(const char* key, int32_t default_value, const char* text, uint32_t flags, sprite* picture,
+                        idle_function idle);
+int32_t popup_with_text(const char* file, const char* key, int32_t default_value, const char* text, uint32_t flags,
                         sprite* picture, int32_t num, int32_t den, idle_function idle);
+int32_t popup_with_text(const char* key, int32_t default_value, const char* text, uint32_t flags, sprite* picture,
+                        int32_t num, int32_t den, idle_function idle);
 
 /// An edit prompt with Cancel (flags 0x44); -1 when it cannot be read or has no fields. The
 /// texts are in text slots 0 to 5 afterwards.
@@ -67,5 +92,8 @@ int32_t popup_ask_number(const char* key, int32_t number, idle_function idle);
 
 /// The display services' popup: popup_message with the given flags.
 int32_t popup_message_service(const char* file, const char* key, uint32_t flags);
+/// The library popup seam's popup (see vorlak/core/library_popup.h): popup_message, and the
+/// extra button that closed it.
+int32_t library_popup_service(const char* file, const char* key, uint32_t flags, int32_t* pressed_button);
 
 }  // namespace vorlak

@@ -1,8 +1,10 @@
 /** @file startup_library.cpp Starts the library's modules in order, stops them, and undoes a start that failed part-way. */
 #include "vorlak/dialog/startup_library.h"
+#include "vorlak/dialog/dialog_styles.h"
 #include "vorlak/dialog/popup.h"
 
 #include "vorlak/core/labels.h"
+#include "vorlak/core/library_popup.h"
 #include "vorlak/core/sine.h"
 #include "vorlak/core/startup_directx.h"
 #include "vorlak/core/version.h"
@@ -121,6 +123,8 @@ result vorlak_start(palette* colours, font* default_font, int32_t palette_mode) 
     if (!services.offer_setup) services.offer_setup = offer_directx_setup;
     if (!services.popup_message) services.popup_message = popup_message_service;
     set_display_services(services);
+    // The network and the set-up offer show their popups through the core's seam.
+    if (!library_popup()) set_library_popup(library_popup_service);
     const start_arguments args{colours, default_font, palette_mode};
     for (int32_t i = 0; i < STEP_COUNT; ++i) {
         const step_row& row = STEPS[i];
@@ -152,6 +156,10 @@ void vorlak_stop() {
     free_connect_icons();
     free_file_window_texts();
     stop_text_dialogs();
+    // The program's fonts may be freed after the stop.
+    forget_dialog_style_fonts();
+    // Without started dialogs no popup can be shown: the lower modules take the absent path.
+    if (library_popup() == library_popup_service) set_library_popup(nullptr);
     stop_cursors();
     unregister_window_class();
     global_label_table().release();

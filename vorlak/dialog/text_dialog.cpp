@@ -3,9 +3,8 @@
 
 #include <cstring>
 
-#include "vorlak/dialog/choice_item.h"
-#include "vorlak/dialog/editbox_item.h"
-#include "vorlak/dialog/listbox_item.h"
+#include "vorlak/dialog/dialog_item.h"
+#include "vorlak/window/startup_dialogs.h"
 #include "vorlak/window/window_state.h"
 
 namespace vorlak {
@@ -29,7 +28,7 @@ result set_default_text_file(const char* name) {
 
 const char* default_text_file() { return g_default_text_file; }
 
-text_dialog::text_dialog() = default;
+text_dialog::text_dialog() : item_(std::make_unique<dialog_item>()) { load_style_defaults(); }
 
 text_dialog::~text_dialog() { reset(); }
 
@@ -51,11 +50,60 @@ void text_dialog::reset() {
     requested_x_ = requested_y_ = DIALOG_POSITION_CENTRE;
     pressed_button_ = 0;
     picture_ = nullptr;
+    pictures_.clear();
     scale_num_ = scale_den_ = 1;
     check_bits_ = 0;
     background_ = 255;
     ok_text_.clear();
     cancel_text_.clear();
+    load_style_defaults();
+}
+
+void text_dialog::load_style_defaults() {
+    body_styles_ = dialog_body_defaults();
+    button_styles_ = dialog_button_defaults();
+}
+
+font* text_dialog::body_font(int32_t i) const {
+    if (i < 0 || i > 2) return nullptr;
+    if (i == 0 && !body_styles_.fonts[0]) return dialog_text_font();
+    return body_styles_.fonts[i];
+}
+
+font* text_dialog::button_font(int32_t i) const {
+    if (i < 0 || i > 2) return nullptr;
+    if (i == 0 && !button_styles_.fonts[0]) return dialog_button_font();
+    return button_styles_.fonts[i];
+}
+
+void text_dialog::apply_body_styles(surface& s) const { body_styles_.apply(s, dialog_text_font()); }
+
+result text_dialog::set_fonts(font* f0, font* f1, font* f2) { return body_styles_.set_fonts(f0, f1, f2); }
+result text_dialog::set_button_fonts(font* f0, font* f1, font* f2) { return button_styles_.set_fonts(f0, f1, f2); }
+void text_dialog::set_plain_style(int32_t c, int32_t sc, int32_t dx, int32_t dy) { body_styles_.set_style(0, c, sc, dx, dy); }
+void text_dialog::set_brace_style(int32_t c, int32_t sc, int32_t dx, int32_t dy) { body_styles_.set_style(1, c, sc, dx, dy); }
+void text_dialog::set_bracket_style(int32_t c, int32_t sc, int32_t dx, int32_t dy) {
+    body_styles_.set_style(2, c, sc, dx, dy);
+}
+void text_dialog::set_button_plain_style(int32_t c, int32_t sc, int32_t dx, int32_t dy) {
+    button_styles_.set_style(0, c & 0xFF, sc, dx, dy);
+}
+void text_dialog::set_button_brace_style(int32_t c, int32_t sc, int32_t dx, int32_t dy) {
+    button_styles_.set_style(1, c & 0xFF, sc, dx, dy);
+}
+void text_dialog::set_button_bracket_style(int32_t c, int32_t sc, int32_t dx, int32_t dy) {
+    button_styles_.set_style(2, c & 0xFF, sc, dx, dy);
+}
+
+result text_dialog::set_picture(sprite* picture) {
+    if (!picture) return INVALID_PARAM;
+    try {
+        pictures_.push_back(picture);
+    } catch (...) {
+        return OUT_OF_MEMORY;
+    }
+    if (pictures_.size() == 1) picture_ = picture;
+    return OK;
 }
 
 result text_dialog::init(uint32_t flags, int32_t /*pool_bytes*/) {

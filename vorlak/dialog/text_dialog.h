@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "vorlak/core/result.h"
+#include "vorlak/dialog/dialog_styles.h"
 #include "vorlak/window/control.h"
 #include "vorlak/window/drawn_window.h"
 
@@ -18,6 +19,9 @@ class editbox_item;
 class choice_item;
 class item_control;
 class checkbox_item;
+class hotspot_item;
+class dialog_item;
+class font;
 
 // Kinds of the dialog's item control; -1 = none.
 constexpr int32_t DIALOG_KIND_NONE = -1;
@@ -116,8 +120,13 @@ public:
     void set_listbox_lines(int32_t n) { asked_rows_ = n; }
     /// DIALOG_POSITION_KEEP leaves a coordinate as it is.
     void set_position(int32_t px, int32_t py);
-    void set_picture(sprite* picture) { picture_ = picture; }
+    /// The first picture is drawn at the top left; every picture becomes an area of the
+    /// picture item (value = the areas before it), which the dialog shows instead of its list
+    /// when it holds more than one. 3 without a picture, 4 when the area cannot be kept.
+    result set_picture(sprite* picture);
     void set_picture_scale(int32_t numerator, int32_t denominator);
+    sprite* picture() const { return picture_; }
+    int32_t picture_count() const { return static_cast<int32_t>(pictures_.size()); }
     /// The check box state word; a shown check box is repainted.
     void set_check_bits(uint32_t bits);
     uint32_t check_bits() const;
@@ -125,6 +134,23 @@ public:
     result set_ok_text(const char* text);
     result set_cancel_text(const char* text);
     void set_background(int32_t colour) { background_ = colour & 0xFF; }
+
+    // This dialog's fonts and text styles (taken from the library-wide ones at reset; they
+    // take effect at the next execute). Fonts: CLEAR_FONT as font 0 gives 3; a created font
+    // replaces its slot, CLEAR_FONT empties slot 1 or 2, null keeps a slot.
+    result set_fonts(font* font0, font* font1, font* font2);
+    result set_button_fonts(font* font0, font* font1, font* font2);
+    void set_plain_style(int32_t colour, int32_t shadow_colour, int32_t shadow_dx, int32_t shadow_dy);
+    void set_brace_style(int32_t colour, int32_t shadow_colour, int32_t shadow_dx, int32_t shadow_dy);
+    void set_bracket_style(int32_t colour, int32_t shadow_colour, int32_t shadow_dx, int32_t shadow_dy);
+    void set_button_plain_style(int32_t colour, int32_t shadow_colour, int32_t shadow_dx, int32_t shadow_dy);
+    void set_button_brace_style(int32_t colour, int32_t shadow_colour, int32_t shadow_dx, int32_t shadow_dy);
+    void set_button_bracket_style(int32_t colour, int32_t shadow_colour, int32_t shadow_dx, int32_t shadow_dy);
+    /// Font of body style i (0..2); font 0 falls back to the library's dialog font.
+    font* body_font(int32_t i) const;
+    font* button_font(int32_t i) const;
+    const char* ok_text() const { return ok_text_.c_str(); }
+    const char* cancel_text() const { return cancel_text_.c_str(); }
 
     uint32_t flags() const { return flags_; }
     int32_t kind() const { return kind_; }
@@ -154,10 +180,13 @@ public:
     result layout();
     /// The value OK would give now: the state word of a check box, else the selected value.
     int32_t current_value();
-    listbox_item* list() const { return list_.get(); }
-    editbox_item* edit() const { return edit_.get(); }
-    choice_item* choice() const { return choice_.get(); }
-    checkbox_item* checkbox() const { return check_.get(); }
+    /// The item's part of the dialog's kind; null for the other kinds.
+    listbox_item* list() const;
+    editbox_item* edit() const;
+    choice_item* choice() const;
+    checkbox_item* checkbox() const;
+    hotspot_item* picture_item() const;
+    dialog_item& item_aggregate() const { return *item_; }
     control* button_by_id(int32_t id);
 
     int32_t on_char(int32_t character, int32_t key) override;
@@ -179,7 +208,6 @@ private:
     friend void end_current_dialog();
     void make_item();
     item_control* item() const;
-    drawn_window* item_window() const;
     void release_windows();
     void paint_body();
     result make_buttons();
@@ -204,14 +232,16 @@ private:
     int32_t requested_x_ = DIALOG_POSITION_CENTRE, requested_y_ = DIALOG_POSITION_CENTRE;
     int32_t pressed_button_ = 0;
     sprite* picture_ = nullptr;
+    std::vector<sprite*> pictures_;
     int32_t scale_num_ = 1, scale_den_ = 1;
     uint32_t check_bits_ = 0;
     int32_t background_ = 255;
     std::string ok_text_, cancel_text_;
-    std::unique_ptr<listbox_item> list_;
-    std::unique_ptr<editbox_item> edit_;
-    std::unique_ptr<choice_item> choice_;
-    std::unique_ptr<checkbox_item> check_;
+    dialog_text_styles body_styles_{}, button_styles_{};
+    void load_style_defaults();
+    void apply_body_styles(surface& s) const;
+    std::unique_ptr<dialog_item> item_;
+    bool item_made_ = false;
     button ok_button_, cancel_button_;
     std::unique_ptr<button> extra_buttons_[DIALOG_MAX_BUTTONS];
 };

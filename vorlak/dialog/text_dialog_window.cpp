@@ -4,9 +4,7 @@
 #include "vorlak/core/log_file.h"
 #include "vorlak/core/pump.h"
 #include "vorlak/core/text_params.h"
-#include "vorlak/dialog/choice_item.h"
-#include "vorlak/dialog/editbox_item.h"
-#include "vorlak/dialog/listbox_item.h"
+#include "vorlak/dialog/dialog_item.h"
 #include "vorlak/dialog/text_dialog.h"
 #include "vorlak/graphics/flow.h"
 #include "vorlak/graphics/font.h"
@@ -24,6 +22,9 @@ int32_t g_open_count = 0;
 bool g_abort = false;
 
 void notify_end(int32_t /*value*/) { end_current_dialog(); }
+
+// The rings of the dialog's edit fields.
+constexpr int32_t EDIT_FIELD_FRAME_WIDTH = 1;
 }  // namespace
 
 text_dialog* current_dialog() { return g_current; }
@@ -44,10 +45,8 @@ void end_current_dialog() {
 }
 
 void text_dialog::release_windows() {
-    list_.reset();
-    edit_.reset();
-    choice_.reset();
-    check_.reset();
+    item_->reset();
+    item_made_ = false;
     for (auto& b : extra_buttons_) b.reset();
     ok_button_.destroy();
     cancel_button_.destroy();
@@ -57,82 +56,81 @@ void text_dialog::release_windows() {
 int32_t text_dialog::current_value() {
     if (kind_ == DIALOG_KIND_NONE || kind_ == DIALOG_KIND_EDITBOX || entries_.empty()) return 0;
     if (kind_ == DIALOG_KIND_CHECKBOX) return static_cast<int32_t>(check_bits());
-    if (item_control* i = item()) return i->selected_value();
+    if (item_made_) return item_->selected_value();
     return 0;
 }
 
 void text_dialog::set_check_bits(uint32_t bits) {
     check_bits_ = bits;
-    if (check_) check_->set_state_word(bits);
+    if (checkbox_item* c = checkbox()) c->set_state_word(bits);
 }
 
-uint32_t text_dialog::check_bits() const { return check_ ? check_->state() : check_bits_; }
-
-item_control* text_dialog::item() const {
-    if (list_) return list_.get();
-    if (edit_) return edit_.get();
-    if (choice_) return choice_.get();
-    return check_.get();
+uint32_t text_dialog::check_bits() const {
+    if (const checkbox_item* c = checkbox()) return c->state();
+    return check_bits_;
 }
 
-drawn_window* text_dialog::item_window() const {
-    if (list_) return list_.get();
-    if (edit_) return edit_.get();
-    if (choice_) return choice_.get();
-    return check_.get();
+item_control* text_dialog::item() const { return item_made_ ? item_.get() : nullptr; }
+
+listbox_item* text_dialog::list() const {
+    return item_made_ && kind_ == DIALOG_KIND_LISTBOX ? &item_->list_part() : nullptr;
+}
+editbox_item* text_dialog::edit() const {
+    return item_made_ && kind_ == DIALOG_KIND_EDITBOX ? &item_->edit_part() : nullptr;
+}
+choice_item* text_dialog::choice() const {
+    return item_made_ && kind_ == DIALOG_KIND_CHOICE ? &item_->choice_part() : nullptr;
+}
+checkbox_item* text_dialog::checkbox() const {
+    return item_made_ && kind_ == DIALOG_KIND_CHECKBOX ? &item_->checkbox_part() : nullptr;
+}
+hotspot_item* text_dialog::picture_item() const {
+    return item_made_ && kind_ == DIALOG_KIND_PICTURE ? &item_->picture_part() : nullptr;
 }
 
 void text_dialog::make_item() {
-    list_.reset();
-    edit_.reset();
-    if (kind_ == DIALOG_KIND_EDITBOX) {
-        edit_ = std::make_unique<editbox_item>();
-        edit_->init_pool(4096);
-        edit_->set_auto_size(1);
-        edit_->set_fonts(dialog_text_font(), nullptr, nullptr);
-        if (asked_width_ > 0) edit_->set_width(asked_width_);
-        if (asked_height_ > 0) edit_->set_height(asked_height_);
-        if (asked_columns_ > 0) edit_->set_columns(asked_columns_);
-        for (const edit_field& f : fields_) edit_->add_field(f.label.c_str(), f.text.c_str(), f.max_length);
+    dialog_item& d = *item_;
+    d.init_pool(4096);
+    d.kind = kind_;
+    item_made_ = kind_ != DIALOG_KIND_NONE;
+    if (!item_made_) return;
+    d.set_auto_size(1);
+    d.set_fonts(body_font(0), body_font(1), body_font(2));
+    if (asked_width_ > 0) d.set_width(asked_width_);
+    if (asked_height_ > 0) d.set_height(asked_height_);
+    if (asked_columns_ > 0) d.set_columns(asked_columns_);
+    switch (kind_) {
+    case DIALOG_KIND_EDITBOX:
+        // The item defaults give no frame rings, which leaves a field invisible on the
+        // dialog's background: one sunken ring in the buttons' bevel colours marks it.
+        d.frame_width = EDIT_FIELD_FRAME_WIDTH;
+        d.frame_light = CONTROL_DARK_COLOR;
+        d.frame_dark = CONTROL_LIGHT_COLOR;
+        for (const edit_field& f : fields_) d.add_field(f.label.c_str(), f.text.c_str(), f.max_length);
         return;
+    case DIALOG_KIND_CHECKBOX:
+        d.set_state(static_cast<int32_t>(check_bits_));
+        d.checkbox_item::set_notify(notify_end);
+        break;
+    case DIALOG_KIND_CHOICE: d.choice_item::set_notify(notify_end); break;
+    case DIALOG_KIND_LISTBOX:
+        if (asked_rows_ > 0) d.set_listbox_lines(asked_rows_);
+        break;
+    case DIALOG_KIND_PICTURE:
+        // Each picture answers to its own value, so that a click selects the picture clicked.
+        for (size_t i = 0; i < pictures_.size(); ++i) d.add_area(pictures_[i], nullptr, static_cast<int32_t>(i));
+        d.set_scale(scale_num_, scale_den_);
+        d.hotspot_item::set_callback(nullptr);
+        d.set_option_a(nullptr);
+        d.set_option_b(nullptr);
+        break;
+    default: break;
     }
-    if (kind_ == DIALOG_KIND_CHOICE || kind_ == DIALOG_KIND_CHECKBOX) {
-        marked_list* m = nullptr;
-        if (kind_ == DIALOG_KIND_CHOICE) {
-            choice_ = std::make_unique<choice_item>();
-            m = choice_.get();
-        } else {
-            check_ = std::make_unique<checkbox_item>();
-            check_->set_state(static_cast<int32_t>(check_bits_));
-            m = check_.get();
-        }
-        const int32_t kept = m->selection;
-        m->init_pool(4096);
-        m->selection = kept;
-        m->set_auto_size(1);
-        m->set_fonts(dialog_text_font(), nullptr, nullptr);
-        if (asked_width_ > 0) m->set_width(asked_width_);
-        if (asked_height_ > 0) m->set_height(asked_height_);
-        if (asked_columns_ > 0) m->set_columns(asked_columns_);
-        for (const entry& e : entries_) m->add_item(e.text.c_str(), e.value);
-        m->set_notify(notify_end);
-        return;
-    }
-    if (kind_ == DIALOG_KIND_LISTBOX) {
-        list_ = std::make_unique<listbox_item>();
-        list_->init_pool(4096);
-        list_->set_auto_size(1);
-        list_->set_fonts(dialog_text_font(), nullptr, nullptr);
-        if (asked_width_ > 0) list_->set_width(asked_width_);
-        if (asked_height_ > 0) list_->set_height(asked_height_);
-        if (asked_columns_ > 0) list_->set_columns(asked_columns_);
-        if (asked_rows_ > 0) list_->set_listbox_lines(asked_rows_);
-        for (const entry& e : entries_) list_->add_item(e.text.c_str(), e.value);
-    }
+    for (const entry& e : entries_) d.add_item(e.text.c_str(), e.value);
 }
 
 result text_dialog::layout() {
-    set_fonts(*this, dialog_text_font(), nullptr, nullptr);
+    apply_body_styles(*this);
     button_count = static_cast<int32_t>(buttons_.size()) + ((flags_ & DIALOG_CANCEL) ? 1 : 0) +
                    ((flags_ & (DIALOG_NO_OK | DIALOG_NO_BUTTONS)) ? 0 : 1);
     const bool big = (flags_ & DIALOG_NO_SCALE) == 0 && screen_width() >= 1024;
@@ -145,25 +143,22 @@ result text_dialog::layout() {
     }
     int32_t item_width = asked_width_ > 0 ? asked_width_ : 320;
     item_height = 0;
-    if (item_control* item = this->item()) {
-        const result laid = list_    ? list_->layout()
-                            : edit_  ? edit_->layout()
-                            : choice_ ? choice_->layout()
-                                      : check_->layout();
+    if (item_made_) {
+        const result laid = item_->layout();
         if (laid != OK) return laid;
-        item_width = item->item_width();
-        item_height = item->item_height();
+        item_width = item_->item_width();
+        item_height = item_->item_height();
     }
     dialog_width = item_width + 2 * margin + text_indent;
-    if (list_) {
-        if (default_value_ != -1) list_->select_value(default_value_);
-        else list_->select_index(0);
-        list_->set_notify(notify_end);
+    if (listbox_item* l = list()) {
+        if (default_value_ != -1) l->select_value(default_value_);
+        else l->select_index(0);
+        l->set_notify(notify_end);
     }
-    if (edit_ && default_value_ != -1) edit_->set_max_lengths(default_value_);
-    if (choice_) {
-        if (default_value_ != -1) choice_->set_selected_value(default_value_);
-        else choice_->set_state(0);
+    if (editbox_item* e = edit(); e && default_value_ != -1) e->set_max_lengths(default_value_);
+    if (choice_item* c = choice()) {
+        if (default_value_ != -1) c->set_selected_value(default_value_);
+        else c->set_state(0);
     }
     // The body text, measured paragraph by paragraph in the text width.
     const int32_t text_width = dialog_width - 2 * margin - text_indent;
@@ -177,7 +172,7 @@ result text_dialog::layout() {
         body_height += measure_flow_end(*this);
     }
     if (button_count > 0) {
-        font* bf = dialog_button_font();
+        font* bf = button_font(0);
         button_height = (bf ? bf->size() : font_size(*this)) * 7 / 4;
         button_width = (dialog_width - (button_count + 1) * gap) / button_count;
     } else {
@@ -194,7 +189,7 @@ void text_dialog::paint_body() {
     if (picture_) {
         picture_->draw_scaled(this, margin, margin, scale_num_, scale_den_);
     }
-    set_fonts(*this, dialog_text_font(), nullptr, nullptr);
+    apply_body_styles(*this);
     const int32_t left = margin + text_indent;
     const int32_t text_width = dialog_width - 2 * margin - text_indent;
     int32_t y = margin;
@@ -224,12 +219,14 @@ control* text_dialog::button_by_id(int32_t id) {
 }
 
 result text_dialog::make_buttons() {
-    font* bf = dialog_button_font();
+    font* bf = button_font(0);
     const int32_t top = dialog_height - gap - button_height;
+    const dialog_text_styles& bs = button_styles_;
     auto style = [&](button& b) {
-        b.set_plain_style(0, -1, 1, 1);
-        b.set_brace_style(255, -1, 1, 1);
-        b.set_bracket_style(255, -1, 1, 1);
+        b.set_plain_style(bs.colour[0], bs.shadow_colour[0], bs.shadow_dx[0], bs.shadow_dy[0]);
+        b.set_brace_style(bs.colour[1], bs.shadow_colour[1], bs.shadow_dx[1], bs.shadow_dy[1]);
+        b.set_bracket_style(bs.colour[2], bs.shadow_colour[2], bs.shadow_dx[2], bs.shadow_dy[2]);
+        if (bs.fonts[1] || bs.fonts[2]) b.set_fonts(bf, bs.fonts[1], bs.fonts[2]);
     };
     const int32_t right_slot = dialog_width - gap - button_width;
     if ((flags_ & DIALOG_NO_OK) == 0) {
@@ -261,6 +258,7 @@ result text_dialog::make_buttons() {
 int32_t text_dialog::execute(int32_t layout_only, idle_function idle) {
     const bool has_entries = kind_ == DIALOG_KIND_EDITBOX ? !fields_.empty() : !entries_.empty();
     if (!has_entries) kind_ = DIALOG_KIND_NONE;
+    if (pictures_.size() > 1) kind_ = DIALOG_KIND_PICTURE;
     release_windows();
     make_item();
     const result laid = layout();
@@ -286,10 +284,11 @@ int32_t text_dialog::execute(int32_t layout_only, idle_function idle) {
     move(dialog_x, dialog_y);
     paint_body();
     if (kind_ != DIALOG_KIND_NONE) {
-        if (item_control* item = this->item()) {
-            const result r = item->create(this, margin + text_indent, margin + body_height + gap, WINDOW_CHILD);
+        if (hotspot_item* p = picture_item()) p->set_mark_selected((flags_ & DIALOG_MARK_SELECTED) ? 1 : 0);
+        if (item_made_) {
+            const result r = item_->create(kind_, this, margin + text_indent, margin + body_height + gap);
             if (r != OK) return r;
-            item_window()->show();
+            item_->show();
         }
     }
     if ((flags_ & DIALOG_NO_BUTTONS) == 0) {
@@ -314,10 +313,10 @@ int32_t text_dialog::execute(int32_t layout_only, idle_function idle) {
     }
     pump_paint_messages();
     g_current = outer;
-    if (check_) check_bits_ = check_->state();
-    if (kind_ == DIALOG_KIND_EDITBOX && edit_) {
+    if (const checkbox_item* c = checkbox()) check_bits_ = c->state();
+    if (const editbox_item* e = edit()) {
         for (int32_t k = 0; k < 6; ++k)
-            if (const char* t = edit_->field_text(k)) set_text_param(k, t);
+            if (const char* t = e->field_text(k)) set_text_param(k, t);
     }
     return result_;
 }

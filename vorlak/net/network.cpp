@@ -1,6 +1,7 @@
 /** @file network.cpp The network object's set-up: construction, init and unload, providers,
  *  sessions, players, groups and the session service's system messages. */
 #include "vorlak/net/network.h"
+#include "vorlak/net/net_errors.h"
 
 #include <algorithm>
 #include <cstring>
@@ -149,6 +150,8 @@ result network::select_service(const service_entry* entry) {
     release_service();
     service_ = plat::net_service::create(to_guid(entry->guid));
     if (!service_) {
+        // The player hears why the connection cannot be made.
+        report_dplay_error(plat::NET_NOCONNECTION);
         last_result = LIBERR_GENERAL;
         return LIBERR_GENERAL;
     }

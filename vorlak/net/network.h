@@ -94,6 +94,10 @@ public:
     /// Game rules: the host's session takes joiners again.
     void enable_joining();
     const char* player_name(uint32_t id);
+    /// A whole connect sequence asked in text dialogs (search or create, then join); the own
+    /// player id, or 0 when the player backs out or a step fails.
+    uint32_t connect_prompts();
+    bool initialised() const { return inited_; }
 
     // --- Sending (the message's sequence number, 0 on failure).
     uint32_t send_checked(const void* data, int32_t size, uint32_t player, uint32_t send_flags);

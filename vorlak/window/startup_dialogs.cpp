@@ -67,6 +67,19 @@ font* dialog_button_font() { return state().button_font; }
 const char* default_ok_text() { return state().ok_text; }
 const char* default_cancel_text() { return state().cancel_text; }
 
+namespace {
+result replace_text(char*& slot, const char* text) {
+    if (!text) return INVALID_PARAM;
+    char* copy = heap_copy(text);
+    if (!copy) return OUT_OF_MEMORY;
+    replace(slot, copy);
+    return OK;
+}
+}  // namespace
+
+result set_default_ok_text(const char* text) { return replace_text(state().ok_text, text); }
+result set_default_cancel_text(const char* text) { return replace_text(state().cancel_text, text); }
+
 result load_file_window_texts() {
     dialog_defaults& d = state();
     replace(d.file_label, nullptr);

@@ -23,6 +23,10 @@ font* dialog_button_font();
 /// The standard button texts; null while the dialogs are not started.
 const char* default_ok_text();
 const char* default_cancel_text();
+/// Replace a standard button text with a copy: 3 for a null text, 4 when it cannot be copied
+/// (the old text stays).
+result set_default_ok_text(const char* text);
+result set_default_cancel_text(const char* text);
 
 /// Keeps a copy of the first line of the section "FILEWIN" of the library's text file: the
 /// label of the file window's name field. 0; 6 when the section cannot be opened; 1 when it

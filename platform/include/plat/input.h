@@ -89,6 +89,10 @@ void inject_mouse_button(int button, bool down);
 /// active top-level window.
 void inject_close_request();
 
+/// Input events queued and not yet taken as messages (thread-safe; a host feeding a player's
+/// input waits for it to be taken before the next step).
+int queued_input();
+
 /// Forgets queued input and held keys (tests start from a clean state with it).
 void reset_input_state();
 

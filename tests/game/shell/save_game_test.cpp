@@ -10,8 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "game/battle/battle_verdict.h"
 #include "game/model/battle_tables.h"
+#include "game/battle/battle_schedule.h"
+#include "game/battle/battle_services.h"
+#include "game/battle/view_state.h"
+#include "game/model/posture.h"
 #include "game/shell/history.h"
+#include "game/shell/shell_services.h"
+#include "vorlak/core/random.h"
 #include "game/shell/save_game.h"
 
 namespace {
@@ -67,7 +74,7 @@ protected:
         saved_session.custom_name_count = 1;
         saved_session.custom_name_keys[0] = 77;
         std::strcpy(saved_session.custom_names[0], "Hollin");
-        saved_session.lowest_difficulty = 3;
+        lowest_difficulty = 3;
         tmp_ = fs::temp_directory_path() / ("marro_save_" + std::to_string(::getpid()));
         fs::create_directories(tmp_);
     }
@@ -138,6 +145,80 @@ TEST_F(SaveGame, SaveLoadSaveGivesTheSameBytesAndKeepsSlot199) {
     EXPECT_EQ(save_game_bytes(), first);
 }
 
+TEST_F(SaveGame, TheViewSelectionAndCampaignComeFromTheirGlobals) {
+    selected_unit = 17;
+    view_centre = {12345, 23456};
+    zoom_level = 5;
+    view_direction = 6;
+    minutes_to_end = 44;
+    minutes_left = 55;
+    campaign_next_scenario[0] = 3;
+    campaign_next_scenario[1] = 4;
+    campaign_next_scenario[2] = 5;
+    battle_day = {2, 7, 1861, 9};
+    const std::vector<uint8_t> b = save_game_bytes();
+    const layout l = layout_of(3, 200, 200, 2, 1);
+    const size_t view = l.title + 128 + 8 * 4;  // human_side_mask, then selected_unit
+    EXPECT_EQ(le32(b, view + 4), 17);
+    EXPECT_EQ(le32(b, view + 8), 12345);
+    EXPECT_EQ(le32(b, view + 12), 23456);
+    EXPECT_EQ(le32(b, view + 16), 5);
+    EXPECT_EQ(le32(b, view + 20), 6);
+    EXPECT_EQ(le32(b, 144), 2);
+    EXPECT_EQ(le32(b, 148), 7);
+    EXPECT_EQ(le32(b, 152), 1861);
+    const size_t campaign = l.history_count + 4 + 2 * 4 + 128;  // award_count onwards
+    EXPECT_EQ(le32(b, campaign + 3 * 4), 44);
+    EXPECT_EQ(le32(b, campaign + 13 * 4), 3);
+    EXPECT_EQ(le32(b, campaign + 14 * 4), 4);
+    EXPECT_EQ(le32(b, campaign + 15 * 4), 55);
+    EXPECT_EQ(le32(b, campaign + 16 * 4), 5);
+
+    selected_unit = -1;
+    view_centre = {0, 0};
+    zoom_level = 7;
+    view_direction = 0;
+    minutes_to_end = minutes_left = 30;
+    campaign_next_scenario[0] = campaign_next_scenario[1] = campaign_next_scenario[2] = -1;
+    battle_day = {};
+    ASSERT_EQ(load_game_bytes(b.data(), b.size()), SERIALIZE_OK);
+    EXPECT_EQ(selected_unit, 17);
+    EXPECT_EQ(view_centre.x, 12345);
+    EXPECT_EQ(view_centre.y, 23456);
+    EXPECT_EQ(zoom_level, 5);
+    EXPECT_EQ(view_direction, 6);
+    EXPECT_EQ(minutes_to_end, 44);
+    EXPECT_EQ(minutes_left, 55);
+    EXPECT_EQ(campaign_next_scenario[1], 4);
+    EXPECT_EQ(battle_day.month, 7);
+    EXPECT_EQ(battle_day.year, 1861);
+    EXPECT_EQ(save_game_bytes(), b);
+}
+
+TEST_F(SaveGame, ALoadForgetsWhatTheFileDoesNotHoldAndSeedsFromTheFile) {
+    const std::vector<uint8_t> b = save_game_bytes();
+    // State of the running battle that no file holds.
+    side_posture[0] = 32;
+    ai_last_assessment = 777;
+    battle_end_code = 3;
+    battle_ended = 1;
+    vorlak::random_seed(1);
+    ASSERT_EQ(load_game_bytes(b.data(), b.size()), SERIALIZE_OK);
+    EXPECT_EQ(side_posture[0], 0);
+    EXPECT_EQ(ai_last_assessment, 0);
+    EXPECT_EQ(battle_end_code, 0);
+    EXPECT_EQ(battle_ended, 0);
+    const uint32_t seeded = vorlak::random_state();
+    EXPECT_EQ(seeded, saved_game_seed(b));
+    vorlak::random_seed(99);
+    ASSERT_EQ(load_game_bytes(b.data(), b.size()), SERIALIZE_OK);
+    EXPECT_EQ(vorlak::random_state(), seeded) << "the same file gives the same generator";
+    std::vector<uint8_t> other = b;
+    other[128] ^= 1;  // another clock
+    ASSERT_EQ(load_game_bytes(other.data(), other.size()), SERIALIZE_OK);
+    EXPECT_NE(vorlak::random_state(), seeded);
+}
+
 TEST_F(SaveGame, BytesAfterTheHeaderTextAreIgnored) {
     std::vector<uint8_t> b = save_game_bytes();
     b[100] = 'x';
@@ -172,6 +253,9 @@ TEST_F(SaveGame, DamagedFilesAreRefusedWithTheTablesUnchanged) {
         {"entry slot outside the side", [](auto& b, auto& l) { b[l.entries_count + 4 + 199 * 48 + 38] = 200; },
          SERIALIZE_DAMAGED},
         {"player side 2", [](auto& b, auto&) { put32(b, 136, 2); }, SERIALIZE_DAMAGED},
+        {"difficulty 4", [](auto& b, auto&) { put32(b, 132, 4); }, SERIALIZE_DAMAGED},
+        {"selected unit 200", [](auto& b, auto& l) { put32(b, l.title + 128 + 9 * 4, 200); }, SERIALIZE_DAMAGED},
+        {"view direction 8", [](auto& b, auto& l) { put32(b, l.title + 128 + 13 * 4, 8); }, SERIALIZE_DAMAGED},
     };
     // Change the running game so that a partial commit would show.
     game_clock = 99;

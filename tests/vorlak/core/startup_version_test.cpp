@@ -34,12 +34,16 @@ TEST(StartupVersion, OnlyTheExactTextPasses) {
     }
 }
 
-TEST(StartupVersion, SetUpOfferFindsNothingToRunAndSaysSoInTheLog) {
+TEST(StartupVersion, SetUpOfferWithoutTheDialogsGivesUpAndSaysSoInTheLog) {
     vorlak::clear_log();
+    vorlak::setup_checks checks;
+    checks.data_present = [] { return false; };
+    vorlak::set_setup_checks(checks);
     EXPECT_EQ(vorlak::offer_directx_setup(), 0);
+    vorlak::set_setup_checks({});
     std::ifstream in("logfile.txt");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("no set-up available"), std::string::npos) << text;
+    EXPECT_NE(text.find("FILEFIND_NOCD"), std::string::npos) << text;
 }
 
 }  // namespace

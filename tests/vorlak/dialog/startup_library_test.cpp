@@ -16,6 +16,8 @@
 #include "vorlak/window/control_defaults.h"
 #include "vorlak/window/startup_dialogs.h"
 #include "vorlak/window/startup_images.h"
+#include "vorlak/core/library_popup.h"
+#include "vorlak/dialog/dialog_styles.h"
 #include "vorlak/dialog/startup_library.h"
 #include "vorlak/dialog/window_part_install.h"
 #include "vorlak/window/window_parts.h"
@@ -127,6 +129,19 @@ TEST_F(startup, start_stop_and_start_again) {
     expect_all_started();
     vorlak_stop();
     expect_nothing_started("after the second stop");
+}
+
+TEST_F(startup, the_stop_forgets_the_dialog_fonts_and_the_popup_seam_but_keeps_the_colours) {
+    ASSERT_EQ(vorlak_start(&colours_, &font_, 0), OK);
+    EXPECT_NE(library_popup(), nullptr) << "the lower modules' popups go through the dialogs";
+    ASSERT_EQ(set_dialog_text_fonts(&font_, &font_, nullptr), OK);
+    set_dialog_plain_style(12, -1, 1, 1);
+    vorlak_stop();
+    EXPECT_EQ(dialog_body_defaults().fonts[0], nullptr);
+    EXPECT_EQ(dialog_body_defaults().fonts[1], nullptr);
+    EXPECT_EQ(dialog_body_defaults().colour[0], 12);
+    EXPECT_EQ(library_popup(), nullptr) << "no popups without started dialogs";
+    reset_dialog_styles();
 }
 
 TEST_F(startup, counted_modules_need_one_stop_per_start) {

@@ -1,0 +1,25 @@
+/** @file battle_keys_saved.cpp The battle keys that reach the saved games and the flat map: S saves, L loads, @ shows the whole field. */
+#include "game/battle/battle_input.h"
+#include "game/battle/battle_loop.h"
+#include "game/battle/battle_menus.h"
+#include "game/battle/battle_services.h"
+#include "game/battle/view_state.h"
+
+int32_t saved_game_key(int32_t c) {
+    switch (c) {
+    case 'S':
+        if (battle_menu_calls.save_game_dialog) battle_menu_calls.save_game_dialog(-1);
+        return 1;
+    case 'L':
+        // A loaded battle goes on from its own view.
+        if (battle_menu_calls.load_game_dialog && battle_menu_calls.load_game_dialog(-1)) view_request = view_centre;
+        return 1;
+    case '@':
+        if (battle_menu_calls.overview_map_or_replay) battle_menu_calls.overview_map_or_replay(7, 1);
+        if (battle_loop_calls.restore_battle_palette) battle_loop_calls.restore_battle_palette();
+        terrain_cache_key.x = -1;
+        return 1;
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,117 @@
+/** @file save_dialogs.cpp Saving and loading as the player does it: names, the file window, "Latest Save", the outcome and the refusals. */
+#include "game/shell/save_dialogs.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "game/battle/battle_services.h"
+#include "game/battle/screen_layout.h"
+#include "game/battle/service_recorder.h"
+#include "game/battle/view_state.h"
+#include "game/model/battle_tables.h"
+#include "game/shell/harness.h"
+#include "game/shell/save_game.h"
+#include "game/shell/settings.h"
+#include "plat/profile.h"
+#include "vorlak/core/labels.h"
+#include "vorlak/core/text_params.h"
+#include "vorlak/dialog/popup.h"
+
+bool (*saved_game_file_window)(bool saving, const char* proposed, std::string& chosen) = nullptr;
+
+namespace {
+
+constexpr int32_t POPUP_X = 100, POPUP_Y = 80;
+
+void append(const char* text) {
+    const size_t used = std::strlen(text_buffer);
+    std::snprintf(text_buffer + used, sizeof text_buffer - used, "%s", text);
+}
+
+bool choose(bool saving, const std::string& proposed, std::string& chosen) {
+    if (saved_game_file_window == nullptr) {
+        harness_note("absent_file_window", saving ? "save" : "load");
+        return false;
+    }
+    return saved_game_file_window(saving, proposed.c_str(), chosen) && !chosen.empty();
+}
+
+void keep_latest(const std::string& path) {
+    plat::write_private_profile_string(SETTINGS_SECTION, "Latest Save", latest_save_value(path).c_str(),
+                                       SETTINGS_FILE);
+}
+
+std::string default_name() {
+    text_buffer[0] = '\0';
+    format_clock_time(game_clock);
+    const std::string clock = text_buffer;
+    const char* side = vorlak::label_text(player_side == 1 ? 204 : 205);
+    return default_save_name(side ? side : "", scenario_title, clock);
+}
+
+}  // namespace
+
+std::string latest_save_value(const std::string& path) {
+    const size_t name = path.find_last_of("\\/");
+    const size_t dot = path.find('.', name == std::string::npos ? 0 : name + 1);
+    return dot == std::string::npos ? path : path.substr(0, dot);
+}
+
+int save_game_dialog(int type) {
+    std::string path;
+    if (const char* fixed = fixed_save_name(type)) {
+        path = fixed;
+    } else {
+        if (!choose(true, default_name(), path)) return 1;
+        if (type < SAVE_TYPE_AUTOSAVE) keep_latest(path);
+    }
+    const int error = save_and_settle(path.c_str());
+    text_buffer[0] = '\0';
+    if (error == 0) {
+        append(" Game has been saved.\n");
+        checkpoint("game_saved");
+    } else {
+        append(" Game NOT saved.\n");
+        if (battle_screen != nullptr) fill_rect_320(battle_screen, 64, 127, 192, 34, 249);
+        if (error == EACCES) append(" Write access denied.\n");
+        else if (error == ENOSPC) append(" Disk Full.\n");
+        harness_note("save_error", std::to_string(error));
+    }
+    append(" Press key to continue.\n");
+    return 0;
+}
+
+int load_game_dialog(int type) {
+    // Tests of the battle model script the answer of a load.
+    if (const service_recorder* r = current_service_recorder()) return r->load_game_choice;
+    std::string path;
+    if (type == SAVE_TYPE_QUIT || type == SAVE_TYPE_END) {
+        path = fixed_save_name(type);
+    } else {
+        char latest[128];
+        read_latest_save(latest, sizeof latest);
+        if (!choose(false, latest, path)) return 1;
+        keep_latest(path);
+    }
+    std::string version;
+    std::string error;
+    if (load_game_file(path.c_str(), &error, &version) == 1) {
+        checkpoint("game_loaded");
+        return 0;
+    }
+    if (!version.empty()) {
+        vorlak::set_text_param(0, version.c_str());
+        vorlak::set_text_param(1, SAVE_VERSION_TEXT);
+        vorlak::popup_message("menu", "INCOMPATIBLESAVE", 0, nullptr);
+    } else {
+        popup_menu_at(error.c_str(), POPUP_X, POPUP_Y);
+    }
+    harness_note("load_refused", path);
+    return 1;
+}
+
+int32_t save_game_and_report(int32_t type) {
+    const int r = save_game_dialog(type);
+    if (r == 0) popup_menu_at(text_buffer, POPUP_X, POPUP_Y);
+    return r;
+}

@@ -1,0 +1,28 @@
+/** @file save_dialogs.h Saving and loading a game as the player does it: the file names, the file window, the outcome texts and the popups. */
+#pragma once
+#include <cstdint>
+#include <string>
+
+/// The window in which the player picks a saved game's file: proposed name in, chosen path
+/// out; false when the player cancelled. Null while no file window is installed: every
+/// choice then counts as cancelled (fixed names still save and load).
+extern bool (*saved_game_file_window)(bool saving, const char* proposed, std::string& chosen);
+
+/// Saves the game. Types 4, 5 and 6 write "autosave.sav", "quit.sav" and "end.sav"; any
+/// other type lets the player choose the file (proposing "<side>_<title> <clock>.sav") and
+/// makes the choice "Latest Save". 1 when the player cancelled, else 0, with the outcome
+/// (" Game has been saved.\n" or " Game NOT saved.\n" and its reason, then
+/// " Press key to continue.\n") in text_buffer.
+int save_game_dialog(int type);
+
+/// Loads a game: types 5 and 6 read "quit.sav" and "end.sav", any other type lets the player
+/// choose (proposing "Latest Save") and keeps the choice as "Latest Save". 0 when a game was
+/// loaded, 1 when cancelled or refused (a refused file leaves the game as it was and says why).
+int load_game_dialog(int type);
+
+/// save_game_dialog and, unless cancelled, its outcome shown until a key or click.
+int32_t save_game_and_report(int32_t type);
+
+/// The path a file window returns, cut at its first "." (of the file's name): the value kept
+/// as "Latest Save".
+std::string latest_save_value(const std::string& path);

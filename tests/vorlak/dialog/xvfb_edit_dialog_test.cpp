@@ -1,0 +1,118 @@
+/** @file xvfb_edit_dialog_test.cpp On a real X server (Xvfb): a text dialog with an edit field, run as the program runs it on the SDL back end, answered by typing and Enter through xdotool. */
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "plat/backend.h"
+#include "plat/clock.h"
+#include "plat/window.h"
+#include "png_shot.h"
+#include "vorlak/core/pump.h"
+#include "vorlak/core/text_params.h"
+#include "vorlak/dialog/editbox_item.h"
+#include "vorlak/dialog/startup_library.h"
+#include "vorlak/dialog/text_dialog.h"
+#include "vorlak/dialog/text_field.h"
+#include "vorlak/graphics/font.h"
+#include "vorlak/graphics/palette.h"
+#include "xvfb_fixture.h"
+
+using namespace xvf;
+
+namespace {
+
+// What the idle callback of the modal loop does, pass by pass.
+struct typing_state {
+    std::string title;
+    uint32_t give_up_at = 0;
+    int phase = 0;  // 0 wait, 1 pointed, 2 typed, 3 Enter sent
+    uint32_t phase_time = 0;
+    bool shot = false;
+    std::string failure;
+};
+typing_state g_state;
+
+const char* field_text() {
+    vorlak::text_dialog* d = vorlak::current_dialog();
+    vorlak::editbox_item* e = d ? d->edit() : nullptr;
+    return e && e->field_text(0) ? e->field_text(0) : "";
+}
+
+int32_t drive_with_xdotool() {
+    typing_state& s = g_state;
+    const uint32_t now = plat::now_ms();
+    if (now > s.give_up_at) {
+        s.failure = "gave up in phase " + std::to_string(s.phase) + " with the field at '" + field_text() + "'";
+        return 0;
+    }
+    vorlak::text_dialog* d = vorlak::current_dialog();
+    if (!d || !d->edit() || !d->edit()->field(0)) return 1;
+    vorlak::text_field* f = d->edit()->field(0);
+    if (s.phase == 0) {
+        plat::present();
+        const std::string id = find_window(s.title);
+        if (id.empty()) {
+            s.failure = "the SDL window is not on the X server";
+            return 0;
+        }
+        // Keyboard input goes where the pointer is (no window manager): point at the field.
+        const plat::point at = plat::client_to_screen(f->hwnd(), {f->client_width() / 2, f->client_height() / 2});
+        const std::string move = "xdotool mousemove --window " + id + " " + std::to_string(at.x) + " " +
+                                 std::to_string(at.y) + " click 1";
+        if (std::system(move.c_str()) != 0) {
+            s.failure = "xdotool could not point";
+            return 0;
+        }
+        s.phase = 1;
+        s.phase_time = now;
+    } else if (s.phase == 1 && now - s.phase_time > 400) {
+        if (std::system("xdotool type --delay 40 'Elan'") != 0) {
+            s.failure = "xdotool could not type";
+            return 0;
+        }
+        s.phase = 2;
+    } else if (s.phase == 2 && std::string(field_text()) == "Elan") {
+        plat::present();
+        const plat::point o = plat::client_to_screen(d->hwnd(), {0, 0});
+        s.shot = dlg::write_screen_png(std::string(MARRO_BINARY_DIR) + "/xvfb_edit_dialog_typed.png", o.x, o.y,
+                                       d->dialog_width, d->dialog_height);
+        if (std::system("xdotool key Return") != 0) {
+            s.failure = "xdotool could not press Enter";
+            return 0;
+        }
+        s.phase = 3;
+    }
+    return 1;
+}
+
+TEST_F(xvfb, an_edit_dialog_is_answered_by_typing_and_enter) {
+    g_state = typing_state{};
+    g_state.title = "vorlak-xvfb-edit-" + std::to_string(::getpid());
+    plat::display_options options;
+    options.title = g_state.title.c_str();
+    ASSERT_EQ(plat::init("sdl", options), 0);
+    vorlak::palette colours;
+    vorlak::font f;
+    ASSERT_EQ(f.create("Arial", 16, 0), vorlak::OK);
+    ASSERT_EQ(vorlak::vorlak_start(&colours, &f, 0), vorlak::OK);
+    {
+        std::ofstream("XV.TXT", std::ios::binary) << "@Name\r\n@title=Commander\r\n^^Under which name will you "
+                                                     "fight?\r\n@editbox\r\n@itemlist\r\nName\r\n@END\r\n";
+        vorlak::set_text_param(0, "Nobody");
+        vorlak::text_dialog d;
+        ASSERT_EQ(d.parse("XV.TXT", "Name", 12, nullptr, vorlak::DIALOG_CANCEL), vorlak::OK);
+        g_state.give_up_at = plat::now_ms() + 15000;
+        const int32_t answer = d.run_with(drive_with_xdotool);
+        EXPECT_EQ(g_state.failure, "");
+        EXPECT_EQ(g_state.phase, 3);
+        EXPECT_EQ(answer, 0) << "Enter answers OK";
+        EXPECT_STREQ(vorlak::global_text_params().text_params[0], "Elan") << "the typed text replaced the field";
+        EXPECT_TRUE(g_state.shot);
+        d.reset();
+        vorlak::set_text_param(0, "");
+    }
+    vorlak::vorlak_stop();
+    plat::shutdown();
+}
+
+}  // namespace

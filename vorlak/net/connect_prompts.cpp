@@ -1,0 +1,149 @@
+/** @file connect_prompts.cpp The service choice dialog and the connect sequence asked in plain text dialogs. */
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "vorlak/core/text_params.h"
+#include "vorlak/dialog/text_dialog.h"
+#include "vorlak/net/connect_window.h"
+#include "vorlak/net/net_errors.h"
+#include "vorlak/net/network.h"
+
+namespace vorlak {
+
+int32_t select_service_dialog(network* net) {
+    if (net == nullptr || !net->initialised()) return NOT_INITED;
+    service_list services;
+    const result listed = net->enum_services(&services);
+    if (listed != OK) return listed;
+    text_dialog d;
+    const result loaded = d.load("vorlak", "SELECTSERVICE", 0x42);
+    if (loaded != OK) return loaded;
+    for (int32_t i = 0; i < services.count(); ++i) {
+        services.go_to(i);
+        d.add_item(services.current()->name ? services.current()->name : "", i);
+    }
+    const int32_t chosen = d.run_with(connect_idle());
+    if (chosen < 0 || chosen >= services.count()) return 1;
+    services.go_to(chosen);
+    return net->select_service(services.current());
+}
+
+namespace {
+
+enum class step { ask, search, list, create, name, done };
+
+/// A code-filled dialog prepared the way every prompt here is.
+std::unique_ptr<text_dialog> prompt(uint32_t flags) {
+    auto d = std::make_unique<text_dialog>();
+    if (d->init(flags, 0x1000) != OK) return nullptr;
+    return d;
+}
+
+}  // namespace
+
+uint32_t network::connect_prompts() {
+    if (!inited_) return 0;
+    // The session browser exists for the length of the sequence but is never shown.
+    connect_window unused;
+    session_list sessions;
+    session_info* chosen = nullptr;
+    step at = step::ask;
+    uint32_t joined = 0;
+    while (at != step::done) {
+        switch (at) {
+            case step::ask: {
+                auto d = prompt(0x10);
+                if (!d) return 0;
+                d->add_text_line("Would you like to...?");
+                d->add_item("Start a new session or...", 0);
+                d->add_item("Search for an existing one?", 1);
+                const int32_t answer = d->run_with(connect_idle());
+                if (answer == 0) at = step::create;
+                else if (answer == 1) at = step::search;
+                else return 0;
+                break;
+            }
+            case step::search: {
+                sessions.clear();
+                if (enum_sessions(&sessions, nullptr) != OK) return 0;
+                if (sessions.count() > 0) {
+                    at = step::list;
+                    break;
+                }
+                auto d = prompt(0x10);
+                if (!d) return 0;
+                d->add_text_line("No sessions are currently running.  Would you like to try again?");
+                d->add_item("Yes", 0);
+                d->add_item("No", 1);
+                d->add_button("Create Session");
+                const int32_t answer = d->run_with(connect_idle());
+                // Backing out ends only the sequence, never the program.
+                if (d->pressed_button() == 1) at = step::create;
+                else if (answer != 0) return 0;
+                break;
+            }
+            case step::list: {
+                auto d = prompt(0x42);
+                if (!d) return 0;
+                for (int32_t i = 0; i < sessions.count(); ++i) {
+                    sessions.go_to(i);
+                    d->add_item(sessions.current()->name ? sessions.current()->name : "", i);
+                }
+                d->add_button("Create Session");
+                const int32_t answer = d->run_with(connect_idle());
+                if (d->pressed_button() == 1) {
+                    at = step::create;
+                } else if (answer < 0 || answer >= sessions.count()) {
+                    return 0;
+                } else {
+                    sessions.go_to(answer);
+                    chosen = sessions.current();
+                    at = step::name;
+                }
+                break;
+            }
+            case step::create: {
+                auto d = prompt(0x44);
+                if (!d) return 0;
+                d->set_width(400);
+                d->set_columns(1);
+                for (int32_t k = 0; k < 3; ++k) set_text_param(k, "");
+                const std::string most = std::to_string(max_players);
+                d->add_edit_field("Session Name:", "", 50);
+                d->add_edit_field("Maximum Players:", most.c_str(), 2);
+                d->add_edit_field("Session Password (Optional):", "", 50);
+                if (d->run_with(connect_idle()) == -1) {
+                    at = step::search;
+                    break;
+                }
+                const std::string name = global_text_params().text_params[0];
+                const std::string count_text = global_text_params().text_params[1];
+                const std::string password = global_text_params().text_params[2];
+                const int32_t count = static_cast<int32_t>(std::strtol(count_text.c_str(), nullptr, 10));
+                if (count > max_players) break;  // asks again
+                chosen = create_session(name.c_str(), count, password.empty() ? nullptr : password.c_str());
+                if (chosen == nullptr) return 0;
+                at = step::name;
+                break;
+            }
+            case step::name: {
+                auto d = prompt(0x4);
+                if (!d) return 0;
+                const bool locked = chosen->password != nullptr && chosen->password[0] != '\0';
+                d->add_edit_field("Your Name:", "", 50);
+                if (locked) d->add_edit_field("Password required for this session:", "", 50);
+                d->run_with(connect_idle());
+                const std::string player = global_text_params().text_params[0];
+                const std::string password = global_text_params().text_params[1];
+                joined = join_session(chosen, player.c_str(), locked ? password.c_str() : nullptr);
+                at = step::done;
+                break;
+            }
+            case step::done: break;
+        }
+    }
+    return joined;
+}
+
+}  // namespace vorlak
