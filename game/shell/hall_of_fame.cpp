@@ -28,6 +28,9 @@ namespace {
 const int32_t ENTRY_X[HALL_ENTRIES] = {275, 166, 410, 30, 546, 166, 410};
 const int32_t ENTRY_Y[HALL_ENTRIES] = {212, 30, 30, 222, 222, 414, 414};
 
+/// Our flag bases keep their background in their first colour (screen colour 10).
+constexpr uint8_t BASE_KEY = 10;
+
 /// A side's flag base and its colours matched to the screen's.
 struct flag_base {
     vorlak::sprite flag;
@@ -36,7 +39,7 @@ struct flag_base {
     void load(const char* name) {
         vorlak::surface s;
         vorlak::palette own;
-        ok = s.load_picture(name, &own, 10, 236) == vorlak::OK && flag.cut(&s, 0, 0, 0, s.width(), s.height(), nullptr) == vorlak::OK;
+        ok = s.load_picture(name, &own, 10, 236) == vorlak::OK && flag.cut(&s, BASE_KEY, 0, 0, s.width(), s.height(), nullptr) == vorlak::OK;
         if (ok) own.build_match_table(&main_palette, match, 0, 256);
     }
 };
@@ -55,7 +58,7 @@ struct rating_marks {
 void draw_entry(const hall_of_fame_entry& e, int32_t k, flag_base* bases, rating_marks& ratings) {
     const int32_t x = ENTRY_X[k] - (k > 0 ? 1 : 0), y = ENTRY_Y[k];
     flag_base& base = bases[e.side == 1 ? 1 : 0];
-    if (base.ok) base.flag.blit_remapped(&main_window, 0, x, y, base.match);
+    if (base.ok) base.flag.blit_remapped(&main_window, BASE_KEY, x, y, base.match);
     for (int i = 0; i < HALL_AWARDS; ++i) {
         const hall_award& a = e.awards[i];
         if (a.scenario == 255 || a.level == 0) break;
@@ -130,14 +133,20 @@ void hall_of_fame(int32_t score) {
     int32_t volume = 34;
     for (int32_t k = HALL_ENTRIES - 1; k >= 0; --k) {
         vorlak::set_blit_scale(k == 0 ? 5 : 9, k == 0 ? 16 : 32);
-        hall_of_fame_entry& e = table.entries[k];
-        if (e.score != -1) {
+        hall_of_fame_entry& entry = table.entries[k];
+        if (entry.score != -1) {
+            hall_of_fame_entry& e = entry;
             draw_entry(e, k, bases, ratings);
             vorlak::set_blit_scale(1, 1);
             if (k == placed) {
                 present_screen();
                 vorlak::set_text_param(0, commanding_general(e.side));
-                if (vorlak::popup_ask_text("menu", "YOURNAME", 15, commanding_general(e.side), nullptr) >= 0)
+                // The harness may type the name: its script runs from the dialog's loop too.
+                const vorlak::idle_function serve = [] {
+                    harness_service();
+                    return int32_t{1};
+                };
+                if (vorlak::popup_ask_text("menu", "YOURNAME", 15, commanding_general(e.side), serve) >= 0)
                     std::snprintf(e.name, sizeof e.name, "%.15s", vorlak::global_text_params().text_params[0]);
                 else
                     std::snprintf(e.name, sizeof e.name, "%s", commanding_general(e.side));
@@ -156,9 +165,8 @@ void hall_of_fame(int32_t score) {
     if (battle_loop_calls.fade_menu_music) battle_loop_calls.fade_menu_music(1000);
     flush_input();
     checkpoint("hall_of_fame_shown");
-    wait_for_click_or_key(-1);
-    const bool clicked = input_record.button == 1;
-    const bool reset = clicked && hall_reset_click(input_record.design_x, input_record.design_y);
+    const screen_event e = wait_screen_event(0);
+    const bool reset = e.kind == 1 && hall_reset_click(e.design_x, e.design_y);
     main_window.clear(0);
     present_screen();
     if (reset) empty_hall_table(table);

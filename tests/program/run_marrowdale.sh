@@ -2,6 +2,9 @@
 # Runs the whole program in a fresh folder and checks the road it took from its exit dump.
 #   run_marrowdale.sh null <game directory> <output folder>
 #     headless: menu, a single battle at the fastest speed to its end, back to the menu, Esc.
+#   run_marrowdale.sh campaign <game directory> <output folder>
+#     headless: the campaign row, side choice, opposing general, battle options, the opening
+#     film and the briefing skipped by keys, the first battle started, then quit.
 #   run_marrowdale.sh xvfb <game directory> <output folder>
 #     through SDL on a virtual X display: screenshots of the menu and of a battle, then Esc
 #     and the quit answer typed with xdotool.
@@ -61,6 +64,48 @@ SCRIPT
   grep -q quit_question dump.txt && fail "Esc in the menu must quit without the question"
   cp dump.txt "$out/null_dump.txt"
   echo "whole road passed"
+  exit 0
+fi
+
+if [ "$mode" = campaign ]; then
+  cat > script.txt <<'SCRIPT'
+wait main_menu
+key 2
+wait side_choice
+key U
+wait general_choice
+key 3
+wait options_screen
+key RETURN
+wait briefing_scene
+key SPACE
+wait objectives_briefing
+pause 200
+key SPACE
+wait battle_started
+pause 300
+key ESC
+wait quit_question
+key Y
+SCRIPT
+  set +e
+  PLAT_BACKEND=null SDL_AUDIODRIVER=dummy MARRO_SCRIPT=script.txt MARRO_DUMP=dump.txt timeout 300 ./marrowdale
+  rc=$?
+  set -e
+  [ "$rc" -eq 0 ] || fail "exit code $rc"
+  expect '^checkpoint side_choice 1$'
+  expect '^checkpoint general_choice 1$'
+  expect '^checkpoint options_screen 1$'
+  expect '^checkpoint briefing 1$'
+  expect '^checkpoint briefing_scene 1$'
+  expect '^checkpoint objectives_briefing 1$'
+  expect '^checkpoint battle_started 1$'
+  expect '^checkpoint shutdown 1$'
+  expect '^next_script marro00.scn$'
+  expect '^script done$'
+  expect '^exit 0$'
+  cp dump.txt "$out/campaign_dump.txt"
+  echo "campaign road passed"
   exit 0
 fi
 

@@ -249,7 +249,9 @@ paint_canvas hall() {
         const int w = k == 0 ? 250 : 225, h = k == 0 ? 190 : 172;
         c.frame(xs[k] - 6, ys[k] - 6, w + 12, h + 12, 5, GOLD);
     }
-    paint_text(c, HALL_TITLE[0], 400, 150, 36, GOLD, true);
+    // The title stands in the free corner at the top left.
+    paint_text(c, "Hall of", 82, 60, 34, GOLD, true);
+    paint_text(c, "Fame", 82, 100, 40, GOLD, true);
     // The reset button under label 26 at design (33, 198), and the leave button at (287, 196).
     c.frame(44, 478, 76, 32, 2, GOLD);
     c.frame(680, 478, 76, 32, 2, GOLD);
@@ -260,8 +262,12 @@ paint_canvas hall_title(int language) {
     paint_canvas c(800, 150);
     c.clear_to_key();
     // The first pixel is the transparent colour the program cuts with.
-    c.fill(250, 138, 300, 52, {60, 38, 22});
-    paint_text(c, HALL_TITLE[language], 400, 140, 36, GOLD, true);
+    // Covers the English title in the top left corner with the language's.
+    c.fill(4, 50, 156, 98, {64, 40, 24});
+    const std::string title = HALL_TITLE[language];
+    const size_t space = title.find(' ');
+    paint_text(c, title.substr(0, space), 82, 60, 26, GOLD, true);
+    if (space != std::string::npos) paint_text(c, title.substr(space + 1), 82, 100, 22, GOLD, true);
     return c;
 }
 
@@ -269,8 +275,6 @@ paint_canvas hall_title(int language) {
 paint_canvas flag_base(int side) {
     paint_canvas c(800, 600);
     c.clear_to_key();
-    c.fill(0, 0, 1, 1, {0, 0, 0});
-    c.make_key(0, 0);
     c.fill(14, 0, 14, 600, {120, 84, 40});
     if (side == 1)
         confed_flag(c, 28, 10, 480, 400, 1.0f);

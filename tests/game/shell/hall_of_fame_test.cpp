@@ -9,6 +9,7 @@
 #include "game/shell/front_screens.h"
 #include "game/shell/hall_of_fame_file.h"
 #include "game/shell/program_fixture.h"
+#include "game/shell/save_game.h"
 
 namespace {
 
@@ -210,13 +211,27 @@ TEST_F(hall_screen_test, a_score_below_the_table_shows_nothing_and_the_reset_wri
 }
 
 TEST_F(hall_screen_test, a_new_best_score_is_placed_named_and_saved) {
-    harness_start_with_text("wait hall_of_fame\nkey RETURN\nwait hall_of_fame_shown\nkey SPACE\n");
+    ASSERT_EQ(write_hall_table(HALL_FILE, table_of_scores({900, 800, 700})), 0);
+    // Two awards in the award list: a victory at scenario 0 (level 2), a defeat at 1 (level -1).
+    std::memset(saved_session.award_list, 0, sizeof saved_session.award_list);
+    const uint8_t awards[16] = {0, 2, 0, 0, 0x10, 0x04, 0, 0, 1, 0xFF, 0, 0, 0x84, 0x03, 0, 0};
+    std::memcpy(saved_session.award_list, awards, sizeof awards);
+    saved_session.award_list[16] = 255;
+    player_side = 0;
+    harness_start_with_text("wait hall_of_fame\nkey RETURN\nwait hall_of_fame_shown\nshot " + std::string(MARRO_BINARY_DIR) +
+                            "/hall_of_fame.bmp\nkey SPACE\n");
     hall_of_fame(1234);
     hall_of_fame_table t;
     ASSERT_EQ(read_hall_table(HALL_FILE, t), hall_read::ok);
     EXPECT_EQ(t.entries[0].score, 1234);
     EXPECT_STRNE(t.entries[0].name, "");
-    EXPECT_EQ(t.entries[1].score, -1);
+    EXPECT_EQ(t.entries[0].awards[0].level, 2);
+    EXPECT_EQ(t.entries[0].awards[1].level, -1);
+    EXPECT_EQ(t.entries[0].awards[1].score, 900);
+    EXPECT_EQ(t.entries[0].awards[2].scenario, 255);
+    EXPECT_EQ(t.entries[1].score, 900);
+    EXPECT_EQ(t.entries[3].score, 700);
+    EXPECT_EQ(t.entries[4].score, -1);
 }
 
 }  // namespace
