@@ -6,6 +6,7 @@
 #include "game/battle/battle_text.h"
 #include "game/model/battle_tables.h"
 #include "game/model/geometry.h"
+#include "game/shell/shell_services.h"
 #include "vorlak/core/random.h"
 
 int32_t status_flags = 0;
@@ -43,6 +44,7 @@ void announce_change(const place_record& p, int32_t old_owner, int32_t new_owner
         if ((scenario_flags & 2) && new_owner == player_side) battle_end_code = 1;
     } else if (old_owner >= 0) {
         compose_menu_text(old_owner == 0 ? "CONFEDAPPROACH" : "UNIONAPPROACH", p.name, nullptr);
+        contested_place = static_cast<int32_t>(&p - place_table);  // a tutorial may wait for it
         announce_at_unit(p.x, p.y);
         extend_battle_deadline();
         cheer(p.x, p.y, 1 - old_owner);

@@ -10,7 +10,11 @@
 #include "game/model/map_files.h"
 #include "game/model/random_battle.h"
 #include "game/model/scenario.h"
+#include "game/shell/after_action.h"
+#include "game/shell/campaign_evening.h"
 #include "game/shell/front_end.h"
+#include "game/shell/report_rules.h"
+#include "game/shell/save_game.h"
 #include "game/shell/harness.h"
 #include "game/shell/input_record.h"
 #include "game/shell/screen_hooks.h"
@@ -31,6 +35,7 @@ void prepare_battle_start() {
     game_clock = scenario_start_minute * TICKS_PER_MINUTE;
     elapsed_minutes = 0;
     battle_end_code = 0;
+    saved_session.award_count = first_empty_award_entry();
     update_battle_events();
     if (battle_mode_flags & 8) spread_opposing_units();
     briefing();
@@ -81,8 +86,10 @@ void after_battle() {
     if (scenario_number == -1) return;
     if (scenario_number >= 90) {
         if (!quit_flag) {
+            checkpoint("campaign_end");
             if (shell_hook_table.show_battle_summary) shell_hook_table.show_battle_summary();
-            if (shell_hook_table.hall_of_fame) shell_hook_table.hall_of_fame(0);
+            if (shell_hook_table.hall_of_fame) shell_hook_table.hall_of_fame(campaign_score);
+            clear_award_list();
         }
         return;
     }
@@ -93,25 +100,26 @@ void after_battle() {
 }
 
 void run_campaign_loop() {
+    // A script that names itself again and again would never reach a battle.
+    int32_t scripts_in_a_row = 0;
     while (!quit_flag) {
         if (ends_in_script(campaign_script_name)) {
-            const int32_t number = name_number(campaign_script_name);
+            if (++scripts_in_a_row > 32) {
+                checkpoint("campaign_ended");
+                return;
+            }
+            show_evening_before(campaign_script_name);
             const int32_t missing = shell_hook_table.run_dialogue_script
                                         ? shell_hook_table.run_dialogue_script(campaign_script_name)
                                         : 1;
-            if (missing && ends_in_script(campaign_script_name)) {
-                // Without its script the campaign plays the scenario file of the same
-                // number, or ends when there is none.
-                char scenario[16];
-                std::snprintf(scenario, sizeof scenario, "marro%02u.scn", static_cast<unsigned>(number < 0 ? 0 : number % 100));
-                if (number < 0 || !plat::file_exists(scenario)) {
-                    checkpoint("campaign_ended");
-                    return;
-                }
-                std::snprintf(campaign_script_name, sizeof campaign_script_name, "%s", scenario);
+            if (missing) {
+                // Without its script the campaign cannot know its next battle: it ends.
+                checkpoint("campaign_ended");
+                return;
             }
             continue;
         }
+        scripts_in_a_row = 0;
         scenario_number = name_number(campaign_script_name);
         if (scenario_number < 0) return;
         reset_battle_tables();

@@ -11,6 +11,7 @@
 #include "game/model/map_files.h"
 #include "game/model/scenario.h"
 #include "game/shell/harness.h"
+#include "game/shell/report_rules.h"
 #include "game/shell/input_record.h"
 #include "game/shell/main_window.h"
 #include "game/shell/screen_hooks.h"
@@ -240,7 +241,9 @@ void run_front_end() {
     main_palette.add_cycle(0, 227, 8, 50);
     build_dark_tables();
     network_mode = 0;
-    while (!quit_flag) {
+    // A battle left by its quit question or the report's main-menu button comes back here:
+    // only the menu's quit row (and a failed set-up) ends the pass.
+    for (;;) {
         if (!first_run) load_menu_art(player_side);
         reset_for_new_battle();
         if (first_run) {
@@ -278,6 +281,7 @@ void run_front_end() {
         case MENU_CAMPAIGN: {
             const int32_t side_before = player_side;
             difficulty = 2;
+            clear_award_list();
             battle_mode_flags |= 0x10;
             choose_side_screen();
             if (player_side < 0) {

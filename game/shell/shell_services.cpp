@@ -13,6 +13,7 @@ int32_t interface_prefs = 0;
 int32_t opponent_style = 0;
 int32_t score_margin = 0;
 int32_t tutorial_show_all = 0;
+int32_t contested_place = -1;
 int32_t campaign_next_scenario[3] = {-1, -1, -1};
 int32_t used_objectives[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 int32_t used_forces[2][32];
@@ -27,7 +28,6 @@ struct used_forces_at_load {
 } const g_used_forces_at_load;
 }  // namespace
 
-int tutorial_start(const char*) { return 1; }
 
 bool world_to_overview_xy(int32_t x, int32_t y, int32_t& sx, int32_t& sy) {
     const int64_t ox = static_cast<int64_t>(x) * 425 / 67 / 512 + 175;

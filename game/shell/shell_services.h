@@ -60,6 +60,8 @@ extern int32_t opponent_style;
 extern int32_t score_margin;
 /// While set every line of sight is clear in a tutorial.
 extern int32_t tutorial_show_all;
+/// The place whose contest the battle events announced last, -1 none.
+extern int32_t contested_place;
 /// Next scenario after a victory of side 0, of side 1, and after a draw.
 extern int32_t campaign_next_scenario[3];
 /// Places that were objectives in the last campaign battle (-1 unused).

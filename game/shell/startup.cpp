@@ -16,6 +16,7 @@
 #include "game/model/battle_tables.h"
 #include "game/model/geometry.h"
 #include "game/model/map_files.h"
+#include "game/shell/after_action.h"
 #include "game/shell/battle_overlay_frame.h"
 #include "game/shell/film_window.h"
 #include "game/shell/front_end.h"
@@ -103,6 +104,7 @@ void install_battle_pieces() {
     if (!battle_loop_calls.take_battle_input) install_battle_input();
     if (!battle_loop_calls.draw_battle_overlay) battle_loop_calls.draw_battle_overlay = draw_battle_overlay_frame;
     install_saved_game_pieces();
+    install_after_action_pieces();
 }
 
 /// The lobby road: a battle set up by the multiplayer screens, run at once.

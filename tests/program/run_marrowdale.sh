@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs the whole program in a fresh folder and checks the road it took from its exit dump.
 #   run_marrowdale.sh null <game directory> <output folder>
-#     headless: menu, a single battle at the fastest speed to its end, back to the menu, Esc.
+#     headless: menu, a single battle at the fastest speed to its end, its report with the
+#     awards, the report's main-menu button, back to the menu, Esc.
 #   run_marrowdale.sh campaign <game directory> <output folder>
 #     headless: the campaign row, side choice, opposing general, battle options, the opening
 #     film and the briefing skipped by keys, the first battle started, then quit.
 #   run_marrowdale.sh xvfb <game directory> <output folder>
-#     through SDL on a virtual X display: screenshots of the menu and of a battle, then Esc
-#     and the quit answer typed with xdotool.
+#     through SDL on a virtual X display: screenshots of the menu and of a battle, then Esc,
+#     the quit answer typed with xdotool, and Esc again in the menu.
 set -euo pipefail
 mode=$1 game=$2 out=$3
 mkdir -p "$out"
@@ -42,6 +43,18 @@ key SPACE
 wait battle_started
 key PLUS
 key PLUS
+wait report_continue
+shot report_first.bmp
+click 400 540
+wait award_shown
+click 400 300
+wait award_shown
+click 400 300
+wait award_shown
+click 400 300
+wait battle_report_end
+shot report_end.bmp
+click 700 540
 wait battle_ended
 wait main_menu
 key ESC
@@ -55,6 +68,8 @@ SCRIPT
   expect '^checkpoint battle_started 1$'
   expect '^checkpoint battle_ended 1$'
   expect '^checkpoint after_battle 1$'
+  expect '^checkpoint battle_report_end 1$'
+  expect '^checkpoint award_shown 3$'
   expect '^checkpoint shutdown 1$'
   expect '^winner (-1|0|1)$'
   expect '^hash [0-9a-f]{16}$'
@@ -63,6 +78,10 @@ SCRIPT
   expect '^exit 0$'
   grep -q quit_question dump.txt && fail "Esc in the menu must quit without the question"
   cp dump.txt "$out/null_dump.txt"
+  for f in report_first report_end; do
+    [ -f "$f.bmp" ] || fail "no $f screenshot"
+    convert "$f.bmp" "$out/$f.png" 2>/dev/null || cp "$f.bmp" "$out/"
+  done
   echo "whole road passed"
   exit 0
 fi
@@ -146,6 +165,9 @@ xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key Escape
 sleep 1
 xdotool key y
+# The quit question leaves the battle for the main menu, where Esc ends the program.
+sleep 2
+xdotool key Escape
 set +e
 for _ in $(seq 1 300); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
 wait "$game_pid"
@@ -155,7 +177,7 @@ game_pid=""
 [ "$rc" -eq 0 ] || fail "exit code $rc"
 expect '^checkpoint quit_question 1$'
 expect '^checkpoint battle_ended 1$'
-expect '^checkpoint main_menu 1$'
+expect '^checkpoint main_menu 2$'
 expect '^exit 0$'
 for f in xvfb_menu xvfb_briefing xvfb_battle; do convert "$out/$f.bmp" "$out/$f.png" 2>/dev/null || true; done
 echo "windowed run passed"

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "game/model/battle_tables.h"
+#include "game/shell/report_rules.h"
+#include "game/shell/save_game.h"
 #include "game/shell/front_end.h"
 #include "game/shell/program_fixture.h"
 #include "game/shell/startup.h"
@@ -57,8 +59,9 @@ TEST_F(startup_test, the_library_start_failing_also_ends_with_1) {
 TEST_F(startup_test, a_first_run_starts_scenario_0_without_the_menu_and_remembers_the_run) {
     // No settings file at all: a random side, no menu, the opening battle at once; the
     // films and scripts that are not there are skipped.
-    EXPECT_EQ(run("wait battle_started\nkey ESC\nwait quit_question\nkey Y\n"), 0);
-    EXPECT_EQ(checkpoint_count("main_menu"), 0);
+    // The quit question leaves the battle for the menu; Esc there ends the program.
+    EXPECT_EQ(run("wait battle_started\nkey ESC\nwait quit_question\nkey Y\nwait main_menu\nkey ESC\n"), 0);
+    EXPECT_EQ(checkpoint_count("main_menu"), 1);
     EXPECT_EQ(checkpoint_count("battle_started"), 1);
     EXPECT_EQ(checkpoint_count("battle_ended"), 1);
     EXPECT_STREQ(scenario_title, "Skirmish at Sorrel Hill");
@@ -79,7 +82,9 @@ TEST_F(startup_test, a_stored_marker_alone_is_no_first_run) {
 TEST_F(startup_test, a_tutorial_never_writes_the_preferences) {
     const std::string settings = "Interface Pref.=-2147221504\r\nWindowed Mode=1\r\n";
     write_settings(settings);
-    EXPECT_EQ(run("wait main_menu\nkey 3\nwait battle_started\nkey ESC\nwait quit_question\nkey Y\n"), 0);
+    EXPECT_EQ(run("wait main_menu\nkey 3\nwait battle_started\nkey ESC\nwait quit_question\nkey Y\n"
+                  "wait main_menu\nkey ESC\n"),
+              0);
     EXPECT_EQ(checkpoint_count("battle_ended"), 1);
     EXPECT_EQ(read_file("Marrowdale.INI"), "[Tolvane's Marrowdale]\r\n" + settings);
 }
@@ -90,10 +95,16 @@ TEST_F(startup_test, a_single_battle_runs_to_its_end_and_comes_back_to_the_menu)
     write_settings("Interface Pref.=-2147483648\r\nWindowed Mode=1\r\n");
     g_clock_at_end = 0;
     battle_loop_calls.after_pass = [] { g_clock_at_end = game_clock; };
-    EXPECT_EQ(run("wait main_menu\nkey 1\nwait battle_started\nkey PLUS\nkey PLUS\nwait battle_ended\n"
+    // At the end the report: a click past the first page, the three awards on the field,
+    // then its main-menu button.
+    EXPECT_EQ(run("wait main_menu\nkey 1\nwait battle_started\nkey PLUS\nkey PLUS\nwait report_continue\n"
+                  "click 400 540\nwait award_shown\nclick 400 300\nwait award_shown\nclick 400 300\n"
+                  "wait award_shown\nclick 400 300\nwait battle_report_end\nclick 700 540\nwait battle_ended\n"
                   "wait main_menu\nkey ESC\n"),
               0);
     EXPECT_EQ(checkpoint_count("main_menu"), 2);
+    EXPECT_EQ(checkpoint_count("report_left"), 1);
+    EXPECT_EQ(read_award_entry(saved_session.award_count).scenario, 0);  // the battle's award entry
     EXPECT_EQ(checkpoint_count("after_battle"), 1);
     EXPECT_GE(g_clock_at_end, scenario_end_minute * TICKS_PER_MINUTE);
     EXPECT_TRUE(harness_script_done());

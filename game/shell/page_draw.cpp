@@ -1,0 +1,137 @@
+/** @file page_draw.cpp Text, buttons, backgrounds and input waits of the full-screen pages. */
+#include "game/shell/page_draw.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "game/battle/battle_services.h"
+#include "game/shell/front_end.h"
+#include "game/shell/game_fonts.h"
+#include "game/shell/input_record.h"
+#include "game/shell/main_window.h"
+#include "plat/clock.h"
+#include "vorlak/core/pump.h"
+#include "vorlak/graphics/font.h"
+#include "vorlak/graphics/palette.h"
+#include "vorlak/graphics/text_draw.h"
+
+namespace {
+
+bool use_font(int32_t font_number, int32_t colour) {
+    vorlak::font* f = game_font(font_number);
+    if (!f || f->handle() == 0) return false;
+    vorlak::set_fonts(main_window, f, nullptr, nullptr);
+    vorlak::set_plain_style(main_window, colour, -1, 1, 1);
+    return true;
+}
+
+}  // namespace
+
+const char* menu_text(const char* key) {
+    static std::string text;
+    const std::string saved = text_buffer;
+    if (load_text("menu", key, 0) == 0 && text_buffer[0] != '\0')
+        text = text_buffer;
+    else
+        text = key;
+    std::snprintf(text_buffer, sizeof text_buffer, "%s", saved.c_str());
+    return text.c_str();
+}
+
+int32_t page_text(int32_t font, const char* text, int32_t x, int32_t y, int32_t colour) {
+    if (!text || !use_font(font, colour)) return x;
+    return vorlak::draw_text(main_window, text, x, y, 1 << 20);
+}
+
+void page_text_centred(int32_t font, const char* text, int32_t centre_x, int32_t y, int32_t colour) {
+    if (!text || !use_font(font, colour)) return;
+    vorlak::draw_text_centered_on(main_window, text, centre_x, y, 1 << 20);
+}
+
+int32_t page_text_width(int32_t font, const char* text) {
+    if (!text || !use_font(font, 0)) return 0;
+    return vorlak::text_width(main_window, text);
+}
+
+int32_t page_text_wrapped(int32_t font, const char* text, int32_t centre_x, int32_t y, int32_t width,
+                          int32_t line_height, int32_t colour) {
+    if (!text || !use_font(font, colour)) return 0;
+    // Greedy breaks at blanks and line breaks; a word wider than the line stands alone.
+    std::string line, word;
+    int32_t lines = 0;
+    auto emit = [&] {
+        vorlak::draw_text_centered_on(main_window, line.c_str(), centre_x, y + lines * line_height, 1 << 20);
+        ++lines;
+        line.clear();
+    };
+    for (const char* p = text;; ++p) {
+        const char c = *p;
+        if (c == ' ' || c == '\n' || c == '\0') {
+            if (!word.empty()) {
+                const std::string joined = line.empty() ? word : line + " " + word;
+                if (!line.empty() && vorlak::text_width(main_window, joined.c_str()) > width) {
+                    emit();
+                    line = word;
+                } else {
+                    line = joined;
+                }
+                word.clear();
+            }
+            if (c == '\n' && !line.empty()) emit();
+            if (c == '\0') break;
+        } else {
+            word += c;
+        }
+    }
+    if (!line.empty()) emit();
+    return lines;
+}
+
+int32_t page_background(const char* name, int32_t fallback_colour) {
+    if (main_window.load_picture(name, &main_palette, 10, 236) == vorlak::OK) {
+        main_palette.apply();
+        return 1;
+    }
+    main_window.clear(fallback_colour);
+    return 0;
+}
+
+void page_button(int32_t x, int32_t y, const char* key, int32_t colour) {
+    main_window.fill_rect_xywh(x, y, 112, 48, 247);
+    main_window.draw_bevel_ltrb(x, y, x + 111, y + 47, 255, 0);
+    main_window.draw_bevel_ltrb(x + 1, y + 1, x + 110, y + 46, 248, 7);
+    const char* label = menu_text(key);
+    if (page_text_width(3, label) >= 95)
+        page_text_wrapped(3, label, x + 56, y + 9, 96, 14, colour);
+    else
+        page_text_centred(3, label, x + 56, y + 16, colour);
+}
+
+void page_present() { present_screen(); }
+
+int32_t page_poll(int32_t* key, int32_t* character) {
+    vorlak::pump_other_messages();
+    vorlak::pump_key_message();
+    pump_mouse_input();
+    const int32_t k = take_key();
+    const int32_t c = take_char();
+    if (key) *key = k;
+    if (character) *character = c;
+    if (input_record.button != 0) {
+        const int32_t which = input_record.button == 2 ? PAGE_RIGHT_CLICK : PAGE_CLICK;
+        input_record.button = 0;
+        return which;
+    }
+    // Releases of keys that screens do not take still count: only presses reach here.
+    return (k != 0 || c != 0) ? PAGE_KEY : PAGE_NONE;
+}
+
+int32_t page_wait(int32_t* key, int32_t* character) {
+    for (;;) {
+        const int32_t got = page_poll(key, character);
+        if (got != PAGE_NONE) return got;
+        if (quit_flag) return PAGE_KEY;
+        plat::sleep_ms(10);
+    }
+}

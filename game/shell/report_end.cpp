@@ -1,0 +1,230 @@
+/** @file report_end.cpp The end-of-battle page after its drawing: its first showing, the award entry, the five choices and what each does. */
+#include <cstdio>
+#include <cstring>
+
+#include "game/battle/battle_loop.h"
+#include "game/battle/battle_menus.h"
+#include "game/battle/battle_services.h"
+#include "game/battle/palette_tint.h"
+#include "game/battle/unit_art.h"
+#include "game/battle/view_random.h"
+#include "game/model/battle_tables.h"
+#include "game/model/units.h"
+#include "game/shell/after_action.h"
+#include "game/shell/campaign_network.h"
+#include "game/shell/front_end.h"
+#include "game/shell/harness.h"
+#include "game/shell/input_record.h"
+#include "game/shell/main_window.h"
+#include "game/shell/page_draw.h"
+#include "game/shell/report_rules.h"
+#include "game/shell/report_steps.h"
+#include "game/shell/save_dialogs.h"
+#include "game/shell/save_game.h"
+#include "game/shell/screen_hooks.h"
+#include "game/shell/settings.h"
+#include "game/shell/shell_services.h"
+#include "game/shell/tutorial.h"
+#include "plat/input.h"
+#include "vorlak/graphics/palette.h"
+#include "vorlak/graphics/sprite.h"
+
+namespace {
+
+bool tutorial_running() { return (scenario_flags & 1) != 0; }
+
+void restore_palette() {
+    if (shell_hook_table.restore_battle_palette)
+        shell_hook_table.restore_battle_palette();
+    else
+        main_palette.apply();
+}
+
+void stop_ambient() {
+    if (battle_loop_calls.set_ambient_loop) battle_loop_calls.set_ambient_loop(-1);
+}
+
+/// Saves through the menus' save hook with the clock one tick back, so that the saved
+/// battle resumes before its end; the running clock is left as it was.
+void save_one_tick_back(int32_t type) {
+    const int32_t clock = game_clock;
+    --game_clock;
+    // The end save says nothing (a failure does not stop the report); the player's own
+    // save through the file window shows its outcome.
+    if (type == SAVE_TYPE_END)
+        save_game_dialog(type);
+    else
+        save_game_and_report(type);
+    game_clock = clock;
+}
+
+/// The first showing: the winner's level pictures with cheers, the end save, the wait for
+/// a click and the three awards in turn.
+void first_showing() {
+    const int32_t level = victory_level;
+    const int32_t count = level < 0 ? -level : level;
+    for (int32_t i = 0; i < count && i < 4; ++i) {
+        if (vorlak::sprite* s = unit_art.level_markers[i]) s->draw(&main_window, 332 + 36 * i, 267);
+        page_present();
+        play_sound(level > 0 ? SOUND_HURRAH : SOUND_YEEHAW, 100, 50 - view_random.range(0, 100), 100 - view_random.range(0, 200), 0);
+        wait_hundredths(150, 0);
+    }
+    flush_input();
+    stop_ambient();
+    const int32_t flags = battle_mode_flags;
+    const int32_t overlay = overlay_screen;
+    battle_mode_flags &= ~0x20;
+    overlay_screen = 0;
+    save_one_tick_back(SAVE_TYPE_END);
+    battle_mode_flags = flags & ~0x20;
+    overlay_screen = overlay;
+    if (!tutorial_running()) {
+        page_button(344, 522, "CLICKTOCONTINUE", 178);
+        page_present();
+        flush_input();
+        checkpoint("report_continue");
+        page_wait(nullptr, nullptr);
+        show_battle_awards(-1);
+    }
+}
+
+void draw_end_buttons(const report_buttons& b) {
+    for (int32_t i = 0; i < 5; ++i) page_button(40 + 152 * i, 522, b.label[i], 178);
+}
+
+report_buttons current_buttons() {
+    report_button_inputs in{};
+    in.campaign = (battle_mode_flags & 0x10) != 0;
+    in.network_mode = network_mode;
+    in.battle_ended = battle_ended;
+    in.difficulty = difficulty;
+    in.scenario_number = scenario_number;
+    in.tutorial = tutorial_running();
+    in.language = language_id;
+    return end_report_buttons(in);
+}
+
+/// Waits for a choice: 0..4 a button, -1 Esc. Award boxes show their award and redraw.
+int32_t wait_for_choice(report_state& state) {
+    flush_input();
+    checkpoint("battle_report_end");
+    for (;;) {
+        int32_t key = 0, c = 0;
+        const int32_t got = page_wait(&key, &c);
+        if (quit_flag) return 4;
+        if (got == PAGE_KEY) {
+            if (c == 27 || (key & 0xFFFF) == static_cast<int32_t>(plat::VK_ESCAPE)) return -1;
+            continue;
+        }
+        const int32_t target = report_click_target(input_record.pixel_x, input_record.pixel_y);
+        if (target >= 0 && target <= 4) return target;
+        if (target >= 10) {
+            static const int32_t box_award[3] = {2, 1, 3};
+            show_battle_awards(box_award[target - 10]);
+            state.first_drawing = false;
+            return 100;  // redraw
+        }
+    }
+}
+
+}  // namespace
+
+void fade_to_report_tint() {
+    vorlak::palette from = main_palette;
+    vorlak::palette tinted = main_palette;
+    tint_palette(tinted, 140, 110, 50, 100, 0, 100);
+    from.apply();
+    from.fade_to(&tinted, 10, 236, 20, 100 * 20);
+    // The fade writes the screen's entries alone: applying the tinted palette records it as
+    // the screen's, so that applying the battle palette afterwards is not taken as done.
+    tinted.apply();
+    wait_hundredths(60, 0);
+}
+
+void write_battle_award_entry(const battle_reckoning& r) {
+    const int32_t side = player_side == 1 ? 1 : 0;
+    const int32_t level = side == 1 ? -victory_level : victory_level;
+    const int64_t points = award_points(level, (battle_mode_flags & 8) != 0, difficulty);
+    const int64_t score = battle_score(r.objective_value[side], r.loss_points[1 - side], lowest_difficulty, points,
+                                       r.objective_value[0], r.objective_value[1], r.loss_points[0], r.loss_points[1]);
+    int32_t at = saved_session.award_count;
+    if (at < 0 || at >= AWARD_ENTRIES) at = AWARD_ENTRIES - 1;
+    write_award_entry(at, {scenario_number & 0xFF, level, clamp_to_int32(score)});
+}
+
+int32_t run_end_report(report_state& state, int32_t result) {
+    for (;;) {
+        stop_ambient();
+        page_present();
+        restore_palette();
+        if (state.first_drawing) {
+            first_showing();
+            // The awards were shown on the battlefield: the page comes back with its boxes.
+            draw_battle_report_page(1, state);
+        }
+        if (!tutorial_running()) draw_award_boxes();
+        write_battle_award_entry(state.reckoning);
+        const report_buttons buttons = current_buttons();
+        draw_end_buttons(buttons);
+        page_present();
+        state.first_drawing = false;
+        const int32_t choice = wait_for_choice(state);
+        bool redraw = choice == 100;
+        if (choice == -1) return result;
+        if (choice == 0) {
+            if (battle_menu_calls.overview_map_or_replay) battle_menu_calls.overview_map_or_replay(0, 1);
+            run_order_of_battle_from_report(player_side == 1 ? 1 : 0);
+            run_order_of_battle_from_report(player_side == 1 ? 0 : 1);
+            redraw = true;
+        } else if (choice == 2 && std::strcmp(buttons.label[2], "SAVEGAME") == 0) {
+            save_one_tick_back(-1);
+            redraw = true;
+        } else if (choice == 3 && (network_mode != 0 || battle_ended != 0)) {
+            save_network_campaign();
+            redraw = true;
+        }
+        if (redraw) {
+            result = evaluate_battle_report(1);
+            draw_battle_report_page(1, state);
+            continue;
+        }
+        // Every other choice leaves the report.
+        if (choice == 2 && std::strcmp(buttons.label[2], "TRYATUTORIAL") == 0) {
+            scenario_flags = 1;
+            battle_mode_flags |= 0x10;
+            scenario_number = 0;
+            interface_prefs = tutorial_saved_prefs();
+            checkpoint("report_left");
+            return result;
+        }
+        if (choice == 2) {  // back to the battle for another quarter hour
+            battle_deadline = game_clock + 480;
+            battle_mode_flags |= 0x20;
+            if (network_mode != 0) {
+                battle_ended = 1;
+                paused = 1;
+                network_mode = 0;
+                if (game_speed > 2) game_speed = 2;
+            }
+            checkpoint("report_left");
+            return 1;
+        }
+        if (choice == 1 && scenario_number >= 0) {
+            network_mode = battle_ended;
+            if (battle_ended) run_campaign_script_for_next();
+            battle_mode_flags |= 0x10;
+            if (!tutorial_running()) show_battle_summary();
+            checkpoint("report_left");
+            return 0;
+        }
+        if (choice == 3) {
+            write_award_entry(saved_session.award_count, {255, 0, 0});
+            reset_battle_to_start();
+            checkpoint("report_left");
+            return 1;
+        }
+        quit_flag = 1;
+        checkpoint("report_left");
+        return result;
+    }
+}

@@ -1,0 +1,78 @@
+/** @file tutorial_popup.cpp Showing a section's popup, with the zoom box at the pointer, and recording its buttons. */
+#include "game/shell/tutorial_popup.h"
+
+#include "game/battle/battle_services.h"
+#include "game/battle/command_bar_art.h"
+#include "game/model/battle_tables.h"
+#include "game/shell/harness.h"
+#include "game/shell/input_record.h"
+#include "game/shell/main_window.h"
+#include "game/shell/shell_services.h"
+#include "game/shell/tutorial.h"
+#include "game/shell/tutorial_internal.h"
+#include "game/shell/zoom_box.h"
+#include "vorlak/core/pump.h"
+
+void tutorial_popup::on_command(int32_t id) {
+    tutorial_popup_pressed(id);
+    text_dialog::on_command(id);
+}
+
+void tutorial_popup_pressed(int32_t id) {
+    tutorial_runtime& rt = tutorial_rt();
+    paused = 0;
+    rt.pressed = id < 0 ? 0 : id;
+    if (rt.popup && rt.popup->hwnd() != 0) {
+        // Kept inside the screen: the smaller of the left edge and the right edge less the width.
+        const int32_t w = rt.popup->width(), h = rt.popup->height();
+        int32_t x = rt.popup->dialog_x, y = rt.popup->dialog_y;
+        if (x > 800 - w) x = 800 - w;
+        if (y > 600 - h) y = 600 - h;
+        rt.popup_x = x < 0 ? 0 : x;
+        rt.popup_y = y < 0 ? 0 : y;
+    }
+    checkpoint("tutorial_button");
+}
+
+int32_t tutorial_show_popup(const char* section) {
+    tutorial_runtime& rt = tutorial_rt();
+    if (!(scenario_flags & 1) || !rt.table || !rt.popup) return 1;
+    if (!section || !*section) return 16;
+    uint32_t flags = 0x14000;
+    if (rt.no_ok) {
+        paused = 1;
+        flags = 0x4000;
+    }
+    const bool pointing = rt.pointer_x >= 0;
+    if (pointing) {
+        zoom_box::open(rt.pointer_x, rt.pointer_y, -1, -1);
+        flags &= ~0x4000u;
+    }
+    tutorial_popup& popup = *rt.popup;
+    int32_t result = popup.parse(rt.name.c_str(), section, -1, nullptr, flags);
+    if (result == 0) {
+        popup.set_position(rt.popup_x, rt.popup_y);
+        const int32_t icon = rt.popup_icon;
+        if (icon >= 0 && icon < 40 && command_bar_art.symbols[0][icon][0].width() > 0)
+            popup.set_picture(&command_bar_art.symbols[player_side == 1 ? 1 : 0][icon][0]);
+        rt.pressed = -1;
+        checkpoint("tutorial_popup");
+        // The dialog's own answer is not the section's: its buttons reach on_command.
+        popup.execute(0, nullptr);
+    }
+    if (pointing) zoom_box::close();
+    flush_input();
+    return result;
+}
+
+void tutorial_free_popup() {
+    tutorial_runtime& rt = tutorial_rt();
+    if (rt.popup) rt.popup->reset();
+    if (zoom_box::state().shown) zoom_box::close();
+}
+
+void tutorial_update_popup() {
+    // A modeless popup takes its clicks through the battle's message pumps; nothing more
+    // is needed here than letting waiting messages through.
+    if (tutorial_rt().popup && tutorial_rt().popup->hwnd() != 0) vorlak::pump_other_messages();
+}
