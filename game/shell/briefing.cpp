@@ -37,6 +37,7 @@ void draw_view(int32_t x, int32_t y) {
 bool input_waiting() {
     pump_mouse_input();
     harness_service();
+    vorlak::pump_key_message();
     return key_state.last_key != 0 || key_state.last_char != 0 || input_record.button != 0;
 }
 
@@ -77,7 +78,8 @@ int32_t brigade_weight(int32_t side, int32_t head) {
 }
 
 bool formation_head(const unit_record& u) {
-    return u.id >= 0 && u.kind == UNIT_COMMANDER && u.id % 10 != 0 && !(u.flags & 0x2);
+    // Ids hold corps, division and brigade as hex digits: a brigade's head has a brigade digit.
+    return u.id >= 0 && u.kind == UNIT_COMMANDER && (u.id & 0xF) != 0 && !(u.flags & 0x2);
 }
 
 void label_units(int32_t side, int32_t stop) {

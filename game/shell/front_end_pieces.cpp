@@ -22,5 +22,7 @@ void install_front_end_pieces() {
         battle_menu_calls.preferences_screen = [] {
             preferences_screen();
             save_interface_prefs();
+            // The order sheet brought its own colours: the battle's come back.
+            restore_battle_palette();
         };
 }

@@ -71,7 +71,8 @@ void leave_options() {
     save_interface_prefs();  // a tutorial keeps the player's preferences: the save checks it
 }
 
-/// The preferences' texts of section "menu": 12 lines each.
+/// The preferences' texts come from sections "PREFTITLE", "PREFON" and "PREFOFF" of the
+/// "menu" file, 12 lines each: labels 5-29 already hold the clock and date words.
 struct preference_texts {
     std::string title, on[12], off[12];
     void load() {

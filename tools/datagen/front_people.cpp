@@ -82,13 +82,19 @@ void paint_hand(paint_canvas& c, int side, bool left, bool moving, int tip_x, in
     // Gold braid on the cuff.
     c.stroke(wrist_x - dir * 34, wrist_y - 26, wrist_x - dir * 28, wrist_y + 26, 8, cuff);
     c.stroke(wrist_x - dir * 40, wrist_y - 26, wrist_x - dir * 34, wrist_y + 26, 2.5f, {220, 176, 70});
-    // Palm, curled fingers, thumb, and the pointing finger.
-    c.ellipse(wrist_x + dir * 14, wrist_y, 30, 24, {226, 182, 146});
-    for (int f = 0; f < 3; ++f)
-        c.ellipse(wrist_x + dir * (30 + 4 * f), wrist_y + 10 + 9 * f, 14, 7, mix({226, 182, 146}, {176, 126, 96}, 0.2f * f));
-    c.stroke(wrist_x + dir * 8, wrist_y - 16, wrist_x + dir * 40, wrist_y - 24 + (moving ? -6 : 0), 8, {214, 168, 132});
-    c.stroke(wrist_x + dir * 26, tip_y + 6.0f, static_cast<float>(tip_x) - dir * 3, static_cast<float>(tip_y), 8, {232, 190, 154});
-    c.disc(static_cast<float>(tip_x) - dir * 6, static_cast<float>(tip_y) - 2, 3, {240, 214, 200});
+    // Palm, curled fingers, thumb, and the pointing finger, shaded from the light above.
+    const colour skin{226, 182, 146}, shade{176, 126, 96};
+    c.ellipse(wrist_x + dir * 20, wrist_y + 4, 42, 34, shade);
+    c.ellipse(wrist_x + dir * 18, wrist_y, 40, 31, skin);
+    for (int f = 0; f < 3; ++f) {
+        const float fx = wrist_x + dir * (46 + 5 * f), fy = wrist_y + 12 + 12 * f;
+        c.ellipse(fx, fy + 2, 20, 10, shade);
+        c.ellipse(fx, fy, 19, 9, mix(skin, shade, 0.15f * f));
+    }
+    c.stroke(wrist_x + dir * 6, wrist_y - 20, wrist_x + dir * 48, wrist_y - 30 + (moving ? -8 : 0), 11, mix(skin, shade, 0.3f));
+    c.stroke(wrist_x + dir * 30, tip_y + 10.0f, static_cast<float>(tip_x) - dir * 4, static_cast<float>(tip_y) + 2, 12, shade);
+    c.stroke(wrist_x + dir * 30, tip_y + 7.0f, static_cast<float>(tip_x) - dir * 5, static_cast<float>(tip_y), 11, {232, 190, 154});
+    c.ellipse(static_cast<float>(tip_x) - dir * 10, static_cast<float>(tip_y) - 3, 6, 3.5f, {244, 220, 206});
 }
 
 }  // namespace datagen
