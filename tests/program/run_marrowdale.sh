@@ -106,6 +106,8 @@ pause 300
 key ESC
 wait quit_question
 key Y
+wait main_menu
+key ESC
 SCRIPT
   set +e
   PLAT_BACKEND=null SDL_AUDIODRIVER=dummy MARRO_SCRIPT=script.txt MARRO_DUMP=dump.txt timeout 300 ./marrowdale
