@@ -1,6 +1,7 @@
 /** @file report_end.cpp The end-of-battle page after its drawing: its first showing, the award entry, the five choices and what each does. */
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_menus.h"
@@ -25,11 +26,38 @@
 #include "game/shell/settings.h"
 #include "game/shell/shell_services.h"
 #include "game/shell/tutorial.h"
+#include "plat/clock.h"
 #include "plat/input.h"
 #include "vorlak/graphics/palette.h"
 #include "vorlak/graphics/sprite.h"
+#include "vorlak/sound/file_sound.h"
+#include "vorlak/sound/sound_result.h"
 
 namespace {
+
+/// The anthem after a battle: the victor's side's, started once per report; nothing when its
+/// file is missing or no sound engine is up.
+struct end_music {
+    std::unique_ptr<vorlak::file_sound> sound;  // made per report, so that none outlives the engine
+    void start(int32_t level) {
+        stop();
+        sound = std::make_unique<vorlak::file_sound>();
+        if (sound->load(level > 0 ? "sounds\\u_anthem2.wav" : "sounds\\c_anthem.wav") != vorlak::SNDERR_OK ||
+            sound->play() != vorlak::SNDERR_OK)
+            sound.reset();
+    }
+    /// An award box asks for the anthem again when it has ended.
+    void restart_if_ended() {
+        if (sound && !sound->is_playing()) sound->play();
+    }
+    void stop() {
+        if (!sound) return;
+        sound->stop();
+        sound->unload();
+        sound.reset();
+    }
+};
+end_music g_music;
 
 bool tutorial_running() { return (scenario_flags & 1) != 0; }
 
@@ -78,6 +106,7 @@ void first_showing() {
     save_one_tick_back(SAVE_TYPE_END);
     battle_mode_flags = flags & ~0x20;
     overlay_screen = overlay;
+    g_music.start(level);
     if (!tutorial_running()) {
         page_button(344, 522, "CLICKTOCONTINUE", 178);
         page_present();
@@ -104,27 +133,44 @@ report_buttons current_buttons() {
     return end_report_buttons(in);
 }
 
-/// Waits for a choice: 0..4 a button, -1 Esc. Award boxes show their award and redraw.
+/// Waits for a choice: 0..4 a button, -1 Esc, 100 an award box shown (the page redraws).
 int32_t wait_for_choice(report_state& state) {
     flush_input();
     checkpoint("battle_report_end");
-    for (;;) {
+    int32_t talking = 0;
+    int32_t choice = -2;
+    while (choice == -2) {
         int32_t key = 0, c = 0;
-        const int32_t got = page_wait(&key, &c);
-        if (quit_flag) return 4;
-        if (got == PAGE_KEY) {
-            if (c == 27 || (key & 0xFFFF) == static_cast<int32_t>(plat::VK_ESCAPE)) return -1;
-            continue;
+        if (network_mode != 0 || battle_ended != 0) {
+            // The other players' messages keep coming while the report is up, and Backspace
+            // held down talks to everyone.
+            if (battle_loop_calls.network_pass) battle_loop_calls.network_pass();
+            const int32_t talk = plat::async_key_down(plat::VK_BACK) ? 2 : 0;
+            if (talk != talking && battle_loop_calls.voice) battle_loop_calls.voice(talk);
+            talking = talk;
         }
-        const int32_t target = report_click_target(input_record.pixel_x, input_record.pixel_y);
-        if (target >= 0 && target <= 4) return target;
-        if (target >= 10) {
-            static const int32_t box_award[3] = {2, 1, 3};
-            show_battle_awards(box_award[target - 10]);
-            state.first_drawing = false;
-            return 100;  // redraw
+        const int32_t got = page_poll(&key, &c);
+        if (quit_flag) {
+            choice = 4;
+        } else if (got == PAGE_NONE) {
+            plat::sleep_ms(10);
+        } else if (got == PAGE_KEY) {
+            if (c == 27 || (key & 0xFFFF) == static_cast<int32_t>(plat::VK_ESCAPE)) choice = -1;
+        } else {
+            const int32_t target = report_click_target(input_record.pixel_x, input_record.pixel_y);
+            if (target >= 0 && target <= 4) {
+                choice = target;
+            } else if (target >= 10) {
+                static const int32_t box_award[3] = {2, 1, 3};
+                g_music.restart_if_ended();
+                show_battle_awards(box_award[target - 10]);
+                state.first_drawing = false;
+                choice = 100;
+            }
         }
     }
+    if (talking && battle_loop_calls.voice) battle_loop_calls.voice(0);
+    return choice;
 }
 
 }  // namespace
@@ -170,7 +216,10 @@ int32_t run_end_report(report_state& state, int32_t result) {
         state.first_drawing = false;
         const int32_t choice = wait_for_choice(state);
         bool redraw = choice == 100;
-        if (choice == -1) return result;
+        if (choice == -1) {
+            g_music.stop();
+            return result;
+        }
         if (choice == 0) {
             if (battle_menu_calls.overview_map_or_replay) battle_menu_calls.overview_map_or_replay(0, 1);
             run_order_of_battle_from_report(player_side == 1 ? 1 : 0);
@@ -188,7 +237,8 @@ int32_t run_end_report(report_state& state, int32_t result) {
             draw_battle_report_page(1, state);
             continue;
         }
-        // Every other choice leaves the report.
+        // Every other choice leaves the report, without its music.
+        g_music.stop();
         if (choice == 2 && std::strcmp(buttons.label[2], "TRYATUTORIAL") == 0) {
             scenario_flags = 1;
             battle_mode_flags |= 0x10;

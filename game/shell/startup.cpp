@@ -27,6 +27,7 @@
 #include "game/shell/main_window.h"
 #include "game/shell/saved_game_pieces.h"
 #include "game/shell/screen_hooks.h"
+#include "game/multiplayer/mp_install.h"
 #include "game/shell/settings.h"
 #include "plat/backend.h"
 #include "plat/files.h"
@@ -105,6 +106,7 @@ void install_battle_pieces() {
     if (!battle_loop_calls.draw_battle_overlay) battle_loop_calls.draw_battle_overlay = draw_battle_overlay_frame;
     install_saved_game_pieces();
     install_after_action_pieces();
+    install_multiplayer_pieces();
 }
 
 /// The lobby road: a battle set up by the multiplayer screens, run at once.

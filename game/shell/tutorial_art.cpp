@@ -1,4 +1,5 @@
 /** @file tutorial_art.cpp The tutor's picture and the zoom box's colour table, loaded at start-up. */
+#include "game/battle/art_layout.h"
 #include "game/shell/tutorial.h"
 #include "game/shell/zoom_box.h"
 #include "vorlak/graphics/palette.h"
@@ -22,7 +23,8 @@ int32_t load_tutorial_art() {
     scratch.release();
     const vorlak::result loaded = scratch.load_picture("tutorme.pcx", nullptr, 10, 236);
     if (loaded != vorlak::OK) return loaded;
-    if (g_tutor.cut(&scratch, 8, 1, 1, 198, 198, nullptr) == vorlak::OK) box.picture = &g_tutor;
+    // The picture's ground is the art's transparent colour.
+    if (g_tutor.cut(&scratch, art::KEY_COLOUR, 1, 1, 198, 198, nullptr) == vorlak::OK) box.picture = &g_tutor;
     scratch.release();
     return vorlak::OK;
 }

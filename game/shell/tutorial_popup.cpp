@@ -4,6 +4,7 @@
 #include "game/battle/battle_services.h"
 #include "game/battle/command_bar_art.h"
 #include "game/model/battle_tables.h"
+#include "game/shell/game_fonts.h"
 #include "game/shell/harness.h"
 #include "game/shell/input_record.h"
 #include "game/shell/main_window.h"
@@ -12,6 +13,7 @@
 #include "game/shell/tutorial_internal.h"
 #include "game/shell/zoom_box.h"
 #include "vorlak/core/pump.h"
+#include "vorlak/graphics/font.h"
 
 void tutorial_popup::on_command(int32_t id) {
     tutorial_popup_pressed(id);
@@ -23,9 +25,16 @@ void tutorial_popup_pressed(int32_t id) {
     paused = 0;
     rt.pressed = id < 0 ? 0 : id;
     if (rt.popup && rt.popup->hwnd() != 0) {
+        // A popup the player dragged elsewhere keeps that place for the next ones; one left
+        // where it was put lets each popup take its own (at the top, or beside the pointer).
+        const vorlak::rect* at = rt.popup->rect();
+        int32_t x = at->left, y = at->top;
+        if (x == rt.popup->dialog_x && y == rt.popup->dialog_y) {
+            checkpoint("tutorial_button");
+            return;
+        }
         // Kept inside the screen: the smaller of the left edge and the right edge less the width.
         const int32_t w = rt.popup->width(), h = rt.popup->height();
-        int32_t x = rt.popup->dialog_x, y = rt.popup->dialog_y;
         if (x > 800 - w) x = 800 - w;
         if (y > 600 - h) y = 600 - h;
         rt.popup_x = x < 0 ? 0 : x;
@@ -52,13 +61,28 @@ int32_t tutorial_show_popup(const char* section) {
     int32_t result = popup.parse(rt.name.c_str(), section, -1, nullptr, flags);
     if (result == 0) {
         popup.set_position(rt.popup_x, rt.popup_y);
+        // The lessons speak in the game's second font, text and buttons alike.
+        if (vorlak::font* f = game_font(2); f && f->handle() != 0) {
+            popup.set_fonts(f, nullptr, nullptr);
+            popup.set_button_fonts(f, nullptr, nullptr);
+        }
+        if (pointing && rt.popup_x == vorlak::DIALOG_POSITION_KEEP) {
+            // Beside the tutor's box, not over it: above it where there is room, else below.
+            const int32_t half = zoom_box::state().height / 2 + 8;
+            popup.set_position(vorlak::DIALOG_POSITION_CENTRE,
+                               rt.pointer_y - half < 200 ? rt.pointer_y + half : -(600 - (rt.pointer_y - half)));
+        }
         const int32_t icon = rt.popup_icon;
         if (icon >= 0 && icon < 40 && command_bar_art.symbols[0][icon][0].width() > 0)
             popup.set_picture(&command_bar_art.symbols[player_side == 1 ? 1 : 0][icon][0]);
         rt.pressed = -1;
-        checkpoint("tutorial_popup");
+        // A popup that holds the battle until it is answered has a checkpoint of its own.
+        checkpoint((flags & 0x4000u) ? "tutorial_popup" : "tutorial_modal");
         // The dialog's own answer is not the section's: its buttons reach on_command.
-        popup.execute(0, nullptr);
+        popup.execute(0, [] {
+            harness_service();  // the input script reaches a popup that holds the battle
+            return 1;
+        });
     }
     if (pointing) zoom_box::close();
     flush_input();

@@ -43,7 +43,7 @@ void draw_step(int32_t half) {
         const int32_t source = g_box.picture->source_width() > 0 ? g_box.picture->source_width() : 198;
         int32_t size = 2 * half;
         if (size > source) size = source;  // the colour table cannot enlarge
-        g_box.picture->blit_remapped_scaled(g_box.target, 8, g_box.x - size / 2, g_box.y - size / 2, size, source,
+        g_box.picture->blit_remapped_scaled(g_box.target, g_box.picture->colour_key(), g_box.x - size / 2, g_box.y - size / 2, size, source,
                                             g_box.colours);
     }
     present_screen();

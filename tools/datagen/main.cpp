@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "art_pages.h"
 #include "art_sheets.h"
 #include "battlefield.h"
 #include "films.h"
@@ -10,6 +11,7 @@
 #include "front_art.h"
 #include "sounds_battle.h"
 #include "heights.h"
+#include "list_pictures.h"
 #include "places.h"
 #include "terrain.h"
 #include "vorlak_picture.h"
@@ -57,6 +59,8 @@ int main(int argc, char** argv) {
         {"gmapa.pcx", datagen::write_flat_map_upper},
         {"gmapb.pcx", datagen::write_flat_map_lower},
         {"vorlak.pcx", [](const datagen::battlefield&, const std::string& path) { return datagen::write_vorlak_picture(path); }},
+        {"listmap.pcx", datagen::write_list_map},
+        {"listicon.pcx", [](const datagen::battlefield&, const std::string& path) { return datagen::write_list_icons(path); }},
     };
     for (const product& p : products) {
         if (!p.write(field, dir + "/" + p.name)) {
@@ -65,5 +69,6 @@ int main(int argc, char** argv) {
         }
     }
     if (!datagen::write_art_sheets(dir, art_preview)) return 1;
+    if (!datagen::write_page_art(dir)) return 1;
     return 0;
 }

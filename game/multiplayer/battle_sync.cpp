@@ -1,0 +1,308 @@
+/** @file battle_sync.cpp The battle's network traffic: clock, status, place owners, speed, the lag test of each pass and the end handshake every machine passes together. */
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "game/battle/battle_loop.h"
+#include "game/battle/battle_schedule.h"
+#include "game/battle/battle_services.h"
+#include "game/battle/battle_verdict.h"
+#include "game/battle/place_control.h"
+#include "game/model/battle_tables_io.h"
+#include "game/multiplayer/game_protocol.h"
+#include "game/multiplayer/setup_state.h"
+#include "game/shell/front_end.h"
+#include "game/shell/game_fonts.h"
+#include "game/shell/harness.h"
+#include "game/shell/input_record.h"
+#include "game/shell/main_window.h"
+#include "plat/clock.h"
+#include "vorlak/core/labels.h"
+#include "vorlak/core/pump.h"
+#include "vorlak/net/network.h"
+
+int32_t largest_player_lag = 0;
+int32_t battle_over_seen = 0;
+int32_t end_exchange_index = -1;
+int32_t end_exchange_received = 0;
+int32_t end_synced = 0;
+
+namespace {
+
+constexpr uint32_t CHANGED = 0x80000000u;
+
+bool session_up() { return active_link != nullptr && (network_mode & 1) != 0; }
+
+void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+void send_status_with(int32_t clock_field, const int32_t (&tally)[SIDE_COUNT][TALLY_KINDS][TALLY_COLUMNS],
+                      uint32_t flags) {
+    std::vector<uint8_t> b(216, 0);
+    b[0] = GM_STATUS;
+    put32(b, 4, static_cast<uint32_t>(clock_field));
+    put32(b, 8, static_cast<uint32_t>(battle_deadline));
+    write_battle_tally(tally, b.data() + 12, BATTLE_TALLY_BYTES);
+    put32(b, 212, flags);
+    send_game_bytes(b, 0, 0);
+}
+
+/// Step 1 of the pass for one side: changed units this machine owns go to all; the others'
+/// changed marks are dropped; an unchanged own unit goes again once every 200 ticks.
+void send_changed_units(int side, bool refresh) {
+    for (int slot = 0; slot < UNITS_PER_SIDE; ++slot) {
+        unit_record& u = unit_table[side][slot];
+        const bool own = u.owner_player == local_player_index;
+        if (u.flags & CHANGED) {
+            u.flags &= ~CHANGED;
+            if (own) send_unit_update(side, slot, 0, 0);
+        } else if (refresh && own && u.is_used() && (local_player_index * 50 - slot + game_clock) % 200 == 0) {
+            // The refresh is acknowledged like any update, so every peer ends up holding it.
+            send_unit_update(side, slot, 0, 0);
+        }
+    }
+}
+
+void draw_waiting_text(const char* name) {
+    char line[128];
+    std::snprintf(line, sizeof line, "... %s %s ...", vorlak::label_text(0), name);
+    draw_design_text(main_window, 3, line, 160, 110, (plat::now_ms() / 250) & 1 ? 255 : 0, true, true);
+    present_screen();
+}
+
+void draw_network_paused_text() {
+    char line[96];
+    std::snprintf(line, sizeof line, "%s ...", vorlak::label_text(1));
+    draw_design_text(main_window, 3, line, 4, menu_bar_shown ? 12 : 2, (plat::now_ms() / 250) & 1 ? 255 : 0, true, false);
+    present_screen();
+}
+
+/// What the machines agreed at the end, for the harness dump: the agreed state, the
+/// verdict the report gives and the largest lag seen.
+void note_agreed_end() {
+    char hash[32];
+    std::snprintf(hash, sizeof hash, "%016" PRIx64, agreed_state_hash());
+    harness_note("mp_agreed", hash);
+    harness_note("mp_agreed_parts", agreed_state_parts());
+    evaluate_battle_report(1);
+    battle_reckoning r{};
+    reckon_battle(1, r);
+    harness_note("mp_winner", std::to_string(battle_winner));
+    harness_note("mp_level", std::to_string(victory_level));
+    harness_note("mp_points", std::to_string(r.points[0]) + " " + std::to_string(r.points[1]));
+    harness_note("mp_lag", std::to_string(largest_player_lag));
+    harness_note("mp_players", std::to_string(players_at_start));
+    harness_note("mp_local", std::to_string(local_player_index));
+}
+
+}  // namespace
+
+network_wait::network_wait(uint32_t limit) : started_ms(plat::now_ms()), limit_ms(limit) {}
+
+bool network_wait::must_stop() {
+    if (!no_key_pending()) {
+        const int32_t c = take_char();
+        take_key();
+        if (c == 27) {
+            reason = 1;
+            return true;
+        }
+    }
+    if (quit_flag) {
+        reason = 1;
+        return true;
+    }
+    if (!active_link || !active_link->connected()) {
+        reason = 2;
+        return true;
+    }
+    if (!is_host && host_player_id != 0) {
+        const int32_t h = player_index_of(host_player_id);
+        if (h < 0 || (player_table[h].flags & PLAYER_DROPPED)) {
+            reason = 3;
+            return true;
+        }
+    }
+    if (plat::now_ms() - started_ms >= limit_ms) {
+        reason = 4;
+        return true;
+    }
+    return false;
+}
+
+void pump_network_wait() {
+    vorlak::pump_other_messages();
+    harness_service();
+    vorlak::run_network_pump();
+}
+
+void send_game_time() {
+    if (!session_up()) return;
+    std::vector<uint8_t> b(8, 0);
+    b[0] = GM_GAME_TIME;
+    put32(b, 4, static_cast<uint32_t>(game_clock));
+    send_game_bytes(b, 0, 0);
+}
+
+void send_status() {
+    if (!session_up()) return;
+    uint32_t flags = static_cast<uint32_t>(status_flags);
+    if ((is_host && battle_end_code) || (flags & (STATUS_PLACES_TO_SIDE0 | STATUS_PLACES_TO_SIDE1))) flags |= STATUS_END;
+    status_flags = 0;
+    send_status_with(game_clock, battle_tally, flags);
+}
+
+void send_objective_owner(int32_t place) {
+    if (!session_up() || place < 0 || place >= PLACE_COUNT) return;
+    std::vector<uint8_t> b(12, 0);
+    b[0] = GM_OBJECTIVE_OWNER;
+    put32(b, 4, static_cast<uint32_t>(place));
+    const uint8_t owner = place_table[place].owner;
+    put32(b, 8, static_cast<uint32_t>(owner > 1 ? -1 : static_cast<int32_t>(owner)));
+    send_game_bytes(b, 0, 0);
+}
+
+void send_new_host(uint32_t id) {
+    if (!active_link) return;
+    std::vector<uint8_t> b(8, 0);
+    b[0] = GM_NEW_HOST;
+    put32(b, 4, id);
+    send_game_bytes(b, 0, vorlak::SEND_GUARANTEED);
+}
+
+void send_game_speed() {
+    if (!session_up()) return;
+    std::vector<uint8_t> b(8, 0);
+    b[0] = GM_GAME_SPEED;
+    put32(b, 4, static_cast<uint32_t>(game_speed));
+    send_game_bytes(b, 0, 0);
+}
+
+void send_barrier(uint8_t step, uint32_t to, uint32_t flags) {
+    std::vector<uint8_t> b{GM_BARRIER, step};
+    send_game_bytes(b, to, flags);
+}
+
+int32_t network_pass() {
+    if (!session_up()) return 0;
+    if (player_side >= 0 && player_side < SIDE_COUNT) send_changed_units(player_side, true);
+    resend_unacked_updates();
+    if ((network_mode & 2) && player_side >= 0 && player_side < SIDE_COUNT) send_changed_units(1 - player_side, true);
+    send_game_time();
+    drain_game_messages();
+
+    bool waiting = false;
+    int32_t worst = -1, worst_lag = 0;
+    const int32_t n = players_at_start < MAX_PLAYERS ? players_at_start : MAX_PLAYERS;
+    for (int32_t i = 0; i < n; ++i) {
+        if (i == local_player_index || (player_table[i].flags & PLAYER_DROPPED)) continue;
+        const int32_t lag = game_clock - player_last_clock[i];
+        if (player_last_clock[i] >= 0 && lag > largest_player_lag && !battle_ended && !battle_end_code) largest_player_lag = lag;
+        if (player_last_clock[i] < game_clock - 2 && players_at_start >= 2) {
+            waiting = true;
+            if (worst < 0 || lag > worst_lag) {
+                worst = i;
+                worst_lag = lag;
+            }
+        }
+    }
+    if (battle_ended) {
+        waiting = false;
+        paused = 0;
+    }
+    if (waiting) {
+        ++paused;
+        if (paused > 6 && overlay_screen == 0) draw_waiting_text(player_table[worst].name);
+        return 1;
+    }
+    if (paused && game_clock > battle_start_tick && !key_pause) paused = 0;
+    if (paused && overlay_screen == 0) draw_network_paused_text();
+    return 0;
+}
+
+void sync_battle_end() {
+    battle_ended = 1;
+    battle_end_code = 1;
+    barrier_mask = 0;
+    // Once per battle: afterwards the players may look on until they leave.
+    if (!session_up() || end_synced) return;
+    end_synced = 1;
+    checkpoint("network_end");
+    mp_trace("end: host %d ended %d code %d over_seen %d", is_host, battle_ended, battle_end_code, battle_over_seen);
+    // Before the end barrier every machine makes sure its units have arrived, and the host
+    // that the place owners have.
+    settle_own_units(5000);
+    if (is_host)
+        for (int32_t place = 0; place < PLACE_COUNT; ++place)
+            if (place_table[place].x != -1 && place_table[place].value != 0) {
+                std::vector<uint8_t> b(12, 0);
+                b[0] = GM_OBJECTIVE_OWNER;
+                put32(b, 4, static_cast<uint32_t>(place));
+                const uint8_t owner = place_table[place].owner;
+                put32(b, 8, static_cast<uint32_t>(owner > 1 ? -1 : static_cast<int32_t>(owner)));
+                send_game_bytes(b, 0, vorlak::SEND_GUARANTEED);
+            }
+    if (!is_host) {
+        network_wait w;
+        uint32_t sent_at = plat::now_ms() - 1000;
+        while (!battle_over_seen && !w.must_stop()) {
+            if (plat::now_ms() - sent_at >= 1000) {
+                sent_at = plat::now_ms();
+                send_status_with(game_clock, battle_tally, STATUS_END);
+            }
+            pump_network_wait();
+            drain_game_messages();
+            plat::sleep_ms(5);
+        }
+        barrier_mask = 0;
+        sync_step(99);
+    } else {
+        network_wait w;
+        do {
+            send_game_bytes({GM_BATTLE_OVER}, 0, 0);
+            barrier_mask = 0;
+        } while (!sync_step(99) && !w.must_stop());
+    }
+    if (local_player_index >= 0 && local_player_index < MAX_PLAYERS)
+        std::memcpy(player_table[local_player_index].tally, battle_tally, sizeof battle_tally);
+    const int32_t n = players_at_start < MAX_PLAYERS ? players_at_start : MAX_PLAYERS;
+    for (int32_t i = 0; i < n; ++i) {
+        if (player_table[i].flags & PLAYER_DROPPED) continue;
+        barrier_mask = 0;
+        end_exchange_index = i;
+        end_exchange_received = 0;
+        network_wait w;
+        if (is_host) {
+            do {
+                send_status_with(i, player_table[i].tally, 0);
+                barrier_mask = 0;
+            } while (!sync_step(90 + i) && !w.must_stop());
+        } else {
+            while (!end_exchange_received && !w.must_stop()) {
+                pump_network_wait();
+                drain_game_messages();
+                plat::sleep_ms(5);
+            }
+            sync_step(90 + i);
+        }
+    }
+    end_exchange_index = -1;
+    mp_trace("end agreed");
+    note_agreed_end();
+    checkpoint("network_end_agreed");
+}
+
+void mp_trace(const char* format, ...) {
+    static const bool on = std::getenv("MARRO_NET_TRACE") != nullptr;
+    if (!on) return;
+    std::va_list args;
+    va_start(args, format);
+    std::fprintf(stderr, "net %u clock %d: ", plat::now_ms(), game_clock);
+    std::vfprintf(stderr, format, args);
+    std::fputc('\n', stderr);
+    va_end(args);
+}

@@ -1,0 +1,96 @@
+/** @file game_protocol.h The game messages at work: taking and applying them, the senders of the battle, the unit updates with their acknowledgement, the end of a network battle, and the chat line. */
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/multiplayer/game_messages.h"
+#include "game/multiplayer/session_state.h"
+
+// ---- Taking messages -------------------------------------------------------------------
+
+/// Takes one message and applies it: 0 when none was waiting, else 1 (also for a message
+/// that was refused or ignored). Callers drain with repeated calls until 0.
+int32_t poll_game_message();
+/// Drains every waiting message.
+void drain_game_messages();
+/// Applies one received message from a player id; a message that fails its checks, comes
+/// from someone not in the table or from a client where only the host may speak changes
+/// nothing. 1 when it was applied.
+int32_t apply_game_message(uint32_t sender_id, const uint8_t* data, size_t size);
+/// The type of the last message apply_game_message accepted, -1 none (the set-up waits on it).
+extern int32_t last_applied_type;
+
+/// Sends the bytes through the session's link; 0 when nothing went (no session).
+uint32_t send_game_bytes(const std::vector<uint8_t>& bytes, uint32_t to, uint32_t flags);
+
+// ---- Unit updates ----------------------------------------------------------------------
+
+/// Whole record of a unit to all (type 9), pending mask and send time as an update.
+void send_unit_record(int side, int slot);
+/// Every used unit with a pending mask whose last send is at least 200 ms back: an own unit
+/// goes again, as it was sent, to each live player still to answer; others' units lose
+/// their mask.
+void resend_unacked_updates();
+/// Units this machine owns whose last update some live player has not yet acknowledged.
+int32_t unacked_own_units();
+/// Every used unit this machine owns goes once more to all, then what is not acknowledged
+/// is resent for at most `limit_ms` while messages are applied.
+void settle_own_units(uint32_t limit_ms);
+/// One hash over what this machine holds as agreed of every unit: its own units as last
+/// sent, the others' as last applied; then the tally copies and the place owners.
+uint64_t agreed_state_hash();
+/// The agreed state's three parts (units, tallies, place owners) as separate hashes.
+std::string agreed_state_parts();
+/// Forgets what was sent and applied (a new battle).
+void reset_unit_sync();
+
+// ---- Battle senders --------------------------------------------------------------------
+
+extern int32_t chat_open, chat_to_all;
+extern char chat_line[81];
+extern char last_chat_text[160];
+/// Largest lag (own clock minus a live player's last clock) the lag test saw in this battle.
+extern int32_t largest_player_lag;
+
+void send_game_time();
+void send_status();
+void send_objective_owner(int32_t place);
+void send_new_host(uint32_t id);
+void send_game_speed();
+void send_chat(const char* text);
+void send_barrier(uint8_t step, uint32_t to, uint32_t flags);
+/// Waits until every machine has reached the end and holds every live player's tally.
+void sync_battle_end();
+/// The battle loop's network traffic of one pass; 1 while the battle waits for a player.
+int32_t network_pass();
+
+// ---- Chat --------------------------------------------------------------------------------
+
+/// Returns the character when the chat does not take it, 255 when it took it.
+int32_t chat_input_key(int32_t character);
+/// The first chat word equal to the line (case ignored) takes effect; otherwise nothing.
+void apply_cheat_word(const char* line);
+/// 1 while the Shift+Enter of the key state was seen (set by the battle's input).
+extern int32_t shift_enter_seen;
+
+// ---- Waits ---------------------------------------------------------------------------------
+
+/// One turn of a waiting loop: the window system, the harness script and the session.
+void pump_network_wait();
+
+/// Every wait of a network game ends on Esc, when the session is lost, when the host has
+/// gone, or after 60 s.
+struct network_wait {
+    uint32_t started_ms;
+    uint32_t limit_ms;
+    explicit network_wait(uint32_t limit = 60000);
+    /// True when the wait must end now (and why, in `reason`: 1 Esc, 2 session lost,
+    /// 3 host gone, 4 time).
+    bool must_stop();
+    int32_t reason = 0;
+};
+
+/// A line on stderr about the session's progress when MARRO_NET_TRACE is set.
+void mp_trace(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,96 @@
+/** @file game_session.cpp The game session: the player table kept in step with the session's players, and the link the game messages use. */
+#include "game/multiplayer/game_session.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "game/battle/battle_services.h"
+#include "game/multiplayer/game_protocol.h"
+#include "game/shell/harness.h"
+#include "vorlak/core/labels.h"
+
+const uint8_t GAME_APPLICATION_GUID[16] = {0x6d, 0x61, 0x72, 0x72, 0x6f, 0x77, 0x64, 0x61,
+                                           0x6c, 0x65, 0x2d, 0x62, 0x61, 0x74, 0x74, 0x6c};
+
+namespace {
+
+std::unique_ptr<game_session> g_session;
+
+uint32_t link_send(const void* data, int32_t size, uint32_t to, uint32_t flags) {
+    return g_session ? g_session->send_checked(data, size, to, flags) : 0;
+}
+const uint8_t* link_receive(uint32_t* from, int32_t* size) {
+    return g_session ? g_session->receive(from, size) : nullptr;
+}
+uint32_t link_host() { return g_session ? g_session->host_player_id : 0; }
+uint32_t link_own() { return g_session ? g_session->own_player_id : 0; }
+const char* link_name(uint32_t id) { return g_session ? g_session->player_name(id) : nullptr; }
+int32_t link_connected() { return g_session && !g_session->lost && g_session->own_player_id != 0 ? 1 : 0; }
+
+const game_link g_link = {link_send, link_receive, link_host, link_own, link_name, link_connected};
+
+void post_player_line(const char* name, int32_t label) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%s '%s' %s.", vorlak::label_text(180), name ? name : "", vorlak::label_text(label));
+    post_message_line(line);
+}
+
+}  // namespace
+
+game_session::game_session() { clear_game_players(); }
+
+game_session::~game_session() {
+    if (active_link == &g_link && g_session.get() == this) active_link = nullptr;
+    unload();
+}
+
+void game_session::on_player_joined(const char* name, uint32_t player) {
+    if (add_game_player(player, host_player_id, own_player_id) < 0) return;
+    std::snprintf(opponent_name, sizeof opponent_name, "%s", name ? name : "");
+    post_player_line(name, 181);
+    checkpoint("player_joined");
+    // The session carries the game's messages from the first player on.
+    if (own_player_id != 0) active_link = &g_link;
+}
+
+void game_session::on_player_left(const char* name, uint32_t player) {
+    if (remove_game_player(player, host_player_id, own_player_id) < 0) return;
+    post_player_line(name, 182);
+}
+
+void game_session::on_session_lost() { lost = true; }
+
+void game_session::on_became_host() {
+    is_host = 1;
+    session_host = 1;
+    host_player_id = own_player_id;
+    send_new_host(own_player_id);
+}
+
+void game_session::close() {
+    clear_game_players();
+    if (active_link == &g_link) active_link = nullptr;
+    multiplayer_battle_running = 0;
+    lost = false;
+    unload();
+}
+
+int32_t game_session::connect_lobby() {
+    if (init(GAME_APPLICATION_GUID, 0, MAX_PLAYERS) != vorlak::OK) return 0;
+    lost = false;
+    const int32_t outcome = connect_from_lobby();
+    if (outcome != 0) active_link = &g_link;
+    return outcome;
+}
+
+game_session* current_game_session() { return g_session.get(); }
+
+void create_game_session() {
+    if (!g_session) g_session = std::make_unique<game_session>();
+}
+
+void destroy_game_session() {
+    if (g_session) g_session->close();
+    g_session.reset();
+}

@@ -1,0 +1,178 @@
+/** @file message_apply.cpp Taking one game message and applying it: every value checked by the decoder first, and the host's messages taken only from the session's host. */
+#include <cstdio>
+#include <cstring>
+#include <type_traits>
+
+#include "game/battle/battle_schedule.h"
+#include "game/battle/battle_services.h"
+#include "game/battle/battle_text.h"
+#include "game/multiplayer/game_protocol.h"
+#include "game/multiplayer/setup_state.h"
+#include "game/multiplayer/unit_sync_detail.h"
+#include "vorlak/core/labels.h"
+#include "vorlak/core/text_params.h"
+
+int32_t last_applied_type = -1;
+
+namespace {
+
+bool in_battle() { return (battle_mode_flags & 0x20) != 0; }
+
+void announce_place(const place_record& p, int32_t old_owner, int32_t owner) {
+    const int32_t pitch = static_cast<int32_t>((static_cast<uint32_t>(game_clock) * 7u) % 40u) - 20;
+    if (owner < 0) {
+        if (old_owner < 0) return;
+        compose_menu_text(old_owner == 0 ? "CONFEDAPPROACH" : "UNIONAPPROACH", p.name, nullptr);
+        announce_at_unit(p.x, p.y);
+        play_sound_at_view(p.x, p.y, old_owner == 0 ? SOUND_YEEHAW : SOUND_HURRAH, pitch, 0);
+        return;
+    }
+    compose_menu_text(owner == 0 ? "UNIONCAPTURE" : "CONFEDCAPTURE", p.name, nullptr);
+    announce_at_unit(p.x, p.y);
+    play_sound(owner == player_side ? SOUND_GOOD_WORK : SOUND_WELL_GET_IT_BACK, 100, 0, 0, 0);
+    play_sound_at_view(p.x, p.y, owner == 0 ? SOUND_HURRAH : SOUND_YEEHAW, pitch, 0);
+    // The sudden-death rule: the first place the player's side takes ends the battle.
+    if (scenario_flags == 2 && owner == player_side) battle_end_code = 1;
+}
+
+void apply(const objective_owner_msg& m) {
+    place_record& p = place_table[m.place];
+    const int32_t old_owner = p.owner > 1 ? -1 : p.owner;
+    const bool opening = (battle_mode_flags & 8) != 0 && elapsed_minutes <= 15;
+    if (old_owner != m.owner && !opening) announce_place(p, old_owner, m.owner);
+    p.owner = m.owner < 0 ? 255 : static_cast<uint8_t>(m.owner);
+}
+
+void apply(const status_msg& m, int32_t sender, bool from_host) {
+    // In the end exchange the host deals each player's tally, naming him in the clock field.
+    if (end_exchange_index >= 0 && from_host && m.clock == end_exchange_index) {
+        std::memcpy(player_table[end_exchange_index].tally, m.tally, sizeof m.tally);
+        end_exchange_received = 1;
+        return;
+    }
+    note_player_clock(sender, m.clock);
+    std::memcpy(player_table[sender].tally, m.tally, sizeof m.tally);
+    uint32_t flags = m.flags;
+    // The deadline the sender moved to travels in the message: it is taken as it is.
+    if ((flags & STATUS_EXTEND_DEADLINE) && battle_end_code == 0) battle_deadline = m.deadline;
+    if ((flags & STATUS_SET_CLOCK) && battle_end_code == 0) game_clock = m.clock;
+    if (flags & (STATUS_PLACES_TO_SIDE0 | STATUS_PLACES_TO_SIDE1)) {
+        const uint8_t side = (flags & STATUS_PLACES_TO_SIDE1) ? 1 : 0;
+        for (place_record& p : place_table)
+            if (p.x != -1 && p.value != 0) p.owner = side;
+        flags |= STATUS_END;
+    }
+    if (flags & STATUS_END) {
+        mp_trace("status end from %d flags %u", sender, flags);
+        battle_ended = 1;
+        battle_end_code = 1;
+        game_clock = scenario_end_minute * TICKS_PER_MINUTE - 1;
+        battle_deadline = scenario_end_minute * TICKS_PER_MINUTE - 2;
+    }
+}
+
+void apply(const chat_msg& m, uint32_t sender_id) {
+    const char* name = active_link ? active_link->player_name(sender_id) : nullptr;
+    vorlak::set_text_param(0, name ? name : "");
+    char said[96];
+    vorlak::expand_text_params(vorlak::label_text(202), said);
+    std::snprintf(last_chat_text, sizeof last_chat_text, "%s %s", said, m.text);
+    if (in_battle()) {
+        play_sound(SOUND_REPORT, 100, 0, 0, 0);
+        std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%s", last_chat_text);
+        int32_t x = -1, y = -1;
+        if (player_side >= 0 && player_side < SIDE_COUNT && valid_unit_ref(player_side, selected_unit)) {
+            x = unit_table[player_side][selected_unit].x;
+            y = unit_table[player_side][selected_unit].y;
+        }
+        announce_at_unit(x, y);
+    } else {
+        post_message_line(last_chat_text);
+        show_chat_outside_battle(last_chat_text);
+    }
+}
+
+void battle_over() {
+    battle_over_seen = 1;
+    mp_trace("battle over");
+    game_clock = scenario_end_minute * TICKS_PER_MINUTE - 1;
+    battle_deadline = scenario_end_minute * TICKS_PER_MINUTE - 2;
+    battle_ended = 1;
+    battle_end_code = 1;
+}
+
+}  // namespace
+
+int32_t apply_game_message(uint32_t sender_id, const uint8_t* data, size_t size) {
+    const int32_t sender = player_index_of(sender_id);
+    if (sender < 0 || data == nullptr || size == 0) return 0;
+    message_source from{sender_id, active_link ? active_link->host_id() : host_player_id};
+    game_message msg;
+    if (decode_game_message(data, size, from, msg) != vorlak::OK) return 0;
+    const uint8_t type = data[0];
+    std::visit(
+        [&](auto& m) {
+            using T = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<T, new_host_msg>) {
+                host_player_id = m.host_id;
+            } else if constexpr (std::is_same_v<T, objective_owner_msg>) {
+                apply(m);
+            } else if constexpr (std::is_same_v<T, unit_update_msg>) {
+                apply_unit_update(m, sender);
+            } else if constexpr (std::is_same_v<T, game_time_msg>) {
+                note_player_clock(sender, m.clock);
+            } else if constexpr (std::is_same_v<T, setup_state_msg>) {
+                apply_setup_state(m, sender);
+            } else if constexpr (std::is_same_v<T, barrier_msg>) {
+                // A client counts only its host's barrier; the host its clients' answers.
+                const bool from_host = sender_id == from.host_id;
+                if (m.step == static_cast<uint8_t>(barrier_step) && (is_host ? !from_host : from_host))
+                    barrier_mask = static_cast<uint8_t>(barrier_mask | (1u << sender));
+            } else if constexpr (std::is_same_v<T, status_msg>) {
+                apply(m, sender, sender_id == from.host_id);
+            } else if constexpr (std::is_same_v<T, game_speed_msg>) {
+                game_speed = m.speed;
+            } else if constexpr (std::is_same_v<T, chat_msg>) {
+                apply(m, sender_id);
+            } else if constexpr (std::is_same_v<T, unit_record_msg>) {
+                apply_unit_record(m, sender);
+            } else if constexpr (std::is_same_v<T, kick_msg>) {
+                kicked = 1;
+            } else if constexpr (std::is_same_v<T, battle_over_msg>) {
+                battle_over();
+            } else if constexpr (std::is_same_v<T, unit_ack_msg>) {
+                apply_unit_ack(m, sender);
+            } else if constexpr (std::is_same_v<T, scenario_block_msg>) {
+                take_scenario_block(m);
+            } else if constexpr (std::is_same_v<T, objective_msg>) {
+                place_table[m.place] = m.record;
+                objectives_taken |= 1u << m.index;
+            } else if constexpr (std::is_same_v<T, unit_names_msg>) {
+                unit_names_taken = 1;
+            }
+        },
+        msg);
+    last_applied_type = type;
+    return 1;
+}
+
+int32_t poll_game_message() {
+    if (!active_link) return 0;
+    uint32_t from = 0;
+    int32_t size = 0;
+    const uint8_t* data = active_link->receive(&from, &size);
+    if (data == nullptr) return 0;
+    if (size > 0) apply_game_message(from, data, static_cast<size_t>(size));
+    return 1;
+}
+
+void drain_game_messages() {
+    // Bounded: a flood cannot hold the caller forever.
+    for (int32_t n = 0; n < 4096 && poll_game_message(); ++n) {
+    }
+}
+
+uint32_t send_game_bytes(const std::vector<uint8_t>& bytes, uint32_t to, uint32_t flags) {
+    if (!active_link || bytes.empty()) return 0;
+    return active_link->send(bytes.data(), static_cast<int32_t>(bytes.size()), to, flags);
+}

@@ -1,0 +1,243 @@
+/** @file mp_setup.cpp The set-up state, the barrier steps, the scenario blocks and the players' sides of a network battle. */
+#include <cstdio>
+#include <cstring>
+
+#include "game/battle/battle_schedule.h"
+#include "game/battle/battle_services.h"
+#include "game/battle/place_control.h"
+#include "game/battle/screen_layout.h"
+#include "game/multiplayer/game_protocol.h"
+#include "game/multiplayer/setup_state.h"
+#include "game/shell/front_end.h"
+#include "game/shell/game_fonts.h"
+#include "game/shell/main_window.h"
+#include "plat/clock.h"
+#include "vorlak/core/labels.h"
+#include "vorlak/net/network.h"
+
+uint32_t objectives_taken = 0;
+uint32_t scenario_blocks_taken = 0;
+int32_t unit_names_taken = 0;
+int32_t setup_state_seen = 0;
+
+namespace {
+
+char g_description[SETUP_TEXT_BYTES] = {};
+
+int32_t progress_line(int32_t step) { return step < 100 ? step : 3; }
+
+void draw_progress(int32_t step) {
+    if (step >= 80 && step <= 99) return;
+    char text[96];
+    if (step < 100) {
+        std::snprintf(text, sizeof text, "%s %d...", vorlak::label_text(195), step);
+    } else {
+        std::snprintf(text, sizeof text, "%s 3", vorlak::label_text(195));
+        for (int32_t k = 0; k < step - 99 && std::strlen(text) + 2 < sizeof text; ++k) std::strcat(text, ".");
+    }
+    draw_design_text(main_window, 9, text, 100, 128 + 8 * progress_line(step), 249, false, false);
+    present_screen();
+}
+
+void fill_design_rect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour) {
+    main_window.fill_rect_xywh(scale_from_320(x), scale_from_320(y), scale_from_320(w), scale_from_320(h), colour);
+}
+
+uint8_t all_players_bits() {
+    const int32_t n = players_at_start < MAX_PLAYERS ? players_at_start : MAX_PLAYERS;
+    return static_cast<uint8_t>((1u << n) - 1u);
+}
+
+}  // namespace
+
+setup_state_msg make_setup_state() {
+    setup_state_msg m;
+    m.from_host = is_host != 0;
+    if (!is_host && local_player_index >= 0 && local_player_index < MAX_PLAYERS)
+        player_difficulty[local_player_index] = static_cast<uint8_t>(own_difficulty);
+    m.ready = static_cast<uint8_t>(is_host ? ready_mask : own_ready);
+    std::memcpy(m.difficulty, player_difficulty, sizeof m.difficulty);
+    m.side = static_cast<uint8_t>(is_host ? side_mask : wished_side);
+    m.scenario_number = static_cast<int8_t>(scenario_number);
+    m.scenario_variant = static_cast<uint8_t>(scenario_variant);
+    std::snprintf(m.title, sizeof m.title, "%s", scenario_title);
+    std::snprintf(m.description, sizeof m.description, "%s", g_description);
+    const int32_t start[4] = {scenario_start_minute, scenario_start_day, scenario_start_month, scenario_start_year};
+    const int32_t end[4] = {scenario_end_minute, scenario_end_day, scenario_end_month, scenario_end_year};
+    std::memcpy(m.start, start, sizeof start);
+    std::memcpy(m.end, end, sizeof end);
+    std::memcpy(m.pending_arrivals, pending_arrivals, sizeof m.pending_arrivals);
+    m.custom_name_count = 0;
+    m.objective_count = objective_count;
+    return m;
+}
+
+void send_setup_state() {
+    const setup_state_msg m = make_setup_state();
+    const std::vector<uint8_t> bytes = encode_game_message(m);
+    if (is_host)
+        send_game_bytes(bytes, 0, 0);
+    else
+        send_game_bytes(bytes, host_player_id, vorlak::SEND_GUARANTEED);
+}
+
+void apply_setup_state(const setup_state_msg& m, int32_t sender) {
+    if (is_host) {
+        if (m.from_host || sender <= 0 || sender >= MAX_PLAYERS) return;
+        const uint8_t bit = static_cast<uint8_t>(1u << sender);
+        ready_mask = m.ready ? (ready_mask | bit) : (ready_mask & ~bit);
+        side_mask = m.side ? (side_mask | bit) : (side_mask & ~bit);
+        player_difficulty[sender] = m.difficulty[sender];
+        return;
+    }
+    // A client takes only the host's whole state (the decoder refused anyone else's form).
+    if (!m.from_host) return;
+    ready_mask = m.ready;
+    side_mask = m.side;
+    std::memcpy(player_difficulty, m.difficulty, sizeof player_difficulty);
+    scenario_number = m.scenario_number;
+    scenario_variant = m.scenario_variant;
+    std::memcpy(scenario_title, m.title, sizeof m.title);
+    std::memcpy(g_description, m.description, sizeof m.description);
+    scenario_start_minute = m.start[0];
+    scenario_start_day = m.start[1];
+    scenario_start_month = m.start[2];
+    scenario_start_year = m.start[3];
+    scenario_end_minute = m.end[0];
+    scenario_end_day = m.end[1];
+    scenario_end_month = m.end[2];
+    scenario_end_year = m.end[3];
+    std::memcpy(pending_arrivals, m.pending_arrivals, sizeof pending_arrivals);
+    objective_count = m.objective_count;
+    setup_state_seen = 1;
+}
+
+scenario_block_msg make_scenario_block(int32_t n) {
+    scenario_block_msg m;
+    m.block = static_cast<uint8_t>(n);
+    m.host_side = static_cast<uint8_t>(player_side == 1 ? 1 : 0);
+    m.scenario_number = static_cast<uint8_t>(scenario_number);
+    m.variant_difficulty = static_cast<uint8_t>(variant_level < 0 ? 0 : variant_level > 3 ? 3 : variant_level);
+    for (int32_t i = 0; i < PLACE_COUNT; ++i) {
+        m.place_value[i] = place_table[i].value;
+        m.place_owner[i] = place_table[i].owner > 1 ? 255 : place_table[i].owner;
+    }
+    for (int32_t k = 0; k < SCENARIO_BLOCK_ENTRIES; ++k) {
+        const int32_t e = n * SCENARIO_BLOCK_ENTRIES + k;
+        if (e < SCENARIO_ENTRY_COUNT) m.entries[k] = scenario_unit_list[e];
+        else {
+            m.entries[k] = scenario_unit_entry{};
+            m.entries[k].side = 255;
+            m.entries[k].initial_side = 255;
+            m.entries[k].id = -1;
+            m.entries[k].slot = -1;
+        }
+    }
+    return m;
+}
+
+void take_scenario_block(const scenario_block_msg& m) {
+    if (is_host || m.block >= SCENARIO_BLOCK_COUNT) return;
+    variant_level = m.variant_difficulty;
+    for (int32_t i = 0; i < PLACE_COUNT; ++i) {
+        place_table[i].value = m.place_value[i];
+        place_table[i].owner = m.place_owner[i];
+    }
+    for (int32_t k = 0; k < SCENARIO_BLOCK_ENTRIES; ++k) {
+        const int32_t e = m.block * SCENARIO_BLOCK_ENTRIES + k;
+        if (e < SCENARIO_ENTRY_COUNT) scenario_unit_list[e] = m.entries[k];
+    }
+    battle_day = battle_date{scenario_start_day, scenario_start_month, scenario_start_year, scenario_start_minute / 60};
+    scenario_blocks_taken |= 1u << m.block;
+}
+
+int32_t sync_step(int32_t step) {
+    barrier_step = step & 0xFF;
+    mp_trace("barrier %d", step);
+    draw_progress(step);
+    if (!active_link) return 0;
+    if (!is_host) {
+        network_wait w;
+        while ((barrier_mask & 1u) == 0) {
+            if (w.must_stop()) return 0;
+            pump_network_wait();
+            drain_game_messages();
+            plat::sleep_ms(5);
+        }
+        send_barrier(static_cast<uint8_t>(step), host_player_id, vorlak::SEND_GUARANTEED);
+    } else {
+        barrier_mask = static_cast<uint8_t>(barrier_mask | (1u << local_player_index));
+        const int32_t n = players_at_start < MAX_PLAYERS ? players_at_start : MAX_PLAYERS;
+        bool done = false;
+        for (int32_t round = 0; round < 3 && !done; ++round) {
+            send_barrier(static_cast<uint8_t>(step), 0, 0);
+            for (int32_t k = 0; k < 60 && !done; ++k) {
+                for (int32_t i = 0; i < n; ++i)
+                    if (player_table[i].flags & PLAYER_DROPPED) barrier_mask = static_cast<uint8_t>(barrier_mask | (1u << i));
+                pump_network_wait();
+                drain_game_messages();
+                done = (barrier_mask & all_players_bits()) == all_players_bits();
+                if (!done) plat::sleep_ms(20);
+            }
+        }
+        if (!done) {
+            mp_trace("barrier %d failed, mask %u", step, barrier_mask);
+            fill_design_rect(100, 128 + 8 * progress_line(step), 120, 8, 255);
+            present_screen();
+            return 0;
+        }
+    }
+    if (step < 100 || step == 99 + objective_count) {
+        draw_design_text(main_window, 9, vorlak::label_text(196), 160, 128 + 8 * progress_line(step), 249, false, false);
+        present_screen();
+    }
+    return 1;
+}
+
+void fill_player_table() {
+    side_first_player[0] = side_first_player[1] = -1;
+    for (int32_t i = 0; i < MAX_PLAYERS; ++i) {
+        player_record& p = player_table[i];
+        p.side = -1;
+        p.flags = 0;
+        if (i >= player_count) continue;
+        p.side = (side_mask >> i) & 1;
+        const char* name = active_link ? active_link->player_name(game_player_table[i].id) : nullptr;
+        std::snprintf(p.name, sizeof p.name, "%s", name ? name : "");
+        p.difficulty = player_difficulty[i] > 3 ? 3 : player_difficulty[i];
+        if (side_first_player[p.side] < 0) side_first_player[p.side] = i;
+    }
+    for (int32_t& f : side_first_player)
+        if (f < 0) f = 0;
+}
+
+void assign_sides_to_players() {
+    int32_t count[SIDE_COUNT] = {0, 0};
+    for (int32_t i = 0; i < player_count && i < MAX_PLAYERS; ++i)
+        if (player_table[i].side == 0 || player_table[i].side == 1) ++count[player_table[i].side];
+    // A side without players is played by the computer, on the host's machine.
+    if (count[0] == 0 || count[1] == 0) network_mode |= 2;
+    if (scenario_number != -2) return;
+    for (int32_t side = 0; side < SIDE_COUNT; ++side)
+        for (int32_t slot = 0; slot < UNITS_PER_SIDE; ++slot) {
+            unit_record& u = unit_table[side][slot];
+            if (!u.is_used()) continue;
+            u.owner_player = static_cast<uint8_t>(side_first_player[side]);
+            send_unit_record(side, slot);
+            const uint32_t t = plat::now_ms();
+            while (plat::now_ms() - t < 100) {
+                pump_network_wait();
+                drain_game_messages();
+                plat::sleep_ms(5);
+            }
+        }
+    uint32_t flags = static_cast<uint32_t>(status_flags) | STATUS_SET_CLOCK;
+    if (battle_end_code || (status_flags & (STATUS_PLACES_TO_SIDE0 | STATUS_PLACES_TO_SIDE1))) flags |= STATUS_END;
+    status_msg m;
+    m.clock = game_clock;
+    m.deadline = battle_deadline;
+    std::memcpy(m.tally, battle_tally, sizeof m.tally);
+    m.flags = flags;
+    send_game_bytes(encode_game_message(m), 0, 0);
+    status_flags = 0;
+}

@@ -1,0 +1,69 @@
+/** @file session_state.h The players of a network game as this program orders them, the per-player masks of the set-up and the battle, and the link the game messages travel over. */
+#pragma once
+#include <cstdint>
+
+#include "game/multiplayer/mp_services.h"
+
+/// One entry of the game's own player table.
+struct game_player_entry {
+    uint32_t id = 0;
+    uint32_t spare = 0;
+};
+
+/// The players, host first, then by player id ascending.
+extern game_player_entry game_player_table[MAX_PLAYERS];
+extern int32_t player_count;
+extern uint32_t host_player_id;
+extern int32_t is_host;
+/// Bit i belongs to player i of the table: ready on the set-up screen; plays side 1;
+/// answered the current barrier step.
+extern uint8_t ready_mask, side_mask, barrier_mask;
+extern uint8_t player_difficulty[MAX_PLAYERS];
+extern char opponent_name[32];
+/// Set while a network battle runs: a player who leaves then keeps his index.
+extern int32_t multiplayer_battle_running;
+
+// Set-up globals.
+extern int32_t own_ready, wished_side, own_difficulty, barrier_step, kicked, setup_screen_active;
+extern int32_t objective_count;
+extern uint32_t voice_group;
+/// Set by the lobby's fixed difficulty: clicks on the difficulty column change nothing.
+extern int32_t difficulty_locked;
+
+/// What the game needs of the session: sending, receiving and the names and ids the layer
+/// keeps. While no session is up there is no link and nothing travels.
+struct game_link {
+    uint32_t (*send)(const void* data, int32_t size, uint32_t to, uint32_t flags);
+    /// The next message or none; its sender and size.
+    const uint8_t* (*receive)(uint32_t* from, int32_t* size);
+    uint32_t (*host_id)();
+    uint32_t (*own_id)();
+    const char* (*player_name)(uint32_t id);
+    /// Non-zero while the session still stands.
+    int32_t (*connected)();
+};
+/// The link of the session now up, or none.
+extern const game_link* active_link;
+
+/// Inserts a clear bit at position c: bits below stay, bits from c move up, bit 7 falls off.
+uint8_t insert_mask_bit(uint8_t mask, int32_t c);
+/// Removes bit i: bits below stay, bits above move down, bit 7 becomes 0.
+uint8_t remove_mask_bit(uint8_t mask, int32_t i);
+
+/// Empties the player table (all entries zero, no players).
+void clear_game_players();
+/// Orders the table by the given host id (host first, then ids ascending, compared
+/// unsigned) and finds the local index (player_count when the own id is absent).
+void sort_players_by(uint32_t host_id, uint32_t own_id);
+/// sort_players_by with the session's host and own ids (no change without a session).
+void sort_players();
+/// Index of a player id in the table, -1 when absent.
+int32_t player_index_of(uint32_t id);
+
+/// A player joined: added (a ninth is ignored), table ordered, his bit inserted in the
+/// three masks. Returns his index, -1 when ignored.
+int32_t add_game_player(uint32_t id, uint32_t host_id, uint32_t own_id);
+/// A player left: during a battle marked dropped, otherwise removed (later entries and
+/// difficulties move down); his bit removed from the ready and side masks. Returns the
+/// index he had, -1 when he was not in the table.
+int32_t remove_game_player(uint32_t id, uint32_t host_id, uint32_t own_id);

@@ -1,0 +1,378 @@
+/** @file setup_screen.cpp The multiplayer set-up from connection to battle: the host's choice (menu or lobby), the set-up screen where players mark themselves ready and choose side and difficulty, and the copy of the scenario to every machine. */
+#include <cstdio>
+#include <cstring>
+
+#include "game/battle/battle_schedule.h"
+#include "game/battle/battle_services.h"
+#include "game/battle/place_control.h"
+#include "game/battle/screen_layout.h"
+#include "game/model/map_files.h"
+#include "game/model/random_battle.h"
+#include "game/multiplayer/game_protocol.h"
+#include "game/multiplayer/game_session.h"
+#include "game/multiplayer/setup_state.h"
+#include "game/shell/front_end.h"
+#include "game/shell/game_fonts.h"
+#include "game/shell/harness.h"
+#include "game/shell/input_record.h"
+#include "game/shell/main_window.h"
+#include "game/shell/screen_hooks.h"
+#include "game/shell/settings.h"
+#include "plat/clock.h"
+#include "plat/input.h"
+#include "vorlak/core/labels.h"
+#include "vorlak/core/pump.h"
+
+namespace {
+
+void fill_design(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour) {
+    main_window.fill_rect_xywh(scale_from_320(x), scale_from_320(y), scale_from_320(w), scale_from_320(h), colour);
+}
+
+void text_at(const char* text, int32_t x, int32_t y, int32_t colour, bool centred = true, bool shadow = false) {
+    draw_design_text(main_window, 9, text, x, y, colour, shadow, centred);
+}
+
+void show_background() { main_window.load_picture("multi.pcx", &main_palette, 10, 246); }
+
+void leave_setup(game_session* s) {
+    text_at(vorlak::label_text(192), 160, 208, 249);
+    present_screen();
+    wait_hundredths(60, 0);
+    setup_screen_active = 0;
+    if (s) s->close();
+}
+
+const char* difficulty_name(int32_t d) {
+    static const int32_t labels[4] = {189, 190, 191, 103};
+    return vorlak::label_text(labels[d < 0 ? 0 : d > 3 ? 3 : d]);
+}
+
+void draw_setup_screen() {
+    show_background();
+    text_at(vorlak::label_text(184), 160, 4, 255, true, true);
+    char line[4400];
+    std::snprintf(line, sizeof line, "%s:", vorlak::label_text(185));
+    text_at(line, 160, 24, 85);
+    text_at(scenario_title, 160, 36, 0);
+    text_buffer[0] = '\0';
+    format_clock_time(scenario_start_minute * TICKS_PER_MINUTE);
+    std::string start = text_buffer;
+    text_buffer[0] = '\0';
+    format_date(scenario_start_day, scenario_start_month, scenario_start_year);
+    std::snprintf(line, sizeof line, "%s %s, %s", vorlak::label_text(35), start.c_str(), text_buffer);
+    text_at(line, 160, 44, 85);
+    text_buffer[0] = '\0';
+    format_clock_time(scenario_end_minute * TICKS_PER_MINUTE);
+    std::string end = text_buffer;
+    text_buffer[0] = '\0';
+    format_clock_time((scenario_end_minute + 30) * TICKS_PER_MINUTE);
+    std::string end2 = text_buffer;
+    text_buffer[0] = '\0';
+    format_date(scenario_end_day, scenario_end_month, scenario_end_year);
+    std::snprintf(line, sizeof line, "%s %s-%s, %s", vorlak::label_text(36), end.c_str(), end2.c_str(), text_buffer);
+    text_at(line, 160, 52, 85);
+    std::snprintf(line, sizeof line, "%s:", vorlak::label_text(186));
+    text_at(line, 160, 64, 85);
+    for (int32_t i = 0; i < player_count && i < MAX_PLAYERS; ++i) {
+        const int32_t y = 76 + 8 * i;
+        const char* name = active_link ? active_link->player_name(game_player_table[i].id) : nullptr;
+        char clipped[24];
+        std::snprintf(clipped, sizeof clipped, "%.14s", name ? name : "");
+        text_at(clipped, 120, y, 255, false, true);
+        const bool ready = (ready_mask >> i) & 1;
+        text_at(vorlak::label_text(ready ? 187 : 188), 80, y, ready ? 2 : 249, false);
+        const int32_t side = (side_mask >> i) & 1;
+        text_at(vorlak::label_text(side ? 44 : 45), 180, y, side ? 1 : 4, false);
+        text_at(difficulty_name(player_difficulty[i]), 220, y, side ? 1 : 4, false);
+        if (i == local_player_index) {
+            fill_design(64, y - 1, 192, 1, 85);
+            fill_design(64, y + 7, 192, 1, 85);
+            fill_design(64, y - 1, 1, 8, 85);
+            fill_design(255, y - 1, 1, 8, 85);
+        }
+    }
+}
+
+void draw_lines_and_chat() {
+    for (int32_t k = 0; k < MESSAGE_LINES; ++k)
+        if (message_lines[k][0]) text_at(message_lines[k], 160, 180 + 8 * k, 255);
+    if (chat_open) {
+        fill_design(0, 224, 320, 9, 255);
+        char text[128];
+        std::snprintf(text, sizeof text, "%s%s: %s", vorlak::label_text(298), chat_to_all ? "(!)" : "", chat_line);
+        text_at(text, 160, 225, 0);
+    }
+}
+
+/// A click on the set-up screen: kick (host, Ctrl+Shift on another player's row), ready,
+/// side or difficulty by column.
+void setup_click(int32_t x, int32_t y) {
+    const bool ctrl_shift = plat::async_key_down(plat::VK_CONTROL) && plat::async_key_down(plat::VK_SHIFT);
+    if (is_host && ctrl_shift && y >= 76) {
+        const int32_t r = (y - 76) / 8;
+        if (r < player_count && r != local_player_index) send_game_bytes({GM_KICK}, game_player_table[r].id, vorlak::SEND_GUARANTEED);
+        return;
+    }
+    const uint8_t own_bit = static_cast<uint8_t>(1u << local_player_index);
+    if (x < 160) {
+        own_ready = !own_ready;
+        if (is_host) ready_mask = own_ready ? (ready_mask | own_bit) : (ready_mask & ~own_bit);
+    } else if (x < 220) {
+        wished_side = !wished_side;
+        if (is_host) side_mask = wished_side ? (side_mask | own_bit) : (side_mask & ~own_bit);
+    } else if (!difficulty_locked) {
+        own_difficulty = (own_difficulty + 3) % 4;
+        if (is_host && local_player_index < MAX_PLAYERS) player_difficulty[local_player_index] = static_cast<uint8_t>(own_difficulty);
+    }
+    send_setup_state();
+}
+
+/// 1 start, 0 leave.
+int32_t run_setup_screen(game_session* s) {
+    setup_screen_active = 1;
+    flush_input();
+    s->enable_joining();
+    kicked = 0;
+    checkpoint("setup_screen");
+    for (int32_t pass = 0;; ++pass) {
+        pump_mouse_input();
+        if (input_record.button != 0) {
+            const int32_t x = input_record.design_x, y = input_record.design_y;
+            input_record.button = 0;
+            setup_click(x, y);
+            continue;
+        }
+        if (is_host) send_setup_state();
+        for (int32_t k = 0; k < 10; ++k) {
+            if (k > 0 || pass > 0) plat::sleep_ms(20);
+            vorlak::run_network_pump();
+            if (poll_game_message()) break;
+        }
+        drain_game_messages();
+        draw_setup_screen();
+        const uint8_t all = static_cast<uint8_t>((1u << player_count) - 1u);
+        if (player_count > 1 && (ready_mask & all) == all) {
+            setup_screen_active = 0;
+            return 1;
+        }
+        draw_lines_and_chat();
+        present_screen();
+        if (kicked || !active_link || !active_link->connected()) break;
+        harness_service();
+        if (!no_key_pending()) {
+            const int32_t c = take_char();
+            const int32_t key = take_key();
+            if (c == 27) break;
+            if (c != 0) {
+                shift_enter_seen = c == 13 && (key & 0x10000) ? 1 : 0;
+                chat_input_key(c);
+            }
+        }
+    }
+    setup_screen_active = 0;
+    return 0;
+}
+
+/// Repeats a host step until every player answered; false when the wait had to end.
+template <typename F> bool host_step(int32_t step, F send) {
+    network_wait w;
+    for (;;) {
+        barrier_mask = 0;
+        send();
+        if (sync_step(step)) return true;
+        if (w.must_stop()) return false;
+    }
+}
+
+/// A client waits for the message that sets `bit` in `bits`.
+bool client_wait(const uint32_t& bits, uint32_t bit) {
+    network_wait w;
+    while (!(bits & bit)) {
+        if (w.must_stop()) return false;
+        pump_network_wait();
+        drain_game_messages();
+        plat::sleep_ms(5);
+    }
+    return true;
+}
+
+bool copy_scenario() {
+    // Barrier 1: the set-up state; barrier 2: the unit names (none are kept in this game).
+    if (is_host) {
+        if (!host_step(1, [] { send_setup_state(); })) return false;
+        if (!host_step(2, [] {})) return false;
+    } else {
+        barrier_mask = 0;
+        if (!sync_step(1)) return false;
+        barrier_mask = 0;
+        if (!sync_step(2)) return false;
+    }
+    // Objectives: the places in use with a value, in index order.
+    objectives_taken = 0;
+    int32_t i = 0;
+    for (int32_t place = 0; place < PLACE_COUNT && i < objective_count; ++place) {
+        if (is_host) {
+            if (place_table[place].x == -1 || place_table[place].value == 0) continue;
+            objective_msg m;
+            m.index = static_cast<uint8_t>(i);
+            m.place = place;
+            m.record = place_table[place];
+            if (!host_step(100 + i, [&] { send_game_bytes(encode_game_message(m), 0, 0); })) return false;
+        } else {
+            barrier_mask = 0;
+            if (!client_wait(objectives_taken, 1u << i) || !sync_step(100 + i)) return false;
+        }
+        ++i;
+    }
+    for (player_record& p : player_table) p.side = -1;
+    scenario_blocks_taken = 0;
+    for (int32_t n = 0; n < SCENARIO_BLOCK_COUNT; ++n) {
+        if (is_host) {
+            const scenario_block_msg m = make_scenario_block(n);
+            if (!host_step(4 + n, [&] { send_game_bytes(encode_game_message(m), 0, 0); })) return false;
+        } else {
+            barrier_mask = 0;
+            if (!client_wait(scenario_blocks_taken, 1u << n) || !sync_step(4 + n)) return false;
+        }
+        const int32_t last = n * SCENARIO_BLOCK_ENTRIES + SCENARIO_BLOCK_ENTRIES - 1;
+        if (last >= SCENARIO_ENTRY_COUNT || scenario_unit_list[last].id == -1) break;
+    }
+    return true;
+}
+
+int32_t valued_places() {
+    int32_t n = 0;
+    for (const place_record& p : place_table)
+        if (p.x != -1 && p.value != 0) ++n;
+    return n < OBJECTIVE_MESSAGE_COUNT ? n : OBJECTIVE_MESSAGE_COUNT;
+}
+
+}  // namespace
+
+int32_t load_lobby_choice(const lobby_setup& choice) {
+    if (choice.scenario > 0) {
+        if (shell_hook_table.pick_scenario) return shell_hook_table.pick_scenario(choice.scenario - 1, 0, choice.difficulty, 1);
+        return start_configured_scenario(choice.scenario - 1, 0, choice.difficulty);
+    }
+    battle_mode_flags |= 8;
+    if (read_map_data() != vorlak::OK) return 0;
+    if (player_side < 0 || player_side > 1) player_side = 0;
+    return generate_random_battle(choice.random_kind, choice.random_seed, -1, -1, 2, -1, 2, -1, -1, 0, 0, 0, 0) == vorlak::OK ? 1 : 0;
+}
+
+int32_t run_multiplayer_setup(int32_t from_lobby) {
+    if (!from_lobby) create_game_session();
+    game_session* s = current_game_session();
+    if (s == nullptr) return 0;
+    sort_players();
+    if (!from_lobby) {
+        const int32_t r = s->connect();
+        if (r == vorlak::NET_LAUNCHER_STARTED) return -1;
+        if (r != 0) return 0;
+    }
+    if (!active_link || !active_link->connected()) return 0;
+    sort_players();
+    is_host = (s->flags & vorlak::NET_CREATED_SESSION) != 0 ? 1 : 0;
+    session_host = is_host;
+    ready_mask = 0;
+    own_ready = 0;
+    for (int32_t& c : player_last_clock) c = -1;
+    // The session layer knows who hosts: a client does not guess from the list's order.
+    host_player_id = is_host ? s->own_player_id : s->host_player_id;
+    difficulty = 2;
+    for (uint8_t& d : player_difficulty) d = 2;
+    own_difficulty = 2;
+    status_flags = 0;
+    network_mode = 1;
+    difficulty_locked = 0;
+    lobby_setup choice;
+    if (from_lobby) {
+        // An offer out of range (scenario beyond 1..90, difficulty beyond 0..4) is refused.
+        if (read_lobby_setup(SETTINGS_FILE, choice) != vorlak::OK) {
+            s->close();
+            return 0;
+        }
+        if (choice.difficulty_locked) {
+            for (uint8_t& d : player_difficulty) d = static_cast<uint8_t>(choice.difficulty);
+            own_difficulty = choice.difficulty;
+            difficulty_locked = 1;
+        }
+    }
+    checkpoint("setup_connected");
+    if (!is_host) {
+        read_map_data();
+        show_background();
+        text_at(vorlak::label_text(299), 160, 120, 225);
+        present_screen();
+        scenario_number = -3;
+        setup_state_seen = 0;
+        network_wait w;
+        while (!setup_state_seen) {
+            if (w.must_stop()) {
+                scenario_number = -4;
+                s->close();
+                return 0;
+            }
+            pump_network_wait();
+            drain_game_messages();
+            plat::sleep_ms(5);
+        }
+        player_side = (side_mask >> local_player_index) & 1;
+    } else {
+        const int32_t loaded = from_lobby ? load_lobby_choice(choice)
+                               : shell_hook_table.pick_scenario ? shell_hook_table.pick_scenario(-1, -1, 2, 0)
+                                                                : start_configured_scenario(-1, -1, 2);
+        if (!loaded) {
+            s->close();
+            return 0;
+        }
+        side_mask = player_side == 1 ? 0x55 : 0xAA;
+        wished_side = (side_mask >> local_player_index) & 1;
+        objective_count = valued_places();
+    }
+    if (!run_setup_screen(s)) {
+        leave_setup(s);
+        return 0;
+    }
+    players_at_start = player_count;
+    multiplayer_battle_running = 1;
+    s->disable_joining();
+    for (player_record& p : player_table) p.flags = 0;
+    checkpoint("setup_started");
+    if (!copy_scenario()) {
+        multiplayer_battle_running = 0;
+        leave_setup(s);
+        return 0;
+    }
+    fill_player_table();
+    // Every machine knows from the masks whether a side is left to the computer.
+    {
+        int32_t count[SIDE_COUNT] = {0, 0};
+        for (int32_t i = 0; i < player_count; ++i) ++count[(side_mask >> i) & 1];
+        if (count[0] == 0 || count[1] == 0) network_mode |= 2;
+    }
+    if (is_host) assign_sides_to_players();
+    barrier_mask = 0;
+    if (!sync_step(11)) {
+        multiplayer_battle_running = 0;
+        leave_setup(s);
+        return 0;
+    }
+    player_side = (side_mask >> local_player_index) & 1;
+    human_side_mask = 1 << player_side;
+    voice_group = s->create_group("myteam");
+    if (voice_group != 0)
+        for (int32_t i = 0; i < player_count; ++i) {
+            if (i == local_player_index) continue;
+            if (player_count < 3 || player_table[i].side == player_side) s->add_player_to_group(voice_group, game_player_table[i].id);
+        }
+    difficulty = player_difficulty[local_player_index < MAX_PLAYERS ? local_player_index : 0];
+    reset_unit_sync();
+    battle_over_seen = 0;
+    largest_player_lag = 0;
+    end_exchange_index = -1;
+    end_synced = 0;
+    checkpoint("setup_done");
+    return 1;
+}

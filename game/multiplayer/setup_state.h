@@ -1,0 +1,48 @@
+/** @file setup_state.h The multiplayer set-up: the state the host deals out, the barrier steps, the scenario copy and the sides of the players. */
+#pragma once
+#include <cstdint>
+
+#include "game/multiplayer/game_messages.h"
+#include "game/multiplayer/game_messages_lobby.h"
+
+/// Bit i: objective message 40 + i arrived. Set by the message handler.
+extern uint32_t objectives_taken;
+/// Bit n: scenario block n arrived.
+extern uint32_t scenario_blocks_taken;
+/// The host's unit names arrived.
+extern int32_t unit_names_taken;
+/// A client saw the host's "battle over".
+extern int32_t battle_over_seen;
+/// In the end exchange: the player whose tally the host deals now (-1 none), and whether it came.
+extern int32_t end_exchange_index;
+extern int32_t end_exchange_received;
+/// The end handshake of this battle has run.
+extern int32_t end_synced;
+/// A client has the host's set-up state (the scenario is chosen).
+extern int32_t setup_state_seen;
+
+/// Applies a set-up state: a client takes the host's whole (texts terminated and values
+/// clamped by the decoder); the host takes a client's ready flag, side and difficulty.
+void apply_setup_state(const setup_state_msg& m, int32_t sender);
+/// The host's set-up state message (200 bytes) or a client's (11 bytes), as this machine sends it.
+setup_state_msg make_setup_state();
+/// Sends the set-up state: the host to all, a client to the host (guaranteed).
+void send_setup_state();
+/// A client takes one scenario block: difficulty, place values and owners, 20 entries.
+void take_scenario_block(const scenario_block_msg& m);
+/// The host's scenario block n.
+scenario_block_msg make_scenario_block(int32_t n);
+
+/// One barrier step: 1 when every player answered, 0 on failure (a client: its wait ended).
+int32_t sync_step(int32_t step);
+/// Host: the computer plays a side without players; a saved network game is dealt out.
+void assign_sides_to_players();
+/// Fills player_table from the masks and the session's names; first player of each side.
+void fill_player_table();
+/// 1 start, 0 backed out or failed, -1 the launcher was started.
+int32_t run_multiplayer_setup(int32_t from_lobby);
+/// Applies what the lobby chose on the host: scenario or random battle. 1 when loaded.
+int32_t load_lobby_choice(const lobby_setup& choice);
+
+/// A chat line shown outside a battle (the set-up screen keeps it in its message lines).
+void show_chat_outside_battle(const char* text);

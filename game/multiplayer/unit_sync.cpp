@@ -1,0 +1,303 @@
+/** @file unit_sync.cpp Unit updates between the machines of a network battle: owner-authoritative sends, their acknowledgement and resend, and what every machine holds as agreed. */
+#include <cstdio>
+#include <cstring>
+
+#include "game/battle/battle_schedule.h"
+#include "game/battle/battle_services.h"
+#include "game/battle/service_recorder.h"
+#include "game/model/battle_tables_io.h"
+#include "game/multiplayer/game_protocol.h"
+#include "game/multiplayer/unit_sync_detail.h"
+#include "plat/clock.h"
+#include "vorlak/core/labels.h"
+#include "vorlak/core/text_params.h"
+
+namespace {
+
+constexpr uint32_t RESEND_AFTER_MS = 200;
+
+/// What went out last for a unit this machine sent, and what came in last for a unit it
+/// applied: the 64 bytes and the sender's clock.
+struct unit_copy {
+    bool valid = false;
+    int32_t clock = 0;
+    uint32_t send_ms = 0;
+    uint8_t head[UNIT_UPDATE_BYTES] = {};
+};
+unit_copy g_sent[SIDE_COUNT][UNITS_PER_SIDE];
+unit_copy g_applied[SIDE_COUNT][UNITS_PER_SIDE];
+uint32_t g_resent_at[SIDE_COUNT][UNITS_PER_SIDE];
+
+bool session_up() { return active_link != nullptr && (network_mode & 1) != 0; }
+
+std::vector<uint8_t> update_bytes(uint8_t type, int side, int slot, int32_t clock, const uint8_t* head) {
+    std::vector<uint8_t> b(8 + UNIT_UPDATE_BYTES, 0);
+    b[0] = type;
+    b[1] = static_cast<uint8_t>(side);
+    b[2] = static_cast<uint8_t>(slot & 0xFF);
+    b[3] = static_cast<uint8_t>((slot >> 8) & 0xFF);
+    for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(clock) >> (8 * i));
+    std::memcpy(b.data() + 8, head, UNIT_UPDATE_BYTES);
+    return b;
+}
+
+/// A send time that differs from the unit's previous one, so that an acknowledgement of an
+/// older send can never pass for the newest.
+uint32_t next_send_ms(const unit_record& u) {
+    uint32_t now = plat::now_ms();
+    if (now == u.last_send_ms) ++now;
+    return now;
+}
+
+void move_figures(unit_record& u, int32_t dx, int32_t dy) {
+    int n = figure_count(u.men);
+    const int limit = figure_limit(u.kind);
+    if (n > limit) n = limit;
+    for (int f = 0; f < n; ++f) {
+        u.figure_x[f] += dx;
+        u.figure_y[f] += dy;
+    }
+}
+
+bool older_than_applied(int side, int slot, int32_t clock, uint32_t send_ms) {
+    const unit_copy& a = g_applied[side][slot];
+    if (!a.valid) return false;
+    if (clock != a.clock) return clock < a.clock;
+    return static_cast<int32_t>(send_ms - a.send_ms) < 0;
+}
+
+void acknowledge(int side, int slot, uint32_t send_ms, int32_t sender) {
+    std::vector<uint8_t> b(8, 0);
+    b[0] = GM_UNIT_ACK;
+    b[1] = static_cast<uint8_t>(side);
+    b[2] = static_cast<uint8_t>(slot & 0xFF);
+    b[3] = static_cast<uint8_t>((slot >> 8) & 0xFF);
+    for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<uint8_t>(send_ms >> (8 * i));
+    send_game_bytes(b, game_player_table[sender].id, 0);
+}
+
+void remember_applied(int side, int slot, int32_t clock, const unit_record& u) {
+    unit_copy& a = g_applied[side][slot];
+    a.valid = true;
+    a.clock = clock;
+    a.send_ms = u.last_send_ms;
+    write_unit_update(u, a.head, sizeof a.head);
+}
+
+void resend_as_sent(int side, int slot, uint32_t to) {
+    const unit_copy& s = g_sent[side][slot];
+    if (!s.valid) return;
+    send_game_bytes(update_bytes(GM_UNIT_UPDATE, side, slot, s.clock, s.head), to, 0);
+}
+
+uint64_t fnv(uint64_t h, const void* data, size_t n) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+}  // namespace
+
+void note_player_clock(int32_t sender, int32_t clock) {
+    if (sender < 0 || sender >= MAX_PLAYERS) return;
+    if (clock > player_last_clock[sender]) player_last_clock[sender] = clock;
+}
+
+uint8_t live_other_players_mask() {
+    uint32_t mask = 0;
+    const int32_t n = players_at_start < MAX_PLAYERS ? players_at_start : MAX_PLAYERS;
+    for (int32_t i = 0; i < n; ++i)
+        if (i != local_player_index && !(player_table[i].flags & PLAYER_DROPPED)) mask |= 1u << i;
+    return static_cast<uint8_t>(mask);
+}
+
+void send_unit_update(int side, int slot, int keep_acks, int to) {
+    if (!valid_unit_ref(side, slot)) return;
+    if (service_recorder* r = current_service_recorder()) r->unit_updates.push_back({side, slot, keep_acks, to});
+    if (!session_up()) return;
+    drain_game_messages();
+    unit_record& u = unit_table[side][slot];
+    const uint32_t addressee = static_cast<uint32_t>(to);
+    if (addressee == 0 && !keep_acks) {
+        u.ack_pending = live_other_players_mask();
+        u.last_send_ms = next_send_ms(u);
+    }
+    uint8_t head[UNIT_UPDATE_BYTES];
+    write_unit_update(u, head, sizeof head);
+    send_game_bytes(update_bytes(GM_UNIT_UPDATE, side, slot, game_clock, head), addressee, 0);
+    if (addressee == 0) {
+        unit_copy& s = g_sent[side][slot];
+        s.valid = true;
+        s.clock = game_clock;
+        s.send_ms = u.last_send_ms;
+        std::memcpy(s.head, head, sizeof head);
+    }
+    drain_game_messages();
+}
+
+void send_unit_record(int side, int slot) {
+    if (!valid_unit_ref(side, slot) || !session_up()) return;
+    drain_game_messages();
+    unit_record& u = unit_table[side][slot];
+    u.ack_pending = live_other_players_mask();
+    u.last_send_ms = next_send_ms(u);
+    static const uint8_t blank[UNIT_UPDATE_BYTES] = {};
+    std::vector<uint8_t> b = update_bytes(GM_UNIT_RECORD, side, slot, game_clock, blank);
+    b.resize(8 + UNIT_RECORD_BYTES);
+    write_unit_record(u, b.data() + 8, UNIT_RECORD_BYTES);
+    send_game_bytes(b, 0, 0);
+    unit_copy& s = g_sent[side][slot];
+    s.valid = true;
+    s.clock = game_clock;
+    s.send_ms = u.last_send_ms;
+    write_unit_update(u, s.head, sizeof s.head);
+    drain_game_messages();
+}
+
+void apply_unit_update(const unit_update_msg& m, int32_t sender) {
+    unit_record& u = unit_table[m.side][m.slot];
+    if (scenario_number == -2) {
+        // A saved network game being dealt out: the head is taken as it is.
+        read_unit_update(m.head, sizeof m.head, u);
+        return;
+    }
+    if (!u.is_used()) return;
+    const uint32_t send_ms = static_cast<uint32_t>(m.head[60]) | (static_cast<uint32_t>(m.head[61]) << 8) |
+                             (static_cast<uint32_t>(m.head[62]) << 16) | (static_cast<uint32_t>(m.head[63]) << 24);
+    // A reordered older update must not overwrite a newer one.
+    if (older_than_applied(m.side, m.slot, m.clock, send_ms)) return;
+    const int32_t old_x = u.x, old_y = u.y;
+    const uint8_t old_owner = u.owner_player;
+    if (read_unit_update(m.head, sizeof m.head, u) != vorlak::OK) return;
+    move_figures(u, u.x - old_x, u.y - old_y);
+    note_player_clock(sender, m.clock);
+    remember_applied(m.side, m.slot, m.clock, u);
+    // Someone else's word on an own unit: the owner sends it again at the end.
+    if (u.owner_player == local_player_index) g_sent[m.side][m.slot].valid = false;
+    if (m.side == player_side && old_owner == local_player_index && u.owner_player != local_player_index &&
+        u.owner_player < MAX_PLAYERS && (u.kind == UNIT_ARTILLERY || u.kind == UNIT_COMMANDER)) {
+        vorlak::set_text_param(0, u.name);
+        vorlak::set_text_param(1, vorlak::label_text(u.kind == UNIT_ARTILLERY ? 203 : 114));
+        vorlak::set_text_param(2, player_table[u.owner_player].name);
+        char line[160];
+        vorlak::expand_text_params(vorlak::label_text(194), line);
+        post_message_line(line);
+    }
+    if (!m.no_ack) {
+        u.ack_pending = 0;
+        acknowledge(m.side, m.slot, send_ms, sender);
+    }
+}
+
+void apply_unit_record(const unit_record_msg& m, int32_t sender) {
+    unit_record& u = unit_table[m.side][m.slot];
+    u = m.unit;
+    u.ack_pending = 0;
+    note_player_clock(sender, m.clock);
+    remember_applied(m.side, m.slot, m.clock, u);
+    acknowledge(m.side, m.slot, u.last_send_ms, sender);
+}
+
+void apply_unit_ack(const unit_ack_msg& m, int32_t sender) {
+    unit_record& u = unit_table[m.side][m.slot];
+    if (u.last_send_ms == m.send_ms) u.ack_pending = static_cast<uint8_t>(u.ack_pending & ~(1u << sender));
+}
+
+void resend_unacked_updates() {
+    if (!session_up()) return;
+    const uint32_t now = plat::now_ms();
+    const uint8_t live = live_other_players_mask();
+    for (int side = 0; side < SIDE_COUNT; ++side)
+        for (int slot = 0; slot < UNITS_PER_SIDE; ++slot) {
+            unit_record& u = unit_table[side][slot];
+            if (!u.is_used() || u.ack_pending == 0) continue;
+            if (now - u.last_send_ms < RESEND_AFTER_MS || now - g_resent_at[side][slot] < RESEND_AFTER_MS) continue;
+            if (u.owner_player != local_player_index) {
+                u.ack_pending = 0;
+                continue;
+            }
+            // A dropped player is no longer addressed, nor waited for.
+            u.ack_pending &= live;
+            g_resent_at[side][slot] = now;
+            for (int32_t i = 0; i < MAX_PLAYERS; ++i)
+                if (u.ack_pending & (1u << i)) resend_as_sent(side, slot, game_player_table[i].id);
+        }
+}
+
+int32_t unacked_own_units() {
+    int32_t n = 0;
+    const uint8_t live = live_other_players_mask();
+    for (auto& side : unit_table)
+        for (unit_record& u : side)
+            if (u.is_used() && u.owner_player == local_player_index && (u.ack_pending & live)) ++n;
+    return n;
+}
+
+void settle_own_units(uint32_t limit_ms) {
+    if (!session_up()) return;
+    for (int side = 0; side < SIDE_COUNT; ++side)
+        for (int slot = 0; slot < UNITS_PER_SIDE; ++slot) {
+            unit_record& u = unit_table[side][slot];
+            if (u.owner_player != local_player_index) continue;
+            if (u.is_used() || g_sent[side][slot].valid) send_unit_update(side, slot, 0, 0);
+            u.flags &= ~0x80000000u;
+        }
+    const uint32_t start = plat::now_ms();
+    while (unacked_own_units() > 0 && plat::now_ms() - start < limit_ms) {
+        pump_network_wait();
+        drain_game_messages();
+        resend_unacked_updates();
+        plat::sleep_ms(5);
+    }
+}
+
+namespace {
+
+uint64_t units_hash(uint64_t h) {
+    static const uint8_t none[UNIT_UPDATE_BYTES] = {};
+    for (int side = 0; side < SIDE_COUNT; ++side)
+        for (int slot = 0; slot < UNITS_PER_SIDE; ++slot) {
+            const unit_record& u = unit_table[side][slot];
+            const unit_copy& c = u.owner_player == local_player_index ? g_sent[side][slot] : g_applied[side][slot];
+            h = fnv(h, c.valid ? c.head : none, UNIT_UPDATE_BYTES);
+        }
+    return h;
+}
+
+uint64_t tallies_hash(uint64_t h) {
+    const int32_t n = players_at_start < MAX_PLAYERS ? players_at_start : MAX_PLAYERS;
+    for (int32_t i = 0; i < n; ++i) {
+        if (player_table[i].flags & PLAYER_DROPPED) continue;
+        uint8_t tally[BATTLE_TALLY_BYTES];
+        write_battle_tally(player_table[i].tally, tally, sizeof tally);
+        h = fnv(h, tally, sizeof tally);
+    }
+    return h;
+}
+
+uint64_t places_hash(uint64_t h) {
+    for (const place_record& p : place_table) h = fnv(h, &p.owner, 1);
+    return h;
+}
+
+constexpr uint64_t FNV_START = 1469598103934665603ull;
+
+}  // namespace
+
+uint64_t agreed_state_hash() { return places_hash(tallies_hash(units_hash(FNV_START))); }
+
+std::string agreed_state_parts() {
+    char text[64];
+    std::snprintf(text, sizeof text, "%08x %08x %08x", static_cast<uint32_t>(units_hash(FNV_START)),
+                  static_cast<uint32_t>(tallies_hash(FNV_START)), static_cast<uint32_t>(places_hash(FNV_START)));
+    return text;
+}
+
+void reset_unit_sync() {
+    for (int side = 0; side < SIDE_COUNT; ++side)
+        for (int slot = 0; slot < UNITS_PER_SIDE; ++slot) {
+            g_sent[side][slot] = {};
+            g_applied[side][slot] = {};
+            g_resent_at[side][slot] = 0;
+        }
+}

@@ -1,0 +1,245 @@
+/** @file after_action_pages_test.cpp The pages after and around a battle on a loaded scenario: the order of battle, the courier log, the report's choices and the campaign summary, with their pictures kept in the build folder. */
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/battle/battle_loop.h"
+#include "game/battle/battle_menus.h"
+#include "game/battle/battle_schedule.h"
+#include "game/battle/battle_services.h"
+#include "game/battle/battle_verdict.h"
+#include "game/model/battle_tables.h"
+#include "game/shell/after_action.h"
+#include "game/shell/front_end.h"
+#include "game/shell/report_rules.h"
+#include "game/shell/save_game.h"
+#include "game/shell/shell_services.h"
+#include "program_fixture.h"
+#include "plat/screen.h"
+
+namespace {
+
+std::vector<std::string> g_films;
+
+class AfterActionPages : public main_window_test {
+protected:
+    void SetUp() override {
+        main_window_test::SetUp();
+        install_after_action_pieces();
+        g_films.clear();
+        shell_hook_table.show_video_screen = [](const char* name) { g_films.emplace_back(name); };
+        for (int32_t& n : campaign_next_scenario) n = -1;
+        network_mode = 0;
+        battle_ended = 0;
+        scenario_flags = 0;
+        battle_mode_flags = 0;
+        report_asking = 0;
+        overlay_screen = 0;
+        reset_battle_tables();
+        ASSERT_EQ(start_configured_scenario(1, 0, 2), 1);
+        // The first arrivals take the field.
+        game_clock = scenario_start_minute * TICKS_PER_MINUTE;
+        update_battle_events();
+    }
+    void TearDown() override {
+        network_mode = 0;
+        main_window_test::TearDown();
+    }
+    static void shot(const char* name) {
+        plat::save_screen_bmp((std::string(MARRO_BINARY_DIR) + "/" + name + ".bmp").c_str());
+    }
+    static std::vector<int32_t> units_of(int32_t side) {
+        std::vector<int32_t> slots;
+        for (int32_t s = 0; s < UNITS_PER_SIDE; ++s)
+            if (unit_table[side][s].is_used()) slots.push_back(s);
+        return slots;
+    }
+};
+
+TEST_F(AfterActionPages, OrderOfBattleListsTheSideAndAClickJumpsToAUnit) {
+    const std::vector<int32_t> slots = units_of(0);
+    ASSERT_GE(slots.size(), 3u);
+    draw_order_of_battle(0);
+    shot("order_of_battle");
+    // The third line (y 44 + 2 * 40) is the third unit of the side.
+    const unit_record& third = unit_table[0][slots[2]];
+    ASSERT_EQ(third.flags & 0x40000000u, 0u);
+    zoom_level = 7;
+    selected_unit = -1;
+    EXPECT_EQ(order_of_battle_click(90, 44 + 2 * 40 + 20), 1);
+    EXPECT_EQ(selected_unit, slots[2]);
+    EXPECT_EQ(view_request.x, third.x);
+    EXPECT_EQ(view_request.y, third.y);
+    EXPECT_EQ(zoom_level, 4);
+    // The page buttons: previous does not go above the first line, close closes.
+    EXPECT_EQ(order_of_battle_click(230, 560), 0);
+    EXPECT_EQ(order_of_battle_click(400, 560), 1);
+    // Called from the battle in a network game it only asks the loop to keep the page up.
+    network_mode = 1;
+    run_order_of_battle(1);
+    EXPECT_EQ(overlay_screen, 1);
+}
+
+TEST_F(AfterActionPages, CourierLogShowsTheNewestFirstAndMarksThemRead) {
+    clear_courier_log();
+    const std::vector<int32_t> slots = units_of(1);
+    ASSERT_FALSE(slots.empty());
+    for (int i = 0; i < 26; ++i) {
+        game_clock = scenario_start_minute * TICKS_PER_MINUTE + 64 * i;
+        add_courier_message(("Dispatch " + std::to_string(i)).c_str(), i == 25 ? 1 : 9000 + i, i == 25 ? slots[0] : 7000);
+    }
+    network_mode = 1;  // the page returns at once, kept up by the loop
+    show_courier_log();
+    shot("courier_log");
+    EXPECT_EQ(overlay_screen, 3);
+    int32_t previous_line = -1;
+    int32_t shown = 0;
+    for (int32_t i = 1; i <= COURIER_MESSAGES; ++i) {
+        const courier_message& m =
+            courier_log.entries[(courier_log.write_position - i + COURIER_MESSAGES) % COURIER_MESSAGES];
+        EXPECT_EQ(m.clock & 1, 1) << m.text;  // read now
+        EXPECT_GT(m.screen_line, previous_line) << m.text;
+        previous_line = m.screen_line;
+        ++shown;
+    }
+    EXPECT_EQ(shown, 24);
+    const courier_message& newest = courier_log.entries[(courier_log.write_position + COURIER_MESSAGES - 1) % COURIER_MESSAGES];
+    EXPECT_STREQ(newest.text, "Dispatch 25");
+    EXPECT_EQ(newest.screen_line, 44);
+    // The oldest two were overwritten by the 25th and 26th.
+    for (const courier_message& m : courier_log.entries) {
+        EXPECT_STRNE(m.text, "Dispatch 0");
+        EXPECT_STRNE(m.text, "Dispatch 1");
+    }
+    view_request = {-1, -1};
+    EXPECT_EQ(courier_log_click(300, 50), 1);  // the newest: a unit of side 1
+    EXPECT_EQ(view_request.x, unit_table[1][slots[0]].x);
+    EXPECT_EQ(courier_log_click(300, 66), 1);  // the next: a map point
+    EXPECT_EQ(view_request.x, 9024);
+    EXPECT_EQ(view_request.y, 7000);
+    EXPECT_EQ(courier_log_click(300, 40), 0);  // above the first line
+}
+
+TEST_F(AfterActionPages, StatusReportWaitsOnlyInASinglePlayerBattleThatIsNotAsking) {
+    game_clock = scenario_start_minute * TICKS_PER_MINUTE;
+    battle_deadline = game_clock + 1000;
+    // Asked by the end-now command: drawn, answered with the verdict, neither waiting nor kept up.
+    EXPECT_EQ(battle_menu_calls.show_battle_report(1), victory_state);
+    EXPECT_EQ(overlay_screen, 0);
+    EXPECT_EQ(report_asking, 0);
+    // In a network battle the loop keeps the page up.
+    network_mode = 1;
+    EXPECT_EQ(show_battle_report(0), 1);
+    EXPECT_EQ(overlay_screen, 2);
+    // A single-player status page waits for the player.
+    network_mode = 0;
+    overlay_screen = 0;
+    harness_start_with_text(std::string("wait battle_report\nshot ") + MARRO_BINARY_DIR + "/battle_status.bmp\nkey SPACE\n");
+    EXPECT_EQ(show_battle_report(0), 1);
+    EXPECT_TRUE(harness_script_done());
+    EXPECT_EQ(overlay_screen, 0);
+    // Once the deadline has come the battle may not go on.
+    game_clock = battle_deadline;
+    EXPECT_EQ(show_battle_report(-1), 0);
+}
+
+int32_t g_network_passes = 0;
+
+TEST_F(AfterActionPages, ANetworkBattleKeepsItsMessagesFlowingWhileTheReportWaits) {
+    g_network_passes = 0;
+    battle_loop_calls.network_pass = [] {
+        ++g_network_passes;
+        return 0;
+    };
+    network_mode = 1;
+    scenario_number = 1;
+    game_clock = battle_deadline = scenario_end_minute * TICKS_PER_MINUTE;
+    harness_start_with_text("wait report_continue\nclick 400 540\nwait award_shown\nclick 1 1\nwait award_shown\n"
+                            "click 1 1\nwait award_shown\nclick 1 1\nwait battle_report_end\npause 50\nclick 700 540\n");
+    show_battle_report(1);
+    harness_stop();
+    EXPECT_GT(g_network_passes, 0);
+    EXPECT_EQ(quit_flag, 1);
+    quit_flag = 0;
+}
+
+struct report_choice {
+    const char* click;  ///< the button's click
+    int32_t difficulty;
+    int32_t result;
+    bool quits;
+    bool replays;
+    bool tutorial;
+};
+
+TEST_F(AfterActionPages, EndReportChoicesDoWhatTheyName) {
+    const report_choice choices[] = {
+        {"click 700 540", 2, 0, true, false, false},   // main menu
+        {"click 552 540", 2, 1, false, true, false},   // fight it again
+        {"click 400 540", 0, 0, false, false, true},   // try a tutorial (difficulty 0, scenario 1)
+        {"click 400 540", 2, 1, false, false, false},  // back to the battle for a quarter hour
+    };
+    for (const report_choice& c : choices) {
+        clear_award_list();
+        saved_session.award_count = 0;
+        quit_flag = 0;
+        scenario_flags = 0;
+        battle_mode_flags = 0;
+        scenario_number = 1;
+        difficulty = c.difficulty;
+        game_clock = battle_deadline = scenario_end_minute * TICKS_PER_MINUTE;
+        interface_prefs = 0x80000000;
+        harness_start_with_text(std::string("wait report_continue\nclick 400 540\nwait award_shown\nclick 1 1\n"
+                                            "wait award_shown\nclick 1 1\nwait award_shown\nclick 1 1\n"
+                                            "wait battle_report_end\nshot ") +
+                                MARRO_BINARY_DIR + "/battle_report.bmp\n" + c.click + "\n");
+        const int32_t result = show_battle_report(1);
+        EXPECT_EQ(result, c.result) << c.click;
+        EXPECT_EQ(quit_flag != 0, c.quits) << c.click;
+        EXPECT_EQ(read_award_entry(0).scenario, c.replays ? 255 : 1) << c.click;
+        EXPECT_EQ(scenario_flags == 1, c.tutorial) << c.click;
+        if (c.tutorial) {
+            EXPECT_EQ(scenario_number, 0);
+            EXPECT_NE(battle_mode_flags & 0x10, 0);
+        }
+        if (!c.quits && !c.replays && !c.tutorial) {
+            EXPECT_EQ(battle_deadline, game_clock + 480);
+            EXPECT_NE(battle_mode_flags & 0x20, 0);
+        }
+        harness_stop();
+    }
+    quit_flag = 0;
+}
+
+TEST_F(AfterActionPages, SummaryTotalsTheCampaignAndPlaysItsEndFilm) {
+    clear_award_list();
+    write_award_entry(0, {0, 2, 1500});
+    write_award_entry(1, {1, -1, 2000000000});
+    write_award_entry(2, {2, 3, 2000000000});  // the total passes 32 bits: clamped when shown
+    write_award_entry(5, {40, 3, 10});        // a battle beyond the campaign's: not in the rating
+    player_side = 0;
+    scenario_number = 93;
+    lowest_difficulty = 1;
+    harness_start_with_text(std::string("wait battle_summary\nshot ") + MARRO_BINARY_DIR + "/battle_summary.bmp\nkey SPACE\n");
+    show_battle_summary();
+    harness_stop();
+    EXPECT_EQ(campaign_score, 2147483647);
+    EXPECT_EQ(summary_rating, 4);
+    ASSERT_EQ(g_films.size(), 1u);
+    EXPECT_EQ(g_films[0], "uv_mar");
+    // A summary in the middle of a campaign plays no film; a smaller total is exact.
+    clear_award_list();
+    write_award_entry(0, {0, 1, 700});
+    write_award_entry(1, {1, -2, 300});
+    scenario_number = 2;
+    harness_start_with_text("wait battle_summary\nkey SPACE\n");
+    show_battle_summary();
+    harness_stop();
+    EXPECT_EQ(campaign_score, 1000);
+    EXPECT_EQ(summary_rating, -1);
+    EXPECT_EQ(g_films.size(), 1u);
+}
+
+}  // namespace

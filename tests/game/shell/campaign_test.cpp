@@ -1,0 +1,139 @@
+/** @file campaign_test.cpp The campaign loop over our Cobble Knob scripts: the next battle by the winner, the evening, the end codes with the summary and the hall of fame, and a missing script. */
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/battle/battle_loop.h"
+#include "game/battle/battle_schedule.h"
+#include "game/battle/battle_services.h"
+#include "game/battle/battle_verdict.h"
+#include "game/model/battle_tables.h"
+#include "game/shell/after_action.h"
+#include "game/shell/campaign_network.h"
+#include "game/shell/front_end.h"
+#include "game/shell/report_rules.h"
+#include "game/shell/save_game.h"
+#include "game/shell/shell_services.h"
+#include "program_fixture.h"
+
+namespace {
+
+std::vector<std::string> g_scripts, g_films;
+std::vector<int32_t> g_hall_scores;
+
+/// Stands in for the briefing player: of a script it takes only what steers the campaign,
+/// the ">" numbers and the "!" name, as a silent network run of the script does.
+int32_t steer_only(const char* name) {
+    g_scripts.emplace_back(name);
+    std::ifstream in(name);
+    if (!in) return 1;
+    std::string line, last;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        if (line[0] == '>') {
+            int a = -1, b = -1, c = -1;
+            std::sscanf(line.c_str() + 1, "%d,%d,%d", &a, &b, &c);
+            campaign_next_scenario[0] = a;
+            campaign_next_scenario[1] = b;
+            campaign_next_scenario[2] = c;
+        }
+        last = line;
+        if (line[0] == '!') break;
+    }
+    if (!last.empty() && last[0] == '!') std::snprintf(campaign_script_name, sizeof campaign_script_name, "%s", last.c_str() + 1);
+    return 0;
+}
+
+class CampaignLoop : public main_window_test {
+protected:
+    void SetUp() override {
+        main_window_test::SetUp();
+        install_after_action_pieces();
+        g_scripts.clear();
+        g_films.clear();
+        g_hall_scores.clear();
+        shell_hook_table.run_dialogue_script = steer_only;
+        shell_hook_table.show_video_screen = [](const char* name) { g_films.emplace_back(name); };
+        shell_hook_table.hall_of_fame = [](int32_t score) { g_hall_scores.push_back(score); };
+        for (int32_t& n : campaign_next_scenario) n = -1;
+        network_mode = 0;
+        scenario_flags = 0;
+        battle_day.day = -1;
+        summary_rating = 0;
+        clear_award_list();
+    }
+};
+
+TEST(CampaignBranch, TheWinnerPicksTheNextScenario) {
+    struct branch_case {
+        int32_t next[3];  ///< after a Union win, a Confederate win, a draw
+        int32_t winner;
+        int32_t expected;
+    } cases[] = {
+        {{6, 7, 6}, 0, 6},     {{6, 7, 6}, 1, 7},     {{6, 7, 6}, -1, 6},
+        {{95, 92, 94}, -1, 94}, {{93, 90, 91}, 1, 90},
+        {{96, 7, 6}, 0, -1},   // beyond the end codes: no next battle
+        {{-5, 7, 6}, 0, -1},
+    };
+    for (const branch_case& k : cases) {
+        for (int i = 0; i < 3; ++i) campaign_next_scenario[i] = k.next[i];
+        battle_winner = k.winner;
+        EXPECT_EQ(next_scenario_by_winner(), k.expected) << k.next[0] << " " << k.winner;
+    }
+    for (int32_t& n : campaign_next_scenario) n = -1;
+}
+
+TEST_F(CampaignLoop, ComputerGeneralsPlayTheCampaignToItsEndAndTheHallOfFame) {
+    player_side = 0;
+    human_side_mask = 0;  // the computer leads both sides
+    difficulty = 2;
+    battle_mode_flags = 0x10;
+    scenario_number = 5;
+    std::snprintf(campaign_script_name, sizeof campaign_script_name, "u05.dlg");
+    // Each battle: the report, its awards, then "Continue" with the summary after it; the
+    // campaign's end shows the summary once more.
+    std::string battle =
+        "wait report_continue\nclick 400 540\nwait award_shown\nclick 1 1\nwait award_shown\nclick 1 1\n"
+        "wait award_shown\nclick 1 1\nwait battle_report_end\nclick 248 540\nwait battle_summary\nkey SPACE\n";
+    harness_start_with_text(battle + battle + "wait battle_summary\nkey SPACE\n");
+    run_campaign_loop();
+    EXPECT_TRUE(harness_script_done());
+    ASSERT_EQ(checkpoint_count("battle_started"), 2);
+    EXPECT_EQ(checkpoint_count("campaign_end"), 1);
+    // The first script, the briefing of the second battle chosen by the winner of the first.
+    ASSERT_EQ(g_scripts.size(), 2u);
+    EXPECT_EQ(g_scripts[0], "u05.dlg");
+    EXPECT_TRUE(g_scripts[1] == "u06.dlg" || g_scripts[1] == "u07.dlg") << g_scripts[1];
+    // The evening between the two days, and the campaign's closing film.
+    ASSERT_EQ(g_films.size(), 2u);
+    EXPECT_EQ(g_films[0].substr(0, 3), "un_");
+    end_code_info end{};
+    ASSERT_TRUE(campaign_end_code(scenario_number, 0, end)) << scenario_number;
+    EXPECT_EQ(g_films[1], end.film);
+    ASSERT_EQ(g_hall_scores.size(), 1u);
+    EXPECT_EQ(g_hall_scores[0], campaign_score);
+    EXPECT_GT(campaign_score, 0);
+    EXPECT_EQ(first_empty_award_entry(), 0);  // emptied after the campaign
+}
+
+TEST_F(CampaignLoop, AMissingScriptEndsTheCampaign) {
+    player_side = 1;
+    std::snprintf(campaign_script_name, sizeof campaign_script_name, "c42.dlg");
+    harness_start_with_text("");
+    run_campaign_loop();
+    EXPECT_EQ(checkpoint_count("campaign_ended"), 1);
+    EXPECT_EQ(checkpoint_count("battle_started"), 0);
+    // Without the briefing player every script counts as missing.
+    shell_hook_table.run_dialogue_script = nullptr;
+    std::snprintf(campaign_script_name, sizeof campaign_script_name, "c05.dlg");
+    run_campaign_loop();
+    EXPECT_EQ(checkpoint_count("campaign_ended"), 2);
+    EXPECT_EQ(checkpoint_count("battle_started"), 0);
+}
+
+}  // namespace

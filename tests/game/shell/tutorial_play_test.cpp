@@ -1,0 +1,70 @@
+/** @file tutorial_play_test.cpp Each of the four tutorials played through the battle loop by an input script, from its first popup to its end. */
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/battle/battle_loop.h"
+#include "game/battle/battle_schedule.h"
+#include "game/battle/battle_services.h"
+#include "game/model/battle_tables.h"
+#include "game/model/map_files.h"
+#include "game/shell/after_action.h"
+#include "game/shell/front_end.h"
+#include "game/shell/shell_services.h"
+#include "game/shell/tutorial.h"
+#include "game/shell/zoom_box.h"
+#include "program_fixture.h"
+
+namespace {
+
+struct lesson {
+    int32_t number;
+    int32_t modal_popups;     ///< popups that hold the battle until answered
+};
+
+class TutorialPlay : public main_window_test, public ::testing::WithParamInterface<lesson> {
+protected:
+    void SetUp() override {
+        main_window_test::SetUp();
+        install_after_action_pieces();
+        zoom_box::set_step_ms(0);
+        for (int32_t& n : campaign_next_scenario) n = -1;
+    }
+    void TearDown() override {
+        tutorial_stop();
+        scenario_flags = 0;
+        main_window_test::TearDown();
+    }
+};
+
+TEST_P(TutorialPlay, TheLessonRunsFromItsStartToItsEnd) {
+    const lesson& l = GetParam();
+    battle_mode_flags = 0;
+    reset_battle_tables();
+    scenario_flags = 1;
+    difficulty = 0;
+    interface_prefs = 0x80000000;
+    ASSERT_EQ(start_configured_scenario(l.number, 0, 0), 1);
+    ASSERT_NE(tutorial_state().triggers, nullptr);
+    game_speed = 3;
+    // Every popup that waits is answered with Enter; the others go by while the battle runs.
+    std::string script;
+    for (int32_t i = 0; i < l.modal_popups; ++i) script += "wait tutorial_modal\nkey RETURN\n";
+    harness_start_with_text(script);
+    start_battle_and_follow();
+    EXPECT_TRUE(harness_script_done());
+    EXPECT_EQ(checkpoint_count("tutorial_START"), 1);
+    EXPECT_EQ(checkpoint_count("battle_ended"), 1);
+    EXPECT_EQ(checkpoint_count("tutorial_END"), 1);
+    EXPECT_EQ(checkpoint_count("tutorial_modal"), l.modal_popups);
+    EXPECT_EQ(checkpoint_count("tutorial_stopped"), 1);
+    EXPECT_EQ(tutorial_state().triggers, nullptr);
+    EXPECT_EQ(interface_prefs, static_cast<int32_t>(0x80000000));  // the player's preferences again
+    EXPECT_LT(game_clock, scenario_end_minute * TICKS_PER_MINUTE);  // ended by the lesson, not the clock
+}
+
+INSTANTIATE_TEST_SUITE_P(Lessons, TutorialPlay,
+                         ::testing::Values(lesson{0, 2}, lesson{1, 2}, lesson{2, 3}, lesson{3, 3}),
+                         [](const ::testing::TestParamInfo<lesson>& i) { return "tutor0" + std::to_string(i.param.number); });
+
+}  // namespace
