@@ -1,0 +1,334 @@
+/** @file scenario_picker_test.cpp The scenario picker: list order and rows, tutorials, battle codes, options, failures, its picture. */
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "game/model/random_battle.h"
+#include "game/model/scenario.h"
+#include "game/model/map_files.h"
+#include "game/shell/shell_services.h"
+#include "game/shell/tutorial.h"
+#include "game/shell/tutorial_internal.h"
+#include "picker_fixture.h"
+#include "plat/clock.h"
+#include "plat/input.h"
+#include "plat/screen.h"
+#include "support/golden.h"
+#include "vorlak/dialog/editbox_item.h"
+#include "vorlak/dialog/listbox_item.h"
+#include "vorlak/graphics/palette.h"
+
+using namespace picker_test;
+using dlg::set_script;
+
+namespace {
+
+class picker : public picker_test_base {
+protected:
+    /// Writes marroNN.scn: the header of scenario 0 under another title.
+    void write_scenario(int32_t n, const std::string& title) {
+        std::ifstream in(dir_ / "marro00.scn", std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        std::string body = all.str();
+        body = title + body.substr(body.find('\n'));
+        char name[16];
+        std::snprintf(name, sizeof name, "marro%02d.scn", n);
+        std::ofstream(dir_ / name, std::ios::binary) << body;
+    }
+    /// The picker starts every battle from the map's own places and with the campaign's lists
+    /// of used places and forces empty.
+    static void forget_campaign_lists() {
+        ASSERT_EQ(read_map_data(), vorlak::OK);
+        for (int32_t& place : used_objectives) place = -1;
+        for (auto& side : used_forces)
+            for (int32_t& id : side) id = -1;
+    }
+    /// A hash of the battle the tables hold now: unit lines, objectives, times and code.
+    static uint64_t battle_hash() {
+        std::string s(reinterpret_cast<const char*>(scenario_unit_list), sizeof scenario_unit_list);
+        for (const place_record& p : place_table) s += std::string{char(p.value), char(p.owner), char(p.initial_owner)};
+        s += std::to_string(scenario_start_minute) + "," + std::to_string(scenario_end_minute) + "," + variant_name;
+        uint64_t h = 1469598103934665603ull;
+        for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+        return h;
+    }
+    std::vector<std::string> seen;
+};
+
+TEST_F(picker, ninety_positions_show_the_fixed_order_first_and_missing_files_leave_no_row) {
+    const std::set<int32_t> gaps = {5, 30, 77};
+    for (int32_t n = 0; n < 90; ++n) {
+        if (gaps.count(n)) {
+            std::filesystem::remove(dir_ / ("marro0" + std::to_string(n) + ".scn"));
+            continue;
+        }
+        char title[32];
+        std::snprintf(title, sizeof title, "Scenario %02d", n);
+        write_scenario(n, title);
+    }
+    std::vector<std::string> rows;
+    set_script({[&] { rows = list_rows(); }, [] { picker_screen::active()->end_with(PICKER_KEY_ESCAPE); }});
+    EXPECT_EQ(pick_scenario(-1, -1, -1, 0), 0);
+    const int32_t order[24] = {23, 0, 2, 5, 9, 10, 16, 1, 3, 4, 6, 7, 8, 11, 18, 19, 15, 22, 13, 12, 20, 14, 21, 17};
+    std::vector<std::string> expected = {"-1:A random battle"};
+    for (int32_t p = 0; p < 90; ++p) {
+        const int32_t n = p < 24 ? order[p] : p;
+        if (gaps.count(n)) continue;
+        char row[40];
+        std::snprintf(row, sizeof row, "%d:Scenario %02d", p, n);
+        expected.push_back(row);
+    }
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(rows.size(), 88u);
+    EXPECT_EQ(picker_screen::active(), nullptr);
+}
+
+TEST_F(picker, battle_codes_are_read_in_either_case_and_bad_ones_are_asked_again) {
+    struct row {
+        const char* typed;
+        int32_t type, seed;  // type -1: refused
+    };
+    const row rows[] = {
+        {"a12345", 1, 12345}, {"#A12345", 1, 12345}, {"sm", 0, RANDOM_REQUEST_MEETING},
+        {"BU", 3, RANDOM_REQUEST_U_DEFEND}, {"e7", 2, 7}, {"AX", -1, 0}, {"Q123", -1, 0}, {"", -1, 0},
+    };
+    // A proposal is "S12345" with a type letter drawn at random.
+    auto proposal_ok = [](const std::string& p) {
+        return p.size() == 6 && std::strchr("SAEB", p[0]) != nullptr && p.substr(1) == "12345";
+    };
+    for (const row& r : rows) {
+        seen.clear();
+        std::string proposed;
+        std::vector<std::function<void()>> steps = {
+            [&] {
+                seen.push_back(popup_title());
+                vorlak::current_dialog()->list()->select_index(4);
+                vorlak::current_dialog()->on_command(vorlak::COMMAND_OK);
+            },
+            [&] {
+                seen.push_back(popup_title());
+                proposed = vorlak::current_dialog()->edit()->field_text(0);
+                vorlak::current_dialog()->edit()->set_field_text(r.typed, 0);
+                vorlak::current_dialog()->on_command(vorlak::COMMAND_OK);
+            }};
+        if (r.type < 0) {
+            steps.push_back([&] {
+                seen.push_back(popup_title());
+                vorlak::current_dialog()->on_command(vorlak::COMMAND_OK);
+            });
+            steps.push_back([&] {
+                seen.push_back(popup_title());  // the code is asked again
+                vorlak::current_dialog()->on_command(vorlak::COMMAND_CANCEL);
+            });
+            steps.push_back([&] {
+                seen.push_back(popup_title());  // back at the type choice
+                vorlak::current_dialog()->on_command(vorlak::COMMAND_CANCEL);
+            });
+        }
+        set_script(steps);
+        int32_t type = -9, seed = -9;
+        const int32_t chosen = ask_random_battle(type, seed);
+        EXPECT_TRUE(proposal_ok(proposed)) << proposed;
+        EXPECT_FALSE(dlg::script_forced()) << r.typed;
+        if (r.type >= 0) {
+            EXPECT_EQ(chosen, 1) << r.typed;
+            EXPECT_EQ(type, r.type) << r.typed;
+            EXPECT_EQ(seed, r.seed) << r.typed;
+            EXPECT_EQ(seen, (std::vector<std::string>{"Random battle", "Battle code"})) << r.typed;
+        } else {
+            EXPECT_EQ(chosen, 0) << r.typed;
+            EXPECT_EQ(seen, (std::vector<std::string>{"Random battle", "Battle code", "Battle code", "Battle code",
+                                                      "Random battle"}))
+                << r.typed;
+        }
+    }
+}
+
+TEST_F(picker, a_type_from_the_choice_gets_a_new_seed) {
+    set_script({[] {
+        vorlak::current_dialog()->list()->select_index(2);
+        vorlak::current_dialog()->on_command(vorlak::COMMAND_OK);
+    }});
+    int32_t type = -9, seed = -9;
+    EXPECT_EQ(ask_random_battle(type, seed), 1);
+    EXPECT_EQ(type, 2);
+    EXPECT_EQ(seed, RANDOM_NEW_SEED);
+}
+
+TEST_F(picker, cancelling_the_code_goes_back_to_the_type_choice_and_its_cancel_to_the_list) {
+    int32_t lists = 0;
+    set_script({[&] {
+                    ++lists;
+                    choose_row(PICKER_RANDOM_ROW);
+                },
+                [] {
+                    vorlak::current_dialog()->list()->select_index(4);
+                    vorlak::current_dialog()->on_command(vorlak::COMMAND_OK);
+                },
+                [&] {
+                    seen.push_back(popup_title());
+                    vorlak::current_dialog()->on_command(vorlak::COMMAND_CANCEL);
+                },
+                [&] {
+                    seen.push_back(popup_title());
+                    vorlak::current_dialog()->on_command(vorlak::COMMAND_CANCEL);
+                },
+                [&] {
+                    lists += picker_screen::active() != nullptr ? 1 : 0;
+                    picker_screen::active()->end_with(PICKER_KEY_ESCAPE);
+                }});
+    EXPECT_EQ(pick_scenario(-1, 0, 2, 0), 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Battle code", "Random battle"}));
+    EXPECT_EQ(lists, 2);
+    EXPECT_EQ(battle_mode_flags & 8, 0);
+}
+
+TEST_F(picker, a_battle_from_a_code_is_the_battle_the_generator_makes_from_it) {
+    set_script({[] { choose_row(PICKER_RANDOM_ROW); },
+                [] {
+                    vorlak::current_dialog()->list()->select_index(4);
+                    vorlak::current_dialog()->on_command(vorlak::COMMAND_OK);
+                },
+                [] {
+                    vorlak::current_dialog()->edit()->set_field_text("A12345", 0);
+                    vorlak::current_dialog()->on_command(vorlak::COMMAND_OK);
+                }});
+    ASSERT_EQ(pick_scenario(-1, 0, 2, 0), 1);
+    EXPECT_EQ(battle_mode_flags & 8, 8);
+    EXPECT_EQ(difficulty, 2);
+    EXPECT_EQ(human_side_mask, 1);
+    const uint64_t picked = battle_hash();
+    EXPECT_STREQ(variant_name, "A12345");
+    forget_campaign_lists();
+    ASSERT_EQ(generate_random_battle(1, 54321, -1, -1, 2, -1, 2, -1, -1, 0, 0, 0, 0), vorlak::OK);
+    EXPECT_NE(battle_hash(), picked);  // another seed is another battle
+    forget_campaign_lists();
+    ASSERT_EQ(generate_random_battle(1, 12345, -1, -1, 2, -1, 2, -1, -1, 0, 0, 0, 0), vorlak::OK);
+    EXPECT_EQ(battle_hash(), picked);
+}
+
+TEST_F(picker, the_o_key_runs_the_options_and_comes_back_with_the_same_selection) {
+    write_scenario(2, "Old Mill Road");  // a title the list's letter search would jump to
+    int32_t first = -9, second = -9, ended_by = 0;
+    set_script({[&] {
+                    choose_row(7, 0);  // scenario 1 at position 7, no end yet
+                    first = picker_selection;
+                    plat::inject_key('O', true, 'o');
+                    plat::inject_key('O', false);
+                },
+                [] {}, [] {}, [] {},
+                [&] {
+                    second = picker_selection;
+                    picker_screen* p = picker_screen::active();
+                    ended_by = p != nullptr ? p->list().value_at(p->list().selected_index()) : -100;
+                    p->end_with(PICKER_KEY_ESCAPE);
+                }});
+    EXPECT_EQ(pick_scenario(-1, 0, 2, 0), 0);
+    EXPECT_EQ(first, 7);
+    EXPECT_EQ(second, 7);
+    EXPECT_EQ(ended_by, 7);
+}
+
+TEST_F(picker, unusable_choices_say_so_and_stay_on_the_list) {
+    // A header that reads, with more unit lines than a battle holds.
+    std::ifstream in(dir_ / "marro00.scn", std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    std::string body = all.str();
+    const size_t first_unit = body.find("\nu");
+    ASSERT_NE(first_unit, std::string::npos);
+    const std::string unit_line = body.substr(first_unit + 1, body.find('\n', first_unit + 1) - first_unit);
+    std::ofstream out(dir_ / "marro01.scn", std::ios::binary);
+    out << body.substr(0, first_unit + 1);
+    for (int k = 0; k <= SCENARIO_ENTRY_COUNT; ++k) out << unit_line;
+    out.close();
+    int32_t lists = 0;
+    set_script({[&] {
+                    ++lists;
+                    choose_row(7);  // scenario 1
+                },
+                [&] {
+                    seen.push_back(popup_title());
+                    vorlak::current_dialog()->on_command(vorlak::COMMAND_OK);
+                },
+                [&] {
+                    lists += picker_screen::active() != nullptr ? 1 : 0;
+                    picker_screen::active()->end_with(PICKER_KEY_ESCAPE);
+                }});
+    EXPECT_EQ(pick_scenario(-1, 0, 2, 0), 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Battle"}));
+    EXPECT_EQ(lists, 2);
+    // Direct calls and numbers out of range give 0 without any screen.
+    set_script({});
+    EXPECT_EQ(pick_scenario(1, 0, 2, 1), 0);
+    EXPECT_EQ(pick_scenario(41, 0, 2, 1), 0);
+    EXPECT_EQ(pick_scenario(100, 0, 2, 0), 0);
+    EXPECT_EQ(pick_scenario(-2, 0, 2, 0), 0);
+    EXPECT_EQ(dlg::script_pos(), 0u);
+    EXPECT_EQ(pick_scenario(2, 1, 3, 1), 1);
+    EXPECT_EQ(scenario_number, 2);
+    EXPECT_EQ(player_side, 1);
+    EXPECT_EQ(difficulty, 3);
+}
+
+TEST_F(picker, the_side_screen_decides_except_for_scenario_22) {
+    write_scenario(22, "The Lone Stand");
+    struct row {
+        int32_t position, side_choice, result, side;
+    };
+    const row rows[] = {{1, 1, 1, 1}, {1, -1, 0, 0}, {17, 1, 1, 0}};  // position 17 shows scenario 22
+    for (const row& r : rows) {
+        recorder.log.side_choice = r.side_choice;
+        player_side = 0;
+        const int32_t position = r.position;
+        set_script({[position] { choose_row(position); }, [] { picker_screen::active()->end_with(PICKER_KEY_ESCAPE); }});
+        EXPECT_EQ(pick_scenario(-1, -1, 1, 0), r.result) << r.position << "," << r.side_choice;
+        EXPECT_EQ(player_side, r.side) << r.position << "," << r.side_choice;
+    }
+}
+
+TEST_F(picker, the_list_with_a_previewed_scenario_looks_as_it_should) {
+    plat::use_manual_clock(true, 1000);
+    // The reference keeps the picture's colours, so that it can be looked at.
+    vorlak::surface colours;
+    ASSERT_EQ(colours.create(8, 8), vorlak::OK);
+    ASSERT_EQ(colours.load_picture("listmap.pcx", nullptr, 10, 236), vorlak::OK);
+    std::vector<plat::rgb> entries;
+    for (int i = 10; i < 246; ++i) {
+        const vorlak::rgb_quad& q = colours.colour_table()[i];
+        entries.push_back({q.red, q.green, q.blue});
+    }
+    plat::set_screen_palette(10, 236, entries.data());
+    scenario_number = 0;  // the last battle played is selected
+    ::testing::AssertionResult ok = ::testing::AssertionFailure() << "the list never showed";
+    set_script({[&] {
+        std::filesystem::current_path(MARRO_BINARY_DIR);  // where the reference pictures are found
+        ok = golden::screen_matches("scenario_picker_list");
+        std::filesystem::current_path(dir_);
+        picker_screen::active()->end_with(PICKER_KEY_ESCAPE);
+    }});
+    EXPECT_EQ(pick_scenario(-1, -1, -1, 0), 0);
+    EXPECT_TRUE(ok);
+}
+
+TEST_F(picker, the_tutorial_list_has_no_random_row_and_starts_the_lesson_at_zoom_5) {
+    scenario_flags = 1;
+    std::vector<std::string> rows;
+    set_script({[&] { rows = list_rows(); }, [] { choose_row(0); }});
+    EXPECT_EQ(pick_scenario(-1, 0, -1, 0), 1);
+    EXPECT_EQ(rows, (std::vector<std::string>{"0:Tutorial: Leading a Brigade"}));
+    EXPECT_EQ(scenario_number, 0);
+    EXPECT_EQ(zoom_level, 5);
+    EXPECT_EQ(difficulty, 0);
+    EXPECT_EQ(player_side, 0);
+    EXPECT_TRUE(tutorial_running());
+    EXPECT_EQ(tutorial_rt().name, "tutor00");
+    tutorial_stop();
+    EXPECT_STREQ(scenario_title, "Tutorial: Leading a Brigade");
+}
+
+}  // namespace
