@@ -20,6 +20,7 @@
 #include "game/shell/battle_overlay_frame.h"
 #include "game/shell/film_window.h"
 #include "game/shell/front_end.h"
+#include "game/shell/front_end_pieces.h"
 #include "game/shell/game_fonts.h"
 #include "game/shell/harness.h"
 #include "game/shell/input_record.h"
@@ -179,6 +180,7 @@ int win_main() {
     }
     install_film_host();
     install_battle_pieces();
+    install_front_end_pieces();
     main_window.clear(0);
     main_window.show();
     plat::set_focus(main_window.hwnd());

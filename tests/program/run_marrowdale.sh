@@ -3,6 +3,9 @@
 #   run_marrowdale.sh null <game directory> <output folder>
 #     headless: menu, a single battle at the fastest speed to its end, its report with the
 #     awards, the report's main-menu button, back to the menu, Esc.
+#   run_marrowdale.sh campaign <game directory> <output folder>
+#     headless: the campaign row, side choice, opposing general, battle options, the opening
+#     film and the briefing skipped by keys, the first battle started, then quit.
 #   run_marrowdale.sh xvfb <game directory> <output folder>
 #     through SDL on a virtual X display: screenshots of the menu and of a battle, then Esc,
 #     the quit answer typed with xdotool, and Esc again in the menu.
@@ -32,6 +35,11 @@ if [ "$mode" = null ]; then
   cat > script.txt <<'SCRIPT'
 wait main_menu
 key 1
+wait briefing_scene
+key SPACE
+wait objectives_briefing
+pause 300
+key SPACE
 wait battle_started
 key PLUS
 key PLUS
@@ -78,6 +86,50 @@ SCRIPT
   exit 0
 fi
 
+if [ "$mode" = campaign ]; then
+  cat > script.txt <<'SCRIPT'
+wait main_menu
+key 2
+wait side_choice
+key U
+wait general_choice
+key 3
+wait options_screen
+key RETURN
+wait briefing_scene
+key SPACE
+wait objectives_briefing
+pause 200
+key SPACE
+wait battle_started
+pause 300
+key ESC
+wait quit_question
+key Y
+wait main_menu
+key ESC
+SCRIPT
+  set +e
+  PLAT_BACKEND=null SDL_AUDIODRIVER=dummy MARRO_SCRIPT=script.txt MARRO_DUMP=dump.txt timeout 300 ./marrowdale
+  rc=$?
+  set -e
+  [ "$rc" -eq 0 ] || fail "exit code $rc"
+  expect '^checkpoint side_choice 1$'
+  expect '^checkpoint general_choice 1$'
+  expect '^checkpoint options_screen 1$'
+  expect '^checkpoint briefing 1$'
+  expect '^checkpoint briefing_scene 1$'
+  expect '^checkpoint objectives_briefing 1$'
+  expect '^checkpoint battle_started 1$'
+  expect '^checkpoint shutdown 1$'
+  expect '^next_script marro00.scn$'
+  expect '^script done$'
+  expect '^exit 0$'
+  cp dump.txt "$out/campaign_dump.txt"
+  echo "campaign road passed"
+  exit 0
+fi
+
 # Through SDL on a virtual display.
 exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
 xvfb_pid=$!
@@ -89,6 +141,13 @@ move 400 300
 pause 700
 shot $out/xvfb_menu.bmp
 key 1
+wait briefing_scene
+pause 700
+shot $out/xvfb_briefing.bmp
+key SPACE
+wait objectives_briefing
+pause 300
+key SPACE
 wait battle_started
 pause 1500
 shot $out/xvfb_battle.bmp
@@ -122,5 +181,5 @@ expect '^checkpoint quit_question 1$'
 expect '^checkpoint battle_ended 1$'
 expect '^checkpoint main_menu 2$'
 expect '^exit 0$'
-for f in xvfb_menu xvfb_battle; do convert "$out/$f.bmp" "$out/$f.png" 2>/dev/null || true; done
+for f in xvfb_menu xvfb_briefing xvfb_battle; do convert "$out/$f.bmp" "$out/$f.png" 2>/dev/null || true; done
 echo "windowed run passed"
