@@ -99,6 +99,8 @@ void move_highlight(int32_t side, int32_t old_row, int32_t new_row) {
 
 }  // namespace
 
+const uint8_t* darkening_table(int32_t which) { return which >= 0 && which < 4 ? g_dark_tables[which] : nullptr; }
+
 vorlak::surface& menu_back_surface() {
     static vorlak::surface s;
     if (!s.has_pixels()) s.create(800, 600);

@@ -49,6 +49,7 @@ uint32_t key_by_name(const std::string& name) {
     static const named keys[] = {
         {"ESC", plat::VK_ESCAPE}, {"RETURN", plat::VK_RETURN}, {"SPACE", plat::VK_SPACE},
         {"UP", plat::VK_UP},      {"DOWN", plat::VK_DOWN},     {"PGUP", plat::VK_PRIOR},
+        {"LEFT", plat::VK_LEFT},  {"RIGHT", plat::VK_RIGHT},
         {"PGDN", plat::VK_NEXT},  {"HOME", plat::VK_HOME},     {"END", plat::VK_END},
         {"PLUS", plat::VK_OEM_PLUS}, {"MINUS", plat::VK_OEM_MINUS}, {"TAB", plat::VK_TAB},
     };
