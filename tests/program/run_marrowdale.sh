@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the whole program in a fresh folder and checks the road it took from its exit dump.
 #   run_marrowdale.sh null <game directory> <output folder>
-#     headless: menu, a single battle at the fastest speed to its end, its report with the
+#     headless: menu, the scenario picker, the side choice, a single battle at the fastest speed to its end, its report with the
 #     awards, the report's main-menu button, back to the menu, Esc.
 #   run_marrowdale.sh campaign <game directory> <output folder>
 #     headless: the campaign row, side choice, opposing general, battle options, the opening
@@ -35,6 +35,12 @@ if [ "$mode" = null ]; then
   cat > script.txt <<'SCRIPT'
 wait main_menu
 key 1
+wait scenario_picker
+pause 400
+shot picker.bmp
+key RETURN
+wait side_choice
+key U
 wait briefing_scene
 key SPACE
 wait objectives_briefing
@@ -78,7 +84,9 @@ SCRIPT
   expect '^exit 0$'
   grep -q quit_question dump.txt && fail "Esc in the menu must quit without the question"
   cp dump.txt "$out/null_dump.txt"
-  for f in report_first report_end; do
+  expect '^checkpoint scenario_picker 1$'
+  expect '^checkpoint side_choice 1$'
+  for f in picker report_first report_end; do
     [ -f "$f.bmp" ] || fail "no $f screenshot"
     convert "$f.bmp" "$out/$f.png" 2>/dev/null || cp "$f.bmp" "$out/"
   done
@@ -141,6 +149,13 @@ move 400 300
 pause 700
 shot $out/xvfb_menu.bmp
 key 1
+wait scenario_picker
+pause 700
+shot $out/xvfb_picker.bmp
+key RETURN
+wait side_choice
+pause 300
+key U
 wait briefing_scene
 pause 700
 shot $out/xvfb_briefing.bmp
@@ -181,5 +196,5 @@ expect '^checkpoint quit_question 1$'
 expect '^checkpoint battle_ended 1$'
 expect '^checkpoint main_menu 2$'
 expect '^exit 0$'
-for f in xvfb_menu xvfb_briefing xvfb_battle; do convert "$out/$f.bmp" "$out/$f.png" 2>/dev/null || true; done
+for f in xvfb_menu xvfb_picker xvfb_briefing xvfb_battle; do convert "$out/$f.bmp" "$out/$f.png" 2>/dev/null || true; done
 echo "windowed run passed"
