@@ -12,6 +12,7 @@ int32_t battle_end_code = 0;
 int32_t battle_start_tick = 0;
 int32_t players_at_start = 0;
 int32_t player_last_clock[8] = {};
+int32_t resuming_saved_battle = 0;
 
 battle_loop_hooks battle_hooks = {evaluate_battle_report, nullptr, nullptr, nullptr,
                                   nullptr, nullptr, nullptr};
@@ -27,12 +28,17 @@ void begin_battle_schedule() {
         (selected_unit < 0 || selected_unit >= UNITS_PER_SIDE ||
          !unit_table[player_side][selected_unit].is_used()))
         selected_unit = 0;
-    battle_deadline = scenario_end_minute * TICKS_PER_MINUTE;
+    // A loaded battle keeps the deadline and countdowns of its file (a capture may have
+    // moved the deadline past the scenario's end).
+    if (!resuming_saved_battle) {
+        battle_deadline = scenario_end_minute * TICKS_PER_MINUTE;
+        minutes_to_end = 30;
+        minutes_left = 30;
+    }
+    resuming_saved_battle = 0;
     battle_start_tick = game_clock;
     battle_mode_flags |= BATTLE_RUNNING;
     elapsed_minutes = game_clock / TICKS_PER_MINUTE - scenario_start_minute;
-    minutes_to_end = 30;
-    minutes_left = 30;
     if (network_battle()) paused = 1;
     if ((!network_battle() || (network_mode & 2)) && player_side >= 0 && player_side < SIDE_COUNT)
         ai_assess_battlefield(1 - player_side, 0);

@@ -14,6 +14,9 @@ extern int32_t battle_start_tick;
 extern int32_t players_at_start;
 /// Last game clock reported by each of the 8 players.
 extern int32_t player_last_clock[8];
+/// Set when the battle about to start was loaded from a file: the next start keeps the
+/// loaded deadline and countdowns (and clears this).
+extern int32_t resuming_saved_battle;
 
 /// What the schedule asks of the screens, saved games, history and the network session.
 /// A null entry is a service that is not up: the schedule then goes on without it.

@@ -128,6 +128,9 @@ int32_t apply_game_message(uint32_t sender_id, const uint8_t* data, size_t size)
                 const bool from_host = sender_id == from.host_id;
                 if (m.step == static_cast<uint8_t>(barrier_step) && (is_host ? !from_host : from_host))
                     barrier_mask = static_cast<uint8_t>(barrier_mask | (1u << sender));
+                // The host repeats a step whose answer it lacks: the client answers it again.
+                else if (!is_host && from_host && last_answered_step >= 0 && m.step == static_cast<uint8_t>(last_answered_step))
+                    send_barrier(m.step, sender_id, 0);
             } else if constexpr (std::is_same_v<T, status_msg>) {
                 apply(m, sender, sender_id == from.host_id);
             } else if constexpr (std::is_same_v<T, game_speed_msg>) {

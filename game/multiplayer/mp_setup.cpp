@@ -19,6 +19,7 @@ uint32_t objectives_taken = 0;
 uint32_t scenario_blocks_taken = 0;
 int32_t unit_names_taken = 0;
 int32_t setup_state_seen = 0;
+int32_t last_answered_step = -1;
 
 namespace {
 
@@ -164,6 +165,7 @@ int32_t sync_step(int32_t step) {
             drain_game_messages();
             plat::sleep_ms(5);
         }
+        last_answered_step = step & 0xFF;
         send_barrier(static_cast<uint8_t>(step), host_player_id, vorlak::SEND_GUARANTEED);
     } else {
         barrier_mask = static_cast<uint8_t>(barrier_mask | (1u << local_player_index));

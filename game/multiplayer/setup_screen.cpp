@@ -336,6 +336,7 @@ int32_t run_multiplayer_setup(int32_t from_lobby) {
         return 0;
     }
     players_at_start = player_count;
+    last_answered_step = -1;
     multiplayer_battle_running = 1;
     s->disable_joining();
     for (player_record& p : player_table) p.flags = 0;

@@ -18,6 +18,8 @@ extern int32_t end_exchange_index;
 extern int32_t end_exchange_received;
 /// The end handshake of this battle has run.
 extern int32_t end_synced;
+/// The last step this client answered (-1 none): a repeat of it from the host is answered again.
+extern int32_t last_answered_step;
 /// A client has the host's set-up state (the scenario is chosen).
 extern int32_t setup_state_seen;
 

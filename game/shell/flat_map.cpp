@@ -30,6 +30,14 @@ constexpr int32_t FIELD_WIDTH = 67 * 512;
 constexpr int32_t FIELD_HEIGHT = 98 * 512;
 constexpr int32_t MAP_PIXEL_UNITS_NUM = 512, MAP_PIXEL_UNITS_DEN = 12;
 
+/// The origin on one axis: `centre` in the middle of a view `view` units wide, within the
+/// field (0..`field`) with a margin of 1024, or the field centred when it is the smaller.
+int32_t place_origin(int32_t centre, int32_t view, int32_t field) {
+    const int32_t lo = 0, hi = field + 2048 - view;
+    if (hi < lo) return field / 2 + 1024 - view / 2;
+    return clamp(centre + 1024 - view / 2, lo, hi);
+}
+
 int32_t to_pixel(int32_t units) { return units * MAP_PIXEL_UNITS_DEN / MAP_PIXEL_UNITS_NUM; }
 int32_t to_units(int32_t pixel) { return pixel * MAP_PIXEL_UNITS_NUM / MAP_PIXEL_UNITS_DEN; }
 
@@ -82,11 +90,12 @@ void draw_flat_map(vorlak::surface& target, int32_t shift, int32_t scale) {
     map_view_shift = s;
     map_view_scale = a;
     // The origin that puts view_centre in the middle of the 640 x 480 view under the
-    // transform, never left of or above the field's corner.
-    map_view_origin[0] = view_centre.x + 1024 - static_cast<int32_t>((int64_t{320} << (s + 4)) * a / 22);
-    map_view_origin[1] = view_centre.y + 1024 - static_cast<int32_t>((int64_t{240} << (s + 3)) * a / 13);
-    if (map_view_origin[0] < 0) map_view_origin[0] = 0;
-    if (map_view_origin[1] < 0) map_view_origin[1] = 0;
+    // transform, kept so that the view never runs further off the field than 1024 units on
+    // either side; a field smaller than the view stands in its middle.
+    const int32_t view_w = static_cast<int32_t>((int64_t{640} << (s + 4)) * a / 22);
+    const int32_t view_h = static_cast<int32_t>((int64_t{480} << (s + 3)) * a / 13);
+    map_view_origin[0] = place_origin(view_centre.x, view_w, FIELD_WIDTH);
+    map_view_origin[1] = place_origin(view_centre.y, view_h, FIELD_HEIGHT);
 
     target.fill_rect_xywh(0, 0, 800, 600, FLAT_MAP_BACKGROUND);
     const bool presenting = vorlak::present_on_load();

@@ -99,6 +99,8 @@ void move_highlight(int32_t side, int32_t old_row, int32_t new_row) {
 
 }  // namespace
 
+const uint8_t* darkening_table(int32_t which) { return which >= 0 && which < 4 ? g_dark_tables[which] : nullptr; }
+
 vorlak::surface& menu_back_surface() {
     static vorlak::surface s;
     if (!s.has_pixels()) s.create(800, 600);
@@ -322,6 +324,7 @@ void run_front_end() {
             main_window.clear(0);
             fade_to_black();
             view_request = view_centre;
+            resuming_saved_battle = 1;
             run_battle();
             if (scenario_number != -1) after_battle();
             break;

@@ -27,6 +27,10 @@ extern char campaign_script_name[16];
 /// The surface behind the screen that keeps the menu art and the save strip.
 vorlak::surface& menu_back_surface();
 
+/// Darkening tables built by the menu pass: 0 Union overview map, 1 Confederate overview
+/// map, 2 list map, 3 popup art; null outside 0..3.
+const uint8_t* darkening_table(int32_t which);
+
 /// Flushes the main window to the screen and shows it.
 void present_screen();
 

@@ -51,6 +51,7 @@ uint32_t key_by_name(const std::string& name) {
     static const named keys[] = {
         {"ESC", plat::VK_ESCAPE}, {"RETURN", plat::VK_RETURN}, {"SPACE", plat::VK_SPACE},
         {"UP", plat::VK_UP},      {"DOWN", plat::VK_DOWN},     {"PGUP", plat::VK_PRIOR},
+        {"LEFT", plat::VK_LEFT},  {"RIGHT", plat::VK_RIGHT},
         {"PGDN", plat::VK_NEXT},  {"HOME", plat::VK_HOME},     {"END", plat::VK_END},
         {"PLUS", plat::VK_OEM_PLUS}, {"MINUS", plat::VK_OEM_MINUS}, {"TAB", plat::VK_TAB},
     };
@@ -129,10 +130,9 @@ bool run_step() {
     if (word == "key") {
         std::string name;
         while (in >> name) {
-            // "SHIFT+" holds Shift around the key.
-            const bool shifted = name.rfind("SHIFT+", 0) == 0;
-            if (shifted) name = name.substr(6);
-            const uint32_t vk = key_by_name(name);
+            // "SHIFT+S" holds Shift around the key: capitals and the shifted characters.
+            const bool shifted = name.size() > 6 && name.compare(0, 6, "SHIFT+") == 0;
+            const uint32_t vk = key_by_name(shifted ? name.substr(6) : name);
             if (vk == 0) {
                 fail_script("unknown key " + name);
                 return false;

@@ -8,9 +8,9 @@
 // Script lines (blank lines and lines starting with "#" are skipped):
 //   wait <checkpoint>      until the checkpoint has been passed once more than the waits
 //                          before this one consumed
-//   key <name> [<name>..]  presses and releases keys: a letter or digit, ESC, RETURN, SPACE,
+//   key <name> [<name>..]  presses and releases keys: a letter or digit, ESC, RETURN, SPACE, LEFT, RIGHT,
 //                          UP, DOWN, PGUP, PGDN, HOME, END, PLUS, MINUS, NUMPAD0-9, F1-F12;
-//                          "SHIFT+" before a name holds Shift around it
+//                          SHIFT+<name> holds Shift around it
 //   click <x> <y> [right]  a click at a pixel of the 800 x 600 screen
 //   move <x> <y>           the pointer moves there
 //   press <x> <y> [right]  the button goes down there (a drag: press, moves, release)

@@ -51,6 +51,13 @@ std::string default_name() {
 
 }  // namespace
 
+std::string save_outcome_text(int error) {
+    std::string text = error == 0 ? " Game has been saved.\n" : " Game NOT saved.\n";
+    if (error == EACCES) text += " Write access denied.\n";
+    else if (error == ENOSPC) text += " Disk Full.\n";
+    return text + " Press key to continue.\n";
+}
+
 std::string latest_save_value(const std::string& path) {
     const size_t name = path.find_last_of("\\/");
     const size_t dot = path.find('.', name == std::string::npos ? 0 : name + 1);
@@ -67,17 +74,14 @@ int save_game_dialog(int type) {
     }
     const int error = save_and_settle(path.c_str());
     text_buffer[0] = '\0';
+    append(save_outcome_text(error).c_str());
     if (error == 0) {
-        append(" Game has been saved.\n");
+        harness_note(fixed_save_name(type) ? "saved_clock" : "chosen_save_clock", std::to_string(game_clock));
         checkpoint("game_saved");
     } else {
-        append(" Game NOT saved.\n");
         if (battle_screen != nullptr) fill_rect_320(battle_screen, 64, 127, 192, 34, 249);
-        if (error == EACCES) append(" Write access denied.\n");
-        else if (error == ENOSPC) append(" Disk Full.\n");
         harness_note("save_error", std::to_string(error));
     }
-    append(" Press key to continue.\n");
     return 0;
 }
 
@@ -90,12 +94,16 @@ int load_game_dialog(int type) {
     } else {
         char latest[128];
         read_latest_save(latest, sizeof latest);
-        if (!choose(false, latest, path)) return 1;
+        // The window lists the current folder and takes names without a folder.
+        const std::string kept = latest;
+        const size_t cut = kept.find_last_of("\\/");
+        if (!choose(false, cut == std::string::npos ? kept : kept.substr(cut + 1), path)) return 1;
         keep_latest(path);
     }
     std::string version;
     std::string error;
     if (load_game_file(path.c_str(), &error, &version) == 1) {
+        harness_note("loaded_clock", std::to_string(game_clock));
         checkpoint("game_loaded");
         return 0;
     }

@@ -8,6 +8,10 @@
 /// choice then counts as cancelled (fixed names still save and load).
 extern bool (*saved_game_file_window)(bool saving, const char* proposed, std::string& chosen);
 
+/// Installs the library's file window as saved_game_file_window: placed at (68, 52) of the
+/// 640 x 480 layout, 499 x 304, in font 2, over its frames; ".SAV" files of the current folder.
+void install_saved_game_file_window();
+
 /// Saves the game. Types 4, 5 and 6 write "autosave.sav", "quit.sav" and "end.sav"; any
 /// other type lets the player choose the file (proposing "<side>_<title> <clock>.sav") and
 /// makes the choice "Latest Save". 1 when the player cancelled, else 0, with the outcome
@@ -22,6 +26,11 @@ int load_game_dialog(int type);
 
 /// save_game_dialog and, unless cancelled, its outcome shown until a key or click.
 int32_t save_game_and_report(int32_t type);
+
+/// The outcome of a save that ended with system error `error` (0: saved), as the player
+/// reads it: saved or not, the reason for no write access (13) and a full disk (28), and
+/// the request for a key.
+std::string save_outcome_text(int error);
 
 /// The path a file window returns, cut at its first "." (of the file's name): the value kept
 /// as "Latest Save".

@@ -158,8 +158,9 @@ int write_save_file(const char* path);
 int save_and_settle(const char* path);
 
 /// The proposed file name of a manual save: `side_label` (label 205 or 204), "_", the title
-/// cut at its first ":", " ", the clock text and ".sav"; ":", "/", "\" and control
-/// characters become "_", and no dot is left just before ".sav".
+/// cut at its first ":", " ", the clock text and ".sav"; ":", "/", "\", "*", "?", quotes,
+/// "<", ">", "|" and control characters become "_", and dots are left out (a name is kept
+/// as "Latest Save" up to its first dot).
 std::string default_save_name(const std::string& side_label, const char* title, const std::string& clock_text);
 
 /// The fixed file name of save types 4, 5 and 6, or nullptr for a file the player chooses.

@@ -1,6 +1,8 @@
 /** @file save_game_file.cpp Saved-game files: safe writing through a renamed temporary, checked loading, file names. */
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -74,8 +76,11 @@ std::string default_save_name(const std::string& side_label, const char* title, 
     if (colon != std::string::npos) name.resize(colon);
     name += " " + clock_text;
     for (char& c : name)
-        if (c == ':' || c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32 || c == 127) c = '_';
-    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
+        if (std::strchr(":/\\*?\"<>|", c) != nullptr || static_cast<unsigned char>(c) < 32 || c == 127) c = '_';
+    // Dots go: "Latest Save" keeps a name up to its first dot, so a name with a dot inside
+    // ("9:43 a.m.") would not be found again.
+    name.erase(std::remove(name.begin(), name.end(), '.'), name.end());
+    while (!name.empty() && name.back() == ' ') name.pop_back();
     if (name.empty()) name = "_";
     return name + ".sav";
 }

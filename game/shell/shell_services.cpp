@@ -28,25 +28,6 @@ struct used_forces_at_load {
 } const g_used_forces_at_load;
 }  // namespace
 
-void choose_side_screen() {
-    const service_recorder* r = current_service_recorder();
-    player_side = r ? r->side_choice : -1;
-}
-
-int choose_opponent_and_options() {
-    play_sound(33, 100, 0, 0, 0);
-    if (!(battle_mode_flags & 0x10)) return 0;
-    const service_recorder* r = current_service_recorder();
-    return r ? r->opponent_choice : 1;
-}
-
-int run_options_screen() {
-    const service_recorder* r = current_service_recorder();
-    return r ? r->options_choice : 1;
-}
-
-
-void fade_to_black() {}
 
 bool world_to_overview_xy(int32_t x, int32_t y, int32_t& sx, int32_t& sy) {
     const int64_t ox = static_cast<int64_t>(x) * 425 / 67 / 512 + 175;

@@ -19,10 +19,12 @@
 #include "game/model/geometry.h"
 #include "game/model/map_files.h"
 #include "game/shell/battle_dialogs.h"
+#include "game/model/scenario_picker.h"
 #include "game/shell/after_action.h"
 #include "game/shell/battle_overlay_frame.h"
 #include "game/shell/film_window.h"
 #include "game/shell/front_end.h"
+#include "game/shell/front_end_pieces.h"
 #include "game/shell/game_fonts.h"
 #include "game/shell/harness.h"
 #include "game/shell/input_record.h"
@@ -115,6 +117,22 @@ void install_battle_pieces() {
     install_multiplayer_pieces();
 }
 
+/// The scenario picker draws on the main window in the game's fonts; while it and its prompts
+/// wait, the harness's script goes on.
+void install_scenario_picker() {
+    picker_setup setup;
+    setup.screen = &main_window;
+    setup.palette = &main_palette;
+    setup.font = game_font(2);
+    setup.small_font = game_font(10);
+    setup.idle = [] {
+        harness_service();
+        return int32_t{1};
+    };
+    set_picker_setup(setup);
+    if (!shell_hook_table.pick_scenario) shell_hook_table.pick_scenario = pick_scenario;
+}
+
 /// The lobby road: a battle set up by the multiplayer screens, run at once.
 void run_lobby_battle() {
     reset_battle_tables();
@@ -186,6 +204,8 @@ int win_main() {
     }
     install_film_host();
     install_battle_pieces();
+    install_front_end_pieces();
+    install_scenario_picker();
     main_window.clear(0);
     main_window.show();
     plat::set_focus(main_window.hwnd());

@@ -52,6 +52,8 @@ void show_video_screen(const char* name) {
         const vorlak::rect inner{79, 59, 721, 541};
         main_window.draw_flat_frame(&inner, 0);
         draw_design_text(main_window, 3, text_buffer, 160, 10, 255, true, true);
+        // The loading line goes through text_buffer: keep the caller's title drawn first.
+        if (load_text("menu", "LOADINGVIDEO", 0) == 0) draw_design_text(main_window, 3, text_buffer, 160, 112, 255, true, true);
     }
     present_screen();
     const bool on_load = vorlak::present_on_load();

@@ -19,6 +19,8 @@ expect() { grep -Eq "$1" dump.txt || fail "dump lacks /$1/"; }
 cat > script.txt <<'SCRIPT'
 wait main_menu
 key 3
+wait scenario_picker
+key RETURN
 wait tutorial_modal
 shot lesson_pointer.bmp
 key RETURN
@@ -38,6 +40,7 @@ PLAT_BACKEND=null SDL_AUDIODRIVER=dummy MARRO_SCRIPT=script.txt MARRO_DUMP=dump.
 rc=$?
 set -e
 [ "$rc" -eq 0 ] || fail "exit code $rc"
+expect '^checkpoint scenario_picker 1$'
 expect '^checkpoint tutorial_started 1$'
 expect '^checkpoint tutorial_START 1$'
 expect '^checkpoint tutorial_FINISHED 1$'

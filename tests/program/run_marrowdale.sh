@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Runs the whole program in a fresh folder and checks the road it took from its exit dump.
 #   run_marrowdale.sh null <game directory> <output folder>
-#     headless: menu, a single battle at the fastest speed to its end, its report with the
+#     headless: menu, the scenario picker, the side choice, a single battle at the fastest speed to its end, its report with the
 #     awards, the report's main-menu button, back to the menu, Esc.
+#   run_marrowdale.sh campaign <game directory> <output folder>
+#     headless: the campaign row, side choice, opposing general, battle options, the opening
+#     film and the briefing skipped by keys, the first battle started, then quit.
 #   run_marrowdale.sh battle <game directory> <output folder>
 #     headless: a battle fought with keys and clicks (select, order, drag, right-click help,
 #     the menus, end now), its screens kept as pictures in the output folder.
@@ -12,7 +15,7 @@
 set -euo pipefail
 mode=$1 game=$2 out=$3
 mkdir -p "$out"
-rm -f "$out"/"$mode"_*
+rm -f "$out"/xvfb_* "$out"/null_dump.txt
 work=$(mktemp -d "${TMPDIR:-/tmp}/marro-program-XXXXXX")
 xvfb_pid=""
 game_pid=""
@@ -35,12 +38,17 @@ if [ "$mode" = null ]; then
   cat > script.txt <<'SCRIPT'
 wait main_menu
 key 1
-# The first battle at the easiest level greets with a tip: no more tips, then OK.
-wait tip_shown
-pause 300
-click 256 352
-pause 100
+wait scenario_picker
+pause 400
+shot picker.bmp
 key RETURN
+wait side_choice
+key U
+wait briefing_scene
+key SPACE
+wait objectives_briefing
+pause 300
+key SPACE
 wait battle_started
 key PLUS
 key PLUS
@@ -79,11 +87,57 @@ SCRIPT
   expect '^exit 0$'
   grep -q quit_question dump.txt && fail "Esc in the menu must quit without the question"
   cp dump.txt "$out/null_dump.txt"
-  for f in report_first report_end; do
+  expect '^checkpoint scenario_picker 1$'
+  expect '^checkpoint side_choice 1$'
+  for f in picker report_first report_end; do
     [ -f "$f.bmp" ] || fail "no $f screenshot"
     convert "$f.bmp" "$out/$f.png" 2>/dev/null || cp "$f.bmp" "$out/"
   done
   echo "whole road passed"
+  exit 0
+fi
+
+if [ "$mode" = campaign ]; then
+  cat > script.txt <<'SCRIPT'
+wait main_menu
+key 2
+wait side_choice
+key U
+wait general_choice
+key 3
+wait options_screen
+key RETURN
+wait briefing_scene
+key SPACE
+wait objectives_briefing
+pause 200
+key SPACE
+wait battle_started
+pause 300
+key ESC
+wait quit_question
+key Y
+wait main_menu
+key ESC
+SCRIPT
+  set +e
+  PLAT_BACKEND=null SDL_AUDIODRIVER=dummy MARRO_SCRIPT=script.txt MARRO_DUMP=dump.txt timeout 300 ./marrowdale
+  rc=$?
+  set -e
+  [ "$rc" -eq 0 ] || fail "exit code $rc"
+  expect '^checkpoint side_choice 1$'
+  expect '^checkpoint general_choice 1$'
+  expect '^checkpoint options_screen 1$'
+  expect '^checkpoint briefing 1$'
+  expect '^checkpoint briefing_scene 1$'
+  expect '^checkpoint objectives_briefing 1$'
+  expect '^checkpoint battle_started 1$'
+  expect '^checkpoint shutdown 1$'
+  expect '^next_script marro00.scn$'
+  expect '^script done$'
+  expect '^exit 0$'
+  cp dump.txt "$out/campaign_dump.txt"
+  echo "campaign road passed"
   exit 0
 fi
 
@@ -171,11 +225,20 @@ move 400 300
 pause 700
 shot $out/xvfb_menu.bmp
 key 1
-wait tip_shown
-pause 500
-click 256 352
-pause 100
+wait scenario_picker
+pause 700
+shot $out/xvfb_picker.bmp
 key RETURN
+wait side_choice
+pause 300
+key U
+wait briefing_scene
+pause 700
+shot $out/xvfb_briefing.bmp
+key SPACE
+wait objectives_briefing
+pause 300
+key SPACE
 wait battle_started
 pause 1500
 shot $out/xvfb_battle.bmp
@@ -209,5 +272,5 @@ expect '^checkpoint quit_question 1$'
 expect '^checkpoint battle_ended 1$'
 expect '^checkpoint main_menu 2$'
 expect '^exit 0$'
-for f in xvfb_menu xvfb_battle; do convert "$out/$f.bmp" "$out/$f.png" 2>/dev/null || true; done
+for f in xvfb_menu xvfb_picker xvfb_briefing xvfb_battle; do convert "$out/$f.bmp" "$out/$f.png" 2>/dev/null || true; done
 echo "windowed run passed"

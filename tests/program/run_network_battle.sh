@@ -61,7 +61,7 @@ done
 for i in $(seq 0 $((players - 1))); do
   (cd "$work/p$i" && exec env PLAT_BACKEND=null SDL_AUDIODRIVER=dummy MARRO_NET_LOBBY=lobby.txt \
      MARRO_NET_PORT_BASE="$port" MARRO_NET_PORT_COUNT=8 MARRO_NET_FAULTS="$faults" \
-     MARRO_SCRIPT=script.txt MARRO_DUMP=dump.txt timeout 400 "$work/p$i/marrowdale" > out.txt 2> err.txt) &
+     MARRO_SCRIPT=script.txt MARRO_DUMP=dump.txt timeout -k 5 400 "$work/p$i/marrowdale" > out.txt 2> err.txt) &
   pids+=($!)
   sleep 1
 done

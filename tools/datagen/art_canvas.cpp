@@ -121,6 +121,10 @@ std::string encode_png(const canvas& c, int zoom) {
             raw.push_back(static_cast<char>(col.b));
         }
     }
+    return encode_rgb_png(width, height, raw);
+}
+
+std::string encode_rgb_png(int width, int height, const std::string& raw) {
     // zlib stream of stored blocks.
     std::string z;
     z.push_back(0x78);

@@ -8,6 +8,7 @@
 #include "battlefield.h"
 #include "films.h"
 #include "flat_map.h"
+#include "front_art.h"
 #include "sounds_battle.h"
 #include "heights.h"
 #include "list_pictures.h"
@@ -32,6 +33,14 @@ int main(int argc, char** argv) {
 
     // The battle sounds too (the spoken lines take a while).
     if (argc > 2 && std::strcmp(argv[2], "--sounds") == 0) return datagen::write_battle_sounds(dir) ? 0 : 1;
+    // The front-end and briefing pictures and sounds: datagen <dir> --front <scripts> [<preview>].
+    if (argc > 3 && std::strcmp(argv[2], "--front") == 0) {
+        const std::string shots = argc > 4 ? argv[4] : "";
+        return datagen::write_briefing_art(field, dir, shots) && datagen::write_screen_art(dir, shots) &&
+                       datagen::write_briefing_sounds(argv[3], dir)
+                   ? 0
+                   : 1;
+    }
     // The films are made by a run of their own, so that the build makes them beside the rest.
     if (argc > 2 && std::strcmp(argv[2], "--films") == 0) return datagen::write_films(field, dir + "/video") ? 0 : 1;
 

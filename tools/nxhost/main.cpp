@@ -48,6 +48,7 @@
 #include "plat/backend.h"
 #include "plat/input.h"
 #include "plat/messages.h"
+#include "plat/profile.h"
 #include "plat/screen.h"
 #include "plat/window.h"
 
@@ -167,9 +168,14 @@ void launch(const host_state& h, const std::string& program, const std::vector<s
     std::vector<pid_t> started;
     for (size_t i = 0; i < folders.size(); ++i) {
         const fs::path folder = folders[i];
-        std::error_code ec;
-        fs::copy_file(h.plugin_folder / "Marrowdale.INI", folder / "Marrowdale.INI", fs::copy_options::overwrite_existing,
-                      ec);
+        // The offer's keys join whatever settings the game's folder has already.
+        const std::string from = (h.plugin_folder / "Marrowdale.INI").string();
+        const std::string to = (folder / "Marrowdale.INI").string();
+        for (const char* key : {"SCENARIO", "RANDOM TYPE", "RANDOM CODE", "SCENARIO NAME", "DIFFICULTY"}) {
+            char value[128] = {};
+            plat::get_private_profile_string("NXCONFIG", key, "", value, sizeof value, from.c_str());
+            plat::write_private_profile_string("NXCONFIG", key, value, to.c_str());
+        }
         write_connection_file(folder, i == 0, i == 0 ? "Host" : "Guest");
         const pid_t pid = fork();
         if (pid == 0) {

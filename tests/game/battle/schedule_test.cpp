@@ -145,4 +145,19 @@ TEST_F(Schedule, AnEndCodeSetDuringATickEndsItAfterItsJobs) {
     EXPECT_FALSE(battle_mode_flags & BATTLE_RUNNING);
 }
 
+TEST_F(Schedule, ALoadedBattleKeepsItsDeadlineAndCountdowns) {
+    battle_deadline = 800 * TICKS_PER_MINUTE;  // moved past the scenario's end by a capture
+    minutes_to_end = 12;
+    minutes_left = 7;
+    resuming_saved_battle = 1;
+    begin_battle_schedule();
+    EXPECT_EQ(battle_deadline, 800 * TICKS_PER_MINUTE);
+    EXPECT_EQ(minutes_to_end, 12);
+    EXPECT_EQ(minutes_left, 7);
+    EXPECT_EQ(resuming_saved_battle, 0) << "only the start right after the load keeps them";
+    begin_battle_schedule();
+    EXPECT_EQ(battle_deadline, 780 * TICKS_PER_MINUTE);
+    EXPECT_EQ(minutes_left, 30);
+}
+
 }  // namespace

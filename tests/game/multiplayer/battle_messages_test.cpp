@@ -101,6 +101,15 @@ TEST(BattleMessages, BarrierCountsOnlyTheRightStepFromTheRightPlayer) {
     EXPECT_EQ(barrier_mask, 0);
     f.deliver(0, {GM_BARRIER, 104});
     EXPECT_EQ(barrier_mask, 1);
+    // The host repeats the step before: its answer went missing, so it is given again.
+    last_answered_step = 103;
+    f.take_sent();
+    f.deliver(0, {GM_BARRIER, 103});
+    auto sent = f.take_sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].bytes, (std::vector<uint8_t>{GM_BARRIER, 103}));
+    EXPECT_EQ(sent[0].to, 0x10000u);
+    last_answered_step = -1;
     // On the host, the clients' answers count.
     network_battle_fixture h(3, 0);
     barrier_step = 300 & 0xFF;  // compared as one byte

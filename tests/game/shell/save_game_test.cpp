@@ -312,7 +312,13 @@ TEST_F(SaveGame, AReadOnlyFolderReportsAccessDenied) {
     ASSERT_EQ(write_save_file(path.c_str()), 0);
     const std::vector<uint8_t> first = save_game_bytes();
     fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec);
-    if (::access(ro.c_str(), W_OK) == 0) GTEST_SKIP() << "permissions do not bind this user";
+    if (::access(ro.c_str(), W_OK) == 0) {
+        // Folder permissions do not bind this user; the system's own read-only folder does.
+        ASSERT_FALSE(fs::exists("/sys/marro.sav"));
+        EXPECT_EQ(write_save_file("/sys/marro.sav"), EACCES);
+        EXPECT_FALSE(fs::exists("/sys/.saving.tmp"));
+        return;
+    }
     game_clock = 1;
     EXPECT_EQ(write_save_file(path.c_str()), EACCES);
     std::ifstream in(path, std::ios::binary);
@@ -331,7 +337,9 @@ TEST(SaveNames, DefaultNamesAreSafe) {
         {"Union", "Kellan Ford: The Second Day", "10:30", "Union_Kellan Ford 10_30.sav"},
         {"Rebel", "Hill/Mill\\Gap", "9:05", "Rebel_Hill_Mill_Gap 9_05.sav"},
         {"Union", "Tab\tEnd", "12:00", "Union_Tab_End 12_00.sav"},
+        {"Rebel", "Who? *Here* <a|b>", "1:00", "Rebel_Who_ _Here_ _a_b_ 1_00.sav"},
         {"Union", "Dots", "...", "Union_Dots.sav"},
+        {"Union", "St. Ann", "9:43 a.m.", "Union_St Ann 9_43 am.sav"},
         {"", "", "", "_.sav"},
     };
     for (const name_case& c : cases) EXPECT_EQ(default_save_name(c.label, c.title, c.clock), c.expected) << c.title;

@@ -82,7 +82,7 @@ TEST_F(startup_test, a_stored_marker_alone_is_no_first_run) {
 TEST_F(startup_test, a_tutorial_never_writes_the_preferences) {
     const std::string settings = "Interface Pref.=-2147221504\r\nWindowed Mode=1\r\n";
     write_settings(settings);
-    EXPECT_EQ(run("wait main_menu\nkey 3\nwait battle_started\nkey ESC\nwait quit_question\nkey Y\n"
+    EXPECT_EQ(run("wait main_menu\nkey 3\nwait scenario_picker\nkey RETURN\nwait battle_started\nkey ESC\nwait quit_question\nkey Y\n"
                   "wait main_menu\nkey ESC\n"),
               0);
     EXPECT_EQ(checkpoint_count("battle_ended"), 1);
@@ -97,7 +97,7 @@ TEST_F(startup_test, a_single_battle_runs_to_its_end_and_comes_back_to_the_menu)
     battle_loop_calls.after_pass = [] { g_clock_at_end = game_clock; };
     // At the end the report: a click past the first page, the three awards on the field,
     // then its main-menu button.
-    EXPECT_EQ(run("wait main_menu\nkey 1\nwait battle_started\nkey PLUS\nkey PLUS\nwait report_continue\n"
+    EXPECT_EQ(run("wait main_menu\nkey 1\nwait scenario_picker\nkey RETURN\nwait side_choice\nkey U\nwait battle_started\nkey PLUS\nkey PLUS\nwait report_continue\n"
                   "click 400 540\nwait award_shown\nclick 400 300\nwait award_shown\nclick 400 300\n"
                   "wait award_shown\nclick 400 300\nwait battle_report_end\nclick 700 540\nwait battle_ended\n"
                   "wait main_menu\nkey ESC\n"),

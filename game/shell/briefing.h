@@ -1,0 +1,31 @@
+/** @file briefing.h The overview map, panning the battle view, the battle palette and the objectives fly-over before a battle. */
+#pragma once
+#include <cstdint>
+#include <vector>
+
+/// Loads the side's overview map into the screen with every place's name, keeps a copy in
+/// work_surface and presents it.
+void show_overview_map();
+namespace vorlak {
+class surface;
+}
+/// The copy of the overview map behind the screen (the fly-over zooms out of it).
+vorlak::surface& overview_surface();
+
+/// Steps of a pan over (dx, dy) map units: distance * 2 / 640, 1 to 20.
+int32_t pan_steps(int32_t dx, int32_t dy);
+/// Moves the battle view to (x, y) in pan_steps steps, drawing each; 1 when the player
+/// interrupted (the view then jumps there), 0 after all steps.
+int32_t pan_map_to(int32_t x, int32_t y);
+
+/// Tint of the battle palette for a battle starting at `minute` of the day, in percents of
+/// red, green and blue: warm before 10:00, blue after 18:00, else none (all 100).
+void battle_tint_for_minute(int32_t minute, int32_t& red, int32_t& green, int32_t& blue);
+/// Reloads "stuff.pcx" into the main palette, tints it by the start time and applies it.
+void restore_battle_palette();
+
+/// The stops of the fly-over for a side: -1 (the objectives), the slots of the formation
+/// heads that get a stop at the current difficulty, then 200 (the summary).
+std::vector<int32_t> briefing_stops(int32_t side);
+/// The fly-over over the objectives and the side's formations, with spoken words.
+void play_objectives_briefing(int32_t side);

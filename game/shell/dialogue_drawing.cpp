@@ -1,0 +1,199 @@
+/** @file dialogue_drawing.cpp The pictures of a briefing: the scene with its portraits, the overview map, and the animation of markers and pointing hands. */
+#include <cstdio>
+#include <cstring>
+
+#include "game/battle/battle_services.h"
+#include "game/battle/view_state.h"
+#include "game/shell/briefing.h"
+#include "game/shell/dialogue_run.h"
+#include "game/shell/front_end.h"
+#include "game/shell/game_fonts.h"
+#include "game/shell/input_record.h"
+#include "game/shell/main_window.h"
+#include "game/shell/screen_text.h"
+#include "game/shell/shell_services.h"
+#include "plat/clock.h"
+#include "vorlak/core/pump.h"
+#include "vorlak/graphics/blit_scale.h"
+#include "vorlak/graphics/palette.h"
+
+namespace {
+
+/// Colour 10 (the first colour of every picture) is the transparent colour of our art.
+constexpr int32_t CUT_KEY = 10;
+
+struct hand_art {
+    const char* pictures[2];
+    int32_t offset_x, offset_y;
+};
+// [side][left, right]: the picture of the resting and of the moving hand, and the pixel of
+// the picture that touches the point.
+const hand_art HANDS[2][2] = {
+    {{{"dialogs\\uhanl2.pcx", "dialogs\\uhanl.pcx"}, 776, 100}, {{"dialogs\\uhanr2.pcx", "dialogs\\uhanr.pcx"}, 24, 228}},
+    {{{"dialogs\\chanl2.pcx", "dialogs\\chanl.pcx"}, 746, 114}, {{"dialogs\\chanr.pcx", "dialogs\\chanr2.pcx"}, 86, 245}},
+};
+
+/// "dialogs\usce00.pcx" and friends with the side letter and the script's digits put in.
+void side_name(char* out, size_t size, const char* pattern, int32_t side, int32_t number) {
+    std::snprintf(out, size, "%s", pattern);
+    char* base = std::strrchr(out, '\\');
+    base = base ? base + 1 : out;
+    if (base[0] == 'u' && side == 1) base[0] = 'c';
+    if (char* digits = std::strstr(base, "00")) {
+        digits[0] = static_cast<char>('0' + (number / 10) % 10);
+        digits[1] = static_cast<char>('0' + number % 10);
+    }
+}
+
+/// The point of a cell on the overview picture.
+void cell_point(int32_t cx, int32_t cy, int32_t& sx, int32_t& sy) {
+    world_to_overview_xy(cx * 512 + 256, cy * 512 + 256, sx, sy);
+}
+
+void draw_hand(dialogue_run& run, int32_t which, int32_t x, int32_t y, int32_t frame, int32_t hop) {
+    vorlak::sprite& s = run.hand_frames[which][frame].has_pixels() ? run.hand_frames[which][frame] : run.hand_frames[which][0];
+    if (!s.has_pixels()) return;
+    int32_t px = 0, py = 0;
+    cell_point(x, y, px, py);
+    const hand_art& art = HANDS[run.side][which];
+    if (run.marker_table) s.blit_shadow_only(&main_window, px - art.offset_x, py - art.offset_y, run.marker_table);
+    s.blit(&main_window, CUT_KEY, px - art.offset_x, py - art.offset_y - 2 * hop - 4);
+}
+
+void draw_marker(dialogue_run& run, const dialogue_marker& m, int32_t x, int32_t y) {
+    int32_t px = 0, py = 0;
+    cell_point(x, y, px, py);
+    vorlak::sprite& icon = run.marker_icons[m.icon + DIALOGUE_ICON_COUNT * run.side];
+    if (icon.has_pixels()) {
+        if (run.marker_table) icon.blit_shadow_only(&main_window, px - 17, py - 17, run.marker_table);
+        icon.blit(&main_window, CUT_KEY, px - 20, py - 20);
+    }
+    if (m.name[0] != '.') {
+        const int32_t colour = m.icon < 8 || m.icon == 16 ? 254 : 255;
+        draw_pixel_text(main_window, 2, m.name, px, py - 20 - 10 - 16, colour, true, true);
+    }
+}
+
+}  // namespace
+
+const uint8_t* overview_dark_table(int32_t side) { return darkening_table(side == 1 ? 1 : 0); }
+
+void load_dialogue_art(dialogue_run& run) {
+    vorlak::surface sheet;
+    for (int which = 0; which < 2; ++which)
+        for (int frame = 0; frame < 2; ++frame)
+            if (sheet.load_picture(HANDS[run.side][which].pictures[frame], nullptr, 10, 236) == vorlak::OK)
+                run.hand_frames[which][frame].cut(&sheet, CUT_KEY, 0, 0, 800, 300, nullptr);
+    // The marker icons: 20 per side in rows of ten, 40 x 40 each.
+    if (sheet.load_picture("dialogs\\markers.pcx", nullptr, 10, 236) == vorlak::OK)
+        for (int i = 0; i < 2 * DIALOGUE_ICON_COUNT; ++i)
+            run.marker_icons[i].cut(&sheet, CUT_KEY, (i % 10) * 40, (i / 10) * 40, 40, 40, nullptr);
+}
+
+bool draw_dialogue_scene(dialogue_run& run) {
+    map_shown = 0;
+    char name[64];
+    if (!run.scene_loaded) {
+        run.scene_loaded = true;
+        if (main_window.load_picture(run.side == 1 ? "dialogs\\cscenbk.pcx" : "dialogs\\uscenbk.pcx", &main_palette, 10, 236) !=
+            vorlak::OK)
+            return false;
+        main_palette.apply();
+        vorlak::surface picture;
+        side_name(name, sizeof name, "dialogs\\usce00.pcx", run.side, run.number);
+        if (picture.load_picture(name, nullptr, 10, 236) != vorlak::OK) return false;
+        run.scene_sprite.cut(&picture, CUT_KEY, 0, 0, 800, 600, nullptr);
+        side_name(name, sizeof name, "dialogs\\usgn00.pcx", run.side, run.number);
+        if (picture.load_picture(name, nullptr, 10, 236) == vorlak::OK) {
+            static const int32_t cut_x[3] = {0, 620, 180};
+            for (int i = 0; i < 3; ++i) run.portraits[i].cut(&picture, 265, cut_x[i], 400, 180, 180, nullptr);
+        }
+        run.scene_sprite.blit(&main_window, CUT_KEY, 0, 0);
+        if (!run.backdrop.has_pixels()) run.backdrop.create(800, 600);
+        main_window.copy_to(&run.backdrop, 0, 0, 0, 0, 800, 600);
+    } else if (run.backdrop.has_pixels()) {
+        run.backdrop.copy_to(&main_window, 0, 0, 0, 0, 800, 600);
+    }
+    present_screen();
+    return true;
+}
+
+void show_dialogue_map(dialogue_run& run, int32_t x, int32_t y) {
+    view_centre = {x * 512 + 256, y * 512 + 256};
+    if (run.silent || (interface_prefs & (1 << 8))) return;
+    main_window.clear(0);
+    fade_to_black();
+    show_overview_map();
+    run.marker_table = overview_dark_table(run.side);
+    if (!run.backdrop.has_pixels()) run.backdrop.create(800, 600);
+    main_window.copy_to(&run.backdrop, 0, 0, 0, 0, 800, 600);
+    map_shown = 1;
+}
+
+void animate_dialogue(dialogue_run& run) {
+    const int32_t S = marker_steps();
+    const int32_t H = hand_steps();
+    bool markers_move = false, hands_move = false;
+    for (int32_t i = 0; i < dialogue_markers_used; ++i)
+        if (dialogue_markers[i].x >= 0 && dialogue_markers[i].target_x >= 0) markers_move = true;
+    for (const dialogue_hand& h : run.hands)
+        if (h.target_x != -1) hands_move = true;
+    const int32_t last = markers_move || hands_move ? S : 0;
+    const int32_t first = run.delay == 0 ? last : 0;
+    const int32_t m = hands_move ? 2 : 1;
+    const uint32_t step_ms = run.delay == 0 ? 0u : static_cast<uint32_t>(1200 / (2 * S) * 3 * m);
+    for (int32_t t = first; t <= last; ++t) {
+        const uint32_t start = plat::now_ms();
+        const bool draw = !run.silent && run.backdrop.has_pixels();
+        if (draw) {
+            run.backdrop.copy_to(&main_window, 0, 0, 0, 0, 800, 600);
+            int32_t speaker = run.speaker;
+            if (run.side == 0 && run.voice_open && run.voice) {
+                const int64_t cues = run.voice->cues_passed();
+                if (cues > 0 && (cues & 1) && speaker < 2) speaker ^= 1;
+            }
+            vorlak::sprite& face = run.portraits[speaker < 0 || speaker > 2 ? 0 : speaker];
+            if (face.has_pixels()) face.blit(&main_window, 0, speaker == 1 ? 600 : 10, 24);
+        }
+        for (int32_t i = 0; i < dialogue_markers_used; ++i) {
+            dialogue_marker& mk = dialogue_markers[i];
+            if (mk.x < 0) continue;
+            int32_t x = mk.x, y = mk.y;
+            if (mk.target_x >= 0) {
+                x = mk.x + (mk.target_x - mk.x) * t / (S > 0 ? S : 1);
+                y = mk.y + (mk.target_y - mk.y) * t / (S > 0 ? S : 1);
+            }
+            if (draw && map_shown) draw_marker(run, mk, x, y);
+            if (t == last && mk.target_x >= 0) {
+                mk.x = mk.target_x;
+                mk.y = mk.target_y;
+                mk.target_x = -1;
+            }
+        }
+        for (int32_t which = 0; which < 2; ++which) {
+            dialogue_hand& h = run.hands[which];
+            int32_t x = h.x, y = h.y, hop = 0, frame = 0;
+            if (h.target_x != -1) {
+                const int32_t tt = t < H ? t : H;
+                x = hand_ease(h.x * 512, h.target_x * 512, tt, H) / 512;
+                y = hand_ease(h.y * 512, h.target_y * 512, tt, H) / 512;
+                hop = hand_hop(tt, H);
+                const int32_t dx = h.target_x - h.x, dy = h.target_y - h.y;
+                const int32_t length = dx * dx + dy * dy;
+                frame = tt >= 2 && tt < H - 2 && length >= 40 * 40 ? 1 : 0;
+            }
+            if (draw && map_shown) draw_hand(run, which, x, y, frame, hop);
+            if (t == last && h.target_x != -1) {
+                h.x = h.target_x;
+                h.y = h.target_y;
+                h.target_x = -1;
+            }
+        }
+        if (draw) present_screen();
+        while (step_ms != 0 && plat::now_ms() - start < step_ms) {
+            vorlak::pump_other_messages();
+            if (interrupt_if_input(run)) break;
+            plat::sleep_ms(2);
+        }
+    }
+}

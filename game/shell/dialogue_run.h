@@ -1,0 +1,48 @@
+/** @file dialogue_run.h The state of one script run, shared by the line loop and the drawing of its scene and animations. */
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "game/shell/dialogue_script.h"
+#include "vorlak/graphics/sprite.h"
+#include "vorlak/graphics/surface.h"
+
+/// A pointing hand: position and target in map cells (target x -1: none).
+struct dialogue_hand {
+    int32_t x, y;
+    int32_t target_x, target_y;
+};
+
+struct dialogue_run {
+    int32_t side = 0;
+    int32_t number = 0;        ///< the script's two digits
+    bool silent = false;
+    int32_t delay = 5;         ///< hundredths per text line
+    int32_t speaker = 0;
+    bool scene_pending = true;  ///< the next text line draws the scene
+    bool animate_pending = false;
+    bool scene_loaded = false;  ///< the scene pictures were loaded once
+    dialogue_hand hands[2] = {{-40, 65, -1, -1}, {107, 32, -1, -1}};
+    vorlak::sprite hand_frames[2][2];  ///< [left/right][resting/moving]
+    vorlak::sprite scene_sprite;
+    vorlak::sprite portraits[3];
+    vorlak::sprite marker_icons[2 * DIALOGUE_ICON_COUNT];
+    vorlak::surface backdrop;   ///< what an animation step restores
+    const uint8_t* marker_table = nullptr;
+    std::unique_ptr<narration> voice;
+    bool voice_open = false;
+};
+
+/// A key or click waiting: flushes it and makes the run silent (delay 0). True when one was.
+bool interrupt_if_input(dialogue_run& run);
+/// Loads the hand pictures and the marker icons of the run's side (missing ones stay empty).
+void load_dialogue_art(dialogue_run& run);
+/// Draws the scene of the first text line (pictures, portraits, ambient loop and narration
+/// are the caller's); false when a scene picture is missing.
+bool draw_dialogue_scene(dialogue_run& run);
+/// One text line after commands: markers and hands move in their steps.
+void animate_dialogue(dialogue_run& run);
+/// The overview map of command M, shown on the screen and kept as the backdrop.
+void show_dialogue_map(dialogue_run& run, int32_t x, int32_t y);
+/// The darkening table of a side's overview map (built by the menu pass).
+const uint8_t* overview_dark_table(int32_t side);

@@ -1,0 +1,62 @@
+/** @file save_file_window.cpp The file window of the save and load dialogs: placed and framed on the screen, ".SAV" files of the current folder. */
+#include <string>
+
+#include "game/battle/screen_layout.h"
+#include "game/shell/game_fonts.h"
+#include "game/shell/harness.h"
+#include "game/shell/input_record.h"
+#include "game/shell/main_window.h"
+#include "game/shell/save_dialogs.h"
+#include "vorlak/dialog/file_window.h"
+#include "vorlak/graphics/surface.h"
+
+namespace {
+
+/// The frames the window stands in, on the screen behind it (640 x 480 layout).
+void draw_backdrop(vorlak::surface& s) {
+    const int32_t l = scale_from_640(55), t = scale_from_640(39), r = scale_from_640(583), b = scale_from_640(439);
+    s.fill_rect_xywh(l, t, r - l, b - t, 255);
+    for (int32_t i = 0; i < 3; ++i) s.draw_bevel_ltrb(l + i, t + i, r - 1 - i, b - 1 - i, i % 2 ? 0 : 249, i % 2 ? 0 : 249);
+    const int32_t wl = scale_from_640(68), wt = scale_from_640(52);
+    const int32_t wr = wl + scale_from_640(499), wb = wt + scale_from_640(304);
+    for (int32_t i = 1; i <= 2; ++i) s.draw_bevel_ltrb(wl - i, wt - i, wr - 1 + i, wb - 1 + i, 249, 249);
+}
+
+/// The modal loop's idle step: the program's scripted input goes on while the window runs.
+int32_t keep_serving() {
+    harness_service();
+    return quit_flag ? 0 : 1;
+}
+
+bool run_window(bool saving, const char* proposed, std::string& chosen) {
+    // What the window stands over comes back when it closes.
+    vorlak::surface behind;
+    const bool kept = behind.create(800, 600) == vorlak::OK && main_window.copy_to(&behind, 0, 0, 0, 0, 800, 600) == vorlak::OK;
+    draw_backdrop(main_window);
+    main_window.flush();
+    vorlak::file_window w;
+    const int32_t width = scale_from_640(499), height = scale_from_640(304);
+    if (w.create(saving ? "Save" : "Load", game_font(2), width, height, 0, 0, 0, 0) != vorlak::OK) {
+        w.destroy();
+        return false;
+    }
+    w.move(scale_from_640(68), scale_from_640(52));
+    w.set_extension(".SAV");
+    w.set_pattern(".");
+    // The window holds names of up to 64 characters: a longer proposal keeps its start.
+    std::string name = proposed != nullptr ? proposed : "";
+    if (name.size() > 64) name = name.substr(0, 60) + ".sav";
+    w.set_file_name(name.c_str());
+    const char* path = saving ? w.run_save(keep_serving) : w.run_load(keep_serving);
+    if (path != nullptr) chosen = path;
+    w.destroy();
+    if (kept) behind.copy_to(&main_window, 0, 0, 0, 0, 800, 600);
+    main_window.flush();
+    return path != nullptr;
+}
+
+}  // namespace
+
+void install_saved_game_file_window() {
+    if (saved_game_file_window == nullptr) saved_game_file_window = run_window;
+}

@@ -1,0 +1,300 @@
+/** @file dialogue_script_test.cpp The briefing script language: line kinds, commands, markers, easing, answers, next names, and whole runs of scripts. */
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "game/model/battle_tables.h"
+#include "game/shell/dialogue_script.h"
+#include "game/shell/front_end.h"
+#include "game/shell/program_fixture.h"
+#include "game/shell/shell_services.h"
+#include "game/battle/view_state.h"
+#include "vorlak/core/random.h"
+
+namespace {
+
+struct parse_case {
+    const char* line;
+    script_line_kind kind;
+    char command;
+    const char* name;
+    int32_t n0, n1, n2;
+};
+
+TEST(dialogue_script, every_line_kind_and_command_is_taken_apart) {
+    using k = script_line_kind;
+    const parse_case cases[] = {
+        {"* a comment", k::comment, 0, "", -1, -1, -1},
+        {" indented comment", k::comment, 0, "", -1, -1, -1},
+        {"", k::comment, 0, "", -1, -1, -1},
+        {"General, welcome.", k::text, 0, "", -1, -1, -1},
+        {".Good luck.", k::pause_text, 0, "", -1, -1, -1},
+        {"?Shall we attack?", k::question, 0, "", -1, -1, -1},
+        {"<", k::branch_end, 0, "", -1, -1, -1},
+        {"!marro03.scn", k::end, 0, "", -1, -1, -1},
+        {">4,5", k::next_numbers, 0, "", 4, 5, -1},
+        {">4,5,6", k::next_numbers, 0, "", 4, 5, 6},
+        {">4", k::invalid, 0, "", -1, -1, -1},
+        {">a,b", k::invalid, 0, "", -1, -1, -1},
+        {"@A Sorrel Hill,20,50,2", k::command, 'A', "Sorrel Hill", 20, 50, 2},
+        {"@a lower case,1,2,3", k::command, 'A', "lower case", 1, 2, 3},
+        {"@A A very long marker name beyond the limit,1,2,3", k::command, 'A', "A very long marker name", 1, 2, 3},
+        {"@A Far,500,-4,1", k::command, 'A', "Far", 66, 0, 1},  // clamped to the map
+        {"@A Bad icon,1,2,20", k::invalid, 'A', "Bad icon", 1, 2, 20},
+        {"@A Negative icon,1,2,-1", k::invalid, 'A', "Negative icon", 1, 2, -1},
+        {"@A Missing,1,2", k::invalid, 'A', "Missing", 1, 2, -1},
+        {"@A ,1,2,3", k::invalid, 'A', "", -1, -1, -1},
+        {"@A Word,x,2,3", k::invalid, 'A', "Word", -1, -1, -1},
+        {"@G Rebels,17,47,1", k::command, 'G', "Rebels", 17, 47, 1},
+        {"@D Rebels", k::command, 'D', "Rebels", -1, -1, -1},
+        {"@D", k::invalid, 'D', "", -1, -1, -1},
+        {"@E", k::command, 'E', "", -1, -1, -1},
+        {"@X", k::command, 'X', "", -1, -1, -1},
+        {"@L 20,50", k::command, 'L', "", 20, 50, -1},
+        {"@R 107,32", k::command, 'R', "", 107, 32, -1},
+        {"@L 20", k::invalid, 'L', "", 20, -1, -1},
+        {"@M 24,47", k::command, 'M', "", 24, 47, -1},
+        {"@M 999,999", k::command, 'M', "", 66, 97, -1},
+        {"@S", k::command, 'S', "", -1, -1, -1},
+        {"@S3", k::command, 'S', "", 3, -1, -1},
+        {"@S x", k::invalid, 'S', "", -1, -1, -1},
+        {"@? 4", k::command, '?', "", 4, -1, -1},
+        {"@?", k::invalid, '?', "", -1, -1, -1},
+        {"@Q 1,2", k::invalid, 'Q', "", -1, -1, -1},
+        {"@", k::invalid, 0, "", -1, -1, -1},
+    };
+    for (const parse_case& c : cases) {
+        const script_line l = parse_script_line(c.line);
+        EXPECT_EQ(l.kind, c.kind) << c.line;
+        if (c.kind == k::command || c.command != 0) {
+            EXPECT_EQ(l.command, c.command) << c.line;
+        }
+        if (c.kind == k::command || c.kind == k::next_numbers) {
+            EXPECT_STREQ(l.name, c.name) << c.line;
+            EXPECT_EQ(l.numbers[0], c.n0) << c.line;
+            EXPECT_EQ(l.numbers[1], c.n1) << c.line;
+            EXPECT_EQ(l.numbers[2], c.n2) << c.line;
+        }
+    }
+    EXPECT_TRUE(parse_script_line("??Ask nobody").ask_nobody);
+    EXPECT_FALSE(parse_script_line("?Ask me").ask_nobody);
+}
+
+TEST(dialogue_script, marker_commands_keep_to_24_markers_and_known_names) {
+    clear_dialogue_markers();
+    for (int i = 0; i < DIALOGUE_MARKER_COUNT + 1; ++i) {
+        const std::string line = "@A M" + std::to_string(i) + "," + std::to_string(i) + ",3,1";
+        EXPECT_TRUE(apply_marker_command(parse_script_line(line.c_str())));
+    }
+    EXPECT_EQ(dialogue_markers_used, DIALOGUE_MARKER_COUNT);  // the 25th is ignored
+    EXPECT_STREQ(dialogue_markers[23].name, "M23");
+
+    apply_marker_command(parse_script_line("@G M2,40,60,7"));
+    EXPECT_EQ(dialogue_markers[2].target_x, 40);
+    EXPECT_EQ(dialogue_markers[2].target_y, 60);
+    EXPECT_EQ(dialogue_markers[2].icon, 7);
+
+    const dialogue_marker before = dialogue_markers[5];
+    apply_marker_command(parse_script_line("@G Nobody,1,1,1"));
+    apply_marker_command(parse_script_line("@D Nobody"));
+    EXPECT_EQ(std::memcmp(&before, &dialogue_markers[5], sizeof before), 0);
+
+    apply_marker_command(parse_script_line("@D M5"));
+    EXPECT_EQ(dialogue_markers[5].x, -1);
+    EXPECT_EQ(dialogue_markers[6].x, 6);
+    apply_marker_command(parse_script_line("@E"));
+    for (const dialogue_marker& m : dialogue_markers) EXPECT_EQ(m.x, -1);
+    EXPECT_FALSE(apply_marker_command(parse_script_line("@L 1,2")));
+    EXPECT_FALSE(apply_marker_command(parse_script_line("@A Bad,1,2,99")));  // invalid line
+}
+
+TEST(dialogue_script, hands_ease_in_and_out_and_option_bit_10_halves_the_steps) {
+    const int32_t saved = interface_prefs;
+    interface_prefs = 0;
+    EXPECT_EQ(marker_steps(), 32);
+    EXPECT_EQ(hand_steps(), 24);
+    interface_prefs = 1 << 10;
+    EXPECT_EQ(marker_steps(), 16);
+    EXPECT_EQ(hand_steps(), 12);
+    interface_prefs = saved;
+
+    struct ease_case {
+        int32_t start, target, t, h, want;
+    };
+    const ease_case cases[] = {
+        {0, 1000, 0, 24, 0},      {0, 1000, 12, 24, 500},  {0, 1000, 24, 24, 1000}, {0, 1000, 30, 24, 1000},
+        {1000, 0, 12, 24, 500},   {-40, 40, 6, 12, 0},     {0, 1000, 6, 24, 146},   {0, 1000, 18, 24, 854},
+    };
+    for (const ease_case& c : cases)
+        EXPECT_EQ(hand_ease(c.start, c.target, c.t, c.h), c.want) << c.start << "->" << c.target << " t " << c.t;
+    EXPECT_EQ(hand_hop(0, 24), 0);
+    EXPECT_EQ(hand_hop(12, 24), 12);
+    EXPECT_EQ(hand_hop(24, 24), 0);
+    EXPECT_EQ(hand_hop(6, 12), 6);
+}
+
+TEST(dialogue_script, questions_for_nobody_answer_no_half_the_time_only_in_a_campaign) {
+    const int32_t saved = battle_mode_flags;
+    vorlak::random_seed(12345);
+    battle_mode_flags = 0x10;
+    int no = 0;
+    for (int i = 0; i < 1000; ++i) no += automatic_answer() == 'n';
+    EXPECT_GT(no, 400);
+    EXPECT_LT(no, 600);
+    battle_mode_flags = 0;
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(automatic_answer(), 'y');
+    battle_mode_flags = saved;
+}
+
+TEST(dialogue_script, the_end_line_names_the_next_script_or_scenario) {
+    struct end_case {
+        const char* line;
+        int32_t number;
+        const char* want;
+    };
+    const end_case cases[] = {
+        {"!c07.dlg", 3, "c07.dlg"},
+        {"!marro07.scn\r\n", 3, "marro07.scn"},
+        {"!", 12, "marro12.scn"},
+        {"!nothing here", 4, "marro04.scn"},
+        {"!script-of-length-20.dlg", 5, "marro05.scn"},  // cut to 15 characters: no "g" at the end
+        {"Good luck, General", 2, "marro02.scn"},                      // a file without its end line
+        {"!u01.dlg  ", 0, "u01.dlg"},
+    };
+    for (const end_case& c : cases) {
+        char out[16];
+        next_name_from_end_line(c.line, c.number, out, sizeof out);
+        EXPECT_STREQ(out, c.want) << c.line;
+    }
+}
+
+/// A narration that plays for a number of polls and passes no cue.
+struct short_narration : narration {
+    static int polls_left;
+    static int opened;
+    bool open(const char*) override {
+        ++opened;
+        return true;
+    }
+    void start() override {}
+    bool playing() override { return polls_left-- > 0; }
+    int64_t cues_passed() override { return 0; }
+    void stop() override { polls_left = 0; }
+};
+int short_narration::polls_left = 0;
+int short_narration::opened = 0;
+
+class dialogue_run_test : public main_window_test {
+protected:
+    void SetUp() override {
+        main_window_test::SetUp();
+        for (const char* folder : {"dialogs", "sounds", "flags"})
+            std::filesystem::create_symlink(std::filesystem::path(MARRO_GAME_DIR) / folder, dir_ / folder);
+        saved_prefs_ = interface_prefs;
+        interface_prefs = 0;
+        player_side = 0;
+        network_mode = 0;
+        battle_mode_flags = 0;
+        campaign_next_scenario[0] = campaign_next_scenario[1] = campaign_next_scenario[2] = -1;
+        std::snprintf(campaign_script_name, sizeof campaign_script_name, "unchanged");
+        short_narration::polls_left = 0;
+        short_narration::opened = 0;
+        set_narration_factory([]() -> narration* { return new short_narration; });
+    }
+    void TearDown() override {
+        set_narration_factory(nullptr);
+        interface_prefs = saved_prefs_;
+        main_window_test::TearDown();
+    }
+    static void write_script(const char* name, const std::string& text) {
+        std::filesystem::remove(name);
+        std::ofstream(name, std::ios::binary) << text;
+    }
+    int32_t saved_prefs_ = 0;
+};
+
+TEST_F(dialogue_run_test, a_missing_script_changes_nothing_and_hlg_falls_back_to_dlg) {
+    EXPECT_EQ(run_dialogue_script("u77.dlg"), 1);
+    EXPECT_STREQ(campaign_script_name, "unchanged");
+    write_script("u77.dlg", ">5,6\n!u78.dlg\n");
+    network_mode = 1;  // silent: no pictures
+    battle_mode_flags = 0x10;
+    EXPECT_EQ(run_dialogue_script("u77.hlg"), 0);
+    EXPECT_STREQ(campaign_script_name, "u78.dlg");
+    EXPECT_EQ(campaign_next_scenario[0], 5);
+    EXPECT_EQ(campaign_next_scenario[1], 6);
+    EXPECT_EQ(campaign_next_scenario[2], -1);
+    EXPECT_EQ(scenario_number, 77);
+}
+
+TEST_F(dialogue_run_test, next_scenario_lines_count_only_in_a_campaign) {
+    write_script("u77.dlg", ">5,6,7\n!u78.dlg\n");
+    network_mode = 1;
+    EXPECT_EQ(run_dialogue_script("u77.dlg"), 0);
+    EXPECT_EQ(campaign_next_scenario[0], -1);
+    EXPECT_EQ(campaign_next_scenario[2], -1);
+    EXPECT_STREQ(campaign_script_name, "u78.dlg");
+}
+
+TEST_F(dialogue_run_test, a_key_silences_the_pictures_but_commands_answers_and_the_end_still_apply) {
+    write_script("u04.dlg",
+                 ">1,2,3\nFirst line.\n@M 30,40\n@A Hill,10,10,2\n@G Hill,20,30,3\n@L 20,30\nSecond line.\n"
+                 "@A Gone,1,1,1\n@D Gone\n?Shall we?\n>7,8,9\n<\n!c09.dlg\n");
+    battle_mode_flags = 0x10;  // a campaign: only silence makes the answer automatic
+    vorlak::random_seed(1);
+    short_narration::polls_left = 1000000;
+    harness_start_with_text("wait briefing_scene\nkey SPACE\n");
+    EXPECT_EQ(run_dialogue_script("u04.dlg"), 0);
+    EXPECT_EQ(checkpoint_count("briefing_question"), 0) << "nobody is asked once silent";
+    EXPECT_EQ(map_shown, 0) << "the overview map was not drawn";
+    EXPECT_EQ(view_centre.x, 30 * 512 + 256) << "but the view centre was set";
+    EXPECT_EQ(dialogue_markers_used, 2);
+    EXPECT_EQ(dialogue_markers[0].x, 20) << "the marker reached its target";
+    EXPECT_EQ(dialogue_markers[0].y, 30);
+    EXPECT_EQ(dialogue_markers[0].icon, 3);
+    EXPECT_EQ(dialogue_markers[1].x, -1);
+    EXPECT_TRUE(campaign_next_scenario[0] == 7 || campaign_next_scenario[0] == 1);
+    EXPECT_STREQ(campaign_script_name, "c09.dlg");
+    EXPECT_EQ(short_narration::opened, 1);
+}
+
+TEST_F(dialogue_run_test, a_typed_no_skips_the_yes_branch) {
+    write_script("u04.dlg", "First line.\n>1,1,1\n?Attack?\n>2,2,2\n<\n!marro04.scn\n");
+    battle_mode_flags = 0x10;
+    short_narration::polls_left = 1000000;
+    harness_start_with_text("wait briefing_question\nkey N\n");
+    EXPECT_EQ(run_dialogue_script("u04.dlg"), 0);
+    EXPECT_EQ(campaign_next_scenario[0], 1);
+    EXPECT_STREQ(campaign_script_name, "marro04.scn");
+    EXPECT_EQ(short_narration::opened, 2) << "the answer's voice replaced the narration";
+}
+
+TEST_F(dialogue_run_test, waiting_for_a_cue_ends_when_the_narration_stops) {
+    // The narration stops after a few polls without ever reaching cue 9.
+    write_script("u04.dlg", "First line.\n@? 9\nSecond.\n!u05.dlg\n");
+    short_narration::polls_left = 5;
+    EXPECT_EQ(run_dialogue_script("u04.dlg"), 0);
+    EXPECT_STREQ(campaign_script_name, "u05.dlg");
+    EXPECT_EQ(short_narration::opened, 1);
+}
+
+TEST_F(dialogue_run_test, the_first_text_line_draws_the_scene) {
+    write_script("u04.dlg", "First line.\n!u05.dlg\n");
+    main_window.clear(77);
+    EXPECT_EQ(run_dialogue_script("u04.dlg"), 0);
+    EXPECT_NE(main_window.get_pixel(400, 300), 77);
+    EXPECT_STREQ(campaign_script_name, "u05.dlg");
+}
+
+TEST_F(dialogue_run_test, option_bit_8_draws_no_pictures) {
+    write_script("u04.dlg", "First line.\n@M 30,40\nSecond.\n!u05.dlg\n");
+    interface_prefs = 1 << 8;
+    main_window.clear(77);
+    EXPECT_EQ(run_dialogue_script("u04.dlg"), 0);
+    EXPECT_EQ(main_window.get_pixel(400, 300), 77);
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+/** @file save_dialogs_test.cpp Saving and loading as the player does: fixed names, the chosen file and "Latest Save", outcome texts, cancelled and refused loads. */
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/battle/battle_services.h"
+#include "game/model/battle_tables.h"
+#include "game/shell/input_record.h"
+#include "game/shell/save_dialogs.h"
+#include "game/shell/save_game.h"
+#include "game/shell/settings.h"
+#include "plat/profile.h"
+#include "program_fixture.h"
+
+namespace {
+
+std::vector<std::string> g_proposed;  // names the file window was given
+std::string g_answer;                 // the path it returns, empty: cancelled
+
+bool scripted_window(bool, const char* proposed, std::string& chosen) {
+    g_proposed.emplace_back(proposed ? proposed : "");
+    if (g_answer.empty()) return false;
+    chosen = g_answer;
+    return true;
+}
+
+std::string latest_save_setting() {
+    char value[200];
+    plat::get_private_profile_string(SETTINGS_SECTION, "Latest Save", "<none>", value, sizeof value, SETTINGS_FILE);
+    return value;
+}
+
+class SaveDialogs : public game_folder_test {
+protected:
+    void SetUp() override {
+        game_folder_test::SetUp();
+        write_settings("");
+        saved_game_file_window = scripted_window;
+        g_proposed.clear();
+        g_answer.clear();
+        clear_unit_tables();
+        clear_scenario_unit_list();
+        std::strcpy(scenario_title, "Ford at Kellan: Second Day");
+        player_side = 0;
+        difficulty = 1;
+        game_clock = 630 * TICKS_PER_MINUTE;
+        unit_table[0][3].id = 77;
+        unit_table[0][3].kind = UNIT_INFANTRY;
+    }
+    void TearDown() override {
+        saved_game_file_window = nullptr;
+        quit_flag = 0;
+        game_folder_test::TearDown();
+    }
+};
+
+TEST(SaveOutcome, TextsSayWhatHappened) {
+    struct outcome_case {
+        int error;
+        const char* text;
+    };
+    const outcome_case cases[] = {
+        {0, " Game has been saved.\n Press key to continue.\n"},
+        {EACCES, " Game NOT saved.\n Write access denied.\n Press key to continue.\n"},
+        {ENOSPC, " Game NOT saved.\n Disk Full.\n Press key to continue.\n"},
+        {EIO, " Game NOT saved.\n Press key to continue.\n"},
+    };
+    for (const outcome_case& c : cases) EXPECT_EQ(save_outcome_text(c.error), c.text) << c.error;
+}
+
+TEST(SaveOutcome, LatestSaveIsThePathCutAtTheNamesFirstDot) {
+    EXPECT_EQ(latest_save_value("./Union_Ford 10_30.sav"), "./Union_Ford 10_30");
+    EXPECT_EQ(latest_save_value(".\\saves.old\\quit.sav"), ".\\saves.old\\quit");
+    EXPECT_EQ(latest_save_value("a.b.sav"), "a");
+    EXPECT_EQ(latest_save_value("plain"), "plain");
+}
+
+TEST_F(SaveDialogs, FixedNamesSaveAndLoadWithoutTheWindow) {
+    ASSERT_EQ(save_game_dialog(SAVE_TYPE_QUIT), 0);
+    EXPECT_STREQ(text_buffer, " Game has been saved.\n Press key to continue.\n");
+    EXPECT_TRUE(std::filesystem::exists("quit.sav"));
+    ASSERT_EQ(save_game_dialog(SAVE_TYPE_AUTOSAVE), 0);
+    EXPECT_TRUE(std::filesystem::exists("autosave.sav"));
+    EXPECT_TRUE(g_proposed.empty()) << "fixed names never open the window";
+    EXPECT_EQ(latest_save_setting(), "<none>") << "fixed saves leave Latest Save alone";
+
+    const int32_t saved_clock = game_clock;
+    game_clock = 1;
+    unit_table[0][3].kind = UNIT_NONE;
+    ASSERT_EQ(load_game_dialog(SAVE_TYPE_QUIT), 0);
+    EXPECT_EQ(game_clock, saved_clock);
+    EXPECT_EQ(unit_table[0][3].id, 77);
+    quit_flag = 1;  // the refusal's popup closes at once
+    EXPECT_EQ(load_game_dialog(SAVE_TYPE_END), 1) << "no end save was written";
+}
+
+TEST_F(SaveDialogs, TheChosenFileBecomesLatestSaveAndIsProposedForLoading) {
+    g_answer = (dir_ / "Mine.sav").string();
+    ASSERT_EQ(save_game_dialog(-1), 0);
+    ASSERT_EQ(g_proposed.size(), 1u);
+    // The proposal: side label, title cut at the colon, the clock with "_" for ":".
+    EXPECT_NE(g_proposed[0].find("_Ford at Kellan "), std::string::npos) << g_proposed[0];
+    EXPECT_EQ(g_proposed[0].find(':'), std::string::npos) << g_proposed[0];
+    EXPECT_EQ(g_proposed[0].substr(g_proposed[0].size() - 4), ".sav");
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "Mine.sav"));
+    EXPECT_EQ(latest_save_setting(), (dir_ / "Mine").string());
+
+    // An autosave in between leaves the choice alone: the load window proposes it.
+    ASSERT_EQ(save_game_dialog(SAVE_TYPE_AUTOSAVE), 0);
+    game_clock = 5;
+    ASSERT_EQ(load_game_dialog(-1), 0);
+    ASSERT_EQ(g_proposed.size(), 2u);
+    EXPECT_EQ(g_proposed[1], "Mine") << "the window is given the name without its folder";
+    EXPECT_EQ(game_clock, 630 * TICKS_PER_MINUTE);
+}
+
+TEST_F(SaveDialogs, ACancelledWindowSavesAndLoadsNothing) {
+    EXPECT_EQ(save_game_dialog(-1), 1);
+    EXPECT_EQ(load_game_dialog(-1), 1);
+    EXPECT_EQ(g_proposed.size(), 2u);
+    EXPECT_EQ(g_proposed[1], "*") << "the default Latest Save, cut at its dot";
+    EXPECT_FALSE(std::filesystem::exists("autosave.sav"));
+    saved_game_file_window = nullptr;
+    EXPECT_EQ(save_game_dialog(-1), 1) << "without a file window every choice is cancelled";
+}
+
+TEST_F(SaveDialogs, ARefusedFileLeavesTheGameAsItWas) {
+    ASSERT_EQ(save_game_dialog(SAVE_TYPE_QUIT), 0);
+    std::vector<uint8_t> bytes;
+    {
+        std::ifstream in("quit.sav", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    bytes.pop_back();  // one byte short
+    std::ofstream("short.sav", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                       static_cast<std::streamsize>(bytes.size()));
+    game_clock = 4321;
+    g_answer = (dir_ / "short.sav").string();
+    quit_flag = 1;  // the refusal's popup closes at once
+    EXPECT_EQ(load_game_dialog(-1), 1);
+    EXPECT_EQ(game_clock, 4321);
+    EXPECT_EQ(unit_table[0][3].id, 77);
+}
+
+}  // namespace

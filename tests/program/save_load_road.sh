@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The whole program under the null back end, twice in one folder: a battle saved through the
+# file window (and the whole-field map shown), then quit; started again, the saved battle
+# loaded from the menu and played to its end.
+#   save_load_road.sh <game directory> <output folder>
+set -euo pipefail
+game=$1 out=$2
+mkdir -p "$out"
+rm -f "$out"/road_*
+work=$(mktemp -d "${TMPDIR:-/tmp}/marro-road-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+for f in "$game"/*; do
+  [ "$(basename "$f")" = "Marrowdale.INI" ] || ln -s "$f" "$work/"
+done
+printf "[Tolvane's Marrowdale]\r\nInterface Pref.=-2147483648\r\nWindowed Mode=1\r\n" > "$work/Marrowdale.INI"
+cd "$work"
+
+fail() { echo "FAIL: $*"; echo "--- dump"; cat "$dump" 2>/dev/null || true; exit 1; }
+expect() { grep -Eq "$1" "$dump" || fail "dump lacks /$1/"; }
+value() { sed -n "s/^$1 //p" "$dump"; }
+run() {
+  set +e
+  PLAT_BACKEND=null SDL_AUDIODRIVER=dummy MARRO_SCRIPT=$1 MARRO_DUMP=$dump timeout 600 ./marrowdale
+  local rc=$?
+  set -e
+  [ "$rc" -eq 0 ] || fail "exit code $rc"
+}
+
+# First run: into a battle, save it (Shift+S, the window proposes the name, Enter takes it,
+# a key closes the outcome), the whole field (Shift+2 gives "@"), then quit the battle and,
+# back in the menu, the program.
+cat > first.txt <<SCRIPT
+wait main_menu
+key 1
+wait battle_started
+key PLUS PLUS
+pause 2500
+key SHIFT+S
+pause 300
+key RETURN
+wait game_saved
+key SPACE
+key SHIFT+2
+wait flat_map_shown
+shot $out/road_flat_map.bmp
+key SPACE
+pause 300
+key ESC
+wait quit_question
+key Y
+wait battle_ended
+wait main_menu
+key ESC
+SCRIPT
+dump=first_dump.txt
+run first.txt
+expect '^checkpoint game_saved [23]$'   # the player's save, an autosave, the quit save
+expect '^checkpoint flat_map_shown 1$'
+expect '^checkpoint battle_ended 1$'
+expect '^script done$'
+saved=$(ls ./*.sav | grep -v -e quit.sav -e autosave.sav | head -1)
+[ -n "$saved" ] || fail "no saved game beside quit.sav"
+grep -q "^Latest Save=" Marrowdale.INI || fail "Latest Save not kept"
+chosen_clock=$(sed -n 's/^chosen_save_clock //p' first_dump.txt)
+[ -n "$chosen_clock" ] || fail "no clock noted for the chosen save"
+
+# Second run: the menu's load row (5), the window proposes Latest Save, Enter loads it; the
+# battle goes on to its end. The report's first button shows the replay (Esc ends it, a
+# click passes each order of battle), its last one leaves, and the menu comes back.
+cat > second.txt <<SCRIPT
+wait main_menu
+key 5
+pause 300
+key RETURN
+wait game_loaded
+wait battle_started
+key PLUS PLUS
+wait report_continue
+click 400 540
+wait award_shown
+click 400 300
+wait award_shown
+click 400 300
+wait award_shown
+click 400 300
+wait battle_report_end
+click 120 540
+wait replay_started
+pause 1500
+shot $out/road_replay.bmp
+key ESC
+wait replay_ended
+wait order_of_battle
+click 400 300
+wait order_of_battle
+click 400 300
+wait battle_report_end
+click 700 540
+wait battle_ended
+wait main_menu
+key ESC
+SCRIPT
+dump=second_dump.txt
+run second.txt
+expect '^checkpoint game_loaded 1$'
+expect '^checkpoint replay_started 1$'
+expect '^checkpoint replay_ended 1$'
+expect '^checkpoint battle_ended 1$'
+expect '^checkpoint main_menu 2$'
+expect '^script done$'
+expect '^exit 0$'
+loaded_clock=$(value loaded_clock)
+[ -n "$loaded_clock" ] || fail "no loaded clock noted"
+# Latest Save is the file the player chose, not the later quit save.
+[ "$loaded_clock" -eq "$chosen_clock" ] || fail "loaded clock $loaded_clock, saved at $chosen_clock"
+cp first_dump.txt "$out/road_first_dump.txt"
+cp second_dump.txt "$out/road_second_dump.txt"
+echo "saved at clock $chosen_clock, loaded at $loaded_clock, battle played to its end"

@@ -1,0 +1,293 @@
+/** @file front_kit.cpp The front-end drawing kit: canvas, shared palette, text, and matching the colours into PCX files. */
+#include "front_kit.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+
+#include "art_canvas.h"
+#include "plat/fonts.h"
+#include "rng.h"
+
+namespace datagen {
+
+colour mix(colour a, colour b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+paint_canvas::paint_canvas(int width, int height, colour fill)
+    : width_(width), height_(height), px_(static_cast<size_t>(width) * height, fill),
+      key_(static_cast<size_t>(width) * height, 0) {}
+
+void paint_canvas::blend(int x, int y, colour c, float alpha) {
+    if (!inside(x, y)) return;
+    const size_t i = static_cast<size_t>(y) * width_ + x;
+    px_[i] = key_[i] ? c : mix(px_[i], c, alpha);
+    if (alpha >= 0.5f) key_[i] = 0;
+}
+
+void paint_canvas::clear_to_key() { std::fill(key_.begin(), key_.end(), 1); }
+
+void paint_canvas::fill(int x, int y, int w, int h, colour c) {
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i) set(i, j, c);
+}
+
+void paint_canvas::disc(float cx, float cy, float r, colour c, float alpha) { ellipse(cx, cy, r, r, c, alpha); }
+
+void paint_canvas::ellipse(float cx, float cy, float rx, float ry, colour c, float alpha) {
+    for (int y = static_cast<int>(cy - ry - 1); y <= static_cast<int>(cy + ry + 1); ++y)
+        for (int x = static_cast<int>(cx - rx - 1); x <= static_cast<int>(cx + rx + 1); ++x) {
+            const float dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
+            const float d = dx * dx + dy * dy;
+            if (d > 1.0f) continue;
+            // A soft rim of about one pixel.
+            const float edge = std::min(1.0f, (1.0f - d) * std::min(rx, ry) * 0.5f);
+            blend(x, y, c, alpha * std::max(edge, alpha >= 1.0f ? 0.5f : 0.0f));
+        }
+}
+
+void paint_canvas::stroke(float ax, float ay, float bx, float by, float half, colour c) {
+    const float dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+    for (int y = static_cast<int>(std::min(ay, by) - half - 1); y <= static_cast<int>(std::max(ay, by) + half + 1); ++y)
+        for (int x = static_cast<int>(std::min(ax, bx) - half - 1); x <= static_cast<int>(std::max(ax, bx) + half + 1); ++x) {
+            const float px = x + 0.5f, py = y + 0.5f;
+            float t = len2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0;
+            t = std::clamp(t, 0.0f, 1.0f);
+            const float ex = ax + t * dx - px, ey = ay + t * dy - py;
+            if (ex * ex + ey * ey <= half * half) set(x, y, c);
+        }
+}
+
+void paint_canvas::polygon(const std::vector<std::pair<float, float>>& pts, colour c) {
+    if (pts.size() < 3) return;
+    float top = pts[0].second, bottom = pts[0].second;
+    for (const auto& p : pts) {
+        top = std::min(top, p.second);
+        bottom = std::max(bottom, p.second);
+    }
+    for (int y = static_cast<int>(std::floor(top)); y <= static_cast<int>(std::ceil(bottom)); ++y) {
+        const float py = y + 0.5f;
+        std::vector<float> xs;
+        for (size_t i = 0; i < pts.size(); ++i) {
+            const auto& a = pts[i];
+            const auto& b = pts[(i + 1) % pts.size()];
+            if ((a.second <= py) != (b.second <= py)) xs.push_back(a.first + (py - a.second) * (b.first - a.first) / (b.second - a.second));
+        }
+        std::sort(xs.begin(), xs.end());
+        for (size_t i = 0; i + 1 < xs.size(); i += 2)
+            for (int x = static_cast<int>(std::ceil(xs[i] - 0.5f)); x < static_cast<int>(std::ceil(xs[i + 1] - 0.5f)); ++x) set(x, y, c);
+    }
+}
+
+void paint_canvas::frame(int x, int y, int w, int h, int width, colour c) {
+    fill(x, y, w, width, c);
+    fill(x, y + h - width, w, width, c);
+    fill(x, y, width, h, c);
+    fill(x + w - width, y, width, h, c);
+}
+
+void paint_canvas::draw(const paint_canvas& other, int x, int y) {
+    for (int j = 0; j < other.height(); ++j)
+        for (int i = 0; i < other.width(); ++i)
+            if (!other.is_key(i, j)) set(x + i, y + j, other.at(i, j));
+}
+
+namespace {
+
+plat::font_id font_of(int size, bool sans) {
+    static std::map<std::pair<int, bool>, plat::font_id> fonts;
+    auto& f = fonts[{size, sans}];
+    if (f == 0) f = plat::create_font(sans ? "Arial" : "Times New Roman", size, plat::FONT_BOLD);
+    return f;
+}
+
+/// Screen colours 0-255 of the shared palette; entry 10 is the transparent colour.
+const std::array<colour, 256>& front_colours() {
+    static const std::array<colour, 256> table = [] {
+        std::array<colour, 256> t{};
+        t[FRONT_KEY] = {255, 0, 255};
+        int i = 11;
+        for (int r = 0; r < 6; ++r)
+            for (int g = 0; g < 6; ++g)
+                for (int b = 0; b < 6; ++b) t[static_cast<size_t>(i++)] = {r * 51.0f, g * 51.0f, b * 51.0f};
+        // 227-234: the menu's colour cycle turns these; water blues that may shimmer.
+        for (int k = 0; k < 8; ++k) t[static_cast<size_t>(227 + k)] = {40.0f + 6 * k, 70.0f + 8 * k, 120.0f + 10 * k};
+        // 235-245: warm greys and parchment tones between the cube's steps.
+        const colour extra[11] = {{25, 20, 15},   {70, 60, 45},   {110, 95, 70},  {150, 130, 100}, {190, 170, 130}, {225, 205, 160},
+                                  {240, 225, 185}, {120, 90, 60}, {165, 125, 85}, {215, 175, 130}, {235, 200, 160}};
+        for (int k = 0; k < 11; ++k) t[static_cast<size_t>(235 + k)] = extra[k];
+        t[255] = {255, 255, 255};
+        return t;
+    }();
+    return table;
+}
+
+/// Nearest usable entry (11-226 and 235-245) through a cache of 32 x 32 x 32 cells.
+int nearest(const colour& c) {
+    static std::vector<int16_t> cache(32 * 32 * 32, -1);
+    const int r = std::clamp(static_cast<int>(c.r), 0, 255) >> 3, g = std::clamp(static_cast<int>(c.g), 0, 255) >> 3,
+              b = std::clamp(static_cast<int>(c.b), 0, 255) >> 3;
+    int16_t& hit = cache[static_cast<size_t>((r << 10) | (g << 5) | b)];
+    if (hit >= 0) return hit;
+    const auto& pal = front_colours();
+    float best = 1e30f;
+    for (int i = 11; i <= 245; ++i) {
+        if (i >= 227 && i <= 234) continue;
+        const float dr = pal[static_cast<size_t>(i)].r - (r * 8 + 4), dg = pal[static_cast<size_t>(i)].g - (g * 8 + 4),
+                    db = pal[static_cast<size_t>(i)].b - (b * 8 + 4);
+        const float d = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
+        if (d < best) {
+            best = d;
+            hit = static_cast<int16_t>(i);
+        }
+    }
+    return hit;
+}
+
+std::vector<uint8_t> match(const paint_canvas& c, bool dither) {
+    const int w = c.width(), h = c.height();
+    std::vector<uint8_t> out(static_cast<size_t>(w) * h, FRONT_KEY);
+    std::vector<colour> err_now(static_cast<size_t>(w) + 2, colour{0, 0, 0}), err_next = err_now;
+    const auto& pal = front_colours();
+    for (int y = 0; y < h; ++y) {
+        std::fill(err_next.begin(), err_next.end(), colour{0, 0, 0});
+        for (int x = 0; x < w; ++x) {
+            if (c.is_key(x, y)) continue;
+            colour want = c.at(x, y);
+            if (dither) {
+                const colour& e = err_now[static_cast<size_t>(x) + 1];
+                want = {want.r + e.r, want.g + e.g, want.b + e.b};
+            }
+            const int idx = nearest(want);
+            out[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(idx);
+            if (!dither) continue;
+            const colour got = pal[static_cast<size_t>(idx)];
+            // Error diffusion, damped so that flat areas stay calm.
+            const colour e{(want.r - got.r) * 0.8f, (want.g - got.g) * 0.8f, (want.b - got.b) * 0.8f};
+            auto add = [](colour& t, const colour& v, float k) {
+                t.r += v.r * k;
+                t.g += v.g * k;
+                t.b += v.b * k;
+            };
+            add(err_now[static_cast<size_t>(x) + 2], e, 7 / 16.0f);
+            add(err_next[static_cast<size_t>(x)], e, 3 / 16.0f);
+            add(err_next[static_cast<size_t>(x) + 1], e, 5 / 16.0f);
+            add(err_next[static_cast<size_t>(x) + 2], e, 1 / 16.0f);
+        }
+        std::swap(err_now, err_next);
+    }
+    return out;
+}
+
+}  // namespace
+
+int text_extent(const std::string& text, int size, bool sans) {
+    const plat::font_id f = font_of(size, sans);
+    return f ? plat::font_text_width(f, text.c_str(), static_cast<int32_t>(text.size())) : 0;
+}
+
+int paint_text(paint_canvas& c, const std::string& text, int x, int y, int size, colour ink, bool centred, bool shadowed,
+               bool sans, colour shadow) {
+    const plat::font_id f = font_of(size, sans);
+    if (!f || text.empty()) return 0;
+    const int32_t n = static_cast<int32_t>(text.size());
+    const int32_t width = plat::font_text_width(f, text.c_str(), n);
+    plat::font_metrics m;
+    plat::get_font_metrics(f, &m);
+    std::vector<uint8_t> mask(static_cast<size_t>(width + 4) * (m.height + 4), 0);
+    plat::text_target t{mask.data(), width + 4, width + 4, m.height + 4, {0, 0, width + 4, m.height + 4}};
+    plat::draw_font_text(f, text.c_str(), n, t, 1, 1, 1);
+    const int left = centred ? x - width / 2 : x;
+    auto ink_at = [&](int i, int j) { return i >= 0 && j >= 0 && i < width + 4 && j < m.height + 4 && mask[static_cast<size_t>(j) * (width + 4) + i]; };
+    if (shadowed)
+        for (int j = 0; j < m.height + 6; ++j)
+            for (int i = 0; i < width + 6; ++i)
+                if (!ink_at(i, j) && (ink_at(i - 2, j - 2) || ink_at(i - 1, j - 1) || ink_at(i - 1, j - 2)))
+                    c.blend(left + i - 1, y + j - 1, shadow, 0.75f);
+    for (int j = 0; j < m.height + 4; ++j)
+        for (int i = 0; i < width + 4; ++i)
+            if (ink_at(i, j)) c.set(left + i - 1, y + j - 1, ink);
+    return width;
+}
+
+bool write_front_pcx(const paint_canvas& c, const std::string& path, bool dither) {
+    const std::vector<uint8_t> idx = match(c, dither);
+    const int width = c.width(), height = c.height();
+    const int line_bytes = width + (width & 1);
+    std::string out(128, '\0');
+    auto put16 = [&out](size_t at, int v) {
+        out[at] = static_cast<char>(v & 0xFF);
+        out[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+    };
+    out[0] = 10;
+    out[1] = 5;
+    out[2] = 1;
+    out[3] = 8;
+    put16(8, width - 1);
+    put16(10, height - 1);
+    put16(12, 72);
+    put16(14, 72);
+    out[65] = 1;
+    put16(66, line_bytes);
+    put16(68, 1);
+    std::vector<uint8_t> row(static_cast<size_t>(line_bytes));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < line_bytes; ++x)
+            row[static_cast<size_t>(x)] = static_cast<uint8_t>((x < width ? idx[static_cast<size_t>(y) * width + x] : FRONT_KEY) - 10);
+        for (size_t x = 0; x < row.size();) {
+            size_t run = 1;
+            while (x + run < row.size() && run < 63 && row[x + run] == row[x]) ++run;
+            if (run > 1 || row[x] >= 192) out.push_back(static_cast<char>(192 + run));
+            out.push_back(static_cast<char>(row[x]));
+            x += run;
+        }
+    }
+    // The file's colours: file index v is screen colour v + 10.
+    out.push_back(12);
+    const auto& pal = front_colours();
+    for (int v = 0; v < 256; ++v) {
+        const colour& col = pal[static_cast<size_t>((v + 10) & 0xFF)];
+        out.push_back(static_cast<char>(static_cast<uint8_t>(col.r)));
+        out.push_back(static_cast<char>(static_cast<uint8_t>(col.g)));
+        out.push_back(static_cast<char>(static_cast<uint8_t>(col.b)));
+    }
+    return write_bytes(path, out);
+}
+
+bool write_front_png(const paint_canvas& c, const std::string& path) {
+    // Through the battle sheet writer: match into a canvas of screen colours, then show them
+    // in our colours by painting an RGB copy.
+    const std::vector<uint8_t> idx = match(c, true);
+    const auto& pal = front_colours();
+    std::string raw;
+    for (int y = 0; y < c.height(); ++y) {
+        raw.push_back(0);
+        for (int x = 0; x < c.width(); ++x) {
+            const colour& col = pal[idx[static_cast<size_t>(y) * c.width() + x]];
+            raw.push_back(static_cast<char>(static_cast<uint8_t>(col.r)));
+            raw.push_back(static_cast<char>(static_cast<uint8_t>(col.g)));
+            raw.push_back(static_cast<char>(static_cast<uint8_t>(col.b)));
+        }
+    }
+    return write_bytes(path, encode_rgb_png(c.width(), c.height(), raw));
+}
+
+const char* picture_extension(int language) {
+    static const char* const ext[3] = {".pcx", ".pcf", ".pcg"};
+    return ext[language < 0 || language > 2 ? 0 : language];
+}
+
+float soft_noise(uint64_t seed, float x, float y, float scale) {
+    const float fx = x / scale, fy = y / scale;
+    const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
+    const float ax = fx - ix, ay = fy - iy;
+    const float sx = ax * ax * (3 - 2 * ax), sy = ay * ay * (3 - 2 * ay);
+    const float a = static_cast<float>(lattice_value(seed, ix, iy)), b = static_cast<float>(lattice_value(seed, ix + 1, iy));
+    const float c = static_cast<float>(lattice_value(seed, ix, iy + 1)), d = static_cast<float>(lattice_value(seed, ix + 1, iy + 1));
+    return (a * (1 - sx) + b * sx) * (1 - sy) + (c * (1 - sx) + d * sx) * sy;
+}
+
+}  // namespace datagen
