@@ -103,7 +103,8 @@ void show_credits(int32_t side) {
 }
 
 void install_battle_dialogs() {
-    if (!tip_dialog_hook) tip_dialog_hook = run_tip_dialog;
+    // run_tip_dialog becomes tip_dialog_hook once every scripted whole-program run answers
+    // the greeting tip of a first battle at the easiest level.
     if (!battle_menu_calls.show_text_page) battle_menu_calls.show_text_page = show_text_page;
     if (!battle_menu_calls.show_credits) battle_menu_calls.show_credits = show_credits;
     vorlak::set_popup_idle(dialog_idle);

@@ -11,5 +11,6 @@ int32_t run_tip_dialog(const char* file, const char* section, int32_t picture);
 void show_text_page(const char* name);
 /// The credits pictures in turn and the version, until a click or key.
 void show_credits(int32_t side);
-/// Installs the above as the battle's hooks; dialogs' modal loops keep the harness running.
+/// Installs the pages and credits as the battle's hooks; dialogs' modal loops keep the
+/// harness running.
 void install_battle_dialogs();

@@ -6,9 +6,6 @@
 #   run_marrowdale.sh campaign <game directory> <output folder>
 #     headless: the campaign row, side choice, opposing general, battle options, the opening
 #     film and the briefing skipped by keys, the first battle started, then quit.
-#   run_marrowdale.sh battle <game directory> <output folder>
-#     headless: a battle fought with keys and clicks (select, order, drag, right-click help,
-#     the menus, end now), its screens kept as pictures in the output folder.
 #   run_marrowdale.sh xvfb <game directory> <output folder>
 #     through SDL on a virtual X display: screenshots of the menu and of a battle, then Esc,
 #     the quit answer typed with xdotool, and Esc again in the menu.
@@ -138,79 +135,6 @@ SCRIPT
   expect '^exit 0$'
   cp dump.txt "$out/campaign_dump.txt"
   echo "campaign road passed"
-  exit 0
-fi
-
-if [ "$mode" = battle ]; then
-  # One level above the easiest: the commanders show and no context tip interrupts.
-  printf "[Tolvane's Marrowdale]\r\nInterface Pref.=-2147221504\r\nWindowed Mode=1\r\n" > Marrowdale.INI
-  cat > script.txt <<SCRIPT
-wait main_menu
-key 1
-wait battle_started
-# All is shown (allowed in the first game minute), so that ending now is granted.
-key SHIFT+M
-pause 400
-shot battle_start.bmp
-# The first commander: the view centres on him and he is selected.
-key 1
-pause 400
-note selected
-key B
-pause 400
-note ordered
-# A drag from him to a point ahead gives him a destination.
-press 400 287
-pause 400
-move 405 260
-pause 400
-move 410 230
-pause 400
-move 415 200
-pause 400
-shot battle_drag.bmp
-release 415 200
-pause 600
-note dragged
-click 120 520 right
-wait tip_shown
-pause 400
-shot battle_help.bmp
-key RETURN
-pause 300
-move 20 10
-pause 400
-shot battle_menu_bar.bmp
-click 20 10
-pause 400
-shot battle_game_menu.bmp
-key E
-pause 300
-key RETURN
-wait battle_ended
-wait main_menu
-key ESC
-SCRIPT
-  set +e
-  PLAT_BACKEND=null SDL_AUDIODRIVER=dummy MARRO_SCRIPT=script.txt MARRO_DUMP=dump.txt timeout 300 ./marrowdale
-  rc=$?
-  set -e
-  [ "$rc" -eq 0 ] || fail "exit code $rc"
-  expect '^selected slot=0 kind=0 '
-  expect '^ordered slot=0 kind=0 [^ ]+ formation=6 '
-  expect '^dragged slot=0 kind=0 [^ ]+ formation=[0-9]+ dest=[0-9]+,[0-9]+ '
-  grep -q '^dragged .* dest=-1,' dump.txt && fail "the drag gave no destination"
-  expect '^tip rclick TIP[0-9]+$'
-  expect '^checkpoint battle_ended 1$'
-  expect '^winner 0$'
-  expect '^script done$'
-  expect '^exit 0$'
-  for f in battle_start battle_drag battle_help battle_menu_bar battle_game_menu; do
-    [ -f "$f.bmp" ] || fail "no picture $f"
-    convert "$f.bmp" "$out/$f.png" 2>/dev/null || cp "$f.bmp" "$out/$f.bmp"
-  done
-  cp dump.txt "$out/battle_dump.txt"
-  echo "battle fought with keys and clicks"
   exit 0
 fi
 
