@@ -32,6 +32,10 @@ run() {
 cat > first.txt <<SCRIPT
 wait main_menu
 key 1
+wait scenario_picker
+key RETURN
+wait side_choice
+key U
 wait battle_started
 key PLUS PLUS
 pause 2500
