@@ -9,6 +9,9 @@
 #include "game/battle/battle_schedule.h"
 #include "game/shell/program_fixture.h"
 #include "game/model/posture.h"
+#include "game/model/side_plan.h"
+#include "game/model/simulation.h"
+#include "game/model/survey.h"
 #include "plat/screen.h"
 #include "tools/battle_runner/runner.h"
 
@@ -65,6 +68,12 @@ protected:
     void SetUp() override {
         main_window_test::SetUp();
         g_watch = loop_watch{};
+        // The runner's hashes were made with both sides deciding; other tests of this
+        // program may have left other steps installed.
+        saved_decide_ = unit_decide_step;
+        saved_plan_ = side_plan_step;
+        unit_decide_step = unit_decide;
+        side_plan_step = plan_side;
         runner_options o;
         o.scenario = "marro01.scn";
         o.seed = 7;
@@ -77,6 +86,11 @@ protected:
         battle_loop_calls.take_battle_input = eager_input;
         g_watch.frames_at_start = frames_drawn;
     }
+    void TearDown() override {
+        unit_decide_step = saved_decide_;
+        side_plan_step = saved_plan_;
+        main_window_test::TearDown();
+    }
     void run_passes(int32_t speed, int32_t passes) {
         game_speed = speed;
         g_watch.stop_after = passes;
@@ -88,6 +102,8 @@ protected:
         return g_watch.pass_end_ms[i] - (i == 0 ? start_ms_ : g_watch.pass_end_ms[i - 1]);
     }
     uint32_t start_ms_ = 0;
+    unit_decide_fn saved_decide_ = nullptr;
+    plan_side_fn saved_plan_ = nullptr;
 };
 
 TEST_F(battle_loop_test, each_speed_has_its_frames_and_tick_length) {
