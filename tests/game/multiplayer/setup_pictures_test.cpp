@@ -61,7 +61,7 @@ TEST_F(setup_pictures_test, rows_of_the_players_with_the_own_row_framed) {
 TEST_F(setup_pictures_test, a_client_waits_with_the_waiting_text) {
     show_setup_waiting();
     EXPECT_TRUE(golden::save_screen_png(golden::screenshot_path("setup_waiting")));
-    EXPECT_GT(count(225, 0, px(118), 800, px(130)), 50);
+    EXPECT_GT(count(1, 0, px(118), 800, px(130)), 50) << "the waiting text in dark red";
 }
 
 TEST_F(setup_pictures_test, the_chat_line_shows_as_it_is_typed) {
