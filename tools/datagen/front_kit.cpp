@@ -203,9 +203,11 @@ int paint_text(paint_canvas& c, const std::string& text, int x, int y, int size,
     return width;
 }
 
-bool write_front_pcx(const paint_canvas& c, const std::string& path, bool dither) {
-    const std::vector<uint8_t> idx = match(c, dither);
-    return write_bytes(path, encode_pcx_pixels(c.width(), c.height(), idx, front_palette()));
+bool write_front_pcx(const paint_canvas& c, const std::string& path, bool dither, int key) {
+    std::vector<uint8_t> idx = match(c, dither);
+    // Sheets cut with another key colour get it in their transparent pixels and row ends.
+    if (key != FRONT_KEY) std::replace(idx.begin(), idx.end(), static_cast<uint8_t>(FRONT_KEY), static_cast<uint8_t>(key));
+    return write_bytes(path, encode_pcx_pixels(c.width(), c.height(), idx, front_palette(), key));
 }
 
 bool write_front_png(const paint_canvas& c, const std::string& path) {

@@ -13,7 +13,7 @@ void put_u16(std::string& out, size_t at, int v) {
 }  // namespace
 
 std::string encode_pcx_pixels(int width, int height, const std::vector<uint8_t>& pixels,
-                              const palette_table& screen_colours) {
+                              const palette_table& screen_colours, int pad_colour) {
     const int line_bytes = width + (width & 1);  // rows are coded in an even number of bytes
     // 128-byte header, little-endian.
     std::string out(128, '\0');
@@ -32,7 +32,7 @@ std::string encode_pcx_pixels(int width, int height, const std::vector<uint8_t>&
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < line_bytes; ++x)
             row[static_cast<size_t>(x)] =
-                x < width ? static_cast<uint8_t>(pixels[static_cast<size_t>(y) * width + x] - 10) : 0;
+                static_cast<uint8_t>((x < width ? pixels[static_cast<size_t>(y) * width + x] : pad_colour) - 10);
         // Runs end with the row; a value of 192 or more always goes with a count.
         for (size_t x = 0; x < row.size();) {
             size_t run = 1;
