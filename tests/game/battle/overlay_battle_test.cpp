@@ -18,7 +18,7 @@ protected:
     }
 
     /// Follows a unit of each side, at zooms from near to far, turning now and then.
-    void follow(int32_t t) {
+    void follow(int32_t t, int early_frame = 1) {
         const int side = (t / 40) % 2;
         player_side = side;
         selected_unit = -1;
@@ -26,7 +26,7 @@ protected:
             if (unit_table[side][slot].is_used() && unit_table[side][slot].kind != UNIT_COMMANDER) selected_unit = slot;
         zoom_level = 2 + (t / 20) % 8;
         view_direction = (t / 64) % 8;
-        overlay_input.early_frame = 1;
+        overlay_input.early_frame = early_frame;
         if (selected_unit >= 0) frame(unit_table[side][selected_unit].x, unit_table[side][selected_unit].y);
     }
 };
@@ -37,6 +37,19 @@ TEST_F(overlay_battle, HashesAreEqualWithAndWithoutTheOverlay) {
     const std::vector<uint64_t> drawn = run(480, [this](int32_t t) { follow(t); });
     EXPECT_EQ(headless, drawn);
     EXPECT_NE(view_random.state, before);
+}
+
+TEST_F(overlay_battle, AWholeBattleDrawnGivesTheHeadlessBattlesHashes) {
+    // A short battle run to its end; the overlay is drawn after every fourth tick, now on an
+    // early frame and now not, following both sides at every zoom.
+    const char* scenario = "marro06.scn";
+    const std::vector<uint64_t> headless = run(20000, {}, scenario);
+    ASSERT_TRUE(ended) << "the battle comes to its end";
+    const std::vector<uint64_t> drawn = run(20000, [this](int32_t t) {
+        if (t % 4 == 0) follow(t / 4, (t / 4) & 1);
+    }, scenario);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(headless, drawn);
 }
 
 /// Counts the pixels of the view that show a colour of a side's coats.
