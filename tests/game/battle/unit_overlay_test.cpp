@@ -8,6 +8,7 @@
 #include "game/battle/unit_pictures.h"
 #include "game/battle/view_random.h"
 #include "game/battle/unit_overlay.h"
+#include "game/battle/unit_panel.h"
 #include "game/model/battle_tables.h"
 #include "game/model/command_chain.h"
 #include "game/model/units.h"
@@ -332,6 +333,49 @@ TEST_F(unit_overlay, FlashFramesRunThroughTheBurstSheet) {
     }
     overlay_input.early_frame = 0;
     view_art = battle_view_art{};
+}
+
+TEST_F(unit_overlay, TheEasiestFirstBattleHidesThePlayersCommanders) {
+    // There the player leads regiments only: his commanders are neither drawn nor kept
+    // selected, in the view as on the panel; everywhere else they are.
+    zoom_level = 5;
+    aim_view(CENTRE_X, CENTRE_Y);
+    vorlak::sprite flag;
+    make_blot(flag, 40);
+    const battle_unit_art saved = unit_art;
+    const int32_t saved_scenario = scenario_number;
+    for (auto& f : unit_art.flags) f = &flag;
+    const int cmd = create_unit(0, UNIT_COMMANDER, CENTRE_X, CENTRE_Y, 40, 0x111, 0, 1);
+    const int inf = create_unit(0, UNIT_INFANTRY, CENTRE_X + 600, CENTRE_Y, 400, 0x111, 0, 1);
+    const int enemy = create_unit(1, UNIT_COMMANDER, CENTRE_X, CENTRE_Y - 600, 40, 0x211, 0, 1);
+    unit_table[1][enemy].flags |= 0x80;
+    const struct { const char* what; int diff, scenario, lesson, random; bool hidden; } cases[] = {
+        {"first battle, easiest level", 0, 0, 0, 0, true},
+        {"first battle, next level", 1, 0, 0, 0, false},
+        {"another battle, easiest level", 0, 1, 0, 0, false},
+        {"a lesson", 0, 0, 1, 0, false},
+        {"a random battle", 0, 0, 0, 8, false},
+    };
+    for (const auto& c : cases) {
+        difficulty = c.diff;
+        scenario_number = c.scenario;
+        scenario_flags = c.lesson;
+        battle_mode_flags = c.random;
+        selected_unit = cmd;
+        clear_sprite_queue(false);
+        draw_unit(0, cmd);
+        EXPECT_EQ(sprite_queue.count == 0, c.hidden) << c.what;
+        EXPECT_EQ(selected_unit, c.hidden ? inf : cmd) << c.what;
+        selected_unit = cmd;
+        draw_unit_panel(0, cmd, 56, 228);
+        EXPECT_EQ(selected_unit, c.hidden ? inf : cmd) << c.what << ": the panel";
+        // The enemy's commanders stay in sight.
+        clear_sprite_queue(false);
+        draw_unit(1, enemy);
+        EXPECT_GT(sprite_queue.count, 0) << c.what;
+    }
+    scenario_number = saved_scenario;
+    unit_art = saved;
 }
 
 TEST_F(unit_overlay, VolleysSoundBothPistols) {
