@@ -75,11 +75,11 @@ uint32_t session_create(game_session& s) {
     while (players == 0) {
         read_name("Net Session", "My Session", session_name, sizeof session_name);
         read_name("Net Name", "My Name", name, sizeof name);
+        // The first field starts from the given text, the others from their text slots.
         vorlak::set_text_param(0, session_name);
         vorlak::set_text_param(1, name);
-        char both[520];
-        std::snprintf(both, sizeof both, "%s\n%s", session_name, name);
-        if (vorlak::popup_ask_text("vorlak", "NETCONNECT_CREATE", 127, both, nullptr) < 0) return 0;
+        vorlak::set_text_param(2, "");
+        if (vorlak::popup_ask_text("vorlak", "NETCONNECT_CREATE", 127, session_name, nullptr) < 0) return 0;
         std::snprintf(session_name, sizeof session_name, "%s", text_slot(0));
         std::snprintf(name, sizeof name, "%s", text_slot(1));
         if (session_name[0] == '\0') {

@@ -151,6 +151,7 @@ vorlak::session_info* session_screen::selected_session() {
 
 void session_screen::refresh() {
     const int32_t keep = list_made_ ? std::max(0, list_.selected_index()) : 0;
+    const bool had_sessions = found_.count() > 0;
     found_.clear();
     // A failed enumeration shows the same as an empty network.
     if (net_.enum_sessions(&found_, nullptr) != vorlak::OK) found_.clear();
@@ -192,6 +193,8 @@ void session_screen::refresh() {
         list_.flush();
     }
     draw_players(selected_session());
+    // Scripted runs wait for a battle to appear before they choose it.
+    if (!had_sessions && found_.count() > 0) checkpoint("sessions_listed");
 }
 
 void session_screen::finish(uint32_t result) {

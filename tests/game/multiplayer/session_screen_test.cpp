@@ -292,8 +292,12 @@ TEST_F(session_screen_test, a_double_click_joins_and_a_cancelled_name_stays_in_t
 TEST_F(session_screen_test, create_makes_a_battle_of_the_chosen_size_and_hosts_it) {
     game_session g;
     game_side(g);
+    std::vector<std::string> offered;
     set_script({
         in_browser([] { click_zone(SESSION_ZONE_CREATE); }),
+        in_dialog([&] {
+            for (int32_t k = 0; k < 2; ++k) offered.push_back(vorlak::current_dialog()->edit()->field_text(k));
+        }),
         answer_fields({"", "Ava"}),  // no battle name: told, then asked again
         in_dialog([] { vorlak::current_dialog()->on_command(-1); }),
         answer_fields({"Stone Bridge", "Ava"}),
@@ -308,6 +312,7 @@ TEST_F(session_screen_test, create_makes_a_battle_of_the_chosen_size_and_hosts_i
     EXPECT_TRUE(g.flags & vorlak::NET_CREATED_SESSION);
     EXPECT_STREQ(g.own_session.name, "Stone Bridge");
     EXPECT_EQ(g.own_session.max_players, 5);
+    EXPECT_EQ(offered, (std::vector<std::string>{"My Session", "My Name"})) << "each field starts from its own name";
     char kept[64] = {};
     plat::get_private_profile_string("Tolvane's Marrowdale", "Net Session", "", kept, sizeof kept, SETTINGS_FILE);
     EXPECT_STREQ(kept, "Stone Bridge");
