@@ -49,6 +49,10 @@ struct battle_screen_hooks {
     int32_t (*chat_key)(int32_t character, int32_t key);
     /// Empties and closes the chat line as a battle begins. Absent: nothing.
     void (*close_chat)();
+    /// Hides the running tutorial's window; 1 when it was on the screen. Absent: 0.
+    int32_t (*hide_tutorial_window)();
+    /// Shows the tutorial's window hidden by hide_tutorial_window again. Absent: nothing.
+    void (*show_tutorial_window)();
 };
 extern battle_screen_hooks battle_loop_calls;
 

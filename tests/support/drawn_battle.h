@@ -9,6 +9,7 @@
 #include "game/battle/battle_schedule.h"
 #include "game/battle/unit_animation.h"
 #include "game/battle/unit_overlay.h"
+#include "game/battle/view_random.h"
 #include "game/battle/view_fixture.h"
 #include "game/model/battle_tables.h"
 #include "game/model/side_plan.h"
@@ -36,12 +37,17 @@ protected:
             const vorlak::rgb_quad& q = colours.colour_table()[i];
             palette_[i] = {q.red, q.green, q.blue};
         }
+        // Sprites cast their shadows as they do in a battle drawn in these colours.
+        use_battle_shadows(colours.colour_table());
         overlay_input = overlay_input_state{};
         hover_unit = -1;
         selection_flash = 0;
         line_of_sight_mode = 0;
         place_label_mode = 1;
+        // The figures' phases and the view's draws start as in a battle loaded afresh,
+        // whatever was drawn before in this process.
         invalidate_unit_animation();
+        view_random.seed(VIEW_RANDOM_SEED);
     }
     void TearDown() override {
         unit_decide_step = saved_decide_;

@@ -213,7 +213,7 @@ int paint_text(paint_canvas& c, const std::string& text, int x, int y, int size,
     return width;
 }
 
-bool write_front_pcx(const paint_canvas& c, const std::string& path, bool dither) {
+bool write_front_pcx(const paint_canvas& c, const std::string& path, bool dither, int key) {
     const std::vector<uint8_t> idx = match(c, dither);
     const int width = c.width(), height = c.height();
     const int line_bytes = width + (width & 1);
@@ -236,7 +236,7 @@ bool write_front_pcx(const paint_canvas& c, const std::string& path, bool dither
     std::vector<uint8_t> row(static_cast<size_t>(line_bytes));
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < line_bytes; ++x)
-            row[static_cast<size_t>(x)] = static_cast<uint8_t>((x < width ? idx[static_cast<size_t>(y) * width + x] : FRONT_KEY) - 10);
+            row[static_cast<size_t>(x)] = static_cast<uint8_t>((x < width && idx[static_cast<size_t>(y) * width + x] != FRONT_KEY ? idx[static_cast<size_t>(y) * width + x] : key) - 10);
         for (size_t x = 0; x < row.size();) {
             size_t run = 1;
             while (x + run < row.size() && run < 63 && row[x + run] == row[x]) ++run;

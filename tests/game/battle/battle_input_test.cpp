@@ -113,6 +113,21 @@ TEST_F(battle_input_test, UnitKeyRows) {
         {"h without steady mode refuses", UNIT_INFANTRY, 0x111, 'h', 0, 0, 0x1000000},
         {"h steady holds", UNIT_INFANTRY, 0x111, 'h', 0x4000 | 1, 0x1000000, 1},
         {"space halts", UNIT_INFANTRY, 0x111, ' ', 0x40 | 2, 4, 0x42},
+        {"A charges a marked target", UNIT_INFANTRY, 0x111, 'A', 0x4000 | 8 | 0x1000000, 0x40, 0x1000000},
+        {"A without target or steady mode only stops holding", UNIT_INFANTRY, 0x111, 'A', 0x1000000 | 2, 0, 0x1000042},
+        {"a advances: order bits and hold cleared", UNIT_INFANTRY, 0x111, 'a', 0x1000000 | 0x41, 0, 0x1000041},
+        {"c column acts on its own", UNIT_INFANTRY, 0x111, 'c', 0, 0x10, 0},
+        {"c battery limbers and follows again", UNIT_ARTILLERY, 0x151, 'c', 0x10, 0, 0x10},
+        {"c cavalry out of its mode refuses", UNIT_CAVALRY, 0x111, 'c', 0, 0, 0x10},
+        {"l line acts on its own", UNIT_INFANTRY, 0x111, 'l', 0, 0x10, 0},
+        {"l battery unlimbers, still following", UNIT_ARTILLERY, 0x151, 'l', 0, 0, 0x10},
+        {"s skirmish acts on its own", UNIT_INFANTRY, 0x111, 's', 0, 0x10, 0},
+        {"s battery refuses", UNIT_ARTILLERY, 0x151, 's', 0, 0, 0x10},
+        {"o toggles oblique", UNIT_INFANTRY, 0x111, 'o', 0, 2, 0},
+        {"r while falling back: keep going, not on its own", UNIT_INFANTRY, 0x111, 'r', 0x8000 | 0x10, 0x400000, 0x10},
+        {"< refuses the commander's left", UNIT_COMMANDER, 0x111, '<', 0, 0x8000, 0},
+        {"> refuses the commander's right", UNIT_COMMANDER, 0x111, '>', 0, 0x4000, 0},
+        {"q commander drops its own double quick", UNIT_COMMANDER, 0x111, 'q', 0x200000, 0, 0x200000},
     };
     for (const row& r : rows) {
         reset_battle_tables();
