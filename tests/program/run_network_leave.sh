@@ -3,7 +3,8 @@
 #   run_network_leave.sh <game directory> <output folder> kick <port base>
 #     the host (started as a lobby would start it) kicks the client with Ctrl+Shift and a
 #     click on its row of the set-up screen; the client, who came in through the main menu
-#     (Multiplayer, join, its name), is told so, goes back to the menu and quits with 0.
+#     (Multiplayer, the service, the session browser, its name), is told so, goes back to
+#     the menu and quits with 0.
 #   run_network_leave.sh <game directory> <output folder> closed|killed <port base>
 #     two players start a battle; mid-battle the host's window is closed by the system (the
 #     program ends at once) or its process is killed. The client must go on alone to the end
@@ -37,15 +38,20 @@ wait player_left
 pause 300
 key ESC
 SCRIPT
-  # Menu row 4 is Multiplayer; "Join a battle" is the second choice; the name is kept.
+  # Menu row 4 is Multiplayer; the service as offered; the host's battle, first in the
+  # browser's list, joined under the name kept in the settings.
   settings "$client" "Net Name=Kicked"
   cat > "$client/script.txt" <<'SCRIPT'
 wait main_menu
 key 4
-pause 1500
-key DOWN
+pause 500
 key RETURN
-pause 1500
+wait session_screen
+wait sessions_listed
+pause 300
+click 100 56
+click 60 545
+pause 500
 key RETURN
 wait setup_screen
 wait setup_left
