@@ -85,7 +85,9 @@ closed|killed)
     for _ in $(seq 1 600); do grep -q "barrier 11" "$host/err.txt" 2>/dev/null && break; sleep 0.1; done
     grep -q "barrier 11" "$host/err.txt" || fail "the host's battle did not start"
     sleep 4
-    kill -KILL "${pids[0]}" 2>/dev/null || fail "the host was gone before it could be killed"
+    # The game itself, not the timeout around it.
+    game_pid=$(pgrep -P "${pids[0]}" || true)
+    [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null || fail "the host was gone before it could be killed"
   fi
   rc=0
   wait "${pids[0]}" 2>/dev/null || rc=$?
