@@ -25,6 +25,10 @@
 
 namespace {
 
+// The set-up picture is light parchment: the title, the names, the message lines and the
+// waiting text are written in dark ink on it (white or yellow would not read there).
+constexpr int32_t SETUP_INK = 0, SETUP_WAITING = 1;
+
 void fill_design(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour) {
     main_window.fill_rect_xywh(scale_from_320(x), scale_from_320(y), scale_from_320(w), scale_from_320(h), colour);
 }
@@ -208,7 +212,7 @@ void show_setup_background() {
 
 void draw_setup_screen() {
     show_setup_background();
-    text_at(vorlak::label_text(184), 160, 4, 255, true, true);
+    text_at(vorlak::label_text(184), 160, 4, SETUP_INK, true, false);
     char line[4400];
     std::snprintf(line, sizeof line, "%s:", vorlak::label_text(185));
     text_at(line, 160, 24, 85);
@@ -237,7 +241,7 @@ void draw_setup_screen() {
         const char* name = active_link ? active_link->player_name(game_player_table[i].id) : nullptr;
         char clipped[24];
         std::snprintf(clipped, sizeof clipped, "%.14s", name ? name : "");
-        text_at(clipped, 120, y, 255, false, true);
+        text_at(clipped, 120, y, SETUP_INK, false, false);
         const bool ready = (ready_mask >> i) & 1;
         text_at(vorlak::label_text(ready ? 187 : 188), 80, y, ready ? 2 : 249, false);
         const int32_t side = (side_mask >> i) & 1;
@@ -254,13 +258,13 @@ void draw_setup_screen() {
 
 void show_setup_waiting() {
     show_setup_background();
-    text_at(vorlak::label_text(299), 160, 120, 225);
+    text_at(vorlak::label_text(299), 160, 120, SETUP_WAITING);
     present_screen();
 }
 
 void draw_setup_lines_and_chat() {
     for (int32_t k = 0; k < MESSAGE_LINES; ++k)
-        if (message_lines[k][0]) text_at(message_lines[k], 160, 180 + 8 * k, 255);
+        if (message_lines[k][0]) text_at(message_lines[k], 160, 180 + 8 * k, SETUP_INK);
     if (chat_open) {
         fill_design(0, 224, 320, 9, 255);
         char text[128];

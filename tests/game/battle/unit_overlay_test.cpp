@@ -8,6 +8,7 @@
 #include "game/battle/unit_pictures.h"
 #include "game/battle/view_random.h"
 #include "game/battle/unit_overlay.h"
+#include "game/battle/unit_panel.h"
 #include "game/model/battle_tables.h"
 #include "game/model/command_chain.h"
 #include "game/model/units.h"
@@ -16,6 +17,8 @@
 #include "view_fixture.h"
 
 namespace {
+
+void make_blot(vorlak::sprite& s, uint8_t colour);
 
 class unit_overlay : public view_fixture {
 protected:
@@ -272,6 +275,107 @@ TEST_F(unit_overlay, FlashesSoundOnlyOnTheirFirstFrame) {
     EXPECT_EQ(shots, 1);
     EXPECT_EQ(unit_animation[0][slot].flash[0], 0);
     EXPECT_EQ(std::memcmp(&before, &u, sizeof u), 0) << "drawing leaves the unit's record alone";
+}
+
+/// The burst frame (index into `bursts`) of the first queued entry showing one, -1 none; its
+/// depth (the screen row of its point) and size.
+int queued_burst(const vorlak::sprite* bursts, int32_t& row, int32_t& size) {
+    for (int32_t e = sprite_queue.head; e != -1; e = sprite_queue.next[e]) {
+        const vorlak::sprite* s = sprite_queue.sprite[e];
+        if (s >= bursts && s < bursts + 16) {
+            row = sprite_queue.depth[e];
+            size = sprite_queue.size[e];
+            return static_cast<int>(s - bursts);
+        }
+    }
+    return -1;
+}
+
+TEST_F(unit_overlay, FlashFramesRunThroughTheBurstSheet) {
+    zoom_level = 3;
+    aim_view(CENTRE_X, CENTRE_Y);
+    vorlak::sprite bursts[16];
+    for (int i = 0; i < 16; ++i) make_blot(bursts[i], static_cast<uint8_t>(30 + i));
+    view_art.bursts = bursts;
+    // Facing north: a regiment's smoke and a battery's rise up the screen frame by frame;
+    // an early frame (drawn before the step's positions) holds the frame it shows.
+    struct row { int kind; std::vector<int> early; std::vector<int> frames; int size_lo, size_hi; };
+    const row cases[] = {
+        {UNIT_INFANTRY, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 2, 3, 4, 5, 6, -1}, 2, 2},
+        {UNIT_INFANTRY, {0, 1, 0, 1, 1, 0, 0, 0}, {0, 1, 1, 2, 2, 2, 3, 4}, 2, 2},
+        {UNIT_ARTILLERY, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 2, 3, 4, 5, 6, -1}, 7, 9},
+    };
+    for (const row& c : cases) {
+        clear_unit_tables();
+        const int slot = create_unit(0, c.kind, CENTRE_X, CENTRE_Y, c.kind == UNIT_ARTILLERY ? 20 : 40, 0x111, 0, 1);
+        unit_record& u = unit_table[0][slot];
+        u.prev_figure_x[0] = u.figure_x[0];
+        u.prev_figure_y[0] = u.figure_y[0];
+        u.prev_figure_facing[0] = u.figure_facing[0];
+        u.figure_anim[0] = static_cast<uint8_t>((u.figure_anim[0] & 0x8F) | 0x70);
+        take_unit_animation();
+        int32_t last_y = INT32_MAX;
+        for (size_t k = 0; k < c.frames.size(); ++k) {
+            overlay_input.early_frame = c.early[k];
+            clear_sprite_queue(false);
+            draw_unit(0, slot);
+            int32_t y = 0, size = 0;
+            const int frame = queued_burst(bursts, y, size);
+            ASSERT_EQ(frame, c.frames[k]) << c.kind << " frame " << k;
+            if (frame < 0) continue;
+            EXPECT_GE(size, c.size_lo);
+            EXPECT_LE(size, c.size_hi);
+            if (frame > 0 && frame != c.frames[k - 1]) {
+                EXPECT_LT(y, last_y) << c.kind << " frame " << k;
+            }
+            last_y = y;
+        }
+    }
+    overlay_input.early_frame = 0;
+    view_art = battle_view_art{};
+}
+
+TEST_F(unit_overlay, TheEasiestFirstBattleHidesThePlayersCommanders) {
+    // There the player leads regiments only: his commanders are neither drawn nor kept
+    // selected, in the view as on the panel; everywhere else they are.
+    zoom_level = 5;
+    aim_view(CENTRE_X, CENTRE_Y);
+    vorlak::sprite flag;
+    make_blot(flag, 40);
+    const battle_unit_art saved = unit_art;
+    const int32_t saved_scenario = scenario_number;
+    for (auto& f : unit_art.flags) f = &flag;
+    const int cmd = create_unit(0, UNIT_COMMANDER, CENTRE_X, CENTRE_Y, 40, 0x111, 0, 1);
+    const int inf = create_unit(0, UNIT_INFANTRY, CENTRE_X + 600, CENTRE_Y, 400, 0x111, 0, 1);
+    const int enemy = create_unit(1, UNIT_COMMANDER, CENTRE_X, CENTRE_Y - 600, 40, 0x211, 0, 1);
+    unit_table[1][enemy].flags |= 0x80;
+    const struct { const char* what; int diff, scenario, lesson, random; bool hidden; } cases[] = {
+        {"first battle, easiest level", 0, 0, 0, 0, true},
+        {"first battle, next level", 1, 0, 0, 0, false},
+        {"another battle, easiest level", 0, 1, 0, 0, false},
+        {"a lesson", 0, 0, 1, 0, false},
+        {"a random battle", 0, 0, 0, 8, false},
+    };
+    for (const auto& c : cases) {
+        difficulty = c.diff;
+        scenario_number = c.scenario;
+        scenario_flags = c.lesson;
+        battle_mode_flags = c.random;
+        selected_unit = cmd;
+        clear_sprite_queue(false);
+        draw_unit(0, cmd);
+        EXPECT_EQ(sprite_queue.count == 0, c.hidden) << c.what;
+        EXPECT_EQ(selected_unit, c.hidden ? inf : cmd) << c.what;
+        selected_unit = cmd;
+        draw_unit_panel(0, cmd, 56, 228);
+        EXPECT_EQ(selected_unit, c.hidden ? inf : cmd) << c.what << ": the panel";
+        // The enemy's commanders stay in sight.
+        clear_sprite_queue(false);
+        draw_unit(1, enemy);
+        EXPECT_GT(sprite_queue.count, 0) << c.what;
+    }
+    scenario_number = saved_scenario;
+    unit_art = saved;
 }
 
 TEST_F(unit_overlay, VolleysSoundBothPistols) {
