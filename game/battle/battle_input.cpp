@@ -20,6 +20,7 @@
 #include "game/shell/input_record.h"
 #include "game/shell/shell_services.h"
 #include "plat/input.h"
+#include "vorlak/graphics/palette.h"
 #include "vorlak/core/labels.h"
 #include "vorlak/core/text_params.h"
 
@@ -235,7 +236,10 @@ void handle_battle_click() {
         return;
     }
     if (y < 8) {
+        // The colours stand still while a menu is open.
+        main_palette.stop_cycle(0);
         run_battle_menu(x);
+        main_palette.start_cycle(0);
         return;
     }
     if (network() && key_pause) paused = key_pause = 0;
@@ -249,8 +253,9 @@ void handle_battle_click() {
         return;
     }
     if ((battle_mode_flags & 1) && x >= 256 && y <= 71) {
-        const int32_t m = 7;
-        int32_t dx = (x - 288) << m, dy = (y - 40) << m;
+        // One layout unit of the minimap stands for 2^shift map units, as it is drawn.
+        const int32_t m = clampi(minimap_shift, 1, 16);
+        int32_t dx = (x - 288) * (1 << m), dy = (y - 40) * (1 << m);
         switch (view_facing() / 2) {
         case 0: break;
         case 1: { const int32_t t = dx; dx = -dy; dy = t; break; }

@@ -12,6 +12,7 @@
 #include "game/shell/shell_services.h"
 #include "plat/clock.h"
 #include "plat/input.h"
+#include "vorlak/graphics/palette.h"
 
 namespace {
 
@@ -61,8 +62,12 @@ void load_key() {
     minutes_to_end = 30;
 }
 
-/// F5 to F10: the report pages and settings screens.
+/// F5 to F10: the report pages and settings screens, with the tutorial's window out of
+/// their way and the colour cycle still while they show.
 void page_key(int32_t k) {
+    if (k < 0 || k > 5) return;
+    const int32_t hidden = battle_loop_calls.hide_tutorial_window ? battle_loop_calls.hide_tutorial_window() : 0;
+    main_palette.stop_cycle(0);
     switch (k) {
     case 0: if (battle_menu_calls.show_battle_report) battle_menu_calls.show_battle_report(0); break;
     case 1: if (battle_menu_calls.run_order_of_battle) battle_menu_calls.run_order_of_battle(player_side); break;
@@ -76,11 +81,13 @@ void page_key(int32_t k) {
         if (battle_menu_calls.run_options_screen) battle_menu_calls.run_options_screen();
         reload_palette();
         break;
-    default: return;
+    default: break;
     }
     terrain_cache_key.x = -1;
     order_drag_frames = 0;
     flush_input();
+    if (hidden && battle_loop_calls.show_tutorial_window) battle_loop_calls.show_tutorial_window();
+    main_palette.start_cycle(0);
 }
 
 }  // namespace

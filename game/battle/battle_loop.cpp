@@ -9,6 +9,7 @@
 #include "game/battle/battle_schedule.h"
 #include "game/battle/battle_verdict.h"
 #include "game/battle/sprite_queue.h"
+#include "game/battle/unit_animation.h"
 #include "game/battle/tips.h"
 #include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
@@ -121,8 +122,11 @@ void begin_battle() {
     } else if (vorlak::load_picture_palette("stuff.pcx", &main_palette, 10, 236) == vorlak::OK) {
         // The battle palette travels in "stuff.pcx"; the view's colours are made for it.
         main_palette.apply();
-        rebuild_sprite_shadow_table(main_palette);
     }
+    // Shadows darken whatever palette the battle now has (tinted for the hour or not);
+    // the animation of a battle drawn before is forgotten.
+    rebuild_sprite_shadow_table(main_palette);
+    invalidate_unit_animation();
     if (view_request.x < 0) centre_on_own_army(0, 0);
     tip_schedule.next_any = game_clock + 8;
     clear_courier_log();

@@ -43,6 +43,10 @@ struct battle_screen_hooks {
     void (*voice)(int32_t mode);
     /// Called at the end of every pass (tests and the harness watch the battle with it).
     void (*after_pass)();
+    /// Hides the running tutorial's window; 1 when it was on the screen. Absent: 0.
+    int32_t (*hide_tutorial_window)();
+    /// Shows the tutorial's window hidden by hide_tutorial_window again. Absent: nothing.
+    void (*show_tutorial_window)();
 };
 extern battle_screen_hooks battle_loop_calls;
 

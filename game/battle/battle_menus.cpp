@@ -13,6 +13,7 @@
 #include "game/battle/popup_menu.h"
 #include "game/battle/screen_layout.h"
 #include "game/battle/text_lookup.h"
+#include "game/battle/unit_overlay.h"
 #include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
 #include "game/multiplayer/game_protocol.h"
@@ -26,6 +27,9 @@
 battle_menu_hooks battle_menu_calls{};
 
 namespace {
+/// The menu titles hid the tutorial's window.
+int32_t tutorial_hidden_by_bar = 0;
+
 bool network() { return (network_mode & 1) != 0; }
 int32_t side() { return player_side < 0 ? 0 : player_side & 1; }
 
@@ -178,7 +182,9 @@ int32_t battle_menu_entry(int32_t menu, int32_t entry) {
     case 2:
         if (entry >= 0 && entry <= 3) pending_key = 0x70 + entry;  // F1..F4
         return 0;
-    case 3:
+    case 3: {
+        // The report pages cover the battle: the lesson's window waits behind them.
+        const int32_t hidden = battle_loop_calls.hide_tutorial_window ? battle_loop_calls.hide_tutorial_window() : 0;
         switch (entry) {
         case 0: if (battle_menu_calls.show_battle_report) battle_menu_calls.show_battle_report(0); break;
         case 1: if (battle_menu_calls.run_order_of_battle) battle_menu_calls.run_order_of_battle(player_side); break;
@@ -193,7 +199,9 @@ int32_t battle_menu_entry(int32_t menu, int32_t entry) {
         }
         terrain_cache_key.x = -1;
         reload_palette();
+        if (hidden && battle_loop_calls.show_tutorial_window) battle_loop_calls.show_tutorial_window();
         return 0;
+    }
     case 4: {
         static const char* pages[6] = {"iface.hlp", "form.hlp", "morl.hlp", "terr.hlp", "vic.hlp", "short.hlp"};
         if (entry >= 0 && entry < 6 && battle_menu_calls.show_text_page) battle_menu_calls.show_text_page(pages[entry]);
@@ -225,7 +233,18 @@ int32_t run_battle_menu(int32_t layout_x) {
 
 int32_t update_menu_bar(int32_t pointer_layout_y) {
     menu_bar_shown = pointer_layout_y < 16;
-    if (!menu_bar_shown) return 0;
+    if (!menu_bar_shown) {
+        if (tutorial_hidden_by_bar) {
+            // The lesson's window comes back over a battle that takes no stale press.
+            tutorial_hidden_by_bar = 0;
+            order_drag_frames = -1;
+            flush_input();
+            if (battle_loop_calls.show_tutorial_window) battle_loop_calls.show_tutorial_window();
+        }
+        return 0;
+    }
+    // The titles would lie under the lesson's window: it steps aside while they show.
+    if (battle_loop_calls.hide_tutorial_window && battle_loop_calls.hide_tutorial_window()) tutorial_hidden_by_bar = 1;
     for (int32_t i = 0; i < 7; ++i) {
         if (const char* title = vorlak::label_text(252 + i)) draw_text_centred_320(title, 20 + 40 * i, 1, 255);
     }

@@ -9,12 +9,20 @@
 #include "game/shell/input_record.h"
 #include "game/shell/main_window.h"
 #include "plat/input.h"
+#include "vorlak/graphics/palette.h"
 #include "vorlak/graphics/surface.h"
 #include "vorlak/graphics/text_draw.h"
 
 int32_t popup_initial_item = -1;
 int32_t popup_front_end_style = 0;
 uint8_t popup_shade_table[256];
+
+int32_t build_popup_shade_table(const vorlak::palette& colours) {
+    uint8_t table[256];
+    const int32_t result = colours.build_brightness_table(table, 0, 256, -28);
+    if (result == vorlak::OK) std::memcpy(popup_shade_table, table, sizeof table);
+    return result;
+}
 
 namespace {
 constexpr int32_t LINE_HEIGHT = 7;

@@ -56,6 +56,13 @@ extern int32_t popup_front_end_style;
 /// The darkening table inside framed boxes.
 extern uint8_t popup_shade_table[256];
 
+namespace vorlak {
+class palette;
+}
+/// Builds popup_shade_table from the popup art's colours: every colour a little over a
+/// quarter darker. Fails (and leaves the table) without a palette to match in.
+int32_t build_popup_shade_table(const vorlak::palette& colours);
+
 /// Draws the popup on the screen surface with `highlighted` marked (-1 none); nothing without one.
 void popup_menu_draw(const popup_layout& p, int32_t highlighted, bool first);
 /// The modal loop over the real input; returns the chosen item or -1.

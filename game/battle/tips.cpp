@@ -8,8 +8,11 @@
 #include "game/battle/view_state.h"
 #include "game/battle/battle_services.h"
 #include "game/model/battle_tables.h"
+#include "game/battle/unit_panel.h"
 #include "game/shell/input_record.h"
+#include "game/shell/main_window.h"
 #include "game/shell/shell_services.h"
+#include "game/shell/zoom_box.h"
 
 tip_schedule_fields tip_schedule{};
 int32_t (*tip_dialog_hook)(const char*, const char*, int32_t) = nullptr;
@@ -79,18 +82,24 @@ void show_pending_context_tip() {
     const int32_t kept_prefs = interface_prefs;
     if (t.side == player_side) selected_unit = t.slot;
     interface_prefs |= 0x10;
-    // The player sees the unit the tip is about, centred, with its panel.
+    // The player sees the unit the tip is about, centred, with its panel, and the tutor's
+    // box grows over it while the tip speaks.
     if (battle_loop_calls.draw_terrain_view) {
         const unit_record& u = unit_table[t.side][t.slot];
         terrain_cache_key.x = -1;
         battle_loop_calls.draw_terrain_view(u.x, u.y);
         if (battle_loop_calls.draw_battle_overlay) battle_loop_calls.draw_battle_overlay();
     }
+    draw_unit_panel(t.side, t.slot, 56, 228);
+    main_window.flush();
+    zoom_box::open(400, 300, 60, 60);
     const int32_t checked = run_tip_dialog("tips", t.tip, -1);
     order_drag_frames = 0;
     if (checked >= 0) flush_input();
+    zoom_box::close();
     selected_unit = kept_selection;
     interface_prefs = kept_prefs;
+    draw_unit_panel(player_side, selected_unit, 56, 228);
     if (checked == 1) interface_prefs |= PREF_NO_TIPS;
 }
 

@@ -1,10 +1,17 @@
 /** @file unit_animation.cpp Taking the figures' animation state from the tables after each simulation step. */
 #include "game/battle/unit_animation.h"
 
+#include <cstring>
+
 unit_animation_record unit_animation[SIDE_COUNT][UNITS_PER_SIDE];
 int32_t unit_animation_clock = -1;
 
-void invalidate_unit_animation() { unit_animation_clock = -1; }
+void invalidate_unit_animation() {
+    // Phases, flashes and limbers of units that stood in these slots before say nothing
+    // about the battle now loaded: every figure starts again from what the tables say.
+    std::memset(unit_animation, 0, sizeof unit_animation);
+    unit_animation_clock = -1;
+}
 
 void take_unit_animation() {
     for (int side = 0; side < SIDE_COUNT; ++side)

@@ -17,7 +17,8 @@ extern unit_animation_record unit_animation[SIDE_COUNT][UNITS_PER_SIDE];
 /// Takes phases, flash counters and limber counters from the tables; the overlay pass
 /// calls it whenever the game clock moved since the last take.
 void take_unit_animation();
-/// Takes them again at the next overlay pass whatever the clock (a load, a new battle).
+/// Forgets every figure's drawn state and takes it again at the next overlay pass whatever
+/// the clock (a load, a new battle).
 void invalidate_unit_animation();
 /// The game clock of the last take (-1 none).
 extern int32_t unit_animation_clock;

@@ -7,6 +7,7 @@
 #include "game/battle/unit_animation.h"
 #include "game/battle/unit_art.h"
 #include "game/battle/unit_overlay.h"
+#include "game/battle/unit_pictures.h"
 #include "vorlak/core/labels.h"
 #include "game/battle/view_art.h"
 #include "vorlak/graphics/sprite.h"
@@ -89,60 +90,22 @@ void draw_perspective_order(int side, int slot, unit_record& u) {
 
 // ---- The flag ----------------------------------------------------------------------------
 
+vorlak::sprite* flag_sprite(const flag_piece& p) {
+    const int frame = p.frame & 63;
+    if (p.sheet == FLAG_SHEET_GLOW) return unit_art.flag_glow[frame];
+    if (p.sheet == FLAG_SHEET_MARKERS) return unit_art.markers[frame & 7];
+    return unit_art.flags[frame];
+}
+
 void draw_flag(int side, int slot, unit_record& u, int32_t sx, int32_t sy) {
     const int32_t scale = view_scale();
-    const int zoom = view_zoom();
-    int h = 0;
-    if (side == player_side && valid_unit_ref(side, selected_unit)) {
-        const unit_record& sel = unit_table[side][selected_unit];
-        if (sel.kind == UNIT_COMMANDER && sel.formation != 3 && slot != selected_unit && is_subordinate(sel.id, u.id))
-            h = 3;
-        if (slot == selected_unit) h = zoom < 4 ? 1 : 0;
-    }
-    if (h != 0 && (h & game_clock) == 0) return;
+    flag_piece pieces[MAX_FLAG_PIECES];
+    const int count = unit_flag_pieces(side, slot, view_zoom(), pieces);
+    if (count == 0) return;  // blinking off: no flag and no earthworks this frame
     const int32_t fy = sy - 333 / scale;
-    const bool falling_back = (u.flags & 0x8000) && ((slot + game_clock) % 2 == 0) && !paused;
-    if (u.formation == 3 || falling_back) {
-        if (u.flags & 0x2000000) queue(sx, fy - 1, sy - 1, 18, 25, unit_art.flags[53], zoom);
-        if (u.kind == UNIT_COMMANDER) queue(sx, fy - 1, sy - 1, 18, 25, unit_art.markers[side & 1], zoom);
-    }
-    if (!(scenario_flags & 1)) {
-        const bool other_owner = (network_mode & 1) && u.owner_player != local_player_index;
-        const bool marked = (side == player_side || difficulty < 2 || (network_mode & 1) || u.stress != 0) &&
-                            (u.flags & 0x40020000);
-        int frame = -1;
-        if (marked || (side == player_side && other_owner)) {
-            if (u.flags & 0x20000) frame = 50;
-            else if (other_owner) frame = 51 + side;
-            else if (u.flags & 0x40000000) frame = 48 + side;
-        }
-        if (frame >= 0) queue(sx, fy + (u.kind == UNIT_ARTILLERY ? 1 : -1), sy - 1, 18, 25, unit_art.flags[frame], zoom);
-    }
-    const bool selected = selected_is(side, slot);
-    const bool hover = side == player_side && slot == hover_unit;
-    if (u.kind == UNIT_COMMANDER) {
-        const int frame = 54 + side + ((u.id & 0xF) == 0 ? 2 : 0);
-        bool glow = hover;
-        int size = zoom;
-        if (selected) {
-            glow = (game_clock & 2) != 0;
-            size = zoom + zoom / 2 - 1;
-        }
-        queue(sx, fy, sy, 8, 37, glow ? unit_art.flag_glow[frame] : unit_art.flags[frame], size);
-    } else {
-        int lift = 1;
-        if (u.kind == UNIT_ARTILLERY) lift = -1 - 8;
-        int bob = 0;
-        if ((u.flags & 0x1000000) && (game_clock & 1) == 0) bob = (game_clock & 2) - 1;
-        const int frame = unit_flag_frame(side, slot);
-        bool glow = hover;
-        int size = zoom;
-        if (selected && zoom > 2) {
-            glow = glow || (game_clock & 2) != 0;
-            size = zoom + (zoom + 1) / 2;
-        }
-        if (side != player_side) glow = false;
-        queue(sx, fy - lift + bob, sy, 18, 25, glow ? unit_art.flag_glow[frame] : unit_art.flags[frame], size);
+    for (int k = 0; k < count; ++k) {
+        const flag_piece& p = pieces[k];
+        queue(sx, fy + p.dy, sy + p.depth, p.ax, p.ay, flag_sprite(p), p.size);
     }
     // Earthworks: one marker per level class.
     const int levels = level_class(u.entrenchment);
@@ -175,17 +138,33 @@ void draw_flash(unit_record& u, int side, int i, int32_t fx, int32_t fy, int32_t
     queue(bx, by, by, 24, gun ? 40 : 80, burst(e), size);
     if (e == 0 && !a.sounded[i]) {
         a.sounded[i] = 1;
-        const int id = gun ? SOUND_CANNON : (view_random.range(0, 1) == 0 ? SOUND_PISTOL1 : SOUND_PISTOL2);
+        const int id = gun ? SOUND_CANNON : (view_random.range(0, 2) == 0 ? SOUND_PISTOL1 : SOUND_PISTOL2);
         play_sound_at_view(fx, fy, id, -view_random.range(0, 2000), 1);
     }
     if (!overlay_input.early_frame && !paused) --a.flash[i];
+}
+
+vorlak::sprite* figure_sprite(int sd, const figure_piece& p) {
+    const int f = p.facing & 7;
+    switch (p.set) {
+    case SET_INFANTRY: return p.row >= 0 && p.row < 20 ? unit_art.infantry[sd][p.row][f] : nullptr;
+    case SET_RIDER: return unit_art.riders[sd][f];
+    case SET_HORSE: return unit_art.horses[sd][p.row % 7][f];
+    case SET_GENERAL: return unit_art.generals[sd][f][p.row & 3];
+    case SET_GENERAL_GALLOP: return unit_art.general_gallop[p.row % 6][f];
+    case SET_GENERAL_STAND: return unit_art.general_stand[f];
+    case SET_GUN: return unit_art.guns[sd][p.row & 7][f];
+    case SET_CREW: return unit_art.crews[sd][p.row & 7][f];
+    case SET_LIMBER: return unit_art.limber[f];
+    case SET_LOST_GUN: return unit_art.objects[4];
+    default: return nullptr;
+    }
 }
 
 void draw_figures(int side, int slot, unit_record& u, bool shown) {
     const int count = figure_count(u.men);
     const int first = shown ? 0 : count;
     unit_animation_record& a = unit_animation[side][slot];
-    const bool has_target = u.kind != UNIT_COMMANDER && u.target != -1;
     for (int i = first; i < FIGURE_SLOTS && i < figure_limit(u.kind); ++i) {
         if (!(u.figure_state[i] & FIGURE_PRESENT)) continue;
         if (side != player_side && i >= u.ready_figures && !show_posture_line && !show_all_mode && i < count) continue;
@@ -196,68 +175,27 @@ void draw_figures(int side, int slot, unit_record& u, bool shown) {
         int32_t sx, sy;
         if (!visible(fx, fy, sx, sy)) continue;
         if (!paused) a.phase[i] = static_cast<uint8_t>(next_figure_phase(a.phase[i]));
-        int phase = a.phase[i];
-        int f = screen_octant(facing);
-        const bool moving = (u.figure_state[i] & FIGURE_MOVED) != 0;
-        if ((u.kind == UNIT_INFANTRY || u.kind == UNIT_CAVALRY) && has_target) {
-            if (phase == 14) f = (f + ((u.figure_state[i] & 2) ? 2 : 1)) & 7;
-            else if (phase == 13) f = (f + 1) & 7;
-            if ((u.flags & 0x100000) && phase != 15 && !paused && view_random.range(0, 2) == 0) phase = 18;
-        }
-        const bool fallen = i >= count;
-        if (fallen) {
-            phase = 16;
-            f = i % 4;
-            a.flash[i] = 0;
-        }
-        const int sd = side & 1;
-        if (u.kind == UNIT_ARTILLERY) {
-            if (phase == 16) {
-                queue(sx, sy, sy, 20, 20, unit_art.objects[4], 0);
-                continue;
-            }
-            if (u.formation == 1 && u.pending_formation != 0) {
-                const int k = 15 - (u.figure_anim[i] & 15);
-                const int coin = paused ? 0 : view_random.range(0, 1);
-                const int g = gun_row_for(k, coin, has_target, moving, a.flash[i]);
-                queue(sx, sy, sy, 54, 70, unit_art.guns[sd][g][f], FIGURE_SIZE);
-                if (!(u.flags & 0x20000000)) queue(sx, sy, sy + 1, 54, 70, unit_art.crews[sd][g][f], FIGURE_SIZE);
-            } else {
-                const int gf = u.formation == 1 ? f : (f + 4) & 7;
-                const int row = a.limber <= 1 ? 6 : 7;
-                queue(sx, sy, sy, 54, 70, unit_art.guns[sd][row][gf], FIGURE_SIZE);
-                if (!(u.flags & 0x20000000)) queue(sx, sy, sy + 1, 54, 70, unit_art.crews[sd][row][gf], FIGURE_SIZE);
-                if (a.limber == 3) {
-                    // The limber and its team stand ahead of the gun, along its facing.
-                    uint32_t lf = static_cast<uint32_t>(facing) << 24;
-                    if (u.formation == 1) lf += 0x80000000u;
-                    int32_t lx, ly, lsx, lsy;
-                    offset_by_bearing(fx, fy, lf, 240, lx, ly);
-                    if (visible(lx, ly, lsx, lsy)) {
-                        const int row6 = moving && !paused ? (13 * i + (u.figure_state[i] & 15)) % 6 : 6;
-                        queue(lsx, lsy, lsy, 40, 50, unit_art.limber[gf], FIGURE_SIZE);
-                        vorlak::sprite* horse = unit_art.horses[sd][row6][gf];
-                        queue(lsx, lsy, lsy, 40, 50, horse, FIGURE_SIZE);
-                    }
+        const figure_pose pose = pose_of_figure(side, slot, i, a.phase[i], screen_octant(facing));
+        if (pose.fallen) a.flash[i] = 0;
+        figure_piece pieces[MAX_FIGURE_PIECES];
+        const int n = figure_pieces(side, slot, i, pose, pieces);
+        int32_t lsx = 0, lsy = 0;
+        bool limber_seen = false;
+        for (int k = 0; k < n; ++k) {
+            const figure_piece& p = pieces[k];
+            int32_t px = sx, py = sy;
+            if (p.at_limber) {
+                if (!limber_seen) {
+                    int32_t lx, ly;
+                    limber_point(u, fx, fy, facing, lx, ly);
+                    if (!visible(lx, ly, lsx, lsy)) break;
+                    limber_seen = true;
                 }
+                px = lsx, py = lsy;
             }
-        } else if (u.kind == UNIT_COMMANDER && i == 0 && !fallen) {
-            int v = 0;
-            if (u.flags & 0x40000) v = 1;
-            else if ((u.flags & 4) && u.formation != 3 && moving) v = 3;
-            else if (line_of_sight_unit == selected_unit && selected_is(side, slot)) v = 2;
-            queue(sx, sy, sy + 1, 40, 50, unit_art.generals[sd][f][v], FIGURE_SIZE);
-            vorlak::sprite* horse = moving ? unit_art.general_gallop[phase % 6][f] : unit_art.general_stand[f];
-            queue(sx, sy, sy, 40, 50, horse, FIGURE_SIZE);
-        } else if ((u.kind == UNIT_CAVALRY && u.formation == 0 && !fallen) || (u.kind == UNIT_COMMANDER && !fallen)) {
-            queue(sx, sy, sy + 1, 40, 50, unit_art.riders[sd][f], FIGURE_SIZE);
-            vorlak::sprite* horse = unit_art.horses[sd][moving ? phase % 6 : 6][f];
-            queue(sx, sy, sy, 40, 50, horse, FIGURE_SIZE);
-        } else {
-            const int row = infantry_phase_row(phase);
-            queue(sx, sy, sy, 20, row == 16 ? 20 : 36, unit_art.infantry[sd][row][f], FIGURE_SIZE);
+            queue(px, py, py + p.depth, p.ax, p.ay, figure_sprite(side & 1, p), p.size);
         }
-        if (!fallen) draw_flash(u, side, i, fx, fy, sx, sy, f);
+        if (!pose.fallen && !(u.kind == UNIT_ARTILLERY && pose.phase == 16)) draw_flash(u, side, i, fx, fy, sx, sy, pose.facing);
     }
 }
 

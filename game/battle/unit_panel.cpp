@@ -47,6 +47,13 @@ void hourglass_rows(int r, int& top_rows, int& bottom_rows) {
     bottom_rows = h > 0 ? h : 0;
 }
 
+int panel_compass_picture(const unit_record& u) {
+    // At the easiest level a unit out of sight blinks the marker that points the way to it.
+    int32_t sx, sy;
+    if (difficulty == 0 && !map_to_screen(u.x, u.y, sx, sy)) return (game_clock & 4) == 0 ? 9 : 8;
+    return (-view_facing()) & 7;
+}
+
 uint32_t minute_hand_bearing(int32_t clock) { return static_cast<uint32_t>((clock >> 5) % 60) * 0x4444444u; }
 uint32_t hour_hand_bearing(int32_t clock) { return static_cast<uint32_t>((clock >> 8) % 90) * 0x2D82D82u; }
 
@@ -125,10 +132,7 @@ void draw_unit_panel(int side, int slot, int x, int y) {
     const unit_record& u = unit_table[side][slot];
     draw_sprite_px(&command_bar_art.strips[terrain_strip_for(terrain_type_at(u.x, u.y), terrain_feature_at(u.x, u.y))], 52, 563);
     const int ps = player_side == 1 ? 1 : 0;
-    int32_t sx, sy;
-    int compass = (-view_facing()) & 7;
-    if (difficulty == 0 && !map_to_screen(u.x, u.y, sx, sy)) compass = (game_clock & 4) == 0 ? 9 : 8;
-    draw_sprite_px(unit_art.compass[ps][compass], 0, scale_from_320(221));
+    draw_sprite_px(unit_art.compass[ps][panel_compass_picture(u)], 0, scale_from_320(221));
     const int r = hourglass_minutes();
     const int rr = clamp(r, -2, 45);
     if (rr < 45 && (game_clock & (1 << (rr / 15 + 1))) != 0)

@@ -2,11 +2,16 @@
 #pragma once
 #include <cstdint>
 
+struct unit_record;
+
 /// Draws the panel of that unit on battle_screen; the title line stands at layout y - 1.
 void draw_unit_panel(int side, int slot, int x, int y);
 
 /// The panel's strip for the ground types t and g under a unit (0-9).
 int terrain_strip_for(int t, int g);
+/// The compass picture (of the player's side's row) the panel shows for a unit: the view's
+/// direction 0-7, or the off-screen marker 8-9.
+int panel_compass_picture(const unit_record& u);
 /// Remaining game minutes to the deadline, -2 on the deadline's last tick.
 int hourglass_minutes();
 /// Rows of the hourglass's upper and lower parts for r minutes left (r clamped to -2..45).

@@ -1,7 +1,7 @@
 /** @file view_random.cpp The battle screen's own random generator. */
 #include "game/battle/view_random.h"
 
-vorlak::random_generator view_random{0x5eed1e55u};
+vorlak::random_generator view_random{VIEW_RANDOM_SEED};
 
 vorlak::random_generator cell_random(int32_t column, int32_t row) {
     // Mix the two coordinates so that neighbouring cells start far apart in the sequence.

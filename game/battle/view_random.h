@@ -8,6 +8,8 @@
 /// sizes, sound choice) comes from here, so that a battle gives the same tables whether it is
 /// drawn or not, at any frame rate. The battle's generator is vorlak::random_range.
 extern vorlak::random_generator view_random;
+/// The seed the view's generator starts a program with.
+constexpr uint32_t VIEW_RANDOM_SEED = 0x5eed1e55u;
 
 /// A generator seeded from a map cell, for things that must look the same on every redraw of
 /// that cell (the ground does not shimmer while the view scrolls).

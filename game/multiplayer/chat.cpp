@@ -13,6 +13,7 @@
 #include "game/model/retreat.h"
 #include "game/model/units.h"
 #include "game/multiplayer/game_protocol.h"
+#include "game/multiplayer/session_state.h"
 #include "game/multiplayer/setup_state.h"
 #include "game/shell/front_end.h"
 #include "game/shell/game_fonts.h"
@@ -45,7 +46,8 @@ void fill_design(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour) {
 }
 
 void draw_chat_line() {
-    if (!battle_screen) return;
+    // The set-up screen shows the line as it is typed as well, not only once typing pauses.
+    if (!battle_screen && !setup_screen_active) return;
     char text[128];
     std::snprintf(text, sizeof text, "%s%s: %s", vorlak::label_text(298), chat_to_all ? "(!)" : "", chat_line);
     if (in_battle() && !replay_running()) {

@@ -76,7 +76,8 @@ void apply(const chat_msg& m, uint32_t sender_id) {
     vorlak::set_text_param(0, name ? name : "");
     char said[96];
     vorlak::expand_text_params(vorlak::label_text(202), said);
-    std::snprintf(last_chat_text, sizeof last_chat_text, "%s %s", said, m.text);
+    // A long line is cut to what the chat line holds; the optimised build wants that said.
+    if (std::snprintf(last_chat_text, sizeof last_chat_text, "%s %s", said, m.text) < 0) last_chat_text[0] = '\0';
     if (in_battle()) {
         play_sound(SOUND_REPORT, 100, 0, 0, 0);
         std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%s", last_chat_text);

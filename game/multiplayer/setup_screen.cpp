@@ -33,8 +33,6 @@ void text_at(const char* text, int32_t x, int32_t y, int32_t colour, bool centre
     draw_design_text(main_window, 9, text, x, y, colour, shadow, centred);
 }
 
-void show_background() { main_window.load_picture("multi.pcx", &main_palette, 10, 246); }
-
 void leave_setup(game_session* s) {
     text_at(vorlak::label_text(192), 160, 208, 249);
     present_screen();
@@ -46,63 +44,6 @@ void leave_setup(game_session* s) {
 const char* difficulty_name(int32_t d) {
     static const int32_t labels[4] = {189, 190, 191, 103};
     return vorlak::label_text(labels[d < 0 ? 0 : d > 3 ? 3 : d]);
-}
-
-void draw_setup_screen() {
-    show_background();
-    text_at(vorlak::label_text(184), 160, 4, 255, true, true);
-    char line[4400];
-    std::snprintf(line, sizeof line, "%s:", vorlak::label_text(185));
-    text_at(line, 160, 24, 85);
-    text_at(scenario_title, 160, 36, 0);
-    text_buffer[0] = '\0';
-    format_clock_time(scenario_start_minute * TICKS_PER_MINUTE);
-    std::string start = text_buffer;
-    text_buffer[0] = '\0';
-    format_date(scenario_start_day, scenario_start_month, scenario_start_year);
-    std::snprintf(line, sizeof line, "%s %s, %s", vorlak::label_text(35), start.c_str(), text_buffer);
-    text_at(line, 160, 44, 85);
-    text_buffer[0] = '\0';
-    format_clock_time(scenario_end_minute * TICKS_PER_MINUTE);
-    std::string end = text_buffer;
-    text_buffer[0] = '\0';
-    format_clock_time((scenario_end_minute + 30) * TICKS_PER_MINUTE);
-    std::string end2 = text_buffer;
-    text_buffer[0] = '\0';
-    format_date(scenario_end_day, scenario_end_month, scenario_end_year);
-    std::snprintf(line, sizeof line, "%s %s-%s, %s", vorlak::label_text(36), end.c_str(), end2.c_str(), text_buffer);
-    text_at(line, 160, 52, 85);
-    std::snprintf(line, sizeof line, "%s:", vorlak::label_text(186));
-    text_at(line, 160, 64, 85);
-    for (int32_t i = 0; i < player_count && i < MAX_PLAYERS; ++i) {
-        const int32_t y = 76 + 8 * i;
-        const char* name = active_link ? active_link->player_name(game_player_table[i].id) : nullptr;
-        char clipped[24];
-        std::snprintf(clipped, sizeof clipped, "%.14s", name ? name : "");
-        text_at(clipped, 120, y, 255, false, true);
-        const bool ready = (ready_mask >> i) & 1;
-        text_at(vorlak::label_text(ready ? 187 : 188), 80, y, ready ? 2 : 249, false);
-        const int32_t side = (side_mask >> i) & 1;
-        text_at(vorlak::label_text(side ? 44 : 45), 180, y, side ? 1 : 4, false);
-        text_at(difficulty_name(player_difficulty[i]), 220, y, side ? 1 : 4, false);
-        if (i == local_player_index) {
-            fill_design(64, y - 1, 192, 1, 85);
-            fill_design(64, y + 7, 192, 1, 85);
-            fill_design(64, y - 1, 1, 8, 85);
-            fill_design(255, y - 1, 1, 8, 85);
-        }
-    }
-}
-
-void draw_lines_and_chat() {
-    for (int32_t k = 0; k < MESSAGE_LINES; ++k)
-        if (message_lines[k][0]) text_at(message_lines[k], 160, 180 + 8 * k, 255);
-    if (chat_open) {
-        fill_design(0, 224, 320, 9, 255);
-        char text[128];
-        std::snprintf(text, sizeof text, "%s%s: %s", vorlak::label_text(298), chat_to_all ? "(!)" : "", chat_line);
-        text_at(text, 160, 225, 0);
-    }
 }
 
 /// A click on the set-up screen: kick (host, Ctrl+Shift on another player's row), ready,
@@ -156,7 +97,7 @@ int32_t run_setup_screen(game_session* s) {
             setup_screen_active = 0;
             return 1;
         }
-        draw_lines_and_chat();
+        draw_setup_lines_and_chat();
         present_screen();
         if (kicked || !active_link || !active_link->connected()) break;
         harness_service();
@@ -250,6 +191,75 @@ int32_t valued_places() {
 
 }  // namespace
 
+void show_setup_background() {
+    // Without its picture the screen starts from black rather than from what was shown before.
+    if (main_window.load_picture("multi.pcx", &main_palette, 10, 246) != vorlak::OK) main_window.clear(0);
+}
+
+void draw_setup_screen() {
+    show_setup_background();
+    text_at(vorlak::label_text(184), 160, 4, 255, true, true);
+    char line[4400];
+    std::snprintf(line, sizeof line, "%s:", vorlak::label_text(185));
+    text_at(line, 160, 24, 85);
+    text_at(scenario_title, 160, 36, 0);
+    text_buffer[0] = '\0';
+    format_clock_time(scenario_start_minute * TICKS_PER_MINUTE);
+    std::string start = text_buffer;
+    text_buffer[0] = '\0';
+    format_date(scenario_start_day, scenario_start_month, scenario_start_year);
+    std::snprintf(line, sizeof line, "%s %s, %s", vorlak::label_text(35), start.c_str(), text_buffer);
+    text_at(line, 160, 44, 85);
+    text_buffer[0] = '\0';
+    format_clock_time(scenario_end_minute * TICKS_PER_MINUTE);
+    std::string end = text_buffer;
+    text_buffer[0] = '\0';
+    format_clock_time((scenario_end_minute + 30) * TICKS_PER_MINUTE);
+    std::string end2 = text_buffer;
+    text_buffer[0] = '\0';
+    format_date(scenario_end_day, scenario_end_month, scenario_end_year);
+    std::snprintf(line, sizeof line, "%s %s-%s, %s", vorlak::label_text(36), end.c_str(), end2.c_str(), text_buffer);
+    text_at(line, 160, 52, 85);
+    std::snprintf(line, sizeof line, "%s:", vorlak::label_text(186));
+    text_at(line, 160, 64, 85);
+    for (int32_t i = 0; i < player_count && i < MAX_PLAYERS; ++i) {
+        const int32_t y = 76 + 8 * i;
+        const char* name = active_link ? active_link->player_name(game_player_table[i].id) : nullptr;
+        char clipped[24];
+        std::snprintf(clipped, sizeof clipped, "%.14s", name ? name : "");
+        text_at(clipped, 120, y, 255, false, true);
+        const bool ready = (ready_mask >> i) & 1;
+        text_at(vorlak::label_text(ready ? 187 : 188), 80, y, ready ? 2 : 249, false);
+        const int32_t side = (side_mask >> i) & 1;
+        text_at(vorlak::label_text(side ? 44 : 45), 180, y, side ? 1 : 4, false);
+        text_at(difficulty_name(player_difficulty[i]), 220, y, side ? 1 : 4, false);
+        if (i == local_player_index) {
+            fill_design(64, y - 1, 192, 1, 85);
+            fill_design(64, y + 7, 192, 1, 85);
+            fill_design(64, y - 1, 1, 8, 85);
+            fill_design(255, y - 1, 1, 8, 85);
+        }
+    }
+}
+
+void show_setup_waiting() {
+    show_setup_background();
+    text_at(vorlak::label_text(299), 160, 120, 225);
+    present_screen();
+}
+
+void draw_setup_lines_and_chat() {
+    for (int32_t k = 0; k < MESSAGE_LINES; ++k)
+        if (message_lines[k][0]) text_at(message_lines[k], 160, 180 + 8 * k, 255);
+    if (chat_open) {
+        fill_design(0, 224, 320, 9, 255);
+        char text[128];
+        std::snprintf(text, sizeof text, "%s%s: %s", vorlak::label_text(298), chat_to_all ? "(!)" : "", chat_line);
+        text_at(text, 160, 225, 0);
+    }
+}
+
+
 int32_t load_lobby_choice(const lobby_setup& choice) {
     if (choice.scenario > 0) {
         if (shell_hook_table.pick_scenario) return shell_hook_table.pick_scenario(choice.scenario - 1, 0, choice.difficulty, 1);
@@ -302,9 +312,7 @@ int32_t run_multiplayer_setup(int32_t from_lobby) {
     checkpoint("setup_connected");
     if (!is_host) {
         read_map_data();
-        show_background();
-        text_at(vorlak::label_text(299), 160, 120, 225);
-        present_screen();
+        show_setup_waiting();
         scenario_number = -3;
         setup_state_seen = 0;
         network_wait w;

@@ -46,5 +46,14 @@ int32_t run_multiplayer_setup(int32_t from_lobby);
 /// Applies what the lobby chose on the host: scenario or random battle. 1 when loaded.
 int32_t load_lobby_choice(const lobby_setup& choice);
 
+/// The set-up screen's picture ("multi.pcx", black without it).
+void show_setup_background();
+/// The set-up screen as it stands: picture, scenario, one row per player, the own row framed.
+void draw_setup_screen();
+/// The message lines and, while it is open, the chat line below the players.
+void draw_setup_lines_and_chat();
+/// A client's screen until the host's set-up state arrives.
+void show_setup_waiting();
+
 /// A chat line shown outside a battle (the set-up screen keeps it in its message lines).
 void show_chat_outside_battle(const char* text);

@@ -6,6 +6,7 @@
 #include "game/shell/after_action.h"
 #include "game/shell/screen_hooks.h"
 #include "game/shell/tutorial.h"
+#include "game/shell/tutorial_internal.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ void install_after_action_pieces() {
     battle_hooks.show_battle_report = show_battle_report;
     battle_hooks.tutorial_stop = tutorial_stop;
     battle_loop_calls.tutorial_tick = tutorial_tick;
+    battle_loop_calls.hide_tutorial_window = tutorial_hide_window;
+    battle_loop_calls.show_tutorial_window = tutorial_show_window;
+    battle_menu_calls.assign_command_to_player = assign_command_to_player;
     battle_menu_calls.show_battle_report = report_for_menus;
     battle_menu_calls.run_order_of_battle = run_order_of_battle;
     battle_menu_calls.show_courier_log = show_courier_log;

@@ -2,6 +2,7 @@
 #include "game/shell/battle_dialogs.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "game/battle/battle_loop.h"
@@ -19,6 +20,8 @@
 #include "plat/clock.h"
 #include "vorlak/core/text_file.h"
 #include "vorlak/dialog/popup.h"
+#include "vorlak/sound/file_sound.h"
+#include "vorlak/sound/sound_result.h"
 
 namespace {
 
@@ -76,6 +79,11 @@ void show_text_page(const char* name) {
 }
 
 void show_credits(int32_t side) {
+    // The side's anthem plays under the pictures when the sound engine can play it.
+    auto music = std::make_unique<vorlak::file_sound>();
+    if (music->load(side == 1 ? "sounds\\c_anthem.wav" : "sounds\\u_anthem2.wav") != vorlak::SNDERR_OK ||
+        music->play() != vorlak::SNDERR_OK)
+        music.reset();
     static const char* const pictures[2] = {"credits3.pcx", "credits1.pcx"};
     for (const char* picture : pictures) {
         if (main_window.load_picture(picture, &main_palette, 10, 236) != vorlak::OK) continue;
@@ -98,8 +106,13 @@ void show_credits(int32_t side) {
     wait_for_click_or_key(0);
     main_window.clear(0);
     present_screen();
+    if (music) music->fade_out(750);
     plat::sleep_ms(600);
     terrain_cache_key.x = -1;
+    if (music) {
+        music->stop();
+        music->unload();
+    }
 }
 
 void install_battle_dialogs() {

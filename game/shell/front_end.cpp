@@ -7,6 +7,7 @@
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_schedule.h"
 #include "game/battle/battle_services.h"
+#include "game/battle/popup_menu.h"
 #include "game/model/battle_tables.h"
 #include "game/model/map_files.h"
 #include "game/model/scenario.h"
@@ -47,6 +48,8 @@ void build_dark_tables() {
         scratch_surface().load_picture(names[i], &main_palette, 10, 236);
         main_palette.build_brightness_table(g_dark_tables[i], 0, 256, i == 3 ? -28 : -33);
     }
+    // The popup art's table darkens the inside of the battle's framed menus.
+    std::memcpy(popup_shade_table, g_dark_tables[3], sizeof popup_shade_table);
     scratch_surface().release();
 }
 

@@ -1,5 +1,6 @@
 /** @file tutorial_art.cpp The tutor's picture and the zoom box's colour table, loaded at start-up. */
 #include "game/battle/art_layout.h"
+#include "game/battle/popup_menu.h"
 #include "game/shell/tutorial.h"
 #include "game/shell/zoom_box.h"
 #include "vorlak/graphics/palette.h"
@@ -18,8 +19,12 @@ int32_t load_tutorial_art() {
     // The box's colours are the popup art's palette, a quarter brighter.
     vorlak::palette popup_palette;
     vorlak::surface scratch;
-    if (scratch.load_picture("stuff.pcx", &popup_palette, 10, 236) == vorlak::OK)
+    if (scratch.load_picture("stuff.pcx", &popup_palette, 10, 236) == vorlak::OK) {
         popup_palette.build_brightness_table(box.colours, 10, 236, 25);
+        // The framed menus' darkening from the same colours, for a battle that starts
+        // without the main menu (a lobby's); the menu pass builds it again.
+        build_popup_shade_table(popup_palette);
+    }
     scratch.release();
     const vorlak::result loaded = scratch.load_picture("tutorme.pcx", nullptr, 10, 236);
     if (loaded != vorlak::OK) return loaded;

@@ -32,3 +32,8 @@ int32_t tutorial_show_popup(const char* section);
 void tutorial_free_popup();
 /// Lets an open modeless popup take its messages.
 void tutorial_update_popup();
+/// Hides the popup while it is on the screen (another screen goes over the battle); 1 when
+/// it was shown.
+int32_t tutorial_hide_window();
+/// Shows the popup hidden by tutorial_hide_window again.
+void tutorial_show_window();

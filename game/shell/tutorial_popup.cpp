@@ -13,7 +13,13 @@
 #include "game/shell/tutorial_internal.h"
 #include "game/shell/zoom_box.h"
 #include "vorlak/core/pump.h"
+#include "plat/window.h"
 #include "vorlak/graphics/font.h"
+
+namespace {
+/// The popup was hidden while another screen covered the battle.
+bool g_window_hidden = false;
+}  // namespace
 
 void tutorial_popup::on_command(int32_t id) {
     tutorial_popup_pressed(id);
@@ -92,6 +98,7 @@ int32_t tutorial_show_popup(const char* section) {
 void tutorial_free_popup() {
     tutorial_runtime& rt = tutorial_rt();
     if (rt.popup) rt.popup->reset();
+    g_window_hidden = false;
     if (zoom_box::state().shown) zoom_box::close();
 }
 
@@ -99,4 +106,20 @@ void tutorial_update_popup() {
     // A modeless popup takes its clicks through the battle's message pumps; nothing more
     // is needed here than letting waiting messages through.
     if (tutorial_rt().popup && tutorial_rt().popup->hwnd() != 0) vorlak::pump_other_messages();
+}
+
+int32_t tutorial_hide_window() {
+    tutorial_runtime& rt = tutorial_rt();
+    if (!rt.popup || rt.popup->hwnd() == 0 || !plat::is_visible(rt.popup->hwnd())) return 0;
+    rt.popup->hide();
+    g_window_hidden = true;
+    return 1;
+}
+
+void tutorial_show_window() {
+    if (!g_window_hidden) return;
+    g_window_hidden = false;
+    // A popup answered or freed meanwhile stays away.
+    tutorial_runtime& rt = tutorial_rt();
+    if (rt.popup && rt.popup->hwnd() != 0) rt.popup->show();
 }

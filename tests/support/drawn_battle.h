@@ -9,6 +9,7 @@
 #include "game/battle/battle_schedule.h"
 #include "game/battle/unit_animation.h"
 #include "game/battle/unit_overlay.h"
+#include "game/battle/view_random.h"
 #include "game/battle/view_fixture.h"
 #include "game/model/battle_tables.h"
 #include "game/model/side_plan.h"
@@ -36,12 +37,17 @@ protected:
             const vorlak::rgb_quad& q = colours.colour_table()[i];
             palette_[i] = {q.red, q.green, q.blue};
         }
+        // Sprites cast their shadows as they do in a battle drawn in these colours.
+        use_battle_shadows(colours.colour_table());
         overlay_input = overlay_input_state{};
         hover_unit = -1;
         selection_flash = 0;
         line_of_sight_mode = 0;
         place_label_mode = 1;
+        // The figures' phases and the view's draws start as in a battle loaded afresh,
+        // whatever was drawn before in this process.
         invalidate_unit_animation();
+        view_random.seed(VIEW_RANDOM_SEED);
     }
     void TearDown() override {
         unit_decide_step = saved_decide_;
@@ -56,25 +62,28 @@ protected:
         view_fixture::TearDown();
     }
 
-    /// Loads the battle of "marro03.scn" with seed 7 and runs `ticks` ticks, calling `frame`
-    /// (when given) after each with the tick number; the table hash every 16 ticks. The
-    /// player's side and selection are the battle's again after every frame.
-    std::vector<uint64_t> run(int32_t ticks, const std::function<void(int32_t)>& frame = {}) {
+    /// Loads the battle of `scenario` with seed 7 and runs `ticks` ticks or until it ends,
+    /// calling `frame` (when given) after each with the tick number; the table hash every 16
+    /// ticks and after the last. The player's side and selection are the battle's again after
+    /// every frame. `ended` tells whether the battle came to its end.
+    std::vector<uint64_t> run(int32_t ticks, const std::function<void(int32_t)>& frame = {},
+                              const char* scenario = "marro03.scn") {
         runner_options o;
-        o.scenario = "marro03.scn";
+        o.scenario = scenario;
         o.seed = 7;
         EXPECT_EQ(load_headless_battle(o), 0);
         scoped_service_recorder recorder;
         std::vector<uint64_t> hashes;
         const int32_t player = player_side, selected = selected_unit;
-        for (int32_t t = 0; t < ticks; ++t) {
-            run_battle_tick();
+        ended = false;
+        for (int32_t t = 0; t < ticks && !ended; ++t) {
+            ended = run_battle_tick() != 0;
             if (frame) {
                 frame(t);
                 player_side = player;
                 selected_unit = selected;
             }
-            if (t % 16 == 15) hashes.push_back(battle_state_hash());
+            if (t % 16 == 15 || ended) hashes.push_back(battle_state_hash());
         }
         shell_effects_started_ = recorder.log.shell_effects;
         return hashes;
@@ -102,4 +111,5 @@ protected:
     plan_side_fn saved_plan_ = nullptr;
     plat::rgb palette_[256] = {};
     int32_t shell_effects_started_ = 0;
+    bool ended = false;
 };

@@ -76,6 +76,8 @@ bool write_page_art(const std::string& dir) {
         side_band(courier, side);
         ok = ok && write(dir + (side == 0 ? "/COURIERUSA.PCX" : "/COURIERCSA.PCX"), courier);
     }
+    // The help pages and the network screens write over a plain sheet in the battle's colours.
+    ok = ok && write(dir + "/multi.pcx", parchment(307));
     return ok && write(dir + "/tutorme.pcx", tutor());
 }
 

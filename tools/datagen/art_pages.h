@@ -4,7 +4,7 @@
 
 namespace datagen {
 
-/// Writes "scenback.pcx", "COURIERUSA.PCX", "COURIERCSA.PCX" and "tutorme.pcx" into `dir`
+/// Writes "scenback.pcx", "COURIERUSA.PCX", "COURIERCSA.PCX", "multi.pcx" and "tutorme.pcx" into `dir`
 /// (the order-of-battle sheets and the summary's flag bases come with the front-end art).
 bool write_page_art(const std::string& dir);
 

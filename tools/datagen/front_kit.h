@@ -68,7 +68,8 @@ int text_extent(const std::string& text, int size, bool sans = false);
 
 /// Writes the canvas as a PCX file in the shared colours (transparent pixels as colour 10),
 /// matched with error diffusion; `dither` false matches each pixel alone (flat art, text).
-bool write_front_pcx(const paint_canvas& c, const std::string& path, bool dither = true);
+/// `key` is the screen colour the transparent pixels get (sheets cut with another key).
+bool write_front_pcx(const paint_canvas& c, const std::string& path, bool dither = true, int key = FRONT_KEY);
 /// The PNG of a canvas as it will look, for looking at the art.
 bool write_front_png(const paint_canvas& c, const std::string& path);
 

@@ -68,6 +68,8 @@ protected:
         interface_prefs = PREF_NO_MICRO_RELIEF;
         campaign_next_scenario[0] = campaign_next_scenario[1] = campaign_next_scenario[2] = -1;
         saved_hooks_ = battle_hooks;
+        saved_decide_ = unit_decide_step;
+        saved_plan_ = side_plan_step;
         unit_decide_step = nullptr;
         side_plan_step = nullptr;
         vorlak::random_seed(4321);
@@ -75,6 +77,8 @@ protected:
 
     void TearDown() override {
         battle_hooks = saved_hooks_;
+        unit_decide_step = saved_decide_;
+        side_plan_step = saved_plan_;
         human_side_mask = 0;
         network_mode = 0;
         interface_prefs = 0;
@@ -107,4 +111,6 @@ protected:
 
     scoped_service_recorder rec;
     battle_loop_hooks saved_hooks_{};
+    unit_decide_fn saved_decide_ = nullptr;
+    plan_side_fn saved_plan_ = nullptr;
 };

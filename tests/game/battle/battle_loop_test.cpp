@@ -7,9 +7,16 @@
 
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_schedule.h"
+#include "game/battle/sprite_queue.h"
+#include "game/battle/unit_animation.h"
+#include "game/shell/front_end.h"
 #include "game/shell/program_fixture.h"
 #include "game/model/posture.h"
+#include "game/model/side_plan.h"
+#include "game/model/simulation.h"
+#include "game/model/survey.h"
 #include "plat/screen.h"
+#include "vorlak/graphics/picture.h"
 #include "tools/battle_runner/runner.h"
 
 namespace {
@@ -65,6 +72,12 @@ protected:
     void SetUp() override {
         main_window_test::SetUp();
         g_watch = loop_watch{};
+        // The runner's hashes were made with both sides deciding; other tests of this
+        // program may have left other steps installed.
+        saved_decide_ = unit_decide_step;
+        saved_plan_ = side_plan_step;
+        unit_decide_step = unit_decide;
+        side_plan_step = plan_side;
         runner_options o;
         o.scenario = "marro01.scn";
         o.seed = 7;
@@ -77,6 +90,11 @@ protected:
         battle_loop_calls.take_battle_input = eager_input;
         g_watch.frames_at_start = frames_drawn;
     }
+    void TearDown() override {
+        unit_decide_step = saved_decide_;
+        side_plan_step = saved_plan_;
+        main_window_test::TearDown();
+    }
     void run_passes(int32_t speed, int32_t passes) {
         game_speed = speed;
         g_watch.stop_after = passes;
@@ -88,6 +106,8 @@ protected:
         return g_watch.pass_end_ms[i] - (i == 0 ? start_ms_ : g_watch.pass_end_ms[i - 1]);
     }
     uint32_t start_ms_ = 0;
+    unit_decide_fn saved_decide_ = nullptr;
+    plan_side_fn saved_plan_ = nullptr;
 };
 
 TEST_F(battle_loop_test, each_speed_has_its_frames_and_tick_length) {
@@ -167,6 +187,31 @@ TEST_F(battle_loop_test, input_in_the_first_substep_does_not_cost_side_1_its_ste
     ASSERT_GE(g_watch.hashes.size(), 10u);
     for (size_t i = 0; i < 10; ++i) ASSERT_EQ(g_watch.hashes[i].hash, golden[i].hash) << "at clock " << golden[i].clock;
     EXPECT_EQ(g_watch.draws, 320);  // one frame per tick: the tick ended after sub-step 0
+}
+
+// However the shell brings back the battle's colours, sprites darken the ground under them
+// and no figure keeps a phase or flash from a battle drawn before.
+TEST_F(battle_loop_test, a_battle_begun_through_the_palette_hook_casts_shadows) {
+    battle_loop_calls.restore_battle_palette = [] {
+        ASSERT_EQ(vorlak::load_picture_palette("stuff.pcx", &main_palette, 10, 236), vorlak::OK);
+        main_palette.apply();
+    };
+    for (int i = 0; i < 256; ++i) sprite_shadow_table[i] = static_cast<uint8_t>(i);
+    // A slot this battle leaves empty still holds a figure of the battle before.
+    constexpr int EMPTY = UNITS_PER_SIDE - 1;
+    ASSERT_FALSE(unit_table[1][EMPTY].is_used());
+    unit_animation[1][EMPTY].flash[3] = 5;
+    unit_animation[1][EMPTY].phase[2] = 9;
+    unit_animation[1][EMPTY].limber = 3;
+    run_passes(1, 1);
+    int darker = 0;
+    for (int i = 10; i < 246; ++i) darker += sprite_shadow_table[i] != i;
+    EXPECT_GT(darker, 200) << "a battle palette's colours have darker neighbours";
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(sprite_shadow_table[i], i);
+    EXPECT_EQ(unit_animation[1][EMPTY].flash[3], 0);
+    EXPECT_EQ(unit_animation[1][EMPTY].phase[2], 0);
+    EXPECT_EQ(unit_animation[1][EMPTY].limber, 0);
+    for (int i = 0; i < 256; ++i) sprite_shadow_table[i] = static_cast<uint8_t>(i);
 }
 
 }  // namespace

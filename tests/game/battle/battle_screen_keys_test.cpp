@@ -96,6 +96,56 @@ TEST_F(screen_keys, KeysReachTheirScreens) {
     }
 }
 
+TEST_F(screen_keys, EveryMenuEntryReachesItsHook) {
+    install_recording_hooks();
+    battle_menu_calls.show_credits = [](int32_t side) { calls.push_back("credits" + std::to_string(side)); };
+    battle_menu_calls.show_text_page = [](const char* f) { calls.push_back(f); };
+    shell_hook_table.hall_of_fame = [](int32_t score) { calls.push_back("hall" + std::to_string(score)); };
+    const struct {
+        int32_t menu, entry;
+        std::vector<std::string> expected;
+    } rows[] = {
+        {0, 0, {"save"}},
+        {0, 1, {"load"}},
+        {0, 3, {"options", "palette"}},
+        {0, 5, {"preferences"}},
+        {0, 8, {"credits0", "palette"}},
+        {3, 0, {"report0", "palette"}},
+        {3, 1, {"oob0", "palette"}},
+        {3, 2, {"courier", "palette"}},
+        {3, 3, {"summary", "palette"}},
+        {3, 5, {"hall-1", "palette"}},
+        {4, 0, {"iface.hlp"}},
+        {4, 1, {"form.hlp"}},
+        {4, 2, {"morl.hlp"}},
+        {4, 4, {"vic.hlp"}},
+        {4, 5, {"short.hlp"}},
+        {4, 6, {}},
+    };
+    player_side = 0;
+    for (const auto& r : rows) {
+        calls.clear();
+        EXPECT_EQ(battle_menu_entry(r.menu, r.entry), 0) << r.menu << "/" << r.entry;
+        EXPECT_EQ(calls, r.expected) << "menu " << r.menu << " entry " << r.entry;
+    }
+    // The bugle calls play effects 3 to 9.
+    for (int32_t entry = 0; entry <= 6; ++entry) {
+        rec.log.sounds.clear();
+        battle_menu_entry(6, entry);
+        ASSERT_EQ(sound_ids().size(), 1u) << entry;
+        EXPECT_EQ(sound_ids()[0], entry + 3);
+    }
+    // The speed and map-text menus cancelled: the battle pauses, the labels go to -1.
+    quit_flag = 1;
+    paused = 0;
+    battle_menu_entry(0, 2);
+    EXPECT_EQ(paused, 1);
+    place_label_mode = 1;
+    battle_menu_entry(0, 4);
+    EXPECT_EQ(place_label_mode, -1);
+    quit_flag = 0;
+}
+
 TEST_F(screen_keys, LoadKeyAimsTheViewOnlyAfterALoad) {
     install_recording_hooks();
     load_answer = 0;

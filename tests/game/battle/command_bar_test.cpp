@@ -8,10 +8,12 @@
 #include "game/battle/sound_names.h"
 #include "game/battle/command_bar_art.h"
 #include "game/battle/unit_overlay.h"
+#include "game/battle/unit_art.h"
 #include "game/battle/unit_panel.h"
 #include "game/model/battle_tables.h"
 #include "game/model/units.h"
 #include "game/multiplayer/mp_services.h"
+#include "vorlak/graphics/sprite.h"
 #include "vorlak/graphics/surface.h"
 #include "view_fixture.h"
 
@@ -236,6 +238,55 @@ TEST_F(command_bar, PanelRules) {
     EXPECT_EQ(minute_hand_bearing(19200 + 15 * 32), 15u * 0x4444444u);
     EXPECT_STREQ(corps_name(12), "Cav.");
     EXPECT_STREQ(corps_name(15), "");
+}
+
+TEST_F(command_bar, PanelCompassAndOffScreenMarker) {
+    const int near = create_unit(0, UNIT_INFANTRY, CENTRE_X, CENTRE_Y, 400, 0x111, 0, 1);
+    const int far = create_unit(0, UNIT_INFANTRY, 2000, 48000, 400, 0x112, 0, 1);
+    int32_t sx, sy;
+    ASSERT_EQ(map_to_screen(unit_table[0][near].x, unit_table[0][near].y, sx, sy), 1);
+    ASSERT_EQ(map_to_screen(unit_table[0][far].x, unit_table[0][far].y, sx, sy), 0);
+    struct row { const char* what; int slot, diff, direction, clock, picture; };
+    const row cases[] = {
+        {"facing north", near, 2, 0, 0, 0},
+        {"facing east: the needle turns back", near, 2, 2, 0, 6},
+        {"facing south-west", near, 2, 5, 0, 3},
+        {"out of sight above the easiest level: still the compass", far, 1, 2, 0, 6},
+        {"in sight at the easiest level", near, 0, 6, 0, 2},
+        {"out of sight at the easiest level, clock bit 2 clear", far, 0, 6, 3, 9},
+        {"out of sight at the easiest level, clock bit 2 set", far, 0, 6, 4, 8},
+        {"the marker blinks with the clock", far, 0, 0, 8, 9},
+        {"and again", far, 0, 0, 13, 8},
+    };
+    for (const row& c : cases) {
+        difficulty = c.diff;
+        view_direction = c.direction;
+        game_clock = c.clock;
+        EXPECT_EQ(panel_compass_picture(unit_table[0][c.slot]), c.picture) << c.what;
+    }
+    // Drawn: the picture of that number from the player's side's row, at the panel's left end.
+    vorlak::surface colours;
+    ASSERT_EQ(colours.create(40, 4), 0);
+    vorlak::sprite blots[2][10];
+    const battle_unit_art saved = unit_art;
+    for (int s = 0; s < 2; ++s)
+        for (int k = 0; k < 10; ++k) {
+            colours.clear(static_cast<uint8_t>(100 + 10 * s + k));
+            ASSERT_EQ(blots[s][k].cut(&colours, 0, 0, 0, 4, 4, nullptr), 0);
+            unit_art.compass[s][k] = &blots[s][k];
+        }
+    const struct { int player, slot, diff, clock, colour; } drawn[] = {
+        {0, near, 2, 0, 100 + 2}, {1, near, 2, 0, 110 + 2}, {1, far, 0, 4, 110 + 8}, {0, far, 0, 0, 100 + 9}};
+    view_direction = 6;
+    for (const auto& d : drawn) {
+        player_side = d.player;
+        difficulty = d.diff;
+        game_clock = d.clock;
+        screen.clear(0);
+        draw_unit_panel(0, d.slot, 56, 228);
+        EXPECT_EQ(screen.get_pixel(1, scale_from_320(221) + 1), d.colour) << d.player << "/" << d.slot;
+    }
+    unit_art = saved;
 }
 
 TEST_F(command_bar, PanelOfAnEmptySlotFallsBackToSlotZero) {

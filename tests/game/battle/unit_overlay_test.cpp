@@ -1,15 +1,24 @@
-/** @file unit_overlay_test.cpp The unit drawing's rules: drags into orders, flag frames, figure phases, gun rows, order lines and footprints. */
+/** @file unit_overlay_test.cpp The unit drawing's rules: drags into orders, flag frames and marks, figure phases and pictures, gun rows, the limber, order lines and footprints. */
+#include <array>
 #include <vector>
 
 #include "game/battle/sound_names.h"
 #include "game/battle/unit_animation.h"
+#include "game/battle/unit_art.h"
+#include "game/battle/unit_pictures.h"
+#include "game/battle/view_random.h"
 #include "game/battle/unit_overlay.h"
+#include "game/battle/unit_panel.h"
 #include "game/model/battle_tables.h"
 #include "game/model/command_chain.h"
 #include "game/model/units.h"
+#include "game/multiplayer/mp_services.h"
+#include "vorlak/graphics/sprite.h"
 #include "view_fixture.h"
 
 namespace {
+
+void make_blot(vorlak::sprite& s, uint8_t colour);
 
 class unit_overlay : public view_fixture {
 protected:
@@ -266,6 +275,416 @@ TEST_F(unit_overlay, FlashesSoundOnlyOnTheirFirstFrame) {
     EXPECT_EQ(shots, 1);
     EXPECT_EQ(unit_animation[0][slot].flash[0], 0);
     EXPECT_EQ(std::memcmp(&before, &u, sizeof u), 0) << "drawing leaves the unit's record alone";
+}
+
+/// The burst frame (index into `bursts`) of the first queued entry showing one, -1 none; its
+/// depth (the screen row of its point) and size.
+int queued_burst(const vorlak::sprite* bursts, int32_t& row, int32_t& size) {
+    for (int32_t e = sprite_queue.head; e != -1; e = sprite_queue.next[e]) {
+        const vorlak::sprite* s = sprite_queue.sprite[e];
+        if (s >= bursts && s < bursts + 16) {
+            row = sprite_queue.depth[e];
+            size = sprite_queue.size[e];
+            return static_cast<int>(s - bursts);
+        }
+    }
+    return -1;
+}
+
+TEST_F(unit_overlay, FlashFramesRunThroughTheBurstSheet) {
+    zoom_level = 3;
+    aim_view(CENTRE_X, CENTRE_Y);
+    vorlak::sprite bursts[16];
+    for (int i = 0; i < 16; ++i) make_blot(bursts[i], static_cast<uint8_t>(30 + i));
+    view_art.bursts = bursts;
+    // Facing north: a regiment's smoke and a battery's rise up the screen frame by frame;
+    // an early frame (drawn before the step's positions) holds the frame it shows.
+    struct row { int kind; std::vector<int> early; std::vector<int> frames; int size_lo, size_hi; };
+    const row cases[] = {
+        {UNIT_INFANTRY, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 2, 3, 4, 5, 6, -1}, 2, 2},
+        {UNIT_INFANTRY, {0, 1, 0, 1, 1, 0, 0, 0}, {0, 1, 1, 2, 2, 2, 3, 4}, 2, 2},
+        {UNIT_ARTILLERY, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 2, 3, 4, 5, 6, -1}, 7, 9},
+    };
+    for (const row& c : cases) {
+        clear_unit_tables();
+        const int slot = create_unit(0, c.kind, CENTRE_X, CENTRE_Y, c.kind == UNIT_ARTILLERY ? 20 : 40, 0x111, 0, 1);
+        unit_record& u = unit_table[0][slot];
+        u.prev_figure_x[0] = u.figure_x[0];
+        u.prev_figure_y[0] = u.figure_y[0];
+        u.prev_figure_facing[0] = u.figure_facing[0];
+        u.figure_anim[0] = static_cast<uint8_t>((u.figure_anim[0] & 0x8F) | 0x70);
+        take_unit_animation();
+        int32_t last_y = INT32_MAX;
+        for (size_t k = 0; k < c.frames.size(); ++k) {
+            overlay_input.early_frame = c.early[k];
+            clear_sprite_queue(false);
+            draw_unit(0, slot);
+            int32_t y = 0, size = 0;
+            const int frame = queued_burst(bursts, y, size);
+            ASSERT_EQ(frame, c.frames[k]) << c.kind << " frame " << k;
+            if (frame < 0) continue;
+            EXPECT_GE(size, c.size_lo);
+            EXPECT_LE(size, c.size_hi);
+            if (frame > 0 && frame != c.frames[k - 1]) {
+                EXPECT_LT(y, last_y) << c.kind << " frame " << k;
+            }
+            last_y = y;
+        }
+    }
+    overlay_input.early_frame = 0;
+    view_art = battle_view_art{};
+}
+
+TEST_F(unit_overlay, TheEasiestFirstBattleHidesThePlayersCommanders) {
+    // There the player leads regiments only: his commanders are neither drawn nor kept
+    // selected, in the view as on the panel; everywhere else they are.
+    zoom_level = 5;
+    aim_view(CENTRE_X, CENTRE_Y);
+    vorlak::sprite flag;
+    make_blot(flag, 40);
+    const battle_unit_art saved = unit_art;
+    const int32_t saved_scenario = scenario_number;
+    for (auto& f : unit_art.flags) f = &flag;
+    const int cmd = create_unit(0, UNIT_COMMANDER, CENTRE_X, CENTRE_Y, 40, 0x111, 0, 1);
+    const int inf = create_unit(0, UNIT_INFANTRY, CENTRE_X + 600, CENTRE_Y, 400, 0x111, 0, 1);
+    const int enemy = create_unit(1, UNIT_COMMANDER, CENTRE_X, CENTRE_Y - 600, 40, 0x211, 0, 1);
+    unit_table[1][enemy].flags |= 0x80;
+    const struct { const char* what; int diff, scenario, lesson, random; bool hidden; } cases[] = {
+        {"first battle, easiest level", 0, 0, 0, 0, true},
+        {"first battle, next level", 1, 0, 0, 0, false},
+        {"another battle, easiest level", 0, 1, 0, 0, false},
+        {"a lesson", 0, 0, 1, 0, false},
+        {"a random battle", 0, 0, 0, 8, false},
+    };
+    for (const auto& c : cases) {
+        difficulty = c.diff;
+        scenario_number = c.scenario;
+        scenario_flags = c.lesson;
+        battle_mode_flags = c.random;
+        selected_unit = cmd;
+        clear_sprite_queue(false);
+        draw_unit(0, cmd);
+        EXPECT_EQ(sprite_queue.count == 0, c.hidden) << c.what;
+        EXPECT_EQ(selected_unit, c.hidden ? inf : cmd) << c.what;
+        selected_unit = cmd;
+        draw_unit_panel(0, cmd, 56, 228);
+        EXPECT_EQ(selected_unit, c.hidden ? inf : cmd) << c.what << ": the panel";
+        // The enemy's commanders stay in sight.
+        clear_sprite_queue(false);
+        draw_unit(1, enemy);
+        EXPECT_GT(sprite_queue.count, 0) << c.what;
+    }
+    scenario_number = saved_scenario;
+    unit_art = saved;
+}
+
+TEST_F(unit_overlay, VolleysSoundBothPistols) {
+    // Ten figures fire at once: each shot picks one of the two reports at even chance.
+    const int slot = create_unit(0, UNIT_INFANTRY, CENTRE_X, CENTRE_Y - 400, 400, 0x111, 0, 1);
+    unit_record& u = unit_table[0][slot];
+    for (int i = 0; i < 10; ++i) u.figure_anim[i] = static_cast<uint8_t>((u.figure_anim[i] & 0x8F) | 0x70);
+    view_random.seed(3);
+    int reports[2] = {};
+    for (int volley = 0; volley < 6; ++volley) {
+        rec.log.sounds.clear();
+        invalidate_unit_animation();
+        take_unit_animation();
+        clear_sprite_queue(false);
+        draw_unit(0, slot);
+        for (const recorded_sound& s : rec.log.sounds) {
+            reports[0] += s.id == SOUND_PISTOL1;
+            reports[1] += s.id == SOUND_PISTOL2;
+        }
+    }
+    EXPECT_EQ(reports[0] + reports[1], 60);
+    EXPECT_GT(reports[0], 15);
+    EXPECT_GT(reports[1], 15);
+}
+
+TEST_F(unit_overlay, FlagPiecesBlinkGlowHeadquartersAndMarks) {
+    const int inf = create_unit(0, UNIT_INFANTRY, 17000, 25000, 400, 0x111, 0, 1);
+    const int brigade = create_unit(0, UNIT_COMMANDER, 17000, 24600, 40, 0x111, 0, 1);
+    const int hq = create_unit(0, UNIT_COMMANDER, 16000, 24000, 40, 0x110, 0, 1);
+    const int gun = create_unit(0, UNIT_ARTILLERY, 17000, 25800, 100, 0x111, 0, 1);
+    const int cav = create_unit(1, UNIT_CAVALRY, 17000, 20000, 400, 0x211, 0, 0);
+    const int hq1 = create_unit(1, UNIT_COMMANDER, 17000, 19000, 40, 0x200, 0, 1);
+    constexpr int F = FLAG_SHEET_FLAGS, W = FLAG_SHEET_GLOW, M = FLAG_SHEET_MARKERS;
+    using piece = std::array<int, 3>;  // sheet, frame, dy
+    struct row {
+        const char* what;
+        int side, slot;
+        uint32_t flags;
+        int formation, selected, hover, clock, zoom, pause, diff, net, lesson;
+        std::vector<piece> pieces;
+        int size;  // of the flag itself, the last piece
+    };
+    const row cases[] = {
+        {"regiment", 0, inf, 0, 1, -1, -1, 4, 5, 0, 2, 0, 0, {{F, 0, -1}}, 5},
+        {"enemy cavalry", 1, cav, 0, 0, -1, -1, 4, 5, 0, 2, 0, 0, {{F, 24, -1}}, 5},
+        {"battery flag stands lower", 0, gun, 0, 1, -1, -1, 4, 5, 0, 2, 0, 0, {{F, 32, 9}}, 5},
+        {"selected, zoom 5: glows on clock & 2", 0, inf, 0, 1, inf, -1, 2, 5, 0, 2, 0, 0, {{W, 0, -1}}, 8},
+        {"selected, zoom 5, clock 4: plain, larger", 0, inf, 0, 1, inf, -1, 4, 5, 0, 2, 0, 0, {{F, 0, -1}}, 8},
+        {"selected, zoom 3: blinks off on even clocks", 0, inf, 0, 1, inf, -1, 2, 3, 0, 2, 0, 0, {}, 0},
+        {"selected, zoom 3, odd clock", 0, inf, 0, 1, inf, -1, 3, 3, 0, 2, 0, 0, {{W, 0, -1}}, 5},
+        {"selected, zoom 2: no glow, no growth", 0, inf, 0, 1, inf, -1, 3, 2, 0, 2, 0, 0, {{F, 0, -1}}, 2},
+        {"under the pointer", 0, inf, 0, 1, -1, inf, 4, 5, 0, 2, 0, 0, {{W, 0, -1}}, 5},
+        {"an enemy never glows", 1, cav, 0, 0, -1, cav, 2, 5, 0, 2, 0, 0, {{F, 24, -1}}, 5},
+        {"under the selected brigade, clock 4: off", 0, inf, 0, 1, brigade, -1, 4, 5, 0, 2, 0, 0, {}, 0},
+        {"under the selected brigade, clock 5", 0, inf, 0, 1, brigade, -1, 5, 5, 0, 2, 0, 0, {{F, 0, -1}}, 5},
+        {"bobbing on clock 2", 0, inf, 0x1000000, 1, -1, -1, 2, 5, 0, 2, 0, 0, {{F, 0, 0}}, 5},
+        {"bobbing on clock 4", 0, inf, 0x1000000, 1, -1, -1, 4, 5, 0, 2, 0, 0, {{F, 0, -2}}, 5},
+        {"brigade commander", 0, brigade, 0, 1, -1, -1, 4, 5, 0, 2, 0, 0, {{F, 54, 0}}, 5},
+        {"headquarters", 0, hq, 0, 1, -1, -1, 4, 5, 0, 2, 0, 0, {{F, 56, 0}}, 5},
+        {"enemy headquarters", 1, hq1, 0, 1, -1, -1, 4, 5, 0, 2, 0, 0, {{F, 57, 0}}, 5},
+        {"selected commander, clock 2", 0, brigade, 0, 1, brigade, -1, 2, 4, 0, 2, 0, 0, {{W, 54, 0}}, 5},
+        {"selected headquarters, clock 4", 0, hq, 0, 1, hq, -1, 4, 6, 0, 2, 0, 0, {{F, 56, 0}}, 8},
+        {"commander under the pointer", 0, hq, 0, 1, -1, hq, 4, 5, 0, 2, 0, 0, {{W, 56, 0}}, 5},
+        {"broken regiment, white flag", 0, inf, 0x2000000, 3, -1, -1, 4, 5, 0, 2, 0, 0, {{F, 53, -1}, {F, 0, -1}}, 5},
+        {"broken commander", 0, brigade, 0x2000000, 3, -1, -1, 4, 5, 0, 2, 0, 0, {{F, 53, -1}, {M, 0, -1}, {F, 54, 0}}, 5},
+        {"broken enemy headquarters", 1, hq1, 0, 3, -1, -1, 4, 5, 0, 2, 0, 0, {{M, 1, -1}, {F, 57, 0}}, 5},
+        {"falling back, even frame", 0, inf, 0x2008000, 1, -1, -1, 4 + (inf & 1), 5, 0, 2, 0, 0, {{F, 53, -1}, {F, 0, -1}}, 5},
+        {"falling back, odd frame", 0, inf, 0x2008000, 1, -1, -1, 5 - (inf & 1), 5, 0, 2, 0, 0, {{F, 0, -1}}, 5},
+        {"falling back, paused", 0, inf, 0x2008000, 1, -1, -1, 4 + (inf & 1), 5, 1, 2, 0, 0, {{F, 0, -1}}, 5},
+        {"own reserve", 0, inf, 0x40000000, 1, -1, -1, 4, 5, 0, 2, 0, 0, {{F, 48, -1}, {F, 0, -1}}, 5},
+        {"own detached battery", 0, gun, 0x20000, 1, -1, -1, 4, 5, 0, 2, 0, 0, {{F, 50, 1}, {F, 32, 9}}, 5},
+        {"enemy reserve unseen at difficulty 2", 1, cav, 0x40000000, 0, -1, -1, 4, 5, 0, 2, 0, 0, {{F, 24, -1}}, 5},
+        {"enemy reserve at difficulty 1", 1, cav, 0x40000000, 0, -1, -1, 4, 5, 0, 1, 0, 0, {{F, 49, -1}, {F, 24, -1}}, 5},
+        {"an enemy's reserve in a network battle: another player's", 1, cav, 0x40000000, 0, -1, -1, 4, 5, 0, 2, 1, 0, {{F, 52, -1}, {F, 24, -1}}, 5},
+        {"another player's regiment", 0, inf, 0, 1, -1, -1, 4, 5, 0, 2, 1, 0, {{F, 51, -1}, {F, 0, -1}}, 5},
+        {"no marks in a lesson", 0, inf, 0x40000000, 1, -1, -1, 4, 5, 0, 2, 0, 1, {{F, 0, -1}}, 5},
+    };
+    for (const row& c : cases) {
+        for (int side : {0, 1})
+            for (int slot = 0; slot < 8; ++slot) {
+                unit_table[side][slot].flags = 0;
+                unit_table[side][slot].formation = 1;
+                unit_table[side][slot].owner_player = 0;
+            }
+        unit_record& u = unit_table[c.side][c.slot];
+        u.flags = c.flags;
+        u.formation = static_cast<uint8_t>(c.formation);
+        u.owner_player = c.net ? 2 : 0;
+        selected_unit = c.selected;
+        hover_unit = c.hover;
+        game_clock = c.clock;
+        paused = c.pause;
+        difficulty = c.diff;
+        network_mode = c.net;
+        scenario_flags = c.lesson;
+        flag_piece out[MAX_FLAG_PIECES];
+        const int n = unit_flag_pieces(c.side, c.slot, c.zoom, out);
+        std::vector<piece> got;
+        for (int k = 0; k < n; ++k) got.push_back({out[k].sheet, out[k].frame, out[k].dy});
+        EXPECT_EQ(got, c.pieces) << c.what;
+        if (n == 0) continue;
+        EXPECT_EQ(out[n - 1].size, c.size) << c.what;
+        // Marks stand just in front of the flag; a commander's flag hangs from its own corner.
+        for (int k = 0; k + 1 < n; ++k) EXPECT_EQ(out[k].depth, -1) << c.what;
+        EXPECT_EQ(out[n - 1].depth, 0) << c.what;
+        EXPECT_EQ(out[n - 1].ax, c.slot == brigade || c.slot == hq || c.slot == hq1 ? 8 : 18) << c.what;
+    }
+    hover_unit = -1;
+    EXPECT_EQ(unit_flag_pieces(0, -1, 5, nullptr), 0);
+    EXPECT_EQ(unit_flag_pieces(2, 0, 5, nullptr), 0);
+}
+
+TEST_F(unit_overlay, FigurePosesTurnFireFightAndFall) {
+    // 400 men: ten figures standing, slots 10 and up are the fallen.
+    const int slot = create_unit(0, UNIT_INFANTRY, 17000, 25000, 400, 0x111, 0, 1);
+    const int gun = create_unit(0, UNIT_ARTILLERY, 17000, 26000, 100, 0x111, 0, 1);
+    struct row { const char* what; int s; int16_t target; uint8_t state; int i, phase, facing; int want_phase, want_facing; bool fallen; };
+    const row cases[] = {
+        {"no target: as it is", slot, -1, 0, 0, 14, 3, 14, 3, false},
+        {"aiming turns one step", slot, 2, 0, 0, 14, 3, 14, 4, false},
+        {"aiming with figure bit 1 turns two", slot, 2, 2, 0, 14, 7, 14, 1, false},
+        {"firing turns one step", slot, 2, 0, 0, 13, 7, 13, 0, false},
+        {"standing does not turn", slot, 2, 0, 0, 12, 3, 12, 3, false},
+        {"marching does not turn", slot, 2, 0, 0, 4, 3, 4, 3, false},
+        {"a gun never turns", gun, 2, 0, 0, 14, 3, 14, 3, false},
+        {"the last standing figure", slot, -1, 0, 9, 4, 5, 4, 5, false},
+        {"first fallen figure", slot, -1, 0, 10, 4, 5, 16, 2, true},
+        {"fallen figures lie four ways", slot, 2, 0, 15, 13, 6, 16, 3, true},
+        {"a lost gun", gun, -1, 0, 3, 12, 5, 16, 3, true},
+    };
+    for (const row& c : cases) {
+        unit_record& u = unit_table[0][c.s];
+        u.target = c.target;
+        u.figure_state[c.i] = static_cast<uint8_t>(FIGURE_PRESENT | c.state);
+        const figure_pose p = pose_of_figure(0, c.s, c.i, c.phase, c.facing);
+        EXPECT_EQ(p.phase, c.want_phase) << c.what;
+        EXPECT_EQ(p.facing, c.want_facing) << c.what;
+        EXPECT_EQ(p.fallen, c.fallen) << c.what;
+    }
+    // In melee about one figure in three stands in the fray; never while paused or reloading.
+    unit_table[0][slot].target = 2;
+    unit_table[0][slot].flags = 0x100000;
+    view_random.seed(99);
+    int fray = 0;
+    for (int k = 0; k < 300; ++k) fray += pose_of_figure(0, slot, 1, 12, 0).phase == 18;
+    EXPECT_GT(fray, 60);
+    EXPECT_LT(fray, 140);
+    for (int k = 0; k < 30; ++k) EXPECT_EQ(pose_of_figure(0, slot, 1, 15, 0).phase, 15);
+    paused = 1;
+    for (int k = 0; k < 30; ++k) EXPECT_EQ(pose_of_figure(0, slot, 1, 12, 0).phase, 12);
+    paused = 0;
+    // A fallen figure lies fallen even in melee.
+    for (int k = 0; k < 30; ++k) EXPECT_EQ(pose_of_figure(0, slot, 12, 12, 0).phase, 16);
+}
+
+TEST_F(unit_overlay, FigurePictures) {
+    const int inf = create_unit(0, UNIT_INFANTRY, 17000, 25000, 400, 0x111, 0, 1);
+    const int cav = create_unit(1, UNIT_CAVALRY, 17000, 21000, 400, 0x211, 0, 0);
+    const int cmd = create_unit(0, UNIT_COMMANDER, 17000, 24000, 40, 0x110, 0, 1);
+    const int gun = create_unit(0, UNIT_ARTILLERY, 17000, 26000, 100, 0x111, 0, 1);
+    using pic = std::array<int, 6>;  // set, row, facing, ay, depth, at limber
+    struct row {
+        const char* what;
+        int side, slot;
+        uint32_t flags;
+        int formation, pending, limber, anim_low, flash;
+        bool moving;
+        int i, phase, facing;
+        bool fallen;
+        std::vector<pic> pictures;
+    };
+    const row cases[] = {
+        {"standing infantry", 0, inf, 0, 1, 255, 0, 0, 0, false, 0, 12, 2, false, {{SET_INFANTRY, 12, 2, 36, 0, 0}}},
+        {"a phase without a row stands firing", 0, inf, 0, 1, 255, 0, 0, 0, false, 0, 25, 2, false, {{SET_INFANTRY, 13, 2, 36, 0, 0}}},
+        {"fallen infantry lies low", 0, inf, 0, 1, 255, 0, 0, 0, false, 11, 16, 3, true, {{SET_INFANTRY, 16, 3, 20, 0, 0}}},
+        {"galloping trooper", 1, cav, 0, 0, 255, 0, 0, 0, true, 0, 8, 5, false, {{SET_RIDER, 0, 5, 50, 1, 0}, {SET_HORSE, 2, 5, 50, 0, 0}}},
+        {"trooper at a halt", 1, cav, 0, 0, 255, 0, 0, 0, false, 0, 8, 5, false, {{SET_RIDER, 0, 5, 50, 1, 0}, {SET_HORSE, 6, 5, 50, 0, 0}}},
+        {"dismounted trooper", 1, cav, 0, 1, 255, 0, 0, 0, false, 0, 12, 5, false, {{SET_INFANTRY, 12, 5, 36, 0, 0}}},
+        {"fallen trooper lies on foot", 1, cav, 0, 0, 255, 0, 0, 0, false, 12, 16, 0, true, {{SET_INFANTRY, 16, 0, 20, 0, 0}}},
+        {"general at rest", 0, cmd, 0, 1, 255, 0, 0, 0, false, 0, 3, 4, false, {{SET_GENERAL, 0, 4, 50, 1, 0}, {SET_GENERAL_STAND, 0, 4, 50, 0, 0}}},
+        {"general in reserve", 0, cmd, 0x40000, 1, 255, 0, 0, 0, true, 0, 3, 4, false, {{SET_GENERAL, 1, 4, 50, 1, 0}, {SET_GENERAL_GALLOP, 3, 4, 50, 0, 0}}},
+        {"general leading his order", 0, cmd, 0x4, 1, 255, 0, 0, 0, true, 0, 7, 4, false, {{SET_GENERAL, 3, 4, 50, 1, 0}, {SET_GENERAL_GALLOP, 1, 4, 50, 0, 0}}},
+        {"his staff ride as troopers", 0, cmd, 0, 1, 255, 0, 0, 0, false, 1, 3, 4, false, {{SET_RIDER, 0, 4, 50, 1, 0}, {SET_HORSE, 6, 4, 50, 0, 0}}},
+        {"a lost gun", 0, gun, 0, 1, 255, 0, 0, 0, false, 3, 16, 3, true, {{SET_LOST_GUN, 0, 0, 20, 0, 0}}},
+        {"gun in line ramming", 0, gun, 0, 1, 255, 0, 15 - 6, 0, false, 0, 12, 1, false, {{SET_GUN, 3, 1, 70, 0, 0}, {SET_CREW, 3, 1, 70, 1, 0}}},
+        {"gun firing", 0, gun, 0, 1, 255, 0, 15 - 6, 7, false, 0, 12, 1, false, {{SET_GUN, 5, 1, 70, 0, 0}, {SET_CREW, 5, 1, 70, 1, 0}}},
+        {"gun without crew", 0, gun, 0x20000000, 1, 255, 0, 15 - 6, 0, false, 0, 12, 1, false, {{SET_GUN, 3, 1, 70, 0, 0}}},
+        {"limbered, team away", 0, gun, 0, 0, 255, 1, 0, 0, false, 0, 12, 1, false, {{SET_GUN, 6, 5, 70, 0, 0}, {SET_CREW, 6, 5, 70, 1, 0}}},
+        {"limbering", 0, gun, 0, 0, 255, 2, 0, 0, false, 0, 12, 1, false, {{SET_GUN, 7, 5, 70, 0, 0}, {SET_CREW, 7, 5, 70, 1, 0}}},
+        {"limbered with its team", 0, gun, 0, 0, 255, 3, 0, 0, false, 0, 12, 1, false,
+         {{SET_GUN, 7, 5, 70, 0, 0}, {SET_CREW, 7, 5, 70, 1, 0}, {SET_LIMBER, 0, 5, 50, 0, 1}, {SET_HORSE, 6, 5, 50, 0, 1}}},
+        {"the team trots", 0, gun, 0, 0, 255, 3, 0, 0, true, 2, 12, 1, false,
+         {{SET_GUN, 7, 5, 70, 0, 0}, {SET_CREW, 7, 5, 70, 1, 0}, {SET_LIMBER, 0, 5, 50, 0, 1}, {SET_HORSE, (13 * 2 + 0x0C) % 6, 5, 50, 0, 1}}},
+        {"in line, ordered to limber up", 0, gun, 0, 1, 0, 3, 0, 0, false, 0, 12, 1, false,
+         {{SET_GUN, 7, 1, 70, 0, 0}, {SET_CREW, 7, 1, 70, 1, 0}, {SET_LIMBER, 0, 1, 50, 0, 1}, {SET_HORSE, 6, 1, 50, 0, 1}}},
+    };
+    for (const row& c : cases) {
+        unit_record& u = unit_table[c.side][c.slot];
+        u.flags = c.flags;
+        u.formation = static_cast<uint8_t>(c.formation);
+        u.pending_formation = static_cast<uint8_t>(c.pending);
+        u.target = u.kind == UNIT_ARTILLERY ? 2 : -1;
+        u.figure_anim[c.i] = static_cast<uint8_t>((u.figure_anim[c.i] & 0xF0) | c.anim_low);
+        // Pose bits 0x0C: the team's step counts them.
+        u.figure_state[c.i] = static_cast<uint8_t>(FIGURE_PRESENT | (c.moving ? FIGURE_MOVED : 0) | 0x0C);
+        unit_animation[c.side][c.slot].limber = static_cast<uint8_t>(c.limber);
+        unit_animation[c.side][c.slot].flash[c.i] = static_cast<uint8_t>(c.flash);
+        const figure_pose pose{c.phase, c.facing, c.fallen};
+        figure_piece out[MAX_FIGURE_PIECES];
+        const int n = figure_pieces(c.side, c.slot, c.i, pose, out);
+        std::vector<pic> got;
+        for (int k = 0; k < n; ++k) got.push_back({out[k].set, out[k].row, out[k].facing, out[k].ay, out[k].depth, out[k].at_limber});
+        EXPECT_EQ(got, c.pictures) << c.what;
+    }
+    // A gun loading in line (stages 1-4 and 10) shows either of its two loading rows at even
+    // chance, and the first while paused.
+    unit_record& g = unit_table[0][gun];
+    g.formation = 1;
+    g.pending_formation = 255;
+    g.flags = 0;
+    g.figure_state[0] = FIGURE_PRESENT;
+    g.figure_anim[0] = static_cast<uint8_t>((g.figure_anim[0] & 0xF0) | (15 - 2));
+    unit_animation[0][gun].flash[0] = 0;
+    view_random.seed(7);
+    int rows[8] = {};
+    figure_piece out[MAX_FIGURE_PIECES];
+    for (int k = 0; k < 200; ++k) {
+        ASSERT_GE(figure_pieces(0, gun, 0, figure_pose{12, 0, false}, out), 1);
+        ++rows[out[0].row & 7];
+    }
+    EXPECT_GT(rows[0], 60);
+    EXPECT_GT(rows[1], 60);
+    EXPECT_EQ(rows[0] + rows[1], 200);
+    paused = 1;
+    for (int k = 0; k < 20; ++k) {
+        figure_pieces(0, gun, 0, figure_pose{12, 0, false}, out);
+        EXPECT_EQ(out[0].row, 0);
+    }
+    paused = 0;
+    EXPECT_EQ(figure_pieces(0, -1, 0, figure_pose{}, nullptr), 0);
+    EXPECT_EQ(figure_pieces(0, inf, FIGURE_SLOTS, figure_pose{}, nullptr), 0);
+}
+
+/// A one-colour picture to tell queued sprites apart.
+void make_blot(vorlak::sprite& s, uint8_t colour) {
+    vorlak::surface pixels;
+    ASSERT_EQ(pixels.create(4, 4), 0);
+    pixels.clear(colour);
+    ASSERT_EQ(s.cut(&pixels, 0, 0, 0, 4, 4, nullptr), 0);
+}
+
+/// The queued depth of the first entry showing `s`, -1 none.
+int32_t queued_depth(const vorlak::sprite* s) {
+    for (int32_t e = sprite_queue.head; e != -1; e = sprite_queue.next[e])
+        if (sprite_queue.sprite[e] == s) return sprite_queue.depth[e];
+    return -1;
+}
+
+TEST_F(unit_overlay, TheLimberGoesAheadOfTheGuns) {
+    zoom_level = 3;
+    view_direction = 0;
+    aim_view(CENTRE_X, CENTRE_Y);
+    vorlak::sprite blots[3];
+    make_blot(blots[0], 20);
+    make_blot(blots[1], 21);
+    make_blot(blots[2], 22);
+    const battle_unit_art saved = unit_art;
+    for (int f = 0; f < 8; ++f) {
+        unit_art.limber[f] = &blots[0];
+        for (int r = 0; r < 8; ++r) unit_art.guns[0][r][f] = &blots[1];
+        for (int r = 0; r < 7; ++r) unit_art.horses[0][r][f] = &blots[2];
+    }
+    // A battery marching north (facing 0) in column, and one in line facing north that has
+    // been told to limber up: its team comes up behind the guns.
+    const struct { const char* what; int formation, pending; bool ahead; } cases[] = {
+        {"column marching north", 0, 255, true}, {"line limbering up", 1, 0, false}};
+    for (const auto& c : cases) {
+        clear_unit_tables();
+        const int slot = create_unit(0, UNIT_ARTILLERY, CENTRE_X, CENTRE_Y, 20, 0x111, 0, c.formation);
+        unit_record& u = unit_table[0][slot];
+        u.pending_formation = static_cast<uint8_t>(c.pending);
+        u.prev_figure_x[0] = u.figure_x[0];
+        u.prev_figure_y[0] = u.figure_y[0];
+        u.prev_figure_facing[0] = u.figure_facing[0];
+        u.limber_count() = 3;
+        take_unit_animation();
+        ASSERT_EQ(unit_animation[0][slot].limber, 3) << c.what;
+        clear_sprite_queue(false);
+        draw_unit(0, slot);
+        const int32_t gun_row = queued_depth(&blots[1]);
+        const int32_t limber_row = queued_depth(&blots[0]);
+        ASSERT_GE(gun_row, 0) << c.what;
+        ASSERT_GE(limber_row, 0) << c.what;
+        EXPECT_EQ(queued_depth(&blots[2]), limber_row) << c.what << ": the team stands with its limber";
+        // Looking north, ahead is up the screen: a smaller row.
+        EXPECT_EQ(limber_row < gun_row, c.ahead) << c.what << " gun " << gun_row << " limber " << limber_row;
+        int32_t lx, ly;
+        limber_point(u, u.figure_x[0], u.figure_y[0], u.figure_facing[0], lx, ly);
+        EXPECT_NEAR(std::hypot(lx - u.figure_x[0], ly - u.figure_y[0]), 240, 3) << c.what;
+        EXPECT_EQ(ly < u.figure_y[0], c.ahead) << c.what;
+    }
+    // Until the team is up (counter below 3) no limber is drawn.
+    unit_table[0][0].limber_count() = 2;
+    take_unit_animation();
+    clear_sprite_queue(false);
+    draw_unit(0, 0);
+    EXPECT_EQ(queued_depth(&blots[0]), -1);
+    EXPECT_GE(queued_depth(&blots[1]), 0);
+    unit_art = saved;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "game/battle/view_state.h"
 #include "game/model/terrain.h"
 #include "game/shell/shell_services.h"
+#include "vorlak/graphics/palette.h"
 #include "vorlak/graphics/surface.h"
 
 class view_fixture : public ::testing::Test {
@@ -36,6 +37,8 @@ protected:
         view_art = battle_view_art{};
         clear_sprite_queue(true);
         clear_shell_effects();
+        // Shadows leave the ground as it is until a test asks for a battle palette's.
+        for (int i = 0; i < 256; ++i) sprite_shadow_table[i] = static_cast<uint8_t>(i);
     }
 
     void TearDown() override {
@@ -46,6 +49,7 @@ protected:
         view_direction = -1;
         view_angle_override = -1;
         clear_terrain();
+        for (int i = 0; i < 256; ++i) sprite_shadow_table[i] = static_cast<uint8_t>(i);
     }
 
     /// Rolling hills: heights 4..20 in waves a few cells long, as steep as the battlefield's.
@@ -54,6 +58,14 @@ protected:
             for (int y = 0; y < HEIGHT_ROWS; ++y)
                 height_grid[x * HEIGHT_ROWS + y] =
                     static_cast<uint8_t>(12 + 8 * std::sin(x * 0.3) * std::cos(y * 0.25));
+    }
+
+    /// Shadows as a battle drawn in these colours has them (entries 10-245 of `colours`).
+    static void use_battle_shadows(const vorlak::rgb_quad* colours) {
+        vorlak::create_gdi_palette(false);
+        vorlak::palette battle;
+        ASSERT_EQ(battle.set_rgbquads(colours + 10, 10, 236), 0);
+        rebuild_sprite_shadow_table(battle);
     }
 
     /// Looks at the view again with new settings, as a drawing would.

@@ -29,6 +29,8 @@ protected:
             const vorlak::rgb_quad& q = colours.colour_table()[i];
             palette_[i] = {q.red, q.green, q.blue};
         }
+        // Sprites cast their shadows as they do in a battle drawn in these colours.
+        use_battle_shadows(colours.colour_table());
         missing_ = load_view_art();
         terrain_cache_key.x = -1;
         battle_mode_flags = 0;

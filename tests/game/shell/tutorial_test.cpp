@@ -6,15 +6,23 @@
 #include <string>
 #include <vector>
 
+#include "game/battle/battle_input.h"
+#include "game/battle/battle_loop.h"
+#include "game/battle/battle_menus.h"
 #include "game/battle/battle_schedule.h"
+#include "game/battle/unit_overlay.h"
 #include "game/battle/battle_services.h"
 #include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
+#include "game/shell/after_action.h"
+#include "game/shell/screen_hooks.h"
 #include "game/shell/shell_services.h"
 #include "game/shell/tutorial.h"
 #include "game/shell/tutorial_internal.h"
 #include "game/shell/tutorial_popup.h"
 #include "game/shell/zoom_box.h"
+#include "plat/input.h"
+#include "plat/window.h"
 #include "program_fixture.h"
 #include "vorlak/graphics/sprite.h"
 
@@ -64,6 +72,8 @@ const char* const SCRIPT =
     "@ANSWERED\n"
     "ZOOM 2\n"
     "UNSHOWALL\n"
+    "@TELL\n"
+    "POPUP QUESTION\n"
     "@QUESTION\n"
     "@button=Onward\n"
     "^Take the ridge.\n"
@@ -280,6 +290,55 @@ TEST_F(TutorialEngine, StopRestoresThePreferencesAndRefusesOutsideTutorials) {
     tutorial_tick();
     EXPECT_EQ(tutorial_state().triggers, nullptr);
     EXPECT_EQ(interface_prefs, static_cast<int32_t>(0x80000123));
+}
+
+// Whether the lesson's window was on the screen while a page or screen was up.
+int g_window_seen = -1;
+void note_window() {
+    const tutorial_popup* popup = tutorial_rt().popup.get();
+    g_window_seen = popup && popup->hwnd() != 0 && plat::is_visible(popup->hwnd()) ? 1 : 0;
+}
+
+TEST_F(TutorialEngine, PagesAndTheMenuBarPutTheLessonWindowAsideAndBringItBack) {
+    const battle_menu_hooks kept_menus = battle_menu_calls;
+    const auto kept_battle = battle_hooks;
+    install_after_action_pieces();
+    battle_menu_calls.show_battle_report = [](int32_t) { note_window(); return -1; };
+    battle_menu_calls.run_order_of_battle = [](int32_t) { note_window(); };
+    battle_menu_calls.show_courier_log = [] { note_window(); };
+    battle_menu_calls.preferences_screen = [] { note_window(); };
+    battle_menu_calls.run_options_screen = [] { note_window(); };
+    shell_hook_table.show_battle_summary = [] { note_window(); };
+    ASSERT_EQ(tutorial_run_section("TELL"), 0);
+    const tutorial_popup& popup = *tutorial_rt().popup;
+    ASSERT_NE(popup.hwnd(), 0u);
+    ASSERT_TRUE(plat::is_visible(popup.hwnd()));
+    for (uint32_t key = plat::VK_F1 + 4; key <= plat::VK_F1 + 9; ++key) {
+        g_window_seen = -1;
+        dispatch_battle_key(0, static_cast<int32_t>(key), 0);
+        EXPECT_EQ(g_window_seen, 0) << "F" << key - plat::VK_F1 + 1 << " showed its screen over the window";
+        EXPECT_TRUE(plat::is_visible(popup.hwnd())) << "F" << key - plat::VK_F1 + 1 << " left the window hidden";
+    }
+    // The report pages of the menu as well.
+    g_window_seen = -1;
+    battle_menu_entry(3, 2);
+    EXPECT_EQ(g_window_seen, 0);
+    EXPECT_TRUE(plat::is_visible(popup.hwnd()));
+    // The menu titles: hidden while they show, back once they go, with a drag cancelled.
+    update_menu_bar(4);
+    EXPECT_FALSE(plat::is_visible(popup.hwnd()));
+    update_menu_bar(10);
+    EXPECT_FALSE(plat::is_visible(popup.hwnd()));
+    order_drag_frames = 5;
+    update_menu_bar(120);
+    EXPECT_TRUE(plat::is_visible(popup.hwnd()));
+    EXPECT_EQ(order_drag_frames, -1);
+    // An answered popup stays away: a page does not bring it back.
+    tutorial_rt().popup->on_command(-1);
+    dispatch_battle_key(0, static_cast<int32_t>(plat::VK_F1) + 6, 0);
+    EXPECT_TRUE(popup.hwnd() == 0 || !plat::is_visible(popup.hwnd()));
+    battle_menu_calls = kept_menus;
+    battle_hooks = kept_battle;
 }
 
 TEST_F(TutorialEngine, ZoomBoxLeavesTheScreenAsItWas) {

@@ -1,0 +1,145 @@
+/** @file popup_look_test.cpp The popup menu's two looks as drawn on the screen: the framed box darkens what lies under it, the parchment covers it. */
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "game/battle/popup_menu.h"
+#include "game/battle/screen_layout.h"
+#include "game/battle/view_state.h"
+#include "game/shell/program_fixture.h"
+#include "support/screen_png.h"
+#include "vorlak/graphics/palette.h"
+#include "vorlak/graphics/surface.h"
+#include "vorlak/graphics/text_draw.h"
+
+namespace {
+
+constexpr const char* MENU = "Game speed\n Pause|P\n Slow\n Fast\n";
+
+int32_t screen_width_of(const char* text, int32_t length) { return vorlak::text_width_n(main_window, text, length); }
+
+/// Colour of the striped field under the popups: battle colours of several ramps and lights.
+int background(int x, int y) {
+    static const int stripes[8] = {30, 46, 60, 90, 110, 150, 160, 200};
+    return stripes[((x / 24) + (y / 40)) % 8];
+}
+
+int lightness(const vorlak::palette& p, int index) {
+    vorlak::rgb_quad q[1];
+    p.get_rgbquads(q, index, 1);
+    return q[0].red * 3 + q[0].green * 4 + q[0].blue * 2;
+}
+
+class PopupLook : public main_window_test {
+protected:
+    void SetUp() override {
+        main_window_test::SetUp();
+        // The battle's colours, from the art the popups are drawn among.
+        vorlak::surface scratch;
+        ASSERT_EQ(scratch.load_picture("stuff.pcx", &palette_, 10, 236), vorlak::OK);
+        palette_.apply();
+        ASSERT_EQ(build_popup_shade_table(palette_), vorlak::OK);
+        saved_screen_ = screen_surface();
+        set_screen_surface(&main_window);
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) main_window.set_pixel(x, y, static_cast<uint8_t>(background(x, y)));
+    }
+    void TearDown() override {
+        set_screen_surface(saved_screen_);
+        main_window_test::TearDown();
+    }
+    /// Pixels of `colour` in the layout rows of popup line `line`, between the box's edges.
+    static int in_line(const popup_layout& p, int line, int colour) {
+        int n = 0;
+        for (int y = scale_from_320(p.y + 5 + 7 * line); y < scale_from_320(p.y + 5 + 7 * (line + 1)); ++y)
+            for (int x = scale_from_320(p.x) + 2; x < scale_from_320(p.right) - 1; ++x) n += main_window.get_pixel(x, y) == colour;
+        return n;
+    }
+    vorlak::surface* saved_screen_ = nullptr;
+};
+
+TEST_F(PopupLook, FramedBoxDarkensWhatLiesUnderItAndFramesIt) {
+    const popup_layout p = popup_menu_layout(MENU, 40, 41, screen_width_of);
+    ASSERT_TRUE(p.framed);
+    popup_menu_draw(p, 1, true);
+    main_window.flush();
+    golden::save_screen_png(golden::screenshot_path("popup_framed"), 0, 0, 400, 200);
+
+    const int left = scale_from_320(p.x), right = scale_from_320(p.right);
+    const int top = scale_from_320(p.y), bottom = scale_from_320(p.bottom + 4);
+    // Below the last line nothing is written: every pixel there went through the table,
+    // and each colour came out darker than it was.
+    for (int y = scale_from_320(p.bottom) + 2; y < bottom - 1; ++y)
+        for (int x = left + 2; x < right - 1; ++x) {
+            const int was = background(x, y);
+            ASSERT_EQ(main_window.get_pixel(x, y), popup_shade_table[was]) << x << "," << y;
+            EXPECT_LT(lightness(palette_, popup_shade_table[was]), lightness(palette_, was)) << was;
+        }
+    // Outside the box the field is untouched.
+    for (int y = top - 6; y < bottom + 6; ++y) {
+        EXPECT_EQ(main_window.get_pixel(right + 3, y), background(right + 3, y)) << y;
+        EXPECT_EQ(main_window.get_pixel(left - 3, y), background(left - 3, y)) << y;
+    }
+    for (int x = left; x <= right; ++x) EXPECT_EQ(main_window.get_pixel(x, top - 3), background(x, top - 3)) << x;
+    // The frame in white on all four sides.
+    const int mid_x = (left + right) / 2, mid_y = (top + bottom) / 2;
+    EXPECT_EQ(main_window.get_pixel(left, mid_y), 255);
+    EXPECT_EQ(main_window.get_pixel(right, mid_y), 255);
+    EXPECT_EQ(main_window.get_pixel(mid_x, top), 255);
+    EXPECT_EQ(main_window.get_pixel(mid_x, bottom), 255);
+    // The title in its colour, the items in theirs, the highlighted item (line 2) lit.
+    EXPECT_GT(in_line(p, 0, 254), 0);
+    EXPECT_GT(in_line(p, 1, 7), 0);
+    EXPECT_EQ(in_line(p, 1, 255), 0);
+    EXPECT_GT(in_line(p, 2, 255), 0);
+    // "Pause|P": the part after the bar stands right-aligned, ending 5 layout units inside
+    // the box; the part before it starts 5 units in from the left.
+    int leftmost = 800, rightmost = -1;
+    for (int y = scale_from_320(p.y + 12); y < scale_from_320(p.y + 19); ++y)
+        for (int x = left + 2; x < right - 1; ++x)
+            if (main_window.get_pixel(x, y) == 7) {
+                leftmost = std::min(leftmost, x);
+                rightmost = std::max(rightmost, x);
+            }
+    EXPECT_NEAR(rightmost, scale_from_320(p.right - 5), 3);
+    // (after the item's leading blank)
+    EXPECT_GE(leftmost, scale_from_320(p.x + 5));
+    EXPECT_LE(leftmost, scale_from_320(p.x + 5) + 12);
+}
+
+TEST_F(PopupLook, ParchmentCoversTheFieldBeyondTheTextBox) {
+    const popup_layout p = popup_menu_layout(MENU, 40, 40, screen_width_of);
+    ASSERT_FALSE(p.framed);
+    popup_menu_draw(p, 1, true);
+    main_window.flush();
+    golden::save_screen_png(golden::screenshot_path("popup_parchment"), 0, 0, 400, 200);
+
+    // The sheet reaches a tenth of the width and a sixth of the height past the box.
+    const int w = p.right - p.x, h = p.bottom - p.y;
+    const int left = scale_from_320(p.x - w / 10), top = scale_from_320(p.y - h / 6);
+    const int right = scale_from_320(p.x - w / 10 + w + w / 5), bottom = scale_from_320(p.y - h / 6 + h + h / 3);
+    int covered = 0, inside = 0;
+    for (int y = top + 1; y < bottom - 1; ++y)
+        for (int x = left + 1; x < right - 1; ++x) {
+            ++inside;
+            covered += main_window.get_pixel(x, y) != background(x, y);
+        }
+    EXPECT_GT(covered, inside * 95 / 100) << covered << " of " << inside;
+    for (int y = top - 8; y < bottom + 8; ++y) {
+        EXPECT_EQ(main_window.get_pixel(left - 3, y), background(left - 3, y)) << y;
+        EXPECT_EQ(main_window.get_pixel(right + 3, y), background(right + 3, y)) << y;
+    }
+    for (int x = left - 8; x < right + 8; ++x) {
+        EXPECT_EQ(main_window.get_pixel(x, top - 3), background(x, top - 3)) << x;
+        EXPECT_EQ(main_window.get_pixel(x, bottom + 3), background(x, bottom + 3)) << x;
+    }
+    // No frame, the title and items in the parchment's inks, the highlight in black.
+    EXPECT_NE(main_window.get_pixel((left + right) / 2, scale_from_320(p.y)), 255);
+    EXPECT_GT(in_line(p, 0, 6), 0);
+    EXPECT_GT(in_line(p, 1, 248), 0);
+    EXPECT_EQ(in_line(p, 1, 0), 0);
+    EXPECT_GT(in_line(p, 2, 0), 0);
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+/** @file setup_pictures_test.cpp What the set-up screen shows: the players' rows with the own row framed, the client's waiting text and the chat line while it is typed. */
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "fake_link.h"
+#include "game/model/scenario.h"
+#include "game/multiplayer/setup_state.h"
+#include "game/shell/front_end.h"
+#include "game/shell/program_fixture.h"
+#include "support/screen_png.h"
+
+namespace {
+
+class setup_pictures_test : public main_window_test {
+protected:
+    void SetUp() override {
+        main_window_test::SetUp();
+        ASSERT_NE(read_scenario("marro00.scn", 1), 0);
+    }
+    void TearDown() override {
+        setup_screen_active = 0;
+        chat_open = chat_to_all = 0;
+        chat_line[0] = '\0';
+        for (auto& line : message_lines) line[0] = '\0';
+        main_window_test::TearDown();
+    }
+    /// Pixels of one colour in a pixel rectangle of the screen.
+    static int32_t count(int32_t colour, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        int32_t n = 0;
+        for (int32_t y = y0; y < y1; ++y)
+            for (int32_t x = x0; x < x1; ++x) n += main_window.get_pixel(x, y) == colour ? 1 : 0;
+        return n;
+    }
+    /// The pixel rows of design row y (320 x 240 layout).
+    static int32_t px(int32_t design) { return design * 5 / 2; }
+};
+
+TEST_F(setup_pictures_test, rows_of_the_players_with_the_own_row_framed) {
+    network_battle_fixture f(3, 1);
+    ready_mask = 0b001;
+    side_mask = 0b010;
+    player_difficulty[0] = 0;
+    player_difficulty[1] = 3;
+    player_difficulty[2] = 2;
+    post_message_line("Player 'P2' has joined the battle.");
+    draw_setup_screen();
+    draw_setup_lines_and_chat();
+    present_screen();
+    EXPECT_TRUE(golden::save_screen_png(golden::screenshot_path("setup_screen_rows")));
+    // The frame of the own row (player 1): its top and bottom edges in colour 85 along the row.
+    const int32_t top = px(76 + 8 * 1 - 1);
+    EXPECT_GE(count(85, px(64), top, px(256), top + 3), px(192)) << "a line the width of the row";
+    EXPECT_EQ(count(85, px(64), px(76 - 1), px(256), px(76 - 1) + 2), 0) << "another player's row is not framed";
+    // Ready in its colour on the first row only, waiting on the others.
+    EXPECT_GT(count(2, px(80), px(76), px(120), px(84)), 10);
+    EXPECT_EQ(count(2, px(80), px(84), px(120), px(100)), 0);
+    EXPECT_GT(count(249, px(80), px(84), px(120), px(100)), 10);
+}
+
+TEST_F(setup_pictures_test, a_client_waits_with_the_waiting_text) {
+    show_setup_waiting();
+    EXPECT_TRUE(golden::save_screen_png(golden::screenshot_path("setup_waiting")));
+    EXPECT_GT(count(225, 0, px(118), 800, px(130)), 50);
+}
+
+TEST_F(setup_pictures_test, the_chat_line_shows_as_it_is_typed) {
+    network_battle_fixture f(2, 0);
+    chat_open = chat_to_all = shift_enter_seen = 0;
+    chat_line[0] = '\0';
+    setup_screen_active = 1;
+    draw_setup_screen();
+    present_screen();
+    const int32_t strip_top = px(224), strip_bottom = px(233);
+    EXPECT_EQ(count(255, 0, strip_top, 800, strip_bottom), 0) << "no line before typing";
+    chat_input_key('H');
+    chat_input_key('o');
+    EXPECT_STREQ(chat_line, "Ho");
+    // Without waiting for a pause in the typing the line stands there with what was typed.
+    EXPECT_GT(count(255, 0, strip_top, 800, strip_bottom), 800 * (strip_bottom - strip_top) / 2);
+    EXPECT_GT(count(0, 300, strip_top, 500, strip_bottom), 10) << "the typed text in black on the line";
+    EXPECT_TRUE(golden::save_screen_png(golden::screenshot_path("setup_chat_line")));
+}
+
+}  // namespace
