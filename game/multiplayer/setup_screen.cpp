@@ -38,8 +38,12 @@ void text_at(const char* text, int32_t x, int32_t y, int32_t colour, bool centre
 }
 
 void leave_setup(game_session* s) {
+    harness_note("mp_setup_left", kicked                                         ? "kicked"
+                                  : !active_link || !active_link->connected() ? "session lost"
+                                                                              : "left");
     text_at(vorlak::label_text(192), 160, 208, 249);
     present_screen();
+    checkpoint("setup_left");
     wait_hundredths(60, 0);
     setup_screen_active = 0;
     if (s) s->close();
@@ -78,7 +82,6 @@ int32_t run_setup_screen(game_session* s) {
     setup_screen_active = 1;
     flush_input();
     s->enable_joining();
-    kicked = 0;
     checkpoint("setup_screen");
     for (int32_t pass = 0;; ++pass) {
         pump_mouse_input();
@@ -143,14 +146,21 @@ bool client_wait(const uint32_t& bits, uint32_t bit) {
 }
 
 bool copy_scenario() {
-    // Barrier 1: the set-up state; barrier 2: the unit names (none are kept in this game).
+    // Barrier 1: the set-up state; barrier 2: the scenario's custom unit names, when it has any.
+    unit_names_taken = 0;
     if (is_host) {
         if (!host_step(1, [] { send_setup_state(); })) return false;
-        if (!host_step(2, [] {})) return false;
+        const unit_names_msg names = make_unit_names();
+        if (!host_step(2, [&] {
+                if (custom_unit_name_count > 0) send_game_bytes(encode_game_message(names), 0, 0);
+            }))
+            return false;
     } else {
         barrier_mask = 0;
         if (!sync_step(1)) return false;
         barrier_mask = 0;
+        if (announced_custom_names == 0) clear_custom_unit_names();
+        else if (!client_wait(unit_names_taken, 1u)) return false;
         if (!sync_step(2)) return false;
     }
     // Objectives: the places in use with a value, in index order.
@@ -198,6 +208,8 @@ int32_t valued_places() {
 void show_setup_background() {
     // Without its picture the screen starts from black rather than from what was shown before.
     if (main_window.load_picture("multi.pcx", &main_palette, 10, 246) != vorlak::OK) main_window.clear(0);
+    // The screen before may have shown other colours (a battle's, after a network battle).
+    main_palette.apply();
 }
 
 void draw_setup_screen() {
@@ -276,6 +288,9 @@ int32_t load_lobby_choice(const lobby_setup& choice) {
 }
 
 int32_t run_multiplayer_setup(int32_t from_lobby) {
+    // Cleared before the session is joined, not on the set-up screen: a host may kick while
+    // this machine still waits for his set-up, and that kick must not be forgotten.
+    kicked = 0;
     if (!from_lobby) create_game_session();
     game_session* s = current_game_session();
     if (s == nullptr) return 0;
@@ -319,8 +334,13 @@ int32_t run_multiplayer_setup(int32_t from_lobby) {
         show_setup_waiting();
         scenario_number = -3;
         setup_state_seen = 0;
+        announced_custom_names = 0;
         network_wait w;
         while (!setup_state_seen) {
+            if (kicked) {
+                leave_setup(s);
+                return 0;
+            }
             if (w.must_stop()) {
                 scenario_number = -4;
                 s->close();

@@ -54,6 +54,7 @@ uint32_t key_by_name(const std::string& name) {
         {"LEFT", plat::VK_LEFT},  {"RIGHT", plat::VK_RIGHT},
         {"PGDN", plat::VK_NEXT},  {"HOME", plat::VK_HOME},     {"END", plat::VK_END},
         {"PLUS", plat::VK_OEM_PLUS}, {"MINUS", plat::VK_OEM_MINUS}, {"TAB", plat::VK_TAB},
+        {"SHIFT", plat::VK_SHIFT}, {"CTRL", plat::VK_CONTROL}, {"ALT", plat::VK_MENU},
     };
     for (const named& k : keys)
         if (name == k.name) return k.vk;
@@ -68,7 +69,7 @@ uint32_t key_by_name(const std::string& name) {
     return 0;
 }
 
-/// A unit of the player's side (slot -1: the selected one) as a dump line: slot, kind,
+/// A unit of the player's side (slot -1: the selected one) as a dump line: slot, kind, place,
 /// formation, destination, flags and its place on the screen.
 std::string describe_unit(int32_t slot) {
     if (slot < 0) slot = selected_unit;
@@ -80,9 +81,10 @@ std::string describe_unit(int32_t slot) {
         sx = sx * 5 / 4;
         sy = sy * 5 / 4;
     }
-    char line[200];
-    std::snprintf(line, sizeof line, "slot=%d kind=%d id=%x formation=%d dest=%d,%d flags=%08x screen=%d,%d view=%d,%d pointer=%d,%d",
-                  slot, u.kind, static_cast<unsigned>(u.id), u.formation, u.dest_x, u.dest_y, u.flags, sx,
+    char line[240];
+    std::snprintf(line, sizeof line,
+                  "slot=%d kind=%d id=%x at=%d,%d formation=%d dest=%d,%d flags=%08x screen=%d,%d view=%d,%d pointer=%d,%d",
+                  slot, u.kind, static_cast<unsigned>(u.id), u.x, u.y, u.formation, u.dest_x, u.dest_y, u.flags, sx,
                   sy, view_request.x, view_request.y, plat::cursor_pos().x, plat::cursor_pos().y);
     return line;
 }
@@ -141,6 +143,17 @@ bool run_step() {
             plat::inject_key(vk, true);
             plat::inject_key(vk, false);
             if (shifted) plat::inject_key(plat::VK_SHIFT, false);
+        }
+    } else if (word == "hold" || word == "let") {
+        // Keys held down across the next steps (Ctrl+Shift for a click), and let go again.
+        std::string name;
+        while (in >> name) {
+            const uint32_t vk = key_by_name(name);
+            if (vk == 0) {
+                fail_script("unknown key " + name);
+                return false;
+            }
+            plat::inject_key(vk, word == "hold");
         }
     } else if (word == "click" || word == "move") {
         int32_t x = 0, y = 0;
