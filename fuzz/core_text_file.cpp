@@ -1,33 +1,16 @@
 /** @file core_text_file.cpp Fuzz target: the sectioned text-file reader, its index and the label file on any bytes. */
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <string>
 
+#include "work_folder.h"
 #include "vorlak/core/labels.h"
 #include "vorlak/core/text_file.h"
 
 using namespace vorlak;
 
 namespace {
-
-// The reader works on named files: every input is written into a private folder.
-void enter_work_folder() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    std::string templ = (std::filesystem::temp_directory_path() / "marro-fuzz-text-XXXXXX").string();
-    if (!::mkdtemp(templ.data()) || ::chdir(templ.c_str()) != 0) std::abort();
-    static std::string folder = templ;
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    });
-}
 
 void write_file(const char* name, const uint8_t* data, size_t size) {
     FILE* f = std::fopen(name, "wb");
@@ -58,7 +41,7 @@ void drain() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    enter_work_folder();
+    fuzz::enter_work_folder("marro-fuzz-text-");
     // One file serves both as a text file and as the label file.
     write_file("labels.txt", data, size);
 

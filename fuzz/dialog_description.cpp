@@ -1,30 +1,14 @@
 /** @file dialog_description.cpp Fuzz target: the dialog description parser on any file, with the section "D" read under several flag words. */
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 
+#include "work_folder.h"
 #include "vorlak/dialog/text_dialog.h"
 
 using namespace vorlak;
 
 namespace {
-
-void enter_work_folder() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    std::string templ = (std::filesystem::temp_directory_path() / "marro-fuzz-dialog-XXXXXX").string();
-    if (!::mkdtemp(templ.data()) || ::chdir(templ.c_str()) != 0) std::abort();
-    static std::string folder = templ;
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    });
-}
 
 void check(bool ok) {
     if (!ok) std::abort();
@@ -33,7 +17,7 @@ void check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    enter_work_folder();
+    fuzz::enter_work_folder("marro-fuzz-dialog-");
     FILE* f = std::fopen("FUZZ.TXT", "wb");
     if (!f) std::abort();
     std::fputs("@D\r\n", f);

@@ -325,8 +325,14 @@ int32_t take_battle_input() {
         overlay_screen = 0;
         return 1;
     }
-    if (c == 13) return 1;  // Enter belongs to the chat line
+    // Enter, and every character while the chat line is open, belong to the chat first; a
+    // character it took (-1) reaches nothing else, and Enter never reaches the key map.
+    if (c != 0) {
+        if (battle_loop_calls.chat_key) c = battle_loop_calls.chat_key(c, key);
+        if (c == 255 || c == 13) c = -1;
+    }
     if (network() && key_pause && c != 0 && c != 27 && c != 'p' && c != 'P') paused = key_pause = 0;
+    if (c == -1) return 1;
     dispatch_battle_key(c, key, 0);
     return 1;
 }

@@ -139,6 +139,8 @@ void begin_battle() {
     if (battle_loop_calls.fade_menu_music) battle_loop_calls.fade_menu_music(3000);
     select_ambient_loop();
     for (map_point& b : view_bookmark) b = {-1, -1};
+    // A line left open on the set-up screen or in the last battle would swallow the keys.
+    if (battle_loop_calls.close_chat) battle_loop_calls.close_chat();
     reset_edge_scroll();
     begin_battle_schedule();
     if (difficulty == 0 && !(scenario_flags & 1) && battle_loop_calls.show_help_tip) {

@@ -43,6 +43,12 @@ struct battle_screen_hooks {
     void (*voice)(int32_t mode);
     /// Called at the end of every pass (tests and the harness watch the battle with it).
     void (*after_pass)();
+    /// The chat line's turn at a typed character (with its key code): the character back
+    /// when the chat leaves it to the key map, 255 when the chat took it. Absent: Enter is
+    /// swallowed and every other character goes to the key map.
+    int32_t (*chat_key)(int32_t character, int32_t key);
+    /// Empties and closes the chat line as a battle begins. Absent: nothing.
+    void (*close_chat)();
     /// Hides the running tutorial's window; 1 when it was on the screen. Absent: 0.
     int32_t (*hide_tutorial_window)();
     /// Shows the tutorial's window hidden by hide_tutorial_window again. Absent: nothing.

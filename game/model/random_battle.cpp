@@ -30,10 +30,6 @@ namespace {
 
 using namespace random_battle_detail;
 
-int32_t rr(int32_t lo, int32_t hi) {
-    return vorlak::random_range(lo, hi);
-}
-
 constexpr int32_t MAX_FORCE_ID = 0xFFF;
 constexpr int32_t MAX_FORCE_SIZE = 10;
 constexpr int32_t MAX_OVERFLOW_BUILDS = 64;

@@ -13,14 +13,6 @@ namespace random_battle_detail {
 
 namespace {
 
-int32_t rr(int32_t lo, int32_t hi) {
-    return vorlak::random_range(lo, hi);
-}
-
-constexpr uint32_t RELEASED = 0x20000;
-constexpr uint32_t REFUSE_WINGS = 0xC000;
-constexpr uint8_t TERRAIN_ROUGH = 0x31;
-
 /// Cell offsets a late line looks at for a road, nearest ring first.
 constexpr int8_t ROAD_SEARCH[25][2] = {
     {0, -1}, {1, -1}, {1, 0},  {1, 1},   {0, 1},   {-1, 1},  {-1, 0}, {-1, -1}, {0, -2},
@@ -45,7 +37,7 @@ void choose_deploy_point(const battle_plan&, int32_t x, int32_t y, uint32_t angl
     int32_t px = x;
     int32_t py = y;
     if (mode == 0) {
-        find_high_ground(x, y, (line.flags & RELEASED) ? 1920 : 960, px, py, 3);
+        find_high_ground(x, y, (line.flags & LINE_RELEASED) ? 1920 : 960, px, py, 3);
         offset_by_bearing(px, py, angle, 480, px, py);
         line.facing = static_cast<uint8_t>(angle >> 28);
         // Look down the gentlest slope ahead: the lowest ground 960 out wins.
@@ -65,9 +57,9 @@ void choose_deploy_point(const battle_plan&, int32_t x, int32_t y, uint32_t angl
         const uint32_t facing = angle + static_cast<uint32_t>(chosen - 1) * 0x10000000u;
         line.facing = static_cast<uint8_t>(facing >> 28);
         if (chosen != 1)
-            line.flags |= REFUSE_WINGS;
+            line.flags |= LINE_REFUSE_WINGS;
         else
-            line.flags &= ~REFUSE_WINGS;
+            line.flags &= ~LINE_REFUSE_WINGS;
     } else if (mode == 1) {
         if (line.reserve != 0)
             find_low_ground(x, y, 640, px, py, 2);
@@ -145,13 +137,13 @@ void settle_side(battle_plan& plan, int32_t side) {
                     line.facing = static_cast<uint8_t>(m);
                     if ((edge < 1281 || distance[m] < 1281 || run < 7) && run < 13) {
                         line.formation = 1;
-                        line.flags &= ~REFUSE_WINGS;
+                        line.flags &= ~LINE_REFUSE_WINGS;
                     } else {
                         line.formation = 6;
                         if (run >= 11)
-                            line.flags |= REFUSE_WINGS;
+                            line.flags |= LINE_REFUSE_WINGS;
                         else
-                            line.flags &= ~REFUSE_WINGS;
+                            line.flags &= ~LINE_REFUSE_WINGS;
                     }
                     break;
                 }
@@ -160,9 +152,9 @@ void settle_side(battle_plan& plan, int32_t side) {
                 state = AFTER_OCCUPIED;
             }
         }
-        if (line.flags & RELEASED) {
+        if (line.flags & LINE_RELEASED) {
             line.formation = 6;
-            line.flags &= ~REFUSE_WINGS;
+            line.flags &= ~LINE_REFUSE_WINGS;
         }
     }
 
@@ -176,7 +168,7 @@ void settle_side(battle_plan& plan, int32_t side) {
         for (int32_t draw = 0; draw < 100; ++draw) {
             const scenario_unit_entry& b =
                 scenario_unit_list[brigades[rr(0, static_cast<int32_t>(brigades.size()))]];
-            if ((b.formation != 6 && b.formation != 1) || (b.flags & RELEASED)) continue;
+            if ((b.formation != 6 && b.formation != 1) || (b.flags & LINE_RELEASED)) continue;
             const uint32_t facing = static_cast<uint32_t>(b.facing) << 28;
             int32_t x = 0;
             int32_t y = 0;

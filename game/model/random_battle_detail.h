@@ -6,8 +6,17 @@
 
 #include "game/model/battle_tables.h"
 #include "game/model/order_of_battle.h"
+#include "game/model/scenario.h"
+#include "vorlak/core/random.h"
 
 namespace random_battle_detail {
+
+/// Every draw of the generator goes through the designed random numbers, so that one seed
+/// makes one battle everywhere.
+inline int32_t rr(int32_t lo, int32_t hi) { return vorlak::random_range(lo, hi); }
+
+/// Terrain type bits of ground a generated line does not stand on when it can help it.
+constexpr uint8_t TERRAIN_ROUGH = 0x31;
 
 /// Kind of a generated line, kept beside scenario_unit_list while the forces are built.
 enum line_kind : uint8_t {

@@ -11,14 +11,6 @@ namespace random_battle_detail {
 
 namespace {
 
-int32_t rr(int32_t lo, int32_t hi) {
-    return vorlak::random_range(lo, hi);
-}
-
-constexpr uint32_t RELEASED = 0x20000;
-constexpr uint32_t HELD = 0x40000000;
-constexpr uint32_t REFUSE_WINGS = 0xC000;
-constexpr uint8_t TERRAIN_ROUGH = 0x31;
 constexpr int32_t DEGREES_90 = 0x40000000;
 constexpr int32_t DEGREES_150 = 0x6AAAAAAB;
 
@@ -165,7 +157,7 @@ int32_t side_builder::place_line(int32_t e, line_kind kind) {
     entry.dest_y = to_aim ? aim_y : y;
 
     if (kind == LINE_BRIGADE && s <= 0 && type > 0) {
-        entry.flags |= RELEASED;
+        entry.flags |= LINE_RELEASED;
         weight = 2;
     }
     const uint32_t deploy_angle = facing + (plan.kind == 2 ? 0u : static_cast<uint32_t>(angle / 2));
@@ -173,7 +165,7 @@ int32_t side_builder::place_line(int32_t e, line_kind kind) {
         if (kind == LINE_BRIGADE && s > 6 && advantage <= 0 && rr(0, 2) != 0 && type < plan.at_start[side]) {
             const int32_t r = rr(0, 4) + 3 + type / 2;
             entry.reserve = static_cast<int16_t>(r * 100);
-            entry.flags |= HELD;
+            entry.flags |= LINE_RESERVE;
             weight -= r - 1;
             slot_point(base_x, base_y, static_cast<uint32_t>(angle) + facing, 2304, x, y);
             entry.x = entry.dest_x = x;
@@ -185,9 +177,9 @@ int32_t side_builder::place_line(int32_t e, line_kind kind) {
         }
         if (brigade_slot >= 10 && entry.formation != 4 && (terrain_type_at(entry.x, entry.y) & TERRAIN_ROUGH))
             --weight;
-        if (angle == 0) entry.flags &= ~REFUSE_WINGS;
-        if (entry.flags & REFUSE_WINGS) entry.formation = 6;
-        if (brigade_slot > 4) entry.flags &= ~REFUSE_WINGS;
+        if (angle == 0) entry.flags &= ~LINE_REFUSE_WINGS;
+        if (entry.flags & LINE_REFUSE_WINGS) entry.formation = 6;
+        if (brigade_slot > 4) entry.flags &= ~LINE_REFUSE_WINGS;
         // Lines do not stand on top of one another.
         int32_t last = -1;
         for (int32_t i = plan.first_entry; i < e; ++i) {
@@ -200,10 +192,10 @@ int32_t side_builder::place_line(int32_t e, line_kind kind) {
             offset_by_bearing(other.x, other.y, direction_angle(entry.x - other.x, entry.y - other.y), 960,
                               entry.x, entry.y);
         }
-        if (entry.flags & RELEASED) {
+        if (entry.flags & LINE_RELEASED) {
             for (int32_t o : plan.objective) {
                 if (approx_distance(place_table[o].x - entry.x, place_table[o].y - entry.y) < 2816) {
-                    entry.flags &= ~RELEASED;
+                    entry.flags &= ~LINE_RELEASED;
                     weight = 7;
                     break;
                 }
@@ -256,7 +248,7 @@ void side_builder::take(const oob_record& r, line_kind kind, int32_t occurrence)
     if (kind == LINE_CAVALRY) cavalry_counter += 3;
 
     const int32_t weight = place_line(e, kind);
-    const bool released = (entry.flags & RELEASED) != 0;
+    const bool released = (entry.flags & LINE_RELEASED) != 0;
 
     if (kind == LINE_BRIGADE || kind == LINE_HIGH_COMMAND) {
         // Higher commanders ride 640 behind the next commander line taken.

@@ -19,10 +19,6 @@ namespace random_battle_detail {
 
 namespace {
 
-int32_t rr(int32_t lo, int32_t hi) {
-    return vorlak::random_range(lo, hi);
-}
-
 constexpr int32_t MAX_OBJECTIVE_DRAWS = 1000;
 
 int8_t& value_of(int32_t place) {

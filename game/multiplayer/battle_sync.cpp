@@ -12,6 +12,7 @@
 #include "game/battle/battle_verdict.h"
 #include "game/battle/place_control.h"
 #include "game/model/battle_tables_io.h"
+#include "game/model/scenario.h"
 #include "game/multiplayer/game_protocol.h"
 #include "game/multiplayer/setup_state.h"
 #include "game/shell/front_end.h"
@@ -81,6 +82,30 @@ void draw_network_paused_text() {
     present_screen();
 }
 
+/// The custom unit names this machine holds, each as "key=name:" and the name of the head
+/// unit deployed with that key ("-" when none; the head is deployed before the regiments
+/// that share its key), ';' between them.
+std::string custom_names_in_battle() {
+    std::string out;
+    for (int32_t i = 0; i < custom_unit_name_count && i < MAX_CUSTOM_UNIT_NAMES; ++i) {
+        const custom_unit_name& c = custom_unit_names[i];
+        const char* deployed = "-";
+        for (int32_t side = 0; side < SIDE_COUNT && deployed[0] == '-'; ++side)
+            for (int32_t slot = 0; slot < UNITS_PER_SIDE; ++slot) {
+                const unit_record& u = unit_table[side][slot];
+                if (u.is_used() && (u.id & 0xFFF) == c.id) {
+                    deployed = u.name;
+                    break;
+                }
+            }
+        char entry[64];
+        std::snprintf(entry, sizeof entry, "%s%x=%s:%.16s", out.empty() ? "" : ";", static_cast<unsigned>(c.id), c.name,
+                      deployed);
+        out += entry;
+    }
+    return out.empty() ? "none" : out;
+}
+
 /// What the machines agreed at the end, for the harness dump: the agreed state, the
 /// verdict the report gives and the largest lag seen.
 void note_agreed_end() {
@@ -97,6 +122,7 @@ void note_agreed_end() {
     harness_note("mp_lag", std::to_string(largest_player_lag));
     harness_note("mp_players", std::to_string(players_at_start));
     harness_note("mp_local", std::to_string(local_player_index));
+    harness_note("mp_custom_names", custom_names_in_battle());
 }
 
 }  // namespace

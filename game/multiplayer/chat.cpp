@@ -177,6 +177,18 @@ int32_t chat_input_key(int32_t character) {
     }
 }
 
+int32_t battle_chat_key(int32_t character, int32_t key) {
+    if (character != 13 && !chat_open) return character;
+    shift_enter_seen = character == 13 && (key & 0x10000) ? 1 : 0;
+    return chat_input_key(character);
+}
+
+void close_chat_line() {
+    chat_line[0] = '\0';
+    chat_open = chat_to_all = 0;
+    shift_enter_seen = 0;
+}
+
 void apply_cheat_word(const char* line) {
     if (line == nullptr) return;
     int32_t word = -1;

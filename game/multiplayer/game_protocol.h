@@ -74,6 +74,12 @@ int32_t chat_input_key(int32_t character);
 void apply_cheat_word(const char* line);
 /// 1 while the Shift+Enter of the key state was seen (set by the battle's input).
 extern int32_t shift_enter_seen;
+/// The battle input's way into the chat: Enter (Shift+Enter when the key code carries
+/// Shift), or any character while the line is open, goes to chat_input_key; every other
+/// character comes back unchanged for the key map.
+int32_t battle_chat_key(int32_t character, int32_t key);
+/// Empties and closes the chat line.
+void close_chat_line();
 
 // ---- Waits ---------------------------------------------------------------------------------
 

@@ -57,6 +57,7 @@ void game_session::on_player_joined(const char* name, uint32_t player) {
 void game_session::on_player_left(const char* name, uint32_t player) {
     if (remove_game_player(player, host_player_id, own_player_id) < 0) return;
     post_player_line(name, 182);
+    checkpoint("player_left");
 }
 
 void game_session::on_session_lost() { lost = true; }

@@ -152,7 +152,7 @@ int32_t apply_game_message(uint32_t sender_id, const uint8_t* data, size_t size)
                 place_table[m.place] = m.record;
                 objectives_taken |= 1u << m.index;
             } else if constexpr (std::is_same_v<T, unit_names_msg>) {
-                unit_names_taken = 1;
+                take_unit_names(m);
             }
         },
         msg);

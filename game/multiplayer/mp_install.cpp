@@ -67,6 +67,8 @@ void install_multiplayer_pieces() {
     if (!shell_hook_table.run_multiplayer_setup) shell_hook_table.run_multiplayer_setup = run_multiplayer_setup;
     if (!battle_loop_calls.network_pass) battle_loop_calls.network_pass = network_pass;
     if (!battle_loop_calls.voice) battle_loop_calls.voice = voice_hook;
+    if (!battle_loop_calls.chat_key) battle_loop_calls.chat_key = battle_chat_key;
+    if (!battle_loop_calls.close_chat) battle_loop_calls.close_chat = close_chat_line;
     if (!battle_hooks.send_status) battle_hooks.send_status = send_status;
     if (!battle_hooks.send_objective_owner) battle_hooks.send_objective_owner = send_objective_owner;
     if (!battle_hooks.sync_battle_end) battle_hooks.sync_battle_end = sync_battle_end;

@@ -6,6 +6,7 @@
 #include "game/battle/battle_services.h"
 #include "game/battle/place_control.h"
 #include "game/battle/screen_layout.h"
+#include "game/model/scenario.h"
 #include "game/multiplayer/game_protocol.h"
 #include "game/multiplayer/setup_state.h"
 #include "game/shell/front_end.h"
@@ -17,7 +18,8 @@
 
 uint32_t objectives_taken = 0;
 uint32_t scenario_blocks_taken = 0;
-int32_t unit_names_taken = 0;
+uint32_t unit_names_taken = 0;
+int32_t announced_custom_names = 0;
 int32_t setup_state_seen = 0;
 int32_t last_answered_step = -1;
 
@@ -68,7 +70,9 @@ setup_state_msg make_setup_state() {
     std::memcpy(m.start, start, sizeof start);
     std::memcpy(m.end, end, sizeof end);
     std::memcpy(m.pending_arrivals, pending_arrivals, sizeof m.pending_arrivals);
-    m.custom_name_count = 0;
+    m.custom_name_count = custom_unit_name_count < 0                      ? 0
+                          : custom_unit_name_count > MAX_CUSTOM_UNIT_NAMES ? MAX_CUSTOM_UNIT_NAMES
+                                                                           : custom_unit_name_count;
     m.objective_count = objective_count;
     return m;
 }
@@ -110,6 +114,7 @@ void apply_setup_state(const setup_state_msg& m, int32_t sender) {
     scenario_end_year = m.end[3];
     std::memcpy(pending_arrivals, m.pending_arrivals, sizeof pending_arrivals);
     objective_count = m.objective_count;
+    announced_custom_names = m.custom_name_count;
     setup_state_seen = 1;
 }
 
@@ -150,6 +155,36 @@ void take_scenario_block(const scenario_block_msg& m) {
     }
     battle_day = battle_date{scenario_start_day, scenario_start_month, scenario_start_year, scenario_start_minute / 60};
     scenario_blocks_taken |= 1u << m.block;
+}
+
+unit_names_msg make_unit_names() {
+    unit_names_msg m;
+    static_assert(MAX_CUSTOM_UNIT_NAMES <= MESSAGE_NAME_COUNT && CUSTOM_NAME_LENGTH < MESSAGE_NAME_BYTES);
+    for (int32_t i = 0; i < custom_unit_name_count && i < MAX_CUSTOM_UNIT_NAMES; ++i) {
+        m.keys[i] = custom_unit_names[i].id;
+        std::snprintf(m.names[i], sizeof m.names[i], "%s", custom_unit_names[i].name);
+    }
+    return m;
+}
+
+void clear_custom_unit_names() {
+    custom_unit_name_count = 0;
+    std::memset(custom_unit_names, 0, sizeof custom_unit_names);
+}
+
+void take_unit_names(const unit_names_msg& m) {
+    if (is_host) return;
+    clear_custom_unit_names();
+    const int32_t count = announced_custom_names < 0                      ? 0
+                          : announced_custom_names > MAX_CUSTOM_UNIT_NAMES ? MAX_CUSTOM_UNIT_NAMES
+                                                                           : announced_custom_names;
+    for (int32_t i = 0; i < count; ++i) {
+        if (m.keys[i] < 0 || m.keys[i] > 0xFFF) continue;
+        custom_unit_name& e = custom_unit_names[custom_unit_name_count++];
+        e.id = m.keys[i];
+        std::snprintf(e.name, sizeof e.name, "%s", m.names[i]);
+    }
+    unit_names_taken = 1;
 }
 
 int32_t sync_step(int32_t step) {

@@ -25,6 +25,10 @@
 
 namespace {
 
+// The set-up picture is light parchment: the title, the names, the message lines and the
+// waiting text are written in dark ink on it (white or yellow would not read there).
+constexpr int32_t SETUP_INK = 0, SETUP_WAITING = 1;
+
 void fill_design(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour) {
     main_window.fill_rect_xywh(scale_from_320(x), scale_from_320(y), scale_from_320(w), scale_from_320(h), colour);
 }
@@ -34,8 +38,12 @@ void text_at(const char* text, int32_t x, int32_t y, int32_t colour, bool centre
 }
 
 void leave_setup(game_session* s) {
+    harness_note("mp_setup_left", kicked                                         ? "kicked"
+                                  : !active_link || !active_link->connected() ? "session lost"
+                                                                              : "left");
     text_at(vorlak::label_text(192), 160, 208, 249);
     present_screen();
+    checkpoint("setup_left");
     wait_hundredths(60, 0);
     setup_screen_active = 0;
     if (s) s->close();
@@ -74,7 +82,6 @@ int32_t run_setup_screen(game_session* s) {
     setup_screen_active = 1;
     flush_input();
     s->enable_joining();
-    kicked = 0;
     checkpoint("setup_screen");
     for (int32_t pass = 0;; ++pass) {
         pump_mouse_input();
@@ -139,14 +146,21 @@ bool client_wait(const uint32_t& bits, uint32_t bit) {
 }
 
 bool copy_scenario() {
-    // Barrier 1: the set-up state; barrier 2: the unit names (none are kept in this game).
+    // Barrier 1: the set-up state; barrier 2: the scenario's custom unit names, when it has any.
+    unit_names_taken = 0;
     if (is_host) {
         if (!host_step(1, [] { send_setup_state(); })) return false;
-        if (!host_step(2, [] {})) return false;
+        const unit_names_msg names = make_unit_names();
+        if (!host_step(2, [&] {
+                if (custom_unit_name_count > 0) send_game_bytes(encode_game_message(names), 0, 0);
+            }))
+            return false;
     } else {
         barrier_mask = 0;
         if (!sync_step(1)) return false;
         barrier_mask = 0;
+        if (announced_custom_names == 0) clear_custom_unit_names();
+        else if (!client_wait(unit_names_taken, 1u)) return false;
         if (!sync_step(2)) return false;
     }
     // Objectives: the places in use with a value, in index order.
@@ -198,7 +212,7 @@ void show_setup_background() {
 
 void draw_setup_screen() {
     show_setup_background();
-    text_at(vorlak::label_text(184), 160, 4, 255, true, true);
+    text_at(vorlak::label_text(184), 160, 4, SETUP_INK, true, false);
     char line[4400];
     std::snprintf(line, sizeof line, "%s:", vorlak::label_text(185));
     text_at(line, 160, 24, 85);
@@ -227,7 +241,7 @@ void draw_setup_screen() {
         const char* name = active_link ? active_link->player_name(game_player_table[i].id) : nullptr;
         char clipped[24];
         std::snprintf(clipped, sizeof clipped, "%.14s", name ? name : "");
-        text_at(clipped, 120, y, 255, false, true);
+        text_at(clipped, 120, y, SETUP_INK, false, false);
         const bool ready = (ready_mask >> i) & 1;
         text_at(vorlak::label_text(ready ? 187 : 188), 80, y, ready ? 2 : 249, false);
         const int32_t side = (side_mask >> i) & 1;
@@ -244,13 +258,13 @@ void draw_setup_screen() {
 
 void show_setup_waiting() {
     show_setup_background();
-    text_at(vorlak::label_text(299), 160, 120, 225);
+    text_at(vorlak::label_text(299), 160, 120, SETUP_WAITING);
     present_screen();
 }
 
 void draw_setup_lines_and_chat() {
     for (int32_t k = 0; k < MESSAGE_LINES; ++k)
-        if (message_lines[k][0]) text_at(message_lines[k], 160, 180 + 8 * k, 255);
+        if (message_lines[k][0]) text_at(message_lines[k], 160, 180 + 8 * k, SETUP_INK);
     if (chat_open) {
         fill_design(0, 224, 320, 9, 255);
         char text[128];
@@ -272,6 +286,9 @@ int32_t load_lobby_choice(const lobby_setup& choice) {
 }
 
 int32_t run_multiplayer_setup(int32_t from_lobby) {
+    // Cleared before the session is joined, not on the set-up screen: a host may kick while
+    // this machine still waits for his set-up, and that kick must not be forgotten.
+    kicked = 0;
     if (!from_lobby) create_game_session();
     game_session* s = current_game_session();
     if (s == nullptr) return 0;
@@ -315,8 +332,13 @@ int32_t run_multiplayer_setup(int32_t from_lobby) {
         show_setup_waiting();
         scenario_number = -3;
         setup_state_seen = 0;
+        announced_custom_names = 0;
         network_wait w;
         while (!setup_state_seen) {
+            if (kicked) {
+                leave_setup(s);
+                return 0;
+            }
             if (w.must_stop()) {
                 scenario_number = -4;
                 s->close();

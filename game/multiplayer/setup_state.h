@@ -9,8 +9,11 @@
 extern uint32_t objectives_taken;
 /// Bit n: scenario block n arrived.
 extern uint32_t scenario_blocks_taken;
-/// The host's unit names arrived.
-extern int32_t unit_names_taken;
+/// Bit 0: the host's unit names arrived.
+extern uint32_t unit_names_taken;
+/// The custom unit names the host's set-up state announced (0..32); a client waits for
+/// them at the second barrier.
+extern int32_t announced_custom_names;
 /// A client saw the host's "battle over".
 extern int32_t battle_over_seen;
 /// In the end exchange: the player whose tally the host deals now (-1 none), and whether it came.
@@ -34,6 +37,14 @@ void send_setup_state();
 void take_scenario_block(const scenario_block_msg& m);
 /// The host's scenario block n.
 scenario_block_msg make_scenario_block(int32_t n);
+/// The host's custom unit names as they travel (keys and names past the count are zero).
+unit_names_msg make_unit_names();
+/// A client takes the announced number of custom unit names from the host's message: each
+/// name cut to the length a scenario keeps, an entry whose key is no unit id (outside
+/// 0..4095) names nothing. The names of the client's own last scenario are gone either way.
+void take_unit_names(const unit_names_msg& m);
+/// Empties the custom unit names (a client whose host announced none).
+void clear_custom_unit_names();
 
 /// One barrier step: 1 when every player answered, 0 on failure (a client: its wait ended).
 int32_t sync_step(int32_t step);

@@ -54,6 +54,7 @@ uint32_t key_by_name(const std::string& name) {
         {"LEFT", plat::VK_LEFT},  {"RIGHT", plat::VK_RIGHT},
         {"PGDN", plat::VK_NEXT},  {"HOME", plat::VK_HOME},     {"END", plat::VK_END},
         {"PLUS", plat::VK_OEM_PLUS}, {"MINUS", plat::VK_OEM_MINUS}, {"TAB", plat::VK_TAB},
+        {"SHIFT", plat::VK_SHIFT}, {"CTRL", plat::VK_CONTROL}, {"ALT", plat::VK_MENU},
     };
     for (const named& k : keys)
         if (name == k.name) return k.vk;
@@ -141,6 +142,17 @@ bool run_step() {
             plat::inject_key(vk, true);
             plat::inject_key(vk, false);
             if (shifted) plat::inject_key(plat::VK_SHIFT, false);
+        }
+    } else if (word == "hold" || word == "let") {
+        // Keys held down across the next steps (Ctrl+Shift for a click), and let go again.
+        std::string name;
+        while (in >> name) {
+            const uint32_t vk = key_by_name(name);
+            if (vk == 0) {
+                fail_script("unknown key " + name);
+                return false;
+            }
+            plat::inject_key(vk, word == "hold");
         }
     } else if (word == "click" || word == "move") {
         int32_t x = 0, y = 0;

@@ -11,6 +11,8 @@
 //   key <name> [<name>..]  presses and releases keys: a letter or digit, ESC, RETURN, SPACE, LEFT, RIGHT,
 //                          UP, DOWN, PGUP, PGDN, HOME, END, PLUS, MINUS, NUMPAD0-9, F1-F12;
 //                          SHIFT+<name> holds Shift around it
+//   hold <name> [<name>..] keys go down and stay held (also SHIFT, CTRL, ALT)
+//   let <name> [<name>..]  held keys come up
 //   click <x> <y> [right]  a click at a pixel of the 800 x 600 screen
 //   move <x> <y>           the pointer moves there
 //   press <x> <y> [right]  the button goes down there (a drag: press, moves, release)

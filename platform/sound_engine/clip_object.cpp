@@ -113,12 +113,7 @@ intptr_t clip_object::op(int k, intptr_t a, intptr_t, intptr_t, intptr_t) {
         if (a <= 0) return RES_BAD_PARAM;
         fade_ms_ = clamp32(a, 1, 600000);
         return RES_OK;
-    case 1:
-        if (a & 1) {
-            forget_orphan(this);
-            delete this;
-        }
-        return RES_OK;
+    case 1: return release_op(a);
     case 3: return load(reinterpret_cast<const char*>(a));
     case 4:
         // The caller forgets the object after unloading it.

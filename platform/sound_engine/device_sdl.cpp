@@ -35,58 +35,40 @@ void stop_audio_if_idle() {
     }
 }
 
-}  // namespace
-
-int32_t open_sdl_output() {
-    engine_state& e = engine();
-    if (e.sdl_output) return 0;
+/// Opens one device (0 output, 1 capture) of 16-bit sound into `slot` and starts it: 0, 3
+/// without audio, `refused` when the device would not open.
+int32_t open_device(uint32_t& slot, int capture, int rate, int channels, SDL_AudioCallback callback, int32_t refused) {
+    if (slot) return 0;
     if (!start_audio()) return 3;  // no device
     SDL_AudioSpec want{}, have{};
-    want.freq = OUTPUT_RATE;
+    want.freq = rate;
     want.format = AUDIO_S16SYS;
-    want.channels = 2;
+    want.channels = static_cast<Uint8>(channels);
     want.samples = 1024;
-    want.callback = output_callback;
-    e.sdl_output = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!e.sdl_output) {
+    want.callback = callback;
+    slot = SDL_OpenAudioDevice(nullptr, capture, &want, &have, 0);
+    if (!slot) {
         stop_audio_if_idle();
-        return 7;  // the device would not open
+        return refused;
     }
-    SDL_PauseAudioDevice(e.sdl_output, 0);
+    SDL_PauseAudioDevice(slot, 0);
     return 0;
 }
 
-void close_sdl_output() {
-    engine_state& e = engine();
-    if (e.sdl_output) SDL_CloseAudioDevice(e.sdl_output);
-    e.sdl_output = 0;
+void close_device(uint32_t& slot) {
+    if (slot) SDL_CloseAudioDevice(slot);
+    slot = 0;
     stop_audio_if_idle();
 }
 
-int32_t open_sdl_capture() {
-    engine_state& e = engine();
-    if (e.sdl_capture) return 0;
-    if (!start_audio()) return 3;
-    SDL_AudioSpec want{}, have{};
-    want.freq = CAPTURE_RATE;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 1024;
-    want.callback = capture_callback;
-    e.sdl_capture = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
-    if (!e.sdl_capture) {
-        stop_audio_if_idle();
-        return 3;
-    }
-    SDL_PauseAudioDevice(e.sdl_capture, 0);
-    return 0;
-}
+}  // namespace
 
-void close_sdl_capture() {
-    engine_state& e = engine();
-    if (e.sdl_capture) SDL_CloseAudioDevice(e.sdl_capture);
-    e.sdl_capture = 0;
-    stop_audio_if_idle();
-}
+int32_t open_sdl_output() { return open_device(engine().sdl_output, 0, OUTPUT_RATE, 2, output_callback, 7); }
+
+void close_sdl_output() { close_device(engine().sdl_output); }
+
+int32_t open_sdl_capture() { return open_device(engine().sdl_capture, 1, CAPTURE_RATE, 1, capture_callback, 3); }
+
+void close_sdl_capture() { close_device(engine().sdl_capture); }
 
 }  // namespace sound_engine

@@ -27,6 +27,14 @@ constexpr auto table = make_table(std::make_index_sequence<plat::ENGINE_SOUND_SL
 
 object::object() { ops = table.data(); }
 
+intptr_t object::release_op(intptr_t a) {
+    if (a & 1) {
+        forget_orphan(this);
+        delete this;
+    }
+    return RES_OK;
+}
+
 namespace {
 std::vector<object*>& orphans() {
     static auto* list = new std::vector<object*>;  // kept to the end: the audio thread may still run

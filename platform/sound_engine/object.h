@@ -19,6 +19,11 @@ public:
     virtual intptr_t op(int k, intptr_t a, intptr_t b, intptr_t c, intptr_t d) = 0;
     /// Still sounding (an orphan waits for this to end before it is freed).
     virtual bool busy() = 0;
+
+protected:
+    /// Operation 1 of every kind: with bit 0 of `a` set the caller is done with the object,
+    /// which is freed at once (and taken off the orphan list). Answers RES_OK.
+    intptr_t release_op(intptr_t a);
 };
 
 /// The caller lets go of the object (unloading or closing a sound that may still play):

@@ -9,15 +9,6 @@ uint32_t u32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (sta
 uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 }  // namespace
 
-stream_object::stream_object() : status_(std::make_shared<voice_status>()) {}
-
-stream_object::~stream_object() { stop_voice(); }
-
-void stream_object::stop_voice() {
-    if (voice_) engine().mix.stop(voice_);
-    voice_ = 0;
-}
-
 intptr_t stream_object::open(const uint8_t* video_header, const uint8_t* format) {
     if (!format) return RES_BAD_PARAM;
     const uint16_t tag = u16(format), channels = u16(format + 2), bits = u16(format + 14);
@@ -65,23 +56,14 @@ intptr_t stream_object::position() {
 }
 
 intptr_t stream_object::op(int k, intptr_t a, intptr_t b, intptr_t c, intptr_t) {
+    if (intptr_t answer = 0; shared_op(k, a, answer)) return answer;
     switch (k) {
-    case 1:
-        if (a & 1) {
-            forget_orphan(this);
-            delete this;
-        }
-        return RES_OK;
     case 28: return open(reinterpret_cast<const uint8_t*>(b), reinterpret_cast<const uint8_t*>(c));
     case 29: {
         if (!open_) return RES_NOT_ACTIVE;
         stop_voice();
         start_frame_ = a;
-        voice_settings s;
-        s.volume = volume_;
-        s.pan = pan_;
-        s.stream = true;
-        voice_ = engine().mix.start(src_, s, status_);
+        start_voice(true);
         return RES_OK;
     }
     case 30: return reinterpret_cast<intptr_t>(open_ ? records_.make(a) : nullptr);
@@ -95,13 +77,6 @@ intptr_t stream_object::op(int k, intptr_t a, intptr_t b, intptr_t c, intptr_t) 
         open_ = false;
         if (k == 10) orphan(this);  // the caller forgets a closed stream
         return RES_OK;
-    case 7: stop_voice(); return RES_OK;
-    case 12:
-    case 13:
-        (k == 12 ? volume_ : pan_) = k == 12 ? clamp32(a, 0, 127) : clamp32(a, -64, 63);
-        if (voice_) engine().mix.set_gain(voice_, volume_, pan_);
-        return RES_OK;
-    case 18: return voice_ && engine().mix.playing(voice_) ? 1 : 0;
     case 19: return open_ ? 1 : 0;
     default: return RES_NO_SUPPORT;
     }

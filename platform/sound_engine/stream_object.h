@@ -3,35 +3,25 @@
 #pragma once
 #include <memory>
 
-#include "engine.h"
-#include "mixer.h"
-#include "object.h"
+#include "fed_voice.h"
 #include "records.h"
 
 namespace sound_engine {
 
-class stream_object final : public object {
+class stream_object final : public fed_voice_object {
 public:
-    stream_object();
-    ~stream_object() override;
     intptr_t op(int k, intptr_t a, intptr_t b, intptr_t c, intptr_t d) override;
-    bool busy() override { return voice_ && engine().mix.playing(voice_); }
 
 private:
     intptr_t open(const uint8_t* video_header, const uint8_t* format);
     intptr_t queue(plat::mmio_info* r);
     intptr_t position();
-    void stop_voice();
 
-    std::shared_ptr<pcm_source> src_;
-    std::shared_ptr<voice_status> status_;
     record_pool records_;
-    uint32_t voice_ = 0;
     int32_t bits_ = 0;
     bool open_ = false;
     uint32_t video_scale_ = 0, video_rate_ = 0;
     intptr_t start_frame_ = 0;
-    int32_t volume_ = 127, pan_ = 0;
 };
 
 }  // namespace sound_engine

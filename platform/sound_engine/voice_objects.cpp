@@ -5,13 +5,6 @@
 
 namespace sound_engine {
 
-voice_rx_object::~voice_rx_object() { stop_voice(); }
-
-void voice_rx_object::stop_voice() {
-    if (voice_) engine().mix.stop(voice_);
-    voice_ = 0;
-}
-
 intptr_t voice_rx_object::add(const plat::mmio_info* r) {
     if (!src_) return RES_NOT_ACTIVE;
     const uint8_t* bytes = nullptr;
@@ -35,13 +28,8 @@ intptr_t voice_rx_object::waiting() {
 }
 
 intptr_t voice_rx_object::op(int k, intptr_t a, intptr_t, intptr_t, intptr_t) {
+    if (intptr_t answer = 0; shared_op(k, a, answer)) return answer;
     switch (k) {
-    case 1:
-        if (a & 1) {
-            forget_orphan(this);
-            delete this;
-        }
-        return RES_OK;
     case 28:
         if (a <= 0 || a > MAX_RECORD_BYTES) return RES_BAD_PARAM;
         stop_voice();
@@ -54,10 +42,7 @@ intptr_t voice_rx_object::op(int k, intptr_t a, intptr_t, intptr_t, intptr_t) {
     case 29: {
         if (!src_) return RES_NOT_ACTIVE;
         if (voice_ && engine().mix.playing(voice_)) return RES_OK;
-        voice_settings s;
-        s.volume = volume_;
-        s.pan = pan_;
-        voice_ = engine().mix.start(src_, s, status_);
+        start_voice(false);
         return RES_OK;
     }
     case 30: return add(reinterpret_cast<const plat::mmio_info*>(a));
@@ -69,13 +54,6 @@ intptr_t voice_rx_object::op(int k, intptr_t a, intptr_t, intptr_t, intptr_t) {
         ends_.clear();
         if (k == 10) orphan(this);  // the caller forgets a closed receiver
         return RES_OK;
-    case 7: stop_voice(); return RES_OK;
-    case 12:
-    case 13:
-        (k == 12 ? volume_ : pan_) = k == 12 ? clamp32(a, 0, 127) : clamp32(a, -64, 63);
-        if (voice_) engine().mix.set_gain(voice_, volume_, pan_);
-        return RES_OK;
-    case 18: return voice_ && engine().mix.playing(voice_) ? 1 : 0;
     default: return RES_NO_SUPPORT;
     }
 }
@@ -104,12 +82,7 @@ void voice_tx_object::captured_locked(const int16_t* samples, size_t count) {
 
 intptr_t voice_tx_object::op(int k, intptr_t a, intptr_t, intptr_t, intptr_t) {
     switch (k) {
-    case 1:
-        if (a & 1) {
-            forget_orphan(this);
-            delete this;
-        }
-        return RES_OK;
+    case 1: return release_op(a);
     case 28:
         // Whole 16-bit samples only.
         if (a <= 0 || a > MAX_RECORD_BYTES || (a & 1)) return RES_BAD_PARAM;

@@ -7,27 +7,21 @@
 #include <vector>
 
 #include "engine.h"
+#include "fed_voice.h"
 #include "object.h"
 #include "records.h"
 
 namespace sound_engine {
 
-class voice_rx_object final : public object {
+class voice_rx_object final : public fed_voice_object {
 public:
-    ~voice_rx_object() override;
     intptr_t op(int k, intptr_t a, intptr_t b, intptr_t c, intptr_t d) override;
-    bool busy() override { return voice_ && engine().mix.playing(voice_); }
 
 private:
     intptr_t add(const plat::mmio_info* r);
     intptr_t waiting();
-    void stop_voice();
 
-    std::shared_ptr<pcm_source> src_;
-    std::shared_ptr<voice_status> status_ = std::make_shared<voice_status>();
     std::deque<uint64_t> ends_;  ///< end frame of every buffer not yet heard
-    uint32_t voice_ = 0;
-    int32_t volume_ = 127, pan_ = 0;
 };
 
 class voice_tx_object final : public object, public capture_sink {

@@ -5,20 +5,13 @@
 # under the null back end. Both must play the offered battle to the end of their reports.
 #   run_lobby_modify.sh <game directory> <nxhost program> <output folder> <port base>
 set -euo pipefail
+. "$(dirname "$0")/lib.sh"
 game=$1 nxhost=$2 out=$3 port=$4
 mkdir -p "$out"
-work=$(mktemp -d "${TMPDIR:-/tmp}/marro-lobby-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*"
-  cat "$work/nxhost.txt" 2>/dev/null || true
-  for d in "$work"/p*; do echo "--- $d"; cat "$d/dump.txt" 2>/dev/null || true; tail -n 20 "$d/err.txt" 2>/dev/null || true; done
-  exit 1
-}
+lib_init marro-lobby
+logs=("$work/nxhost.txt")
 
-# A short scenario: the first one's armies, six minutes of battle, one objective.
-sed -e 's/^11:2,1,9,1858,F/9:36,1,9,1858,F/' -e '/^+uP 5/d' -e '/^+uR3 3/d' "$game/marro00.scn" > "$work/short.scn"
-grep -q '^9:36,' "$work/short.scn" || fail "the short scenario could not be made"
+short_scenario "$game" "$work/short.scn"
 title=$(head -n 1 "$work/short.scn" | tr -d '\r')
 
 # The plug-in's folder: the library, its texts and the scenarios it lists.
@@ -28,31 +21,10 @@ cp "$work/short.scn" "$work/plugin/marro89.scn"
 
 for i in 0 1; do
   d="$work/p$i"
-  mkdir -p "$d"
-  for f in "$game"/*; do
-    [ "$(basename "$f")" = "Marrowdale.INI" ] || ln -s "$f" "$d/"
-  done
-  cp "$work/short.scn" "$d/marro89.scn"
-  printf "[Tolvane's Marrowdale]\r\nInterface Pref.=-2147483648\r\nWindowed Mode=1\r\n" > "$d/Marrowdale.INI"
-  { echo "wait setup_screen"; echo "wait player_joined"; echo "wait player_joined"; } > "$d/script.txt"
-  cat >> "$d/script.txt" <<'SCRIPT'
-pause 300
-click 250 200
-wait battle_started
-key PLUS
-key PLUS
-wait network_end_agreed
-wait report_continue
-click 400 540
-wait award_shown
-click 400 300
-wait award_shown
-click 400 300
-wait award_shown
-click 400 300
-wait battle_report_end
-click 700 540
-SCRIPT
+  game_folder "$game" "$d" "$work/short.scn"
+  settings "$d"
+  { echo "wait setup_screen"; echo "wait player_joined"; echo "wait player_joined";
+    echo "pause 300"; echo "click 250 200"; battle_to_report_end; } > "$d/script.txt"
 done
 
 # The host offers scenario 89 (stored plus one), then the player chooses the third difficulty
@@ -86,15 +58,10 @@ for i in 0 1; do
   grep -q "^DIFFICULTY=2" "$work/p$i/Marrowdale.INI" || fail "game $i did not get the offer"
 done
 
-value() { grep -E "^$2 " "$work/p$1/dump.txt" | head -1 | cut -d' ' -f2-; }
 for i in 0 1; do
-  for c in setup_done battle_started network_end_agreed battle_report_end shutdown; do
-    grep -q "^checkpoint $c 1$" "$work/p$i/dump.txt" || fail "player $i did not pass $c"
-  done
-  for k in mp_agreed mp_winner mp_level mp_points; do
-    [ "$(value "$i" $k)" = "$(value 0 $k)" ] || fail "$k differs: player $i $(value "$i" $k), player 0 $(value 0 $k)"
-  done
+  passed "$work/p$i" setup_done battle_started network_end_agreed battle_report_end shutdown
+  same_values "$work/p$i" "$work/p0" mp_agreed mp_winner mp_level mp_points
   cp "$work/p$i/dump.txt" "$out/lobby_modify_p$i.txt"
 done
 cp "$work/nxhost.txt" "$out/lobby_modify_nxhost.txt"
-echo "lobby road with an edited offer: the offered battle was played to both reports (level $(value 0 mp_level), winner $(value 0 mp_winner))"
+echo "lobby road with an edited offer: the offered battle was played to both reports (level $(value "$work/p0" mp_level), winner $(value "$work/p0" mp_winner))"

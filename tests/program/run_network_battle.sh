@@ -3,85 +3,48 @@
 # end, connected as a lobby would connect them (the first creates the session, the others
 # join), each in a folder of its own. Every process must reach the agreed end and all dumps
 # must show the same agreed state, winner, level and points, with the clocks never more than
-# 3 ticks apart.
+# 3 ticks apart. The battle's scenario names two units; only the host reads it, so every
+# other machine must have the names from the host to deploy those units under them.
 #   run_network_battle.sh <game directory> <output folder> <players> <port base> [faults]
 set -euo pipefail
+. "$(dirname "$0")/lib.sh"
 game=$1 out=$2 players=$3 port=$4 faults=${5:-}
 mkdir -p "$out"
-work=$(mktemp -d "${TMPDIR:-/tmp}/marro-net-XXXXXX")
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  for d in "$work"/p*; do echo "--- $d"; cat "$d/dump.txt" 2>/dev/null || true; tail -n 20 "$d/err.txt" 2>/dev/null || true; done
-  exit 1
-}
+lib_init marro-net
 
-# A short scenario: the first one's armies, six minutes of battle, one objective.
-sed -e 's/^11:2,1,9,1858,F/9:36,1,9,1858,F/' -e '/^+uP 5/d' -e '/^+uR3 3/d' "$game/marro00.scn" > "$work/short.scn"
-grep -q '^9:36,' "$work/short.scn" || fail "the short scenario could not be made"
+short_scenario "$game" "$work/short.scn"
+sed -i -e 's/^\(u131,.*\)\r$/\1,Sorrel Greys\r/' -e 's/^\(c111,.*\)\r$/\1,Thistle Rifles\r/' "$work/short.scn"
+[ "$(grep -c -e ',Sorrel Greys' -e ',Thistle Rifles' "$work/short.scn")" -eq 2 ] || fail "the named units could not be made"
 
 for i in $(seq 0 $((players - 1))); do
   d="$work/p$i"
-  mkdir -p "$d"
-  for f in "$game"/*; do
-    [ "$(basename "$f")" = "Marrowdale.INI" ] || ln -s "$f" "$d/"
-  done
-  cp "$work/short.scn" "$d/marro89.scn"
-  printf "[Tolvane's Marrowdale]\r\nInterface Pref.=-2147483648\r\nWindowed Mode=1\r\n[NXCONFIG]\r\nSCENARIO=90\r\nDIFFICULTY=3\r\n" > "$d/Marrowdale.INI"
+  game_folder "$game" "$d" "$work/short.scn"
+  settings "$d" "[NXCONFIG]" "SCENARIO=90" "DIFFICULTY=3"
   mode=join
   [ "$i" -eq 0 ] && mode=create
-  printf "mode=%s\nsession=net test %s\nplayer=Player %s\nmax_players=4\n" "$mode" "$port" "$i" > "$d/lobby.txt"
+  lobby_file "$d" "$mode" "net test $port" "Player $i"
   # Ready once every player is there: each process sees every player join, itself included.
   { echo "wait setup_screen"; for _ in $(seq 1 "$players"); do echo "wait player_joined"; done; } > "$d/script.txt"
-  cat >> "$d/script.txt" <<'SCRIPT'
-pause 300
-click 250 200
-wait battle_started
-key PLUS
-key PLUS
-wait network_end_agreed
-wait report_continue
-click 400 540
-wait award_shown
-click 400 300
-wait award_shown
-click 400 300
-wait award_shown
-click 400 300
-wait battle_report_end
-click 700 540
-SCRIPT
+  { echo "pause 300"; echo "click 250 200"; battle_to_report_end; } >> "$d/script.txt"
 done
 
 for i in $(seq 0 $((players - 1))); do
-  (cd "$work/p$i" && exec env PLAT_BACKEND=null SDL_AUDIODRIVER=dummy MARRO_NET_LOBBY=lobby.txt \
-     MARRO_NET_PORT_BASE="$port" MARRO_NET_PORT_COUNT=8 MARRO_NET_FAULTS="$faults" \
-     MARRO_SCRIPT=script.txt MARRO_DUMP=dump.txt timeout -k 5 400 "$work/p$i/marrowdale" > out.txt 2> err.txt) &
-  pids+=($!)
+  start_game "$work/p$i" 400 MARRO_NET_LOBBY=lobby.txt MARRO_NET_PORT_BASE="$port" MARRO_NET_PORT_COUNT=8 \
+    MARRO_NET_FAULTS="$faults"
   sleep 1
 done
-rcs=0
-for p in "${pids[@]}"; do wait "$p" || rcs=$?; done
-pids=()
-[ "$rcs" -eq 0 ] || fail "a process ended with $rcs"
+wait_games
 
-value() { grep -E "^$2 " "$work/p$1/dump.txt" | head -1 | cut -d' ' -f2-; }
 for i in $(seq 0 $((players - 1))); do
-  for c in setup_done battle_started network_end_agreed shutdown; do
-    grep -q "^checkpoint $c 1$" "$work/p$i/dump.txt" || fail "player $i did not pass $c"
-  done
-  [ "$(value "$i" mp_local)" = "$i" ] || fail "player $i has index $(value "$i" mp_local)"
-  [ "$(value "$i" mp_players)" = "$players" ] || fail "player $i counts $(value "$i" mp_players) players"
-  lag=$(value "$i" mp_lag)
+  d="$work/p$i"
+  passed "$d" setup_done battle_started network_end_agreed shutdown
+  [ "$(value "$d" mp_local)" = "$i" ] || fail "player $i has index $(value "$d" mp_local)"
+  [ "$(value "$d" mp_players)" = "$players" ] || fail "player $i counts $(value "$d" mp_players) players"
+  lag=$(value "$d" mp_lag)
   [ "$lag" -le 3 ] || fail "player $i was $lag ticks ahead of another"
-  for k in mp_agreed mp_winner mp_level mp_points; do
-    [ "$(value "$i" $k)" = "$(value 0 $k)" ] || fail "$k differs: player $i $(value "$i" $k), player 0 $(value 0 $k)"
-  done
-  cp "$work/p$i/dump.txt" "$out/net_${players}_p${i}${faults:+_faults}.txt"
+  same_values "$d" "$work/p0" mp_agreed mp_winner mp_level mp_points
+  [ "$(value "$d" mp_custom_names)" = "131=Sorrel Greys:Sorrel Greys;111=Thistle Rifles:Thistle Rifles" ] ||
+    fail "player $i holds the custom names $(value "$d" mp_custom_names)"
+  cp "$d/dump.txt" "$out/net_${players}_p${i}${faults:+_faults}.txt"
 done
-echo "network battle of $players agreed: $(value 0 mp_agreed) winner $(value 0 mp_winner) points $(value 0 mp_points)"
+echo "network battle of $players agreed: $(value "$work/p0" mp_agreed) winner $(value "$work/p0" mp_winner) points $(value "$work/p0" mp_points)"

@@ -58,7 +58,7 @@ key ESC
 SCRIPT
 dump=first_dump.txt
 run first.txt
-expect '^checkpoint game_saved [23]$'   # the player's save, an autosave, the quit save
+expect '^checkpoint game_saved [234]$'   # the player's save, one or two autosaves (every 15 game minutes; a fast run passes two), the quit save
 expect '^checkpoint flat_map_shown 1$'
 expect '^checkpoint battle_ended 1$'
 expect '^script done$'

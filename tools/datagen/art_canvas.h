@@ -44,8 +44,6 @@ private:
 std::string encode_pcx(const canvas& c);
 /// The picture as an RGB PNG (uncompressed), each pixel `zoom` x `zoom`, for looking at the art.
 std::string encode_png(const canvas& c, int zoom = 1);
-/// A PNG of rows of RGB bytes, each row led by a filter byte 0 (stored, uncompressed).
-std::string encode_rgb_png(int width, int height, const std::string& raw);
 bool write_bytes(const std::string& path, const std::string& bytes);
 
 }  // namespace datagen

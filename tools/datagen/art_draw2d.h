@@ -16,17 +16,20 @@ inline void disc(canvas& c, double cx, double cy, double r, int colour) {
             if ((x + 0.5 - cx) * (x + 0.5 - cx) + (y + 0.5 - cy) * (y + 0.5 - cy) <= r * r) c.set(x, y, colour);
 }
 
-/// Fills a polygon (even-odd rule, pixel centres).
-inline void polygon(canvas& c, const std::vector<std::pair<double, double>>& pts, int colour) {
+/// The pixels of a polygon (even-odd rule, pixel centres), each given to plot(x, y). Real is
+/// the type of the corner coordinates and of the arithmetic, so that a picture drawn in float
+/// keeps its float rounding.
+template <class Real, class Plot>
+void scan_polygon(const std::vector<std::pair<Real, Real>>& pts, Plot&& plot) {
     if (pts.size() < 3) return;
-    double top = pts[0].second, bottom = pts[0].second;
+    Real top = pts[0].second, bottom = pts[0].second;
     for (const auto& p : pts) {
         top = std::min(top, p.second);
         bottom = std::max(bottom, p.second);
     }
     for (int y = static_cast<int>(std::floor(top)); y <= static_cast<int>(std::ceil(bottom)); ++y) {
-        const double py = y + 0.5;
-        std::vector<double> xs;
+        const Real py = y + Real(0.5);
+        std::vector<Real> xs;
         for (size_t i = 0; i < pts.size(); ++i) {
             const auto& a = pts[i];
             const auto& b = pts[(i + 1) % pts.size()];
@@ -34,21 +37,33 @@ inline void polygon(canvas& c, const std::vector<std::pair<double, double>>& pts
         }
         std::sort(xs.begin(), xs.end());
         for (size_t i = 0; i + 1 < xs.size(); i += 2)
-            for (int x = static_cast<int>(std::ceil(xs[i] - 0.5)); x < static_cast<int>(std::ceil(xs[i + 1] - 0.5)); ++x) c.set(x, y, colour);
+            for (int x = static_cast<int>(std::ceil(xs[i] - Real(0.5))); x < static_cast<int>(std::ceil(xs[i + 1] - Real(0.5))); ++x) plot(x, y);
     }
+}
+
+/// The pixels of a thick line, each given to plot(x, y): every pixel whose centre is within
+/// `half` of the segment (round ends). Real as for scan_polygon.
+template <class Real, class Plot>
+void scan_stroke(Real ax, Real ay, Real bx, Real by, Real half, Plot&& plot) {
+    const Real dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+    for (int y = static_cast<int>(std::min(ay, by) - half - 1); y <= static_cast<int>(std::max(ay, by) + half + 1); ++y)
+        for (int x = static_cast<int>(std::min(ax, bx) - half - 1); x <= static_cast<int>(std::max(ax, bx) + half + 1); ++x) {
+            const Real px = x + Real(0.5), py = y + Real(0.5);
+            Real t = len2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0;
+            t = std::clamp(t, Real(0), Real(1));
+            const Real ex = ax + t * dx - px, ey = ay + t * dy - py;
+            if (ex * ex + ey * ey <= half * half) plot(x, y);
+        }
+}
+
+/// Fills a polygon (even-odd rule, pixel centres).
+inline void polygon(canvas& c, const std::vector<std::pair<double, double>>& pts, int colour) {
+    scan_polygon(pts, [&](int x, int y) { c.set(x, y, colour); });
 }
 
 /// A thick line: every pixel whose centre is within `half` of the segment.
 inline void stroke(canvas& c, double ax, double ay, double bx, double by, double half, int colour) {
-    const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
-    for (int y = static_cast<int>(std::min(ay, by) - half - 1); y <= static_cast<int>(std::max(ay, by) + half + 1); ++y)
-        for (int x = static_cast<int>(std::min(ax, bx) - half - 1); x <= static_cast<int>(std::max(ax, bx) + half + 1); ++x) {
-            const double px = x + 0.5, py = y + 0.5;
-            double t = len2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0;
-            t = t < 0 ? 0 : (t > 1 ? 1 : t);
-            const double ex = ax + t * dx - px, ey = ay + t * dy - py;
-            if (ex * ex + ey * ey <= half * half) c.set(x, y, colour);
-        }
+    scan_stroke(ax, ay, bx, by, half, [&](int x, int y) { c.set(x, y, colour); });
 }
 
 /// Rings every drawn pixel of the rectangle with `colour` (`width` pixels, 4-neighbourhood).

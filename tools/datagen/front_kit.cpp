@@ -7,8 +7,11 @@
 #include <map>
 
 #include "art_canvas.h"
+#include "art_draw2d.h"
+#include "pcx_writer.h"
 #include "plat/fonts.h"
 #include "rng.h"
+#include "tools/png/png_writer.h"
 
 namespace datagen {
 
@@ -50,36 +53,11 @@ void paint_canvas::ellipse(float cx, float cy, float rx, float ry, colour c, flo
 }
 
 void paint_canvas::stroke(float ax, float ay, float bx, float by, float half, colour c) {
-    const float dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
-    for (int y = static_cast<int>(std::min(ay, by) - half - 1); y <= static_cast<int>(std::max(ay, by) + half + 1); ++y)
-        for (int x = static_cast<int>(std::min(ax, bx) - half - 1); x <= static_cast<int>(std::max(ax, bx) + half + 1); ++x) {
-            const float px = x + 0.5f, py = y + 0.5f;
-            float t = len2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0;
-            t = std::clamp(t, 0.0f, 1.0f);
-            const float ex = ax + t * dx - px, ey = ay + t * dy - py;
-            if (ex * ex + ey * ey <= half * half) set(x, y, c);
-        }
+    scan_stroke(ax, ay, bx, by, half, [&](int x, int y) { set(x, y, c); });
 }
 
 void paint_canvas::polygon(const std::vector<std::pair<float, float>>& pts, colour c) {
-    if (pts.size() < 3) return;
-    float top = pts[0].second, bottom = pts[0].second;
-    for (const auto& p : pts) {
-        top = std::min(top, p.second);
-        bottom = std::max(bottom, p.second);
-    }
-    for (int y = static_cast<int>(std::floor(top)); y <= static_cast<int>(std::ceil(bottom)); ++y) {
-        const float py = y + 0.5f;
-        std::vector<float> xs;
-        for (size_t i = 0; i < pts.size(); ++i) {
-            const auto& a = pts[i];
-            const auto& b = pts[(i + 1) % pts.size()];
-            if ((a.second <= py) != (b.second <= py)) xs.push_back(a.first + (py - a.second) * (b.first - a.first) / (b.second - a.second));
-        }
-        std::sort(xs.begin(), xs.end());
-        for (size_t i = 0; i + 1 < xs.size(); i += 2)
-            for (int x = static_cast<int>(std::ceil(xs[i] - 0.5f)); x < static_cast<int>(std::ceil(xs[i + 1] - 0.5f)); ++x) set(x, y, c);
-    }
+    scan_polygon(pts, [&](int x, int y) { set(x, y, c); });
 }
 
 void paint_canvas::frame(int x, int y, int w, int h, int width, colour c) {
@@ -120,6 +98,18 @@ const std::array<colour, 256>& front_colours() {
                                   {240, 225, 185}, {120, 90, 60}, {165, 125, 85}, {215, 175, 130}, {235, 200, 160}};
         for (int k = 0; k < 11; ++k) t[static_cast<size_t>(235 + k)] = extra[k];
         t[255] = {255, 255, 255};
+        return t;
+    }();
+    return table;
+}
+
+/// The shared colours as a screen palette for the PCX writer.
+const palette_table& front_palette() {
+    static const palette_table table = [] {
+        palette_table t{};
+        const auto& pal = front_colours();
+        for (size_t i = 0; i < t.size(); ++i)
+            t[i] = {static_cast<uint8_t>(pal[i].r), static_cast<uint8_t>(pal[i].g), static_cast<uint8_t>(pal[i].b)};
         return t;
     }();
     return table;
@@ -214,47 +204,10 @@ int paint_text(paint_canvas& c, const std::string& text, int x, int y, int size,
 }
 
 bool write_front_pcx(const paint_canvas& c, const std::string& path, bool dither, int key) {
-    const std::vector<uint8_t> idx = match(c, dither);
-    const int width = c.width(), height = c.height();
-    const int line_bytes = width + (width & 1);
-    std::string out(128, '\0');
-    auto put16 = [&out](size_t at, int v) {
-        out[at] = static_cast<char>(v & 0xFF);
-        out[at + 1] = static_cast<char>((v >> 8) & 0xFF);
-    };
-    out[0] = 10;
-    out[1] = 5;
-    out[2] = 1;
-    out[3] = 8;
-    put16(8, width - 1);
-    put16(10, height - 1);
-    put16(12, 72);
-    put16(14, 72);
-    out[65] = 1;
-    put16(66, line_bytes);
-    put16(68, 1);
-    std::vector<uint8_t> row(static_cast<size_t>(line_bytes));
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < line_bytes; ++x)
-            row[static_cast<size_t>(x)] = static_cast<uint8_t>((x < width && idx[static_cast<size_t>(y) * width + x] != FRONT_KEY ? idx[static_cast<size_t>(y) * width + x] : key) - 10);
-        for (size_t x = 0; x < row.size();) {
-            size_t run = 1;
-            while (x + run < row.size() && run < 63 && row[x + run] == row[x]) ++run;
-            if (run > 1 || row[x] >= 192) out.push_back(static_cast<char>(192 + run));
-            out.push_back(static_cast<char>(row[x]));
-            x += run;
-        }
-    }
-    // The file's colours: file index v is screen colour v + 10.
-    out.push_back(12);
-    const auto& pal = front_colours();
-    for (int v = 0; v < 256; ++v) {
-        const colour& col = pal[static_cast<size_t>((v + 10) & 0xFF)];
-        out.push_back(static_cast<char>(static_cast<uint8_t>(col.r)));
-        out.push_back(static_cast<char>(static_cast<uint8_t>(col.g)));
-        out.push_back(static_cast<char>(static_cast<uint8_t>(col.b)));
-    }
-    return write_bytes(path, out);
+    std::vector<uint8_t> idx = match(c, dither);
+    // Sheets cut with another key colour get it in their transparent pixels and row ends.
+    if (key != FRONT_KEY) std::replace(idx.begin(), idx.end(), static_cast<uint8_t>(FRONT_KEY), static_cast<uint8_t>(key));
+    return write_bytes(path, encode_pcx_pixels(c.width(), c.height(), idx, front_palette(), key));
 }
 
 bool write_front_png(const paint_canvas& c, const std::string& path) {
@@ -272,7 +225,7 @@ bool write_front_png(const paint_canvas& c, const std::string& path) {
             raw.push_back(static_cast<char>(static_cast<uint8_t>(col.b)));
         }
     }
-    return write_bytes(path, encode_rgb_png(c.width(), c.height(), raw));
+    return write_bytes(path, png_tools::encode_rgb_png(c.width(), c.height(), raw));
 }
 
 const char* picture_extension(int language) {

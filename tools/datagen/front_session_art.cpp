@@ -143,7 +143,7 @@ void silhouette(paint_canvas& c, int x0, int y0, int hat, bool beard, bool facin
                P(17, 10), P(15, 15), P(8, 18), P(0, 14), P(-4, -10)},
               k);
     if (beard) c.polygon({P(17, 6), P(16, 14), P(10, 24), P(0, 27), P(-8, 20), P(-6, 6), P(6, 8)}, k);
-    // Hats: 0 kepi, 1 slouch hat, 2 plumed cavalry hat, 3 forage cap with a drummer's cord, 4 bare head with a queue of hair.
+    // Hats: 0 kepi, 1 slouch hat, 2 plumed cavalry hat, 3 forage cap with a drummer's cord, 4 shako.
     switch (hat) {
         case 0:
             c.polygon({P(-20, -26), P(16, -30), P(14, -52), P(-22, -44)}, k);
@@ -164,8 +164,10 @@ void silhouette(paint_canvas& c, int x0, int y0, int hat, bool beard, bool facin
             c.stroke(cx - f * 18, cy - 20, cx - f * 30, cy + 2, 1.2f, k);
             break;
         default:
-            c.ellipse(cx - f * 6, cy - 30, 19, 10, k);
-            c.polygon({P(-18, -20), P(-26, -8), P(-20, 2)}, k);
+            // A tall shako with a pompom and a visor.
+            c.polygon({P(-19, -26), P(15, -29), P(12, -48), P(-15, -46)}, k);
+            c.polygon({P(13, -29), P(28, -25), P(13, -23)}, k);
+            c.disc(cx - f * 2, cy - 49, 4.5f, k);
             break;
     }
     // The brass name plate, blank: the program writes the player's name on it.

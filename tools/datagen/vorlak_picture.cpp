@@ -4,6 +4,8 @@
 #include <cmath>
 #include <fstream>
 
+#include "pcx_writer.h"
+
 namespace datagen {
 
 namespace {
@@ -192,9 +194,21 @@ void draw_title_glyph(canvas& c, int ox, int oy, int kind) {
     }
 }
 
-void put_u16(std::string& out, size_t at, int v) {
-    out[at] = static_cast<char>(v & 0xFF);
-    out[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+/// The screen colours as the picture's file shows them: the fixed colours in their places
+/// (0-9 and 246-255), and in between a grey ramp that nothing in the picture uses.
+palette_table picture_colours() {
+    palette_table t{};
+    for (int screen = 0; screen < 256; ++screen) {
+        rgb& c = t[static_cast<size_t>(screen)];
+        if (screen < 10 || screen > 245) {
+            const int slot = screen < 10 ? screen : screen - 236;
+            c = {FIXED_COLOURS[slot][0], FIXED_COLOURS[slot][1], FIXED_COLOURS[slot][2]};
+        } else {
+            const uint8_t g = static_cast<uint8_t>((screen - 10) * 255 / 235);
+            c = {g, g, g};
+        }
+    }
+    return t;
 }
 
 }  // namespace
@@ -217,55 +231,7 @@ std::vector<uint8_t> vorlak_picture_pixels() {
 }
 
 std::string vorlak_picture_pcx() {
-    const std::vector<uint8_t> pixels = vorlak_picture_pixels();
-    const int width = VORLAK_PICTURE_WIDTH, height = VORLAK_PICTURE_HEIGHT;
-    const int line_bytes = width + (width & 1);  // rows are coded in an even number of bytes
-
-    // 128-byte header, little-endian.
-    std::string out(128, '\0');
-    out[0] = 10;  // manufacturer
-    out[1] = 5;   // version with a 256-colour palette
-    out[2] = 1;   // run-length coding
-    out[3] = 8;   // bits per pixel
-    put_u16(out, 4, 0);
-    put_u16(out, 6, 0);
-    put_u16(out, 8, width - 1);
-    put_u16(out, 10, height - 1);
-    put_u16(out, 12, 72);
-    put_u16(out, 14, 72);
-    out[65] = 1;  // planes
-    put_u16(out, 66, line_bytes);
-    put_u16(out, 68, 1);  // colour palette
-
-    for (int y = 0; y < height; ++y) {
-        std::vector<uint8_t> row(static_cast<size_t>(line_bytes), 0);
-        for (int x = 0; x < width; ++x)
-            row[static_cast<size_t>(x)] = static_cast<uint8_t>(pixels[static_cast<size_t>(y) * width + x] - 10);
-        for (size_t x = 0; x < row.size();) {
-            size_t run = 1;
-            while (x + run < row.size() && run < 63 && row[x + run] == row[x]) ++run;
-            if (run > 1 || row[x] >= 192) out.push_back(static_cast<char>(192 + run));
-            out.push_back(static_cast<char>(row[x]));
-            x += run;
-        }
-    }
-
-    // The palette of stored values: stored v shows screen colour v + 10. The fixed colours are
-    // stored at 236-255; the free colours below are a grey ramp nothing in the picture uses.
-    out.push_back(12);
-    for (int v = 0; v < 256; ++v) {
-        const int screen = (v + 10) & 0xFF;
-        uint8_t rgb[3];
-        if (screen < 10 || screen > 245) {
-            const int slot = screen < 10 ? screen : screen - 236;
-            for (int k = 0; k < 3; ++k) rgb[k] = FIXED_COLOURS[slot][k];
-        } else {
-            const uint8_t g = static_cast<uint8_t>((screen - 10) * 255 / 235);
-            rgb[0] = rgb[1] = rgb[2] = g;
-        }
-        out.append(reinterpret_cast<const char*>(rgb), 3);
-    }
-    return out;
+    return encode_pcx_pixels(VORLAK_PICTURE_WIDTH, VORLAK_PICTURE_HEIGHT, vorlak_picture_pixels(), picture_colours());
 }
 
 bool write_vorlak_picture(const std::string& path) {

@@ -101,10 +101,7 @@ result editbox_item::create(window* parent, int32_t at_x, int32_t at_y, uint32_t
     if (!parent) return INVALID_PARAM;
     if (parent->hwnd() == 0) return NOT_INITED;
     layout();
-    item_control::x = at_x;
-    item_control::y = at_y;
-    if (parent->allows_child_focus()) style |= WINDOW_FOCUS_CHILD;
-    const result made = drawn_window::create_at(at_x, at_y, item_control::width, item_control::height, nullptr, style, parent);
+    const result made = create_item_window(*this, parent, at_x, at_y, style);
     if (made != OK) return made;
     apply_styles(*this);
     const int32_t box_left = 2 * row_spacing + indent + label_width;
@@ -112,10 +109,9 @@ result editbox_item::create(window* parent, int32_t at_x, int32_t at_y, uint32_t
     const int32_t box_height = cell_height - row_spacing;
     for (int32_t k = 0; k < item_count(); ++k) {
         fields_[k] = std::make_unique<text_field>();
-        const int32_t r = rows > 0 ? rows : 1;
-        const int32_t left = box_left + (k / r) * cell_width;
-        const int32_t top = row_spacing / 2 + (k % r) * cell_height;
-        const result field_made = fields_[k]->create(left, top, box_width, box_height, this, 1);
+        const vorlak::rect cell = cell_rect(k);
+        const result field_made =
+            fields_[k]->create(box_left + cell.left, row_spacing / 2 + cell.top, box_width, box_height, this, 1);
         if (field_made != OK) return field_made;
         text_field& f = *fields_[k];
         vorlak::set_plain_style(f, style_colour[0], style_shadow_colour[0], style_shadow_dx[0], style_shadow_dy[0]);
@@ -142,11 +138,10 @@ void editbox_item::draw() {
         clear(background_colour);
     }
     apply_styles(*this);
-    const int32_t r = rows > 0 ? rows : 1;
     for (int32_t k = 0; k < item_count(); ++k) {
-        const vorlak::rect box{margin + indent + (k / r) * cell_width, row_spacing / 2 + (k % r) * cell_height,
-                       margin + indent + (k / r) * cell_width + cell_width,
-                       row_spacing / 2 + (k % r) * cell_height + cell_height - row_spacing};
+        const vorlak::rect cell = cell_rect(k);
+        const vorlak::rect box{margin + indent + cell.left, row_spacing / 2 + cell.top, margin + indent + cell.right,
+                               row_spacing / 2 + cell.bottom - row_spacing};
         draw_string_vcentered(*this, text_at(k), &box);
     }
 }

@@ -138,18 +138,16 @@ result hotspot_item::create(window* parent, int32_t at_x, int32_t at_y, uint32_t
     if (!parent) return INVALID_PARAM;
     if (parent->hwnd() == 0) return NOT_INITED;
     layout();
-    item_control::x = at_x;
-    item_control::y = at_y;
-    if (parent->allows_child_focus()) style |= WINDOW_FOCUS_CHILD;
-    const result made =
-        drawn_window::create_at(at_x, at_y, item_control::width, item_control::height, nullptr, style, parent);
+    const result made = create_item_window(*this, parent, at_x, at_y, style);
     if (made != OK) return made;
     zones.init(area_count());
     const int32_t top = std::abs(cell_height - max_picture_height) / 2;
-    int32_t index = 0;
-    for (int32_t c = 0; c < columns && index < area_count(); ++c)
-        for (int32_t r = 0; r < rows && index < area_count(); ++r, ++index)
-            zones.add(value_at(index), 0, c * cell_width, top + r * cell_height, max_picture_width, cell_height);
+    // Only the areas that find a cell get a zone.
+    const int32_t cells = columns > 0 && rows > 0 ? columns * rows : 0;
+    for (int32_t index = 0; index < std::min(cells, area_count()); ++index) {
+        const vorlak::rect cell = cell_rect(index);
+        zones.add(value_at(index), 0, cell.left, top + cell.top, max_picture_width, cell_height);
+    }
     apply_styles(*this);
     return OK;
 }
@@ -157,10 +155,9 @@ result hotspot_item::create(window* parent, int32_t at_x, int32_t at_y, uint32_t
 void hotspot_item::draw_area(int32_t i) {
     window* p = drawn_window::parent();
     if (!p || i < 0 || i >= area_count() || i >= item_count() || !has_pixels()) return;
-    const int32_t r = std::max(1, rows);
-    const int32_t c = i / r;
-    const int32_t cx = c * cell_width;
-    const int32_t cy = (i - c * r) * cell_height + row_spacing / 2;
+    const vorlak::rect cell = cell_rect(i);
+    const int32_t cx = cell.left;
+    const int32_t cy = cell.top + row_spacing / 2;
     if (auto* back = dynamic_cast<drawn_window*>(p))
         back->copy_to(this, item_control::x + cx, item_control::y + cy, cx, cy, cell_width, cell_height);
     sprite* picture = areas_[static_cast<size_t>(i)].picture;

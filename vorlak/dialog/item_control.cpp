@@ -4,6 +4,7 @@
 #include "vorlak/graphics/font.h"
 #include "vorlak/graphics/surface.h"
 #include "vorlak/graphics/text_draw.h"
+#include "vorlak/window/drawn_window.h"
 
 namespace vorlak {
 
@@ -222,6 +223,20 @@ void item_control::apply_styles(surface& s) const {
     // An empty slot 1 or 2 is emptied on the surface too; slot 0 keeps the surface's font.
     vorlak::set_fonts(s, style_font[0], style_font[1] ? style_font[1] : CLEAR_FONT,
                       style_font[2] ? style_font[2] : CLEAR_FONT);
+}
+
+result item_control::create_item_window(drawn_window& self, window* parent, int32_t at_x, int32_t at_y,
+                                        uint32_t style) {
+    x = at_x;
+    y = at_y;
+    if (parent->allows_child_focus()) style |= WINDOW_FOCUS_CHILD;
+    return self.create_at(at_x, at_y, width, height, nullptr, style, parent);
+}
+
+vorlak::rect item_control::cell_rect(int32_t slot) const {
+    const int32_t r = rows > 0 ? rows : 1;
+    const int32_t left = (slot / r) * cell_width, top = (slot % r) * cell_height;
+    return {left, top, left + cell_width, top + cell_height};
 }
 
 }  // namespace vorlak

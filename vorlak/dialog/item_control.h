@@ -9,6 +9,7 @@
 
 namespace vorlak {
 
+class drawn_window;
 class font;
 class surface;
 class window;
@@ -124,6 +125,14 @@ public:
     void apply_styles(surface& s) const;
     /// Item slot 1 at the stored position.
     result create_in_place(window* parent, uint32_t style) { return create(parent, x, y, style); }
+    /// The cell of slot k in item coordinates, cell_width x cell_height: the slots fill the
+    /// cells column by column, top to bottom. Fewer than one row counts as one, so that a
+    /// box asked for no rows still places its entries.
+    vorlak::rect cell_rect(int32_t slot) const;
+    /// Stores the position and makes the kind's window `self` there in the parent at the
+    /// item's size, able to take the focus where the parent hands it to its children.
+    /// The window's result.
+    result create_item_window(drawn_window& self, window* parent, int32_t at_x, int32_t at_y, uint32_t style);
 
     // The fields, reached directly by the kinds and their owners.
     memory_pool own_pool;

@@ -80,33 +80,29 @@ void listbox_item::draw() {
     const bool focused = has_focus();
     const auto* node = items().head_node();
     for (int32_t i = 0; node != nullptr && i < first_visible && i < n; ++i) node = node->next;
-    g_drawing_row = 0;
-    vorlak::rect cell{margin, 0, cell_width - margin, cell_height};
-    for (int32_t c = 0; c < std::max(1, columns) && node != nullptr && first_visible + g_drawing_row < n; ++c) {
-        for (int32_t r = 0; r < std::max(1, rows) && first_visible + g_drawing_row < n; ++r) {
-            const int32_t index = first_visible + g_drawing_row;
-            apply_styles(s);
-            if (index == selection) {
-                s.set_clip(&cell);
-                if (focused) {
-                    if (transparent)
-                        copy_parent_background(*this, p, item_control::x, item_control::y, cell);
-                    else
-                        s.fill_rect(&cell, style_colour[0]);
-                    const int32_t colour = selected_text_colour != -1 ? selected_text_colour : background_colour;
-                    for (int32_t k = 0; k < 3; ++k) s.text().colours[k] = colour;
-                }
+    const int32_t slots = std::max(1, columns) * std::max(1, rows);
+    for (g_drawing_row = 0; g_drawing_row < slots && node != nullptr && first_visible + g_drawing_row < n;
+         ++g_drawing_row, node = node->next) {
+        const int32_t index = first_visible + g_drawing_row;
+        vorlak::rect cell = cell_rect(g_drawing_row);
+        inflate_rect(cell, -margin, 0);
+        apply_styles(s);
+        if (index == selection) {
+            s.set_clip(&cell);
+            if (focused) {
+                if (transparent)
+                    copy_parent_background(*this, p, item_control::x, item_control::y, cell);
+                else
+                    s.fill_rect(&cell, style_colour[0]);
+                const int32_t colour = selected_text_colour != -1 ? selected_text_colour : background_colour;
+                for (int32_t k = 0; k < 3; ++k) s.text().colours[k] = colour;
             }
-            draw_entry(cell, index, node->key, node->entry != nullptr ? node->entry->text : nullptr, focused);
-            if (on_item_drawn != nullptr) {
-                g_drawing_listbox = this;
-                on_item_drawn(this, node->key, index, cell.left, cell.top, cell_height);
-            }
-            node = node->next;
-            offset_rect(cell, 0, cell_height);
-            ++g_drawing_row;
         }
-        offset_rect(cell, cell_width, -cell.top);
+        draw_entry(cell, index, node->key, node->entry != nullptr ? node->entry->text : nullptr, focused);
+        if (on_item_drawn != nullptr) {
+            g_drawing_listbox = this;
+            on_item_drawn(this, node->key, index, cell.left, cell.top, cell_height);
+        }
     }
     s.reset_clip();
     flush();

@@ -152,13 +152,9 @@ result listbox_item::create(window* parent, int32_t at_x, int32_t at_y, uint32_t
         columns = rows = 1;
         visible_count = 1;
     }
-    item_control::x = at_x;
-    item_control::y = at_y;
     const int32_t n = item_count();
     if (visible_count < n) style |= columns < 2 ? WINDOW_VSCROLL : WINDOW_HSCROLL;
-    if (parent->allows_child_focus()) style |= WINDOW_FOCUS_CHILD;
-    const result made =
-        drawn_window::create_at(at_x, at_y, item_control::width, item_control::height, nullptr, style, parent);
+    const result made = create_item_window(*this, parent, at_x, at_y, style);
     if (made != OK) return made;
     if (style & WINDOW_VSCROLL) {
         set_vscroll_range(0, n - 1);

@@ -49,11 +49,7 @@ result marked_list::create(window* parent, int32_t at_x, int32_t at_y, uint32_t 
     if (parent->hwnd() == 0) return NOT_INITED;
     const result laid = layout();
     if (laid != OK) return laid;
-    item_control::x = at_x;
-    item_control::y = at_y;
-    if (parent->allows_child_focus()) style |= WINDOW_FOCUS_CHILD;
-    const result made =
-        drawn_window::create_at(at_x, at_y, item_control::width, item_control::height, nullptr, style, parent);
+    const result made = create_item_window(*this, parent, at_x, at_y, style);
     if (made != OK) return made;
     apply_styles(*this);
     return OK;
@@ -90,9 +86,9 @@ void marked_list::focus_parent() {
 void marked_list::draw_row(int32_t i) {
     window* p = drawn_window::parent();
     if (!p || i < 0 || i >= item_count() || !has_pixels()) return;
-    const int32_t r = std::max(1, rows);
-    const int32_t cx = (i / r) * cell_width;
-    const int32_t cy = (i % r) * cell_height + row_spacing / 2;
+    const vorlak::rect cell = cell_rect(i);
+    const int32_t cx = cell.left;
+    const int32_t cy = cell.top + row_spacing / 2;
     if (auto* back = dynamic_cast<drawn_window*>(p))
         back->copy_to(this, item_control::x + cx, item_control::y + cy, cx, cy, cell_width, cell_height);
     else

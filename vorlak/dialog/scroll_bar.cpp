@@ -181,34 +181,22 @@ void scroll_bar::set_position(int32_t value) {
 
 void scroll_bar::set_arrow_face(int32_t colour) {
     arrow_face_ = colour;
-    arrow1_.set_face_color(colour);
-    arrow2_.set_face_color(colour);
-    arrow1_.redraw();
-    arrow2_.redraw();
+    restyle_arrows([=](scroll_arrow& a) { a.set_face_color(colour); });
 }
 
 void scroll_bar::set_bevel_width(int32_t width) {
     bevel_width_ = width;
-    arrow1_.set_bevel_width(width);
-    arrow2_.set_bevel_width(width);
-    arrow1_.redraw();
-    arrow2_.redraw();
+    restyle_arrows([=](scroll_arrow& a) { a.set_bevel_width(width); });
 }
 
 void scroll_bar::set_light(int32_t colour) {
     light_ = colour;
-    arrow1_.set_light_color(colour);
-    arrow2_.set_light_color(colour);
-    arrow1_.redraw();
-    arrow2_.redraw();
+    restyle_arrows([=](scroll_arrow& a) { a.set_light_color(colour); });
 }
 
 void scroll_bar::set_dark(int32_t colour) {
     dark_ = colour;
-    arrow1_.set_dark_color(colour);
-    arrow2_.set_dark_color(colour);
-    arrow1_.redraw();
-    arrow2_.redraw();
+    restyle_arrows([=](scroll_arrow& a) { a.set_dark_color(colour); });
 }
 
 void scroll_bar::set_outline(int32_t colour) {

@@ -102,6 +102,14 @@ public:
     void draw() override;
 
 private:
+    /// Gives both arrows a new look, then repaints them.
+    template <typename Change>
+    void restyle_arrows(Change change) {
+        change(arrow1_);
+        change(arrow2_);
+        arrow1_.redraw();
+        arrow2_.redraw();
+    }
     int32_t reported() const { return reversed_ ? minimum_ + maximum_ - position_ : position_; }
     int32_t length() const { return is_horizontal() ? surface_width() : surface_height(); }
     void reset_thumb();

@@ -37,17 +37,7 @@ sound_result effect_sound::load(const char* path) {
 }
 
 sound_result effect_sound::unload() {
-    sound_result r = 0;
-    if (engine_object) {
-        if (engine(18) == 0)
-            release_engine_object(engine_object);
-        else
-            r = static_cast<sound_result>(engine(4));
-        engine_object = nullptr;
-    }
-    if (!(mode & EFFECT_PRELOADED)) unlink();  // a preloaded effect stays listed
-    flags &= ~SOUND_LOADED;
-    return r;
+    return base_unload((mode & EFFECT_PRELOADED) != 0);  // a preloaded effect stays listed
 }
 
 sound_result effect_sound::play() { return engine_object ? static_cast<sound_result>(engine(6)) : SNDERR_NOT_LOADED; }

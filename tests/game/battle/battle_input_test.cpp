@@ -1,11 +1,13 @@
 /** @file battle_input_test.cpp Edge scrolling, the key map against the unit tables, the menus' end-now and give-up, and the WHEREIS list. */
 #include <cstring>
+#include <functional>
 
 #include "battle_fixture.h"
 #include "game/battle/battle_input.h"
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_menus.h"
 #include "game/battle/view_state.h"
+#include "game/shell/input_record.h"
 #include "plat/input.h"
 
 namespace {
@@ -193,6 +195,123 @@ TEST_F(battle_input_test, GameAndViewKeys) {
     view_request = {1, 1};
     dispatch_battle_key(0, plat::VK_F1 + 2, 0);
     EXPECT_EQ(view_request.x, 1234);
+}
+
+TEST_F(battle_input_test, MoreKeysAndTheirEdgeCases) {
+    struct row {
+        const char* name;
+        int kind;
+        int32_t id;
+        int32_t c, key;
+        std::function<void(unit_record&)> before;
+        std::function<void(const unit_record&)> expect;
+    };
+    const int32_t F1 = static_cast<int32_t>(plat::VK_F1);
+    const row rows[] = {
+        {"Esc in a network battle does nothing", UNIT_INFANTRY, 0x111, 27, 0, [](unit_record&) { network_mode = 1; },
+         [](const unit_record&) { EXPECT_EQ(quit_flag, 0); }},
+        {"P pauses and remembers the key did it", UNIT_INFANTRY, 0x111, 'P', 0, {},
+         [](const unit_record&) { EXPECT_EQ(paused, 1); EXPECT_EQ(key_pause, 1); }},
+        {"p lifts a pause", UNIT_INFANTRY, 0x111, 'p', 0, [](unit_record&) { paused = 1; },
+         [](const unit_record&) { EXPECT_EQ(paused, 0); }},
+        {"M in the first minute shows all", UNIT_INFANTRY, 0x111, 'M', 0, {},
+         [](const unit_record&) { EXPECT_EQ(show_all_mode, 1); }},
+        {"M later is refused", UNIT_INFANTRY, 0x111, 'M', 0, [](unit_record&) { elapsed_minutes = 5; },
+         [](const unit_record&) { EXPECT_EQ(show_all_mode, 0); }},
+        {"M once the battle is decided", UNIT_INFANTRY, 0x111, 'M', 0,
+         [](unit_record&) { elapsed_minutes = 5; battle_ended = 1; },
+         [](const unit_record&) { EXPECT_EQ(show_all_mode, 1); }},
+        {"x zooms in", UNIT_INFANTRY, 0x111, 'x', 0, {}, [](const unit_record&) { EXPECT_EQ(zoom_level, 8); }},
+        {"x stops at 8", UNIT_INFANTRY, 0x111, 'x', 0, [](unit_record&) { zoom_level = 8; },
+         [](const unit_record&) { EXPECT_EQ(zoom_level, 8); }},
+        {"Z zooms out", UNIT_INFANTRY, 0x111, 'Z', 0, {}, [](const unit_record&) { EXPECT_EQ(zoom_level, 6); }},
+        {"Z stops at 3", UNIT_INFANTRY, 0x111, 'Z', 0, [](unit_record&) { zoom_level = 3; },
+         [](const unit_record&) { EXPECT_EQ(zoom_level, 3); }},
+        {"m clears the drag's order", UNIT_INFANTRY, 0x111, 'm', 0, [](unit_record&) { drag_order_flags = 0x4000; },
+         [](const unit_record&) { EXPECT_EQ(drag_order_flags, 0u); }},
+        {"t: a dragged battery targets", UNIT_ARTILLERY, 0x151, 't', 0, [](unit_record&) { order_drag_frames = 3; },
+         [](const unit_record&) { EXPECT_EQ(drag_order_flags, 0x4000u); }},
+        {"t without a drag does nothing", UNIT_ARTILLERY, 0x151, 't', 0, {},
+         [](const unit_record&) { EXPECT_EQ(drag_order_flags, 0u); }},
+        {"R: a higher commander falls back", UNIT_COMMANDER, 0x110, 'R', 0, {},
+         [](const unit_record& u) { EXPECT_EQ(u.formation, 3); }},
+        {"R: a broken higher commander rallies", UNIT_COMMANDER, 0x110, 'R', 0, [](unit_record& u) { u.formation = 3; },
+         [](const unit_record& u) { EXPECT_EQ(u.formation, 6); }},
+        {"Home wheels a resting unit left", UNIT_INFANTRY, 0x111, 0, static_cast<int32_t>(plat::VK_HOME),
+         [](unit_record& u) { u.heading = 0; u.flags = 2; },
+         [](const unit_record& u) {
+             EXPECT_EQ(u.face_bearing, 0xF0);
+             EXPECT_GE(u.dest_x, 0);
+             EXPECT_LT(u.dest_x, u.x) << "a sixteenth left of north lies west";
+             EXPECT_EQ(u.flags & 3, 1u);
+         }},
+        {"PgUp on a moving unit turns its facing to come", UNIT_INFANTRY, 0x111, 0, static_cast<int32_t>(plat::VK_PRIOR),
+         [](unit_record& u) { u.heading = 0; u.dest_x = u.x; u.dest_y = u.y - 3000; },
+         [](const unit_record& u) { EXPECT_EQ(u.face_bearing, 16); EXPECT_EQ(u.dest_y, u.y - 3000); }},
+        {"^ turns the facing to come about", UNIT_INFANTRY, 0x111, '^', 0, [](unit_record& u) { u.face_bearing = 0x10; },
+         [](const unit_record& u) { EXPECT_EQ(u.face_bearing, 0x90); }},
+        {"F1 to the overview", UNIT_INFANTRY, 0x111, 0, F1, {},
+         [](const unit_record&) { EXPECT_EQ(zoom_level, ZOOM_OVERVIEW); EXPECT_EQ(zoom_before_overview, 7); }},
+        {"F1 back from the overview", UNIT_INFANTRY, 0x111, 0, F1,
+         [](unit_record&) { zoom_level = ZOOM_OVERVIEW; zoom_before_overview = 6; },
+         [](const unit_record&) { EXPECT_EQ(zoom_level, 6); }},
+        {"F1 back, never closer than 5", UNIT_INFANTRY, 0x111, 0, F1,
+         [](unit_record&) { zoom_level = ZOOM_OVERVIEW; zoom_before_overview = 3; },
+         [](const unit_record&) { EXPECT_EQ(zoom_level, 5); }},
+        {"F4 without a bookmark goes back to the last event and forth", UNIT_INFANTRY, 0x111, 0, F1 + 3,
+         [](unit_record&) { view_request = {100, 200}; jump_point = {300, 400}; },
+         [](const unit_record&) {
+             EXPECT_EQ(view_request.x, 300);
+             EXPECT_EQ(jump_point.x, 100);
+         }},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        reset_battle_tables();
+        network_mode = 0;
+        quit_flag = 0;
+        paused = key_pause = 0;
+        show_all_mode = 0;
+        elapsed_minutes = 0;
+        battle_ended = 0;
+        zoom_level = 7;
+        zoom_before_overview = 7;
+        drag_order_flags = 0;
+        order_drag_frames = 0;
+        for (map_point& b : view_bookmark) b = {-1, -1};
+        const int32_t slot = add_unit(0, r.kind, 10000, 10000, r.kind == UNIT_COMMANDER ? 1 : 400, r.id, 1);
+        unit_record& u = unit_table[0][slot];
+        u.dest_x = u.dest_y = -1;
+        u.face_bearing = 255;
+        selected_unit = slot;
+        if (r.before) r.before(u);
+        dispatch_battle_key(r.c, r.key, 0);
+        r.expect(u);
+    }
+    network_mode = 0;
+    paused = key_pause = 0;
+    elapsed_minutes = 0;
+    battle_ended = 0;
+}
+
+TEST_F(battle_input_test, TabVisitsEachUnitAndStartsAgainFromTheCurrentOne) {
+    const int32_t a = add_unit(0, UNIT_INFANTRY, 10000, 10000, 400, 0x111, 1);
+    const int32_t b = add_unit(0, UNIT_INFANTRY, 11000, 10000, 400, 0x111, 1);
+    const int32_t c = add_unit(0, UNIT_INFANTRY, 12500, 10000, 400, 0x111, 1);
+    selected_unit = a;
+    visited_units = {};
+    dispatch_battle_key('\t', 0, 0);
+    EXPECT_EQ(selected_unit, b);
+    dispatch_battle_key('\t', 0, 0);
+    EXPECT_EQ(selected_unit, c) << "the nearest to the first visited that was not visited yet";
+    dispatch_battle_key('\t', 0, 0);
+    EXPECT_EQ(selected_unit, b) << "every unit visited: the round starts again from the current one";
+    // A unit held in reserve is passed over by the round, never selected.
+    unit_table[0][c].flags |= UF_RESERVE;
+    selected_unit = b;
+    visited_units = {};
+    dispatch_battle_key('\t', 0, 0);
+    EXPECT_NE(selected_unit, c);
 }
 
 TEST_F(battle_input_test, BrigadeKeysAndDigitsSelectCommanders) {

@@ -97,6 +97,9 @@ TEST_F(click_routing, EveryPlaceOfTheScreenRoutesItsClick) {
          [](const unit_record&) { EXPECT_EQ(selected_unit, 1); }},
         {"left click on the field selects the unit there", UNIT_INFANTRY, 0, 160, 120, 1, 0, {},
          [](const unit_record&) { EXPECT_EQ(selected_unit, 0); }},
+        {"a regiment held in reserve does not answer a click", UNIT_INFANTRY, 0, 160, 120, 1, 0,
+         [] { unit_table[0][0].flags |= UF_RESERVE; },
+         [](const unit_record&) { EXPECT_EQ(selected_unit, 1); EXPECT_NE(unit_table[0][0].flags & UF_RESERVE, 0u); }},
     };
     for (const click_row& r : rows) {
         SCOPED_TRACE(r.name);

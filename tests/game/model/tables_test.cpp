@@ -25,6 +25,18 @@ struct golden {
     }
 };
 
+/// The record written gives exactly the hand-built bytes, and those bytes read back give the
+/// record again, field for field.
+template <class Record, class Write, class Read>
+void expect_layout(const Record& record, const golden& g, Write write, Read read) {
+    std::vector<uint8_t> out(g.bytes.size());
+    ASSERT_EQ(write(record, out.data(), out.size()), out.size());
+    EXPECT_EQ(out, g.bytes);
+    Record back;
+    ASSERT_EQ(read(g.bytes.data(), g.bytes.size(), back), vorlak::OK);
+    EXPECT_EQ(std::memcmp(&back, &record, sizeof record), 0);
+}
+
 unit_record distinct_unit() {
     unit_record u;
     std::memset(&u, 0, sizeof u);
@@ -219,12 +231,7 @@ TEST(CommandRecordBytes, WriterMatchesHandBuiltLayout) {
     g.put(42, 255, 1);
     g.put(43, 112, 1);
 
-    std::array<uint8_t, 44> out{};
-    ASSERT_EQ(write_command_record(c, out.data(), out.size()), 44u);
-    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.end()), g.bytes);
-    command_record back;
-    ASSERT_EQ(read_command_record(g.bytes.data(), g.bytes.size(), back), vorlak::OK);
-    EXPECT_EQ(std::memcmp(&back, &c, sizeof c), 0);
+    expect_layout(c, g, write_command_record, read_command_record);
 }
 
 TEST(PlaceRecordBytes, WriterMatchesHandBuiltLayout) {
@@ -247,12 +254,7 @@ TEST(PlaceRecordBytes, WriterMatchesHandBuiltLayout) {
     g.put(34, 255, 1);
     g.put(35, 0x35, 1);
 
-    std::array<uint8_t, 36> out{};
-    ASSERT_EQ(write_place_record(p, out.data(), out.size()), 36u);
-    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.end()), g.bytes);
-    place_record back;
-    ASSERT_EQ(read_place_record(g.bytes.data(), g.bytes.size(), back), vorlak::OK);
-    EXPECT_EQ(std::memcmp(&back, &p, sizeof p), 0);
+    expect_layout(p, g, write_place_record, read_place_record);
 }
 
 TEST(ScenarioEntryBytes, WriterMatchesHandBuiltLayout) {
@@ -303,12 +305,7 @@ TEST(ScenarioEntryBytes, WriterMatchesHandBuiltLayout) {
     g.put(40, 0x00ABCDEF, 4);
     g.put(44, static_cast<uint32_t>(-0x00ABCDEF), 4);
 
-    std::array<uint8_t, 48> out{};
-    ASSERT_EQ(write_scenario_entry(e, out.data(), out.size()), 48u);
-    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.end()), g.bytes);
-    scenario_unit_entry back;
-    ASSERT_EQ(read_scenario_entry(g.bytes.data(), g.bytes.size(), back), vorlak::OK);
-    EXPECT_EQ(std::memcmp(&back, &e, sizeof e), 0);
+    expect_layout(e, g, write_scenario_entry, read_scenario_entry);
 }
 
 TEST(BattleTallyBytes, IntegersInIndexOrder) {

@@ -237,6 +237,55 @@ TEST_F(session_screen_test, the_list_shows_every_open_battle_and_the_wall_its_pl
     EXPECT_EQ(g.own_player_id, 0u);
 }
 
+TEST_F(session_screen_test, a_refresh_keeps_the_chosen_row_and_drops_a_battle_that_ended) {
+    vorlak::network a, b;
+    host(a, "Fort Ridge", "Hostia", 4);
+    host(b, "Mill Creek", "Bram", 2);
+    game_session g;
+    game_side(g);
+    std::string second, kept_row, kept_wall, after_row, after_wall;
+    std::vector<std::string> after_rows;
+    auto selected_text = [] {
+        session_list_box& l = session_screen::active()->list();
+        return std::string(l.text_at(l.selected_index()));
+    };
+    auto wall = [] {
+        const vorlak::session_info* s = session_screen::active()->shown_session();
+        return s != nullptr && s->name != nullptr ? std::string(s->name) : std::string("-");
+    };
+    set_script({
+        passes(250),  // both listed
+        in_browser([&] {
+            // The second row, so that falling back to the first would show.
+            second = rows().size() == 2 ? rows()[1] : "";
+            select_row(second);
+        }),
+        passes(250),  // at least one refresh
+        in_browser([&] {
+            kept_row = selected_text();
+            kept_wall = wall();
+            select_row("Fort Ridge");
+            b.unload();  // Mill Creek ends
+        }),
+        passes(450),
+        in_browser([&] {
+            after_rows = rows();
+            after_row = selected_text();
+            after_wall = wall();
+            press_escape();
+        }),
+    });
+    session_screen screen(g);
+    EXPECT_EQ(screen.run(), 0u);
+    EXPECT_TRUE(script_done());
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(kept_row, second);
+    EXPECT_EQ(kept_wall, second);
+    EXPECT_EQ(after_rows, std::vector<std::string>{"Fort Ridge"});
+    EXPECT_EQ(after_row, "Fort Ridge");
+    EXPECT_EQ(after_wall, "Fort Ridge");
+}
+
 TEST_F(session_screen_test, join_takes_the_selected_battle_and_keeps_the_name) {
     vorlak::network a, b;
     host(a, "Fort Ridge", "Hostia", 4);

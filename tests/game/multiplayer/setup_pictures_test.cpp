@@ -61,7 +61,7 @@ TEST_F(setup_pictures_test, rows_of_the_players_with_the_own_row_framed) {
 TEST_F(setup_pictures_test, a_client_waits_with_the_waiting_text) {
     show_setup_waiting();
     EXPECT_TRUE(golden::save_screen_png(golden::screenshot_path("setup_waiting")));
-    EXPECT_GT(count(225, 0, px(118), 800, px(130)), 50);
+    EXPECT_GT(count(1, 0, px(118), 800, px(130)), 50) << "the waiting text in dark red";
 }
 
 TEST_F(setup_pictures_test, the_chat_line_shows_as_it_is_typed) {
@@ -72,12 +72,12 @@ TEST_F(setup_pictures_test, the_chat_line_shows_as_it_is_typed) {
     draw_setup_screen();
     present_screen();
     const int32_t strip_top = px(224), strip_bottom = px(233);
-    EXPECT_EQ(count(255, 0, strip_top, 800, strip_bottom), 0) << "no line before typing";
+    const int32_t before = count(255, 0, strip_top, 800, strip_bottom);
     chat_input_key('H');
     chat_input_key('o');
     EXPECT_STREQ(chat_line, "Ho");
     // Without waiting for a pause in the typing the line stands there with what was typed.
-    EXPECT_GT(count(255, 0, strip_top, 800, strip_bottom), 800 * (strip_bottom - strip_top) / 2);
+    EXPECT_GT(count(255, 0, strip_top, 800, strip_bottom) - before, 800 * (strip_bottom - strip_top) / 2);
     EXPECT_GT(count(0, 300, strip_top, 500, strip_bottom), 10) << "the typed text in black on the line";
     EXPECT_TRUE(golden::save_screen_png(golden::screenshot_path("setup_chat_line")));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,10 @@
 #include "vorlak/core/pump.h"
 #include "vorlak/dialog/window_part_install.h"
 #include "vorlak/graphics/font.h"
+#include "vorlak/graphics/sprite.h"
 #include "vorlak/window/control_defaults.h"
 #include "vorlak/window/drawn_window.h"
+#include "vorlak/window/startup_images.h"
 #include "vorlak/window/window_probe.h"
 #include "vorlak/window/window_state.h"
 
@@ -50,6 +53,28 @@ inline void load_glyphs() {
     const vorlak::result cut = vorlak::load_control_glyphs();
     std::filesystem::current_path(old);
     ASSERT_EQ(cut, vorlak::OK) << "datagen makes vorlak.pcx";
+}
+
+/// The choice and check box images, cut from the same picture; free them with
+/// free_choice_images and free_checkbox_images.
+inline void load_item_images() {
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(MARRO_GAME_DIR);
+    const vorlak::result choice = vorlak::load_choice_images();
+    const vorlak::result check = vorlak::load_checkbox_images();
+    std::filesystem::current_path(old);
+    ASSERT_EQ(choice, vorlak::OK);
+    ASSERT_EQ(check, vorlak::OK);
+}
+
+/// A sprite of one colour over its whole area, nothing see-through; null when it cannot be made.
+inline std::unique_ptr<vorlak::sprite> solid_sprite(int32_t w, int32_t h, int32_t colour) {
+    vorlak::surface s;
+    if (s.create(w, h) != vorlak::OK) return nullptr;
+    s.clear(colour);
+    auto out = std::make_unique<vorlak::sprite>();
+    if (out->cut(&s, 256 + 9, 0, 0, w, h, nullptr) != vorlak::OK) return nullptr;
+    return out;
 }
 
 /// A standing clock, an 800 x 600 screen, no input, the default font (Arial 16) and the

@@ -13,16 +13,6 @@ using namespace dlg;
 
 namespace {
 
-/// A solid sprite of one colour (the whole area, nothing see-through).
-std::unique_ptr<sprite> solid(int32_t w, int32_t h, int32_t colour) {
-    surface s;
-    if (s.create(w, h) != OK) return nullptr;
-    s.clear(colour);
-    auto out = std::make_unique<sprite>();
-    if (out->cut(&s, 256 + 9, 0, 0, w, h, nullptr) != OK) return nullptr;
-    return out;
-}
-
 int32_t g_clicked = -1;
 int32_t g_click_answer = 0;
 int32_t note_click(int32_t value) {
@@ -42,7 +32,7 @@ protected:
         ASSERT_EQ(parent.create_at(0, 0, 600, 400, nullptr, 0, nullptr), OK);
         parent.show();
         for (int i = 0; i < 5; ++i) {
-            pictures.push_back(solid(20 + 4 * i, 10 + 2 * i, 40 + i));
+            pictures.push_back(solid_sprite(20 + 4 * i, 10 + 2 * i, 40 + i));
             ASSERT_TRUE(pictures.back());
         }
         g_clicked = g_double = -1;
@@ -170,7 +160,7 @@ TEST_F(hotspot_test, scale_two_draws_the_picture_and_its_frame_at_double_size) {
     ASSERT_EQ(h.init_pool(4096), OK);
     h.set_auto_size(1);
     h.set_fonts(&font, nullptr, nullptr);
-    auto pic = solid(20, 10, 77);
+    auto pic = solid_sprite(20, 10, 77);
     ASSERT_EQ(h.add_area(pic.get(), "Big", 1), OK);
     h.set_scale(2, 1);
     h.set_scale(1, 0);  // ignored
@@ -193,11 +183,7 @@ TEST_F(hotspot_test, scale_two_draws_the_picture_and_its_frame_at_double_size) {
 
 // The aggregate hands each event to the part its kind names.
 TEST_F(hotspot_test, aggregate_forwards_keys_clicks_and_counts_by_kind) {
-    const auto old = std::filesystem::current_path();
-    std::filesystem::current_path(MARRO_GAME_DIR);
-    ASSERT_EQ(load_choice_images(), OK);
-    ASSERT_EQ(load_checkbox_images(), OK);
-    std::filesystem::current_path(old);
+    ASSERT_NO_FATAL_FAILURE(load_item_images());
     struct row {
         int32_t kind;
         int32_t down_handled;   // Down key

@@ -255,6 +255,41 @@ TEST_F(box_test, find_text_ignores_case_and_starts_after_the_cursor) {
     EXPECT_EQ(empty.find_text("x"), -1);
 }
 
+struct drawn_entry {
+    int32_t index, left, top, height, row;
+    bool operator==(const drawn_entry&) const = default;
+};
+std::vector<drawn_entry> g_drawn;
+void note_drawn(vorlak::window*, int32_t, int32_t index, int32_t left, int32_t top, int32_t height) {
+    g_drawn.push_back({index, left, top, height, vorlak::drawing_row()});
+}
+
+TEST_F(box_test, scrolled_columns_draw_each_visible_entry_in_its_own_cell) {
+    struct scroll_case {
+        int32_t selected, first_visible, drawn;
+    };
+    // Ten entries in two columns of three: a middle page, and the last page that only half fills.
+    for (const scroll_case c : {scroll_case{6, 3, 6}, scroll_case{9, 6, 4}}) {
+        SCOPED_TRACE(c.selected);
+        box.reset();
+        box.margin = 3;
+        fill(10, 2, 3);
+        make();
+        box.select_index(c.selected);
+        ASSERT_EQ(box.first_visible, c.first_visible);
+        box.on_item_drawn = note_drawn;
+        g_drawn.clear();
+        box.redraw();
+        std::vector<drawn_entry> expected;
+        // Column by column, top to bottom, each cell inside the margins.
+        for (int32_t k = 0; k < c.drawn; ++k)
+            expected.push_back({c.first_visible + k, 3 + (k / 3) * box.cell_width, (k % 3) * box.cell_height,
+                                box.cell_height, k});
+        EXPECT_EQ(g_drawn, expected);
+    }
+    box.on_item_drawn = nullptr;
+}
+
 /// Dark pixels of the text colour in the rows of entry `row`, between x0 and x1.
 int32_t text_pixels(listbox_item& b, int32_t row, int32_t x0, int32_t x1) {
     int32_t n = 0;

@@ -14,11 +14,7 @@ class marked_test : public dialog_test {
 protected:
     void SetUp() override {
         dialog_test::SetUp();
-        const auto old = std::filesystem::current_path();
-        std::filesystem::current_path(MARRO_GAME_DIR);
-        ASSERT_EQ(load_choice_images(), OK);
-        ASSERT_EQ(load_checkbox_images(), OK);
-        std::filesystem::current_path(old);
+        ASSERT_NO_FATAL_FAILURE(load_item_images());
         ASSERT_EQ(parent.create_at(0, 0, 400, 300, nullptr, 0, nullptr), OK);
         parent.show();
     }

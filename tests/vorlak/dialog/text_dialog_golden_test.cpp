@@ -15,11 +15,7 @@ class dialog_pictures : public text_dialog_test {
 protected:
     void SetUp() override {
         text_dialog_test::SetUp();
-        const auto old = std::filesystem::current_path();
-        std::filesystem::current_path(MARRO_GAME_DIR);
-        ASSERT_EQ(load_choice_images(), OK);
-        ASSERT_EQ(load_checkbox_images(), OK);
-        std::filesystem::current_path(old);
+        ASSERT_NO_FATAL_FAILURE(load_item_images());
         write("LOOKS.TXT", {"@Choice", "@title=Scenario", "^Which battle do you want to fight?", "", "The ford",
                             "The ridge", "The village", "@Checks", "@title=Options", "@checkbox",
                             "^Show these during the battle:", "@itemlist", "Unit flags", "Sight lines", "Messages",

@@ -16,23 +16,14 @@ using namespace dlg;
 
 namespace {
 
-std::unique_ptr<sprite> solid(int32_t w, int32_t h, int32_t colour) {
-    surface s;
-    if (s.create(w, h) != OK) return nullptr;
-    s.clear(colour);
-    auto out = std::make_unique<sprite>();
-    if (out->cut(&s, 256 + 9, 0, 0, w, h, nullptr) != OK) return nullptr;
-    return out;
-}
-
 class dialog_pictures_and_styles : public text_dialog_test {
 protected:
     void SetUp() override {
         text_dialog_test::SetUp();
         write("PIC.TXT", {"@Pick", "@title=Banner", "^Which flag?", "@itemlist", "North", "South", "West", "@END"});
-        pic_a = solid(30, 20, 50);
-        pic_b = solid(24, 16, 60);
-        pic_c = solid(20, 12, 70);
+        pic_a = solid_sprite(30, 20, 50);
+        pic_b = solid_sprite(24, 16, 60);
+        pic_c = solid_sprite(20, 12, 70);
         ASSERT_TRUE(pic_a && pic_b && pic_c);
     }
     void TearDown() override {

@@ -23,11 +23,7 @@ class dialog_screens : public text_dialog_test {
 protected:
     void SetUp() override {
         text_dialog_test::SetUp();
-        const auto old = std::filesystem::current_path();
-        std::filesystem::current_path(MARRO_GAME_DIR);
-        ASSERT_EQ(load_choice_images(), OK);
-        ASSERT_EQ(load_checkbox_images(), OK);
-        std::filesystem::current_path(old);
+        ASSERT_NO_FATAL_FAILURE(load_item_images());
         write("SHOTS.TXT", {"@Flags", "@title=Banner", "^Under which flag will you march?", "@itemlist", "The red hawk",
                             "The blue tower", "The green oak", "@Checks", "@title=Options", "@checkbox",
                             "^Show these during the battle:", "@itemlist", "Unit flags", "Sight lines", "Messages",

@@ -53,13 +53,9 @@ TEST_F(xvfb, a_click_on_a_text_button_reaches_its_parent) {
         plat::present();
 
         const plat::point centre = plat::client_to_screen(b.hwnd(), {b.client_width() / 2, b.client_height() / 2});
-        const std::string id = run_capture("timeout 15 xdotool search --sync --name '" + title + "' | head -n 1");
-        ASSERT_FALSE(id.empty()) << "the SDL window is not on the X server";
-        const std::string window_id = id.substr(0, id.find('\n'));
-        ASSERT_EQ(std::system(("xdotool mousemove --window " + window_id + " " + std::to_string(centre.x) + " " +
-                               std::to_string(centre.y) + " click 1")
-                                  .c_str()),
-                  0);
+        const std::string window_id = find_window(title);
+        ASSERT_FALSE(window_id.empty()) << "the SDL window is not on the X server";
+        ASSERT_EQ(click_in_window(window_id, centre.x, centre.y), 0);
 
         const uint32_t give_up = plat::now_ms() + 5000;
         while (count_of(log, "command:5") == 0 && plat::now_ms() < give_up) {
@@ -104,14 +100,10 @@ TEST_F(xvfb, letters_typed_on_the_keyboard_reach_a_text_field) {
         plat::present();
 
         const plat::point at = plat::client_to_screen(field.hwnd(), {field.client_width() / 2, 14});
-        const std::string id = run_capture("timeout 15 xdotool search --sync --name '" + title + "' | head -n 1");
-        ASSERT_FALSE(id.empty()) << "the SDL window is not on the X server";
-        const std::string window_id = id.substr(0, id.find('\n'));
+        const std::string window_id = find_window(title);
+        ASSERT_FALSE(window_id.empty()) << "the SDL window is not on the X server";
         // Keyboard input goes where the pointer is (no window manager): point at the field.
-        ASSERT_EQ(std::system(("xdotool mousemove --window " + window_id + " " + std::to_string(at.x) + " " +
-                               std::to_string(at.y) + " click 1")
-                                  .c_str()),
-                  0);
+        ASSERT_EQ(click_in_window(window_id, at.x, at.y), 0);
         const uint32_t settle = plat::now_ms() + 500;
         while (plat::now_ms() < settle)
             if (!vorlak::pump_message()) plat::sleep_ms(5);

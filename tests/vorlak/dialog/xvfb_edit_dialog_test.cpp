@@ -57,9 +57,7 @@ int32_t drive_with_xdotool() {
         }
         // Keyboard input goes where the pointer is (no window manager): point at the field.
         const plat::point at = plat::client_to_screen(f->hwnd(), {f->client_width() / 2, f->client_height() / 2});
-        const std::string move = "xdotool mousemove --window " + id + " " + std::to_string(at.x) + " " +
-                                 std::to_string(at.y) + " click 1";
-        if (std::system(move.c_str()) != 0) {
+        if (click_in_window(id, at.x, at.y) != 0) {
             s.failure = "xdotool could not point";
             return 0;
         }

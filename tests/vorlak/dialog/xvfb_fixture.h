@@ -119,11 +119,18 @@ protected:
     fs::path old_cwd_, dir_;
 };
 
-
 /// The id of the X window whose name is `title` (empty when it does not appear within 15 s).
 inline std::string find_window(const std::string& title) {
     const std::string id = run_capture("timeout 15 xdotool search --sync --name '" + title + "' | head -n 1");
     return id.substr(0, id.find('\n'));
+}
+
+/// Moves the pointer to `at` (window coordinates) in the X window and clicks the left button
+/// there; the shell's status of xdotool (0 when it did).
+inline int click_in_window(const std::string& window_id, int32_t x, int32_t y) {
+    return std::system(
+        ("xdotool mousemove --window " + window_id + " " + std::to_string(x) + " " + std::to_string(y) + " click 1")
+            .c_str());
 }
 
 }  // namespace xvf
