@@ -35,6 +35,7 @@
 #include "game/shell/settings.h"
 #include "plat/backend.h"
 #include "plat/files.h"
+#include "plat/input.h"
 #include "plat/window.h"
 #include "vorlak/core/labels.h"
 #include "vorlak/core/language.h"
@@ -181,6 +182,8 @@ int win_main() {
     // The library's main window: owner of its dialogs and receiver of the keyboard.
     vorlak::set_dialog_owner_window(&main_window);
     vorlak::set_key_window(&main_window);
+    // Closing the program's window ends the program even while a dialog has the keyboard.
+    plat::set_close_receiver(main_window.hwnd());
     // The generator's pictures beside the texts: without them every screen stays empty, so
     // the player is asked to make them again (and may look again) before anything is shown.
     if (!vorlak::ask_for_missing_data(game_art_present)) {

@@ -37,6 +37,7 @@ void forget_window_input_state(hwnd h) {
     auto& s = input();
     if (s.capture == h) s.capture = 0;
     if (s.focus == h) s.focus = 0;
+    if (s.close_receiver == h) s.close_receiver = 0;
     if (s.active == h) s.active = 0;
     if (s.tracking.window == h) s.tracking = {};
     if (s.last.window == h) s.last = {};
@@ -180,6 +181,8 @@ void inject_mouse_button(int button, bool down) {
     e.modifiers = detail::modifiers_now();
     detail::queue_input(e);
 }
+
+void set_close_receiver(hwnd window) { input().close_receiver = window && find(window) ? window : 0; }
 
 void inject_close_request() {
     detail::raw_input e;

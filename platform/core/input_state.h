@@ -45,6 +45,7 @@ struct input_state {
     hwnd capture = 0;
     hwnd focus = 0;
     hwnd active = 0;
+    hwnd close_receiver = 0;
     tracking_state tracking;
     last_press last;
     uint32_t message_modifiers = 0;

@@ -70,7 +70,8 @@ resolved resolve(const raw_input& e, message& m, intptr_t& hit) {
     m.modifiers = e.modifiers;
     hit = HT_CLIENT;
     if (e.kind == raw_input::CLOSE) {
-        const hwnd t = keyboard_target();
+        const hwnd receiver = input().close_receiver;
+        const hwnd t = receiver && find(receiver) ? receiver : keyboard_target();
         if (!t) return resolved::drop;
         m.window = get_top_level(t);
         m.id = WM_SYSCOMMAND;

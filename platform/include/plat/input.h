@@ -88,6 +88,10 @@ void inject_mouse_button(int button, bool down);
 /// The OS asks to close the program (the SDL window's close box): a close request for the
 /// active top-level window.
 void inject_close_request();
+/// Names the window that receives the system's close request whatever has the keyboard (the
+/// program's main window): a dialog open above it must not swallow the request to end the
+/// program. 0, or a destroyed window, sends it to the active top-level window again.
+void set_close_receiver(hwnd window);
 
 /// Input events queued and not yet taken as messages (thread-safe; a host feeding a player's
 /// input waits for it to be taken before the next step).

@@ -367,4 +367,29 @@ TEST_F(modal_mouse, the_close_command_reaches_the_window_object_not_the_system) 
     EXPECT_TRUE(plat::is_window(w.hwnd()));
 }
 
+TEST_F(modal_mouse, a_named_close_receiver_gets_the_close_request_while_a_dialog_has_the_keyboard) {
+    probe main("M", &log);
+    probe dialog("D", &log);
+    ASSERT_EQ(main.create(0, 0, 300, 200, "Main", 0, nullptr), OK);
+    main.show();
+    ASSERT_EQ(dialog.create(50, 50, 100, 100, "Dialog", 0, nullptr), OK);
+    dialog.show();
+    pump_all_messages();
+    log.clear();
+    plat::inject_close_request();  // by default the window with the keyboard is asked
+    pump_all_messages();
+    EXPECT_EQ(wprobe::count_of(log, "D:close()"), 1);
+    EXPECT_EQ(wprobe::count_of(log, "M:close()"), 0);
+    plat::set_close_receiver(main.hwnd());
+    plat::inject_close_request();
+    pump_all_messages();
+    EXPECT_EQ(wprobe::count_of(log, "M:close()"), 1);
+    EXPECT_EQ(wprobe::count_of(log, "D:close()"), 1);
+    // A receiver that is gone hands the request back to the window with the keyboard.
+    main.destroy();
+    plat::inject_close_request();
+    pump_all_messages();
+    EXPECT_EQ(wprobe::count_of(log, "D:close()"), 2);
+}
+
 }  // namespace
