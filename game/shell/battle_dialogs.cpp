@@ -116,8 +116,7 @@ void show_credits(int32_t side) {
 }
 
 void install_battle_dialogs() {
-    // run_tip_dialog becomes tip_dialog_hook once every scripted whole-program run answers
-    // the greeting tip of a first battle at the easiest level.
+    if (!tip_dialog_hook) tip_dialog_hook = run_tip_dialog;
     if (!battle_menu_calls.show_text_page) battle_menu_calls.show_text_page = show_text_page;
     if (!battle_menu_calls.show_credits) battle_menu_calls.show_credits = show_credits;
     vorlak::set_popup_idle(dialog_idle);

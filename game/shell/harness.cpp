@@ -69,7 +69,7 @@ uint32_t key_by_name(const std::string& name) {
     return 0;
 }
 
-/// A unit of the player's side (slot -1: the selected one) as a dump line: slot, kind,
+/// A unit of the player's side (slot -1: the selected one) as a dump line: slot, kind, place,
 /// formation, destination, flags and its place on the screen.
 std::string describe_unit(int32_t slot) {
     if (slot < 0) slot = selected_unit;
@@ -81,9 +81,10 @@ std::string describe_unit(int32_t slot) {
         sx = sx * 5 / 4;
         sy = sy * 5 / 4;
     }
-    char line[200];
-    std::snprintf(line, sizeof line, "slot=%d kind=%d id=%x formation=%d dest=%d,%d flags=%08x screen=%d,%d view=%d,%d pointer=%d,%d",
-                  slot, u.kind, static_cast<unsigned>(u.id), u.formation, u.dest_x, u.dest_y, u.flags, sx,
+    char line[240];
+    std::snprintf(line, sizeof line,
+                  "slot=%d kind=%d id=%x at=%d,%d formation=%d dest=%d,%d flags=%08x screen=%d,%d view=%d,%d pointer=%d,%d",
+                  slot, u.kind, static_cast<unsigned>(u.id), u.x, u.y, u.formation, u.dest_x, u.dest_y, u.flags, sx,
                   sy, view_request.x, view_request.y, plat::cursor_pos().x, plat::cursor_pos().y);
     return line;
 }

@@ -28,13 +28,7 @@ TEST_P(key_test, keys_make_the_right_messages_and_characters) {
     pump();
     ASSERT_EQ(got(w, c.down_message).size(), 1u) << c.name;
     EXPECT_EQ(got(w, c.down_message)[0].wparam, c.vk) << c.name;
-    const auto chars = got(w, c.char_message);
-    if (c.character < 0) {
-        EXPECT_TRUE(got(w, WM_CHAR).empty() && got(w, WM_SYSCHAR).empty()) << c.name;
-    } else {
-        ASSERT_EQ(chars.size(), 1u) << c.name;
-        EXPECT_EQ(int(chars[0].wparam), c.character) << c.name;
-    }
+    expect_character(w, c.char_message, c.character, c.name);
     for (uint32_t h : c.held) inject_key(h, false);
     pump();
 }

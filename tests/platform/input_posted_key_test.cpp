@@ -26,13 +26,7 @@ TEST_P(posted_key_test, a_posted_key_down_translates_like_a_typed_one) {
     post_message(w, c.down_message, c.vk, 1);
     pump();
     ASSERT_EQ(got(w, c.down_message).size(), 1u) << c.name;
-    const auto chars = got(w, c.char_message);
-    if (c.character < 0) {
-        EXPECT_TRUE(got(w, WM_CHAR).empty() && got(w, WM_SYSCHAR).empty()) << c.name;
-    } else {
-        ASSERT_EQ(chars.size(), 1u) << c.name;
-        EXPECT_EQ(int(chars[0].wparam), c.character) << c.name;
-    }
+    expect_character(w, c.char_message, c.character, c.name);
     if (c.held) inject_key(c.held, false);
     pump();
 }

@@ -123,6 +123,18 @@ protected:
         return out;
     }
 
+    /// The window got exactly one character message `char_id` carrying `character`, or with a
+    /// negative `character` no character message of either kind.
+    static void expect_character(plat::hwnd w, uint32_t char_id, int character, const char* name) {
+        if (character < 0) {
+            EXPECT_TRUE(got(w, plat::WM_CHAR).empty() && got(w, plat::WM_SYSCHAR).empty()) << name;
+            return;
+        }
+        const auto chars = got(w, char_id);
+        ASSERT_EQ(chars.size(), 1u) << name;
+        EXPECT_EQ(int(chars[0].wparam), character) << name;
+    }
+
     static uint8_t pixel(int x, int y) { return plat::screen_pixels()[y * plat::screen_width() + x]; }
 
     std::vector<std::unique_ptr<behaviour>> behaviours_;

@@ -6,6 +6,10 @@
 #   run_marrowdale.sh campaign <game directory> <output folder>
 #     headless: the campaign row, side choice, opposing general, battle options, the opening
 #     film and the briefing skipped by keys, the first battle started, then quit.
+#   run_marrowdale.sh battle <game directory> <output folder>
+#     headless: the first battle one level above the easiest, fought by hand: another unit by
+#     Tab, the brigade commander by a click, "b" for the battle line, a drag that gives him a
+#     destination, right-click help, the GAME menu's end now, the report, back to the menu.
 #   run_marrowdale.sh xvfb <game directory> <output folder>
 #     through SDL on a virtual X display: screenshots of the menu and of a battle, then Esc,
 #     the quit answer typed with xdotool, and Esc again in the menu.
@@ -46,6 +50,15 @@ key SPACE
 wait objectives_briefing
 pause 300
 key SPACE
+# The first battle at the easiest level greets with a tip. Its "No more tips" box ticked
+# keeps every tip about a unit away from the battle at the fastest speed.
+wait tip_shown
+pause 300
+shot tip.bmp
+click 256 352
+pause 200
+shot tip_ticked.bmp
+key RETURN
 wait battle_started
 key PLUS
 key PLUS
@@ -86,13 +99,25 @@ SCRIPT
   cp dump.txt "$out/null_dump.txt"
   expect '^checkpoint scenario_picker 1$'
   expect '^checkpoint side_choice 1$'
-  for f in picker report_first report_end; do
+  # The greeting was the only tip of the whole battle, and the ticked box outlives it.
+  expect '^tip rclick TIP45$'
+  expect '^checkpoint tip_shown 1$'
+  prefs=$(sed -n 's/^Interface Pref\.=\(-\?[0-9]*\)\r\?$/\1/p' Marrowdale.INI)
+  [ -n "$prefs" ] || fail "no Interface Pref. in the INI"
+  (( prefs & 0x200 )) || fail "\"No more tips\" was not kept: Interface Pref.=$prefs"
+  for f in picker tip tip_ticked report_first report_end; do
     [ -f "$f.bmp" ] || fail "no $f screenshot"
     convert "$f.bmp" "$out/$f.png" 2>/dev/null || cp "$f.bmp" "$out/"
   done
   echo "whole road passed"
   exit 0
 fi
+
+# A run not about tips stores "No more tips" (bit 9); only the greeting of a first battle at
+# the easiest level still comes and is answered.
+no_tips_ini() {
+  printf "[Tolvane's Marrowdale]\r\nInterface Pref.=%d\r\nWindowed Mode=1\r\n" $(( -2147483648 | 0x200 | ${1:-0} )) > Marrowdale.INI
+}
 
 if [ "$mode" = campaign ]; then
   cat > script.txt <<'SCRIPT'
@@ -138,11 +163,121 @@ SCRIPT
   exit 0
 fi
 
+if [ "$mode" = battle ]; then
+  rm -f "$out"/battle_*
+  # One level above the easiest: the commanders show, and neither greeting nor tips come.
+  printf "[Tolvane's Marrowdale]\r\nInterface Pref.=%d\r\nWindowed Mode=1\r\n" $(( -2147483648 | 0x40000 )) > Marrowdale.INI
+  cat > script.txt <<'SCRIPT'
+wait main_menu
+key 1
+wait scenario_picker
+key RETURN
+wait side_choice
+key U
+wait briefing_scene
+key SPACE
+wait objectives_briefing
+pause 300
+key SPACE
+wait battle_started
+# All is shown (allowed in the first game minute), so that ending now is granted later.
+key SHIFT+M
+pause 400
+shot battle_start.bmp
+note start
+key TAB
+pause 400
+note other
+# Colonel Wheeler where the start put him on the screen.
+click 378 285
+pause 400
+note selected
+key B
+pause 400
+note ordered
+# A drag from him up the screen gives him a destination ahead.
+press 378 285
+pause 400
+move 383 258
+pause 400
+move 388 228
+pause 400
+move 393 198
+pause 400
+shot battle_drag.bmp
+release 393 198
+pause 600
+note dragged
+click 120 520 right
+wait tip_shown
+pause 400
+shot battle_help.bmp
+key RETURN
+pause 300
+move 20 10
+pause 400
+shot battle_menu_bar.bmp
+click 20 10
+pause 400
+shot battle_game_menu.bmp
+key E
+pause 300
+key RETURN
+wait report_continue
+shot battle_report.bmp
+click 400 540
+wait award_shown
+click 400 300
+wait award_shown
+click 400 300
+wait award_shown
+click 400 300
+wait battle_report_end
+click 700 540
+wait battle_ended
+wait main_menu
+key ESC
+SCRIPT
+  set +e
+  PLAT_BACKEND=null SDL_AUDIODRIVER=dummy MARRO_SCRIPT=script.txt MARRO_DUMP=dump.txt timeout 300 ./marrowdale
+  rc=$?
+  set -e
+  [ "$rc" -eq 0 ] || fail "exit code $rc"
+  field() { sed -n "s/^$1 .* $2=\([-0-9,]*\) .*/\1/p" dump.txt; }
+  expect '^start slot=0 kind=0 .* formation=1 dest=-1,'
+  # Tab leaves the commander for another unit; the click brings him back.
+  expect '^other slot=[1-9][0-9]* '
+  expect '^selected slot=0 kind=0 .* formation=1 dest=-1,'
+  # "b": the brigade forms its battle line (formation 6), still without a destination.
+  expect '^ordered slot=0 kind=0 .* formation=6 dest=-1,'
+  expect '^dragged slot=0 kind=0 .* formation=6 dest=[0-9]+,[0-9]+ '
+  at=$(field dragged at) dest=$(field dragged dest)
+  [ -n "$at" ] && [ -n "$dest" ] || fail "no place or destination noted"
+  # Up the screen is north here: the destination lies well to the north of him.
+  (( ${dest#*,} < ${at#*,} - 500 )) || fail "the drag led from $at to $dest, not ahead"
+  expect '^tip rclick TIP[0-9]+$'
+  expect '^checkpoint tip_shown 1$'
+  expect '^checkpoint report_continue 1$'
+  expect '^checkpoint battle_ended 1$'
+  expect '^checkpoint main_menu 2$'
+  expect '^winner 0$'
+  expect '^script done$'
+  expect '^exit 0$'
+  for f in battle_start battle_drag battle_help battle_menu_bar battle_game_menu battle_report; do
+    [ -f "$f.bmp" ] || fail "no picture $f"
+    convert "$f.bmp" "$out/$f.png" 2>/dev/null || cp "$f.bmp" "$out/$f.bmp"
+  done
+  cp dump.txt "$out/battle_dump.txt"
+  echo "battle fought with keys and clicks"
+  exit 0
+fi
+
 # Through SDL on a virtual display.
 exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
 xvfb_pid=$!
 read -r -t 20 display <&3 || fail "Xvfb did not start"
 export DISPLAY=":$display"
+no_tips_ini
 cat > script.txt <<SCRIPT
 wait main_menu
 move 400 300
@@ -163,6 +298,10 @@ key SPACE
 wait objectives_briefing
 pause 300
 key SPACE
+wait tip_shown
+pause 700
+shot $out/xvfb_tip.bmp
+key RETURN
 wait battle_started
 pause 1500
 shot $out/xvfb_battle.bmp
@@ -196,5 +335,5 @@ expect '^checkpoint quit_question 1$'
 expect '^checkpoint battle_ended 1$'
 expect '^checkpoint main_menu 2$'
 expect '^exit 0$'
-for f in xvfb_menu xvfb_picker xvfb_briefing xvfb_battle; do convert "$out/$f.bmp" "$out/$f.png" 2>/dev/null || true; done
+for f in xvfb_menu xvfb_picker xvfb_briefing xvfb_tip xvfb_battle; do convert "$out/$f.bmp" "$out/$f.png" 2>/dev/null || true; done
 echo "windowed run passed"

@@ -12,7 +12,9 @@ trap 'rm -rf "$work"' EXIT
 for f in "$game"/*; do
   [ "$(basename "$f")" = "Marrowdale.INI" ] || ln -s "$f" "$work/"
 done
-printf "[Tolvane's Marrowdale]\r\nInterface Pref.=-2147483648\r\nWindowed Mode=1\r\n" > "$work/Marrowdale.INI"
+# "No more tips" stored (bit 9): this road is not about tips; only the greeting of a battle at the
+# easiest level comes, and Enter answers it.
+printf "[Tolvane's Marrowdale]\r\nInterface Pref.=-2147483136\r\nWindowed Mode=1\r\n" > "$work/Marrowdale.INI"
 cd "$work"
 
 fail() { echo "FAIL: $*"; echo "--- dump"; cat "$dump" 2>/dev/null || true; exit 1; }
@@ -36,6 +38,8 @@ wait scenario_picker
 key RETURN
 wait side_choice
 key U
+wait tip_shown
+key RETURN
 wait battle_started
 key PLUS PLUS
 pause 2500
@@ -77,6 +81,8 @@ key 5
 pause 300
 key RETURN
 wait game_loaded
+wait tip_shown
+key RETURN
 wait battle_started
 key PLUS PLUS
 wait report_continue

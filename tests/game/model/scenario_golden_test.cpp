@@ -16,6 +16,7 @@
 #include "game/model/terrain.h"
 #include "game/multiplayer/mp_services.h"
 #include "game/shell/shell_services.h"
+#include "scenario_globals.h"
 #include "vorlak/core/language.h"
 #include "vorlak/core/random.h"
 
@@ -32,26 +33,9 @@ protected:
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(game);
         moved_ = true;
-        vorlak::set_language(0);
-        vorlak::random_seed(2024);
-        difficulty = 0;
-        interface_prefs = 0;
-        network_mode = 0;
-        session_host = 0;
-        variant_option = 0;
-        scenario_flags = 0;
-        scenario_number = -1;
-        player_side = 0;
-        battle_mode_flags = 0;
+        reset_scenario_globals(2024);
         elapsed_minutes = 0;
-        scenario_random_army = nullptr;
-        view_request = {-1, -1};
-        for (place_record& p : place_table) {
-            std::memset(&p, 0, sizeof p);
-            p.owner = p.initial_owner = NO_OWNER;
-        }
         reset_battle_tables();
-        clear_data_error();
     }
     void TearDown() override {
         if (moved_) std::filesystem::current_path(previous_);

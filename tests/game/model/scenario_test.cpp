@@ -11,6 +11,7 @@
 #include "game/model/scenario_text.h"
 #include "game/multiplayer/mp_services.h"
 #include "game/shell/shell_services.h"
+#include "scenario_globals.h"
 #include "vorlak/core/language.h"
 #include "vorlak/core/random.h"
 
@@ -49,29 +50,12 @@ const char* const PLAIN_HEADER =
 class ScenarioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        vorlak::set_language(0);
-        vorlak::random_seed(1234);
-        difficulty = 0;
-        interface_prefs = 0;
-        network_mode = 0;
-        session_host = 0;
-        variant_option = 0;
-        scenario_flags = 0;
-        scenario_number = -1;
-        player_side = 0;
-        battle_mode_flags = 0;
+        reset_scenario_globals(1234);
         paused = 0;
         view_direction = -1;
         zoom_level = 3;
-        view_request = {-1, -1};
         campaign_next_scenario[0] = campaign_next_scenario[1] = campaign_next_scenario[2] = -1;
-        scenario_random_army = nullptr;
-        for (place_record& p : place_table) {
-            std::memset(&p, 0, sizeof p);
-            p.x = -1;
-            p.owner = p.initial_owner = NO_OWNER;
-        }
-        clear_data_error();
+        for (place_record& p : place_table) p.x = -1;
     }
     void TearDown() override {
         vorlak::set_language(0);

@@ -10,7 +10,9 @@
 #include "game/model/battle_tables.h"
 #include "game/shell/shell_services.h"
 #include "game/shell/zoom_box.h"
+#include "game/shell/tutorial.h"
 #include "program_fixture.h"
+#include "support/screen_png.h"
 #include "vorlak/graphics/sprite.h"
 
 namespace {
@@ -146,6 +148,29 @@ TEST_F(ContextTipView, AMissingTipLeavesNoBoxBehind) {
     EXPECT_EQ(zoom_box::state().shown, 0);
     EXPECT_EQ(interface_prefs, 0);
     EXPECT_EQ(selected_unit, 0);
+}
+
+TEST_F(ContextTipView, TheTutorsOwnPictureStandsOverTheUnit) {
+    // The program's tutor and colours, as a player sees them.
+    ASSERT_EQ(load_tutorial_art(), vorlak::OK);
+    vorlak::surface scratch;
+    ASSERT_EQ(scratch.load_picture("stuff.pcx", &palette_, 10, 236), vorlak::OK);
+    palette_.apply();
+    tip_dialog_hook = [](const char*, const char*, int32_t) {
+        main_window.flush();
+        golden::save_screen_png(golden::screenshot_path("context_tip_box"), 300, 200, 200, 200);
+        g_seen.shown = zoom_box::state().shown;
+        g_seen.centre_pixel = main_window.get_pixel(400, 300);
+        return 0;
+    };
+    offer_context_tip(0, UNIT_SLOT, 1u << 2);
+    show_pending_context_tip();
+    ASSERT_FALSE(g_view_shown.empty());
+    EXPECT_EQ(g_seen.shown, 1);
+    // The tutor's face covers the middle of the view while the tip shows.
+    const int32_t pitch = main_window.pitch();
+    EXPECT_NE(g_seen.centre_pixel, g_view_shown[static_cast<size_t>(300) * pitch + 400]);
+    EXPECT_EQ(main_window.get_pixel(400, 300), g_view_shown[static_cast<size_t>(300) * pitch + 400]);
 }
 
 }  // namespace

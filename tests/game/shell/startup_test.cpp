@@ -60,7 +60,10 @@ TEST_F(startup_test, a_first_run_starts_scenario_0_without_the_menu_and_remember
     // No settings file at all: a random side, no menu, the opening battle at once; the
     // films and scripts that are not there are skipped.
     // The quit question leaves the battle for the menu; Esc there ends the program.
-    EXPECT_EQ(run("wait battle_started\nkey ESC\nwait quit_question\nkey Y\nwait main_menu\nkey ESC\n"), 0);
+    // The battle greets the newcomer with a tip; its "No more tips" box is ticked.
+    EXPECT_EQ(run("wait tip_shown\nclick 256 352\nkey RETURN\nwait battle_started\nkey ESC\nwait quit_question\nkey Y\n"
+                  "wait main_menu\nkey ESC\n"),
+              0);
     EXPECT_EQ(checkpoint_count("main_menu"), 1);
     EXPECT_EQ(checkpoint_count("battle_started"), 1);
     EXPECT_EQ(checkpoint_count("battle_ended"), 1);
@@ -69,6 +72,7 @@ TEST_F(startup_test, a_first_run_starts_scenario_0_without_the_menu_and_remember
     EXPECT_NE(stored & int32_t(0x80000000u), 0);
     EXPECT_EQ((stored >> 24) & 1, player_side);
     EXPECT_EQ((stored >> 16) & 3, 2);  // the first battle's variant
+    EXPECT_NE(stored & 0x200, 0);       // no more tips, as ticked
 }
 
 TEST_F(startup_test, a_stored_marker_alone_is_no_first_run) {
@@ -92,12 +96,14 @@ TEST_F(startup_test, a_tutorial_never_writes_the_preferences) {
 int32_t g_clock_at_end = 0;
 
 TEST_F(startup_test, a_single_battle_runs_to_its_end_and_comes_back_to_the_menu) {
-    write_settings("Interface Pref.=-2147483648\r\nWindowed Mode=1\r\n");
+    // No more tips (bit 9): only the greeting of the first battle stops the run, and Enter answers it.
+    write_settings("Interface Pref.=-2147483136\r\nWindowed Mode=1\r\n");
     g_clock_at_end = 0;
     battle_loop_calls.after_pass = [] { g_clock_at_end = game_clock; };
     // At the end the report: a click past the first page, the three awards on the field,
     // then its main-menu button.
-    EXPECT_EQ(run("wait main_menu\nkey 1\nwait scenario_picker\nkey RETURN\nwait side_choice\nkey U\nwait battle_started\nkey PLUS\nkey PLUS\nwait report_continue\n"
+    EXPECT_EQ(run("wait main_menu\nkey 1\nwait scenario_picker\nkey RETURN\nwait side_choice\nkey U\nwait tip_shown\nkey RETURN\n"
+                  "wait battle_started\nkey PLUS\nkey PLUS\nwait report_continue\n"
                   "click 400 540\nwait award_shown\nclick 400 300\nwait award_shown\nclick 400 300\n"
                   "wait award_shown\nclick 400 300\nwait battle_report_end\nclick 700 540\nwait battle_ended\n"
                   "wait main_menu\nkey ESC\n"),

@@ -1,0 +1,37 @@
+/** @file scenario_globals.h Puts the globals a scenario reads and writes back to a plain start, so that a case never sees what an earlier one left. */
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+#include "game/battle/battle_services.h"
+#include "game/model/battle_tables.h"
+#include "game/model/scenario.h"
+#include "game/model/scenario_text.h"
+#include "game/multiplayer/mp_services.h"
+#include "game/shell/shell_services.h"
+#include "vorlak/core/language.h"
+#include "vorlak/core/random.h"
+
+/// English, the generator seeded with `seed`, a single-player battle at the easiest level with
+/// no scenario chosen, no view request, no random army, empty places owned by nobody, and
+/// no data error.
+inline void reset_scenario_globals(uint32_t seed) {
+    vorlak::set_language(0);
+    vorlak::random_seed(seed);
+    difficulty = 0;
+    interface_prefs = 0;
+    network_mode = 0;
+    session_host = 0;
+    variant_option = 0;
+    scenario_flags = 0;
+    scenario_number = -1;
+    player_side = 0;
+    battle_mode_flags = 0;
+    view_request = {-1, -1};
+    scenario_random_army = nullptr;
+    for (place_record& p : place_table) {
+        std::memset(&p, 0, sizeof p);
+        p.owner = p.initial_owner = NO_OWNER;
+    }
+    clear_data_error();
+}
