@@ -38,23 +38,36 @@ int32_t units_of(int side) {
 
 using seconds = std::chrono::duration<double>;
 
-void BM_large_battle_two_hours(benchmark::State& state) {
+/// The largest scenario at seed 1, once in the game directory; false (the benchmark skipped)
+/// when the directory cannot be entered.
+bool large_battle_options(benchmark::State& state, runner_options& options) {
     if (!enter_game_directory()) {
         state.SkipWithError("cannot enter the game directory");
-        return;
+        return false;
     }
-    runner_options options;
     options.scenario = LARGE_SCENARIO;
     options.seed = 1;
+    return true;
+}
+
+/// Loads the battle outside the timing; false (the benchmark skipped) when it cannot.
+bool load_untimed(benchmark::State& state, const runner_options& options) {
+    state.PauseTiming();
+    if (load_headless_battle(options) != vorlak::OK) {
+        state.SkipWithError("cannot load the large scenario");
+        return false;
+    }
+    state.ResumeTiming();
+    return true;
+}
+
+void BM_large_battle_two_hours(benchmark::State& state) {
+    runner_options options;
+    if (!large_battle_options(state, options)) return;
     double total = 0, opening = 0, worst = 0;
     int32_t ticks = 0, most[2] = {0, 0};
     for (auto _ : state) {
-        state.PauseTiming();
-        if (load_headless_battle(options) != vorlak::OK) {
-            state.SkipWithError("cannot load the large scenario");
-            return;
-        }
-        state.ResumeTiming();
+        if (!load_untimed(state, options)) return;
         for (int32_t t = 0; t < TWO_GAME_HOURS; ++t) {
             const auto start = std::chrono::steady_clock::now();
             const int32_t ended = run_battle_tick();
@@ -81,20 +94,10 @@ void BM_large_battle_two_hours(benchmark::State& state) {
 BENCHMARK(BM_large_battle_two_hours)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_large_battle_first_64_ticks(benchmark::State& state) {
-    if (!enter_game_directory()) {
-        state.SkipWithError("cannot enter the game directory");
-        return;
-    }
     runner_options options;
-    options.scenario = LARGE_SCENARIO;
-    options.seed = 1;
+    if (!large_battle_options(state, options)) return;
     for (auto _ : state) {
-        state.PauseTiming();
-        if (load_headless_battle(options) != vorlak::OK) {
-            state.SkipWithError("cannot load the large scenario");
-            return;
-        }
-        state.ResumeTiming();
+        if (!load_untimed(state, options)) return;
         for (int32_t t = 0; t < OPENING_TICKS; ++t) run_battle_tick();
     }
     state.SetItemsProcessed(state.iterations() * OPENING_TICKS);

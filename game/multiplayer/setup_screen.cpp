@@ -208,6 +208,8 @@ int32_t valued_places() {
 void show_setup_background() {
     // Without its picture the screen starts from black rather than from what was shown before.
     if (main_window.load_picture("multi.pcx", &main_palette, 10, 246) != vorlak::OK) main_window.clear(0);
+    // The screen before may have shown other colours (a battle's, after a network battle).
+    main_palette.apply();
 }
 
 void draw_setup_screen() {

@@ -47,7 +47,9 @@ void ribbon(int32_t x, int32_t y, int32_t level) {
 void show_battle_summary() {
     static const char* const titles[3] = {"Battle Summary", "R\xE9sum\xE9 de la bataille", "Status der Schlacht"};
     const char* art = network_mode != 0 ? "multi.pcx" : player_side == 1 ? "flags\\cbase.pcx" : "flags\\ubase.pcx";
-    page_background(art, 248);
+    // The flag bases keep their background in the key colour (10) for the hall of fame's
+    // sprites; as a page the background becomes the page colour.
+    if (page_background(art, 248) && network_mode == 0) main_window.replace_colour(10, 248);
     page_text_centred(12, titles[language_id >= 0 && language_id <= 2 ? language_id : 0], design(160), design(4), 0);
     int64_t total = 0;
     int32_t rating = 0;

@@ -1,6 +1,7 @@
 /** @file campaign_flow.cpp The battle start of the main menu, what follows a battle, and the campaign loop over scripts and scenario files. */
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_schedule.h"
@@ -81,8 +82,15 @@ void start_battle_and_follow() {
 
 void after_battle() {
     checkpoint("after_battle");
+    // A single battle goes on only when its report's "Continue" made it a campaign; left any
+    // other way (Esc, a tutorial, a loaded single battle) it ends at the menu.
+    if (!(battle_mode_flags & 0x10) && network_mode == 0) return;
     const int32_t by_winner = battle_winner == 0 ? 0 : battle_winner == 1 ? 1 : 2;
+    const int32_t fought = scenario_number;
     scenario_number = checked_next_scenario(campaign_next_scenario[by_winner]);
+    // The road of a campaign, battle by battle: what was fought, who won, what comes next.
+    harness_note(("campaign_step_" + std::to_string(checkpoint_count("after_battle"))).c_str(),
+                 std::to_string(fought) + " " + std::to_string(battle_winner) + " " + std::to_string(scenario_number));
     if (scenario_number == -1) return;
     if (scenario_number >= 90) {
         if (!quit_flag) {

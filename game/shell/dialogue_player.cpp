@@ -298,9 +298,8 @@ int32_t run_dialogue_script(const char* name) {
             run_command(run, line);
             break;
         case script_line_kind::next_numbers:
-            // Only a campaign goes on to another battle: a single battle's briefing (the same
-            // script) leaves the scenario's own numbers alone.
-            if (!(battle_mode_flags & 0x10)) break;
+            // A single battle's briefing sets them too: its report's "Continue" goes on from
+            // there as a campaign (after_battle keeps any other single battle at the menu).
             campaign_next_scenario[0] = checked_next_scenario(line.numbers[0]);
             campaign_next_scenario[1] = checked_next_scenario(line.numbers[1]);
             campaign_next_scenario[2] = checked_next_scenario(line.numbers[2]);

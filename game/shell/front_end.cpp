@@ -273,6 +273,9 @@ void run_front_end() {
         switch (row) {
         case MENU_SINGLE_BATTLE:
             reset_battle_tables();
+            // Its report's "Continue" may make it a campaign's first battle: it starts with
+            // an empty award list, as the campaign row does.
+            clear_award_list();
             if (!pick(-1, -1, -1, 0)) {
                 checkpoint("no_scenario");
                 continue;

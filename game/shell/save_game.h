@@ -56,6 +56,11 @@ constexpr int SAVE_TYPE_END = 6;
 /// selection, clocks, campaign numbers and difficulties of a save come from and go back
 /// to their own globals.
 struct saved_session_fields {
+    /// The award list starts empty (scenario byte 255 in each entry): zero bytes would read
+    /// as sixteen awards of scenario 0, and a battle would find no free entry for its own.
+    saved_session_fields() {
+        for (size_t i = 0; i < AWARD_LIST_BYTES; i += 8) award_list[i] = 255;
+    }
     char scenario_description[64] = {};
     int32_t battle_detail_option = 0;
     uint8_t award_list[AWARD_LIST_BYTES] = {};

@@ -36,6 +36,7 @@ void show_video_screen(const char* name) {
     film_completed = 0;
     const std::string path = std::string("video\\") + name + ".avi";
     if (!vorlak::locate_data_file(path.c_str())) return;
+    harness_note("film", name);
     checkpoint("film");
     wait_hundredths(60, 0);
     flush_input();

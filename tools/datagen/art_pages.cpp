@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "art_canvas.h"
+#include "art_noise.h"
 #include "art_palette.h"
 #include "rng.h"
 
@@ -24,6 +25,22 @@ canvas parchment(uint32_t seed) {
         }
     c.frame(6, 6, 788, 588, ramp_colour(art::ROAD, 0.25));
     c.frame(9, 9, 782, 582, ramp_colour(art::ROAD, 0.45));
+    return c;
+}
+
+/// A calm writing sheet for pages of text: fine mottling, browned edges and a ruled border.
+canvas writing_sheet(uint32_t seed) {
+    canvas c(800, 600, art::KEY_COLOUR);
+    rng r(seed);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const double edge = std::min(std::min(x, 799 - x), std::min(y, 599 - y)) / 50.0;
+            const double mottle = tiled_fbm(seed, x, y, 800, 8, 4) - 0.5;
+            double t = 0.8 + 0.22 * mottle + (r.next() % 100) / 1100.0 - (edge < 1 ? (1 - edge) * (1 - edge) * 0.4 : 0);
+            c.set(x, y, ramp_colour(art::CREAM, t));
+        }
+    c.frame(14, 14, 772, 572, ramp_colour(art::ROAD, 0.3));
+    c.frame(18, 18, 764, 564, ramp_colour(art::ROAD, 0.3));
     return c;
 }
 
@@ -77,7 +94,7 @@ bool write_page_art(const std::string& dir) {
         ok = ok && write(dir + (side == 0 ? "/COURIERUSA.PCX" : "/COURIERCSA.PCX"), courier);
     }
     // The help pages and the network screens write over a plain sheet in the battle's colours.
-    ok = ok && write(dir + "/multi.pcx", parchment(307));
+    ok = ok && write(dir + "/multi.pcx", writing_sheet(307));
     return ok && write(dir + "/tutorme.pcx", tutor());
 }
 

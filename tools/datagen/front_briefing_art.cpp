@@ -15,10 +15,14 @@ namespace datagen {
 
 namespace {
 
-const char* const SCENE_TITLES[5] = {"Skirmish at Sorrel Hill", "Meeting at Fenwick Rise", "The Assault on Tallow Ridge",
-                                     "The Battle of Marrowdale", "Fortunes of War"};
+/// Every scenario with a briefing script has its scene: the first campaign's five and the
+/// Cobble Knob campaign's three.
+constexpr int SCENES = 8;
+const char* const SCENE_TITLES[SCENES] = {"Skirmish at Sorrel Hill", "Meeting at Fenwick Rise", "The Assault on Tallow Ridge",
+                                          "The Battle of Marrowdale", "Fortunes of War", "The Cobble Knob Crossroads",
+                                          "The Storm of Quarry Hill", "The Assault on Gallow Ridge"};
 /// Start minute of each scenario: the light of its scene.
-const int SCENE_MINUTES[5] = {9 * 60, 14 * 60, 13 * 60, 8 * 60, 11 * 60};
+const int SCENE_MINUTES[SCENES] = {9 * 60, 14 * 60, 13 * 60, 8 * 60, 11 * 60, 9 * 60, 9 * 60, 9 * 60};
 
 bool save(const paint_canvas& c, const std::string& path, const std::string& preview, bool dither = true) {
     if (!write_front_pcx(c, path, dither)) {
@@ -63,7 +67,7 @@ paint_canvas scene(const battlefield& field, int side, int number) {
     paint_canvas c(800, 600);
     c.clear_to_key();
     const int fx = 140, fy = 80, fw = 520, fh = 330;
-    const int minute = SCENE_MINUTES[number % 5];
+    const int minute = SCENE_MINUTES[number % SCENES];
     const float day = minute < 7 * 60 || minute > 19 * 60 ? 0.15f : minute < 9 * 60 ? 0.7f : 1.0f;
     const colour sky_top = mix({12, 16, 40}, {90, 130, 200}, day), sky_low = mix({60, 40, 60}, {220, 200, 160}, day);
     rng r(900 + number * 7 + side);
@@ -115,7 +119,7 @@ paint_canvas scene(const battlefield& field, int side, int number) {
     c.frame(fx - 4, fy - 4, fw + 8, fh + 8, 4, {236, 200, 110});
     c.fill(250, 436, 300, 44, {40, 30, 20});
     c.frame(250, 436, 300, 44, 3, {200, 160, 70});
-    paint_text(c, SCENE_TITLES[number % 5], 400, 444, 22, {250, 226, 150}, true);
+    paint_text(c, SCENE_TITLES[number % SCENES], 400, 444, 22, {250, 226, 150}, true);
     return c;
 }
 
@@ -237,7 +241,7 @@ bool write_briefing_art(const battlefield& field, const std::string& dir, const 
     for (int side = 0; side < 2; ++side) {
         const char s = side ? 'c' : 'u';
         if (!save(tent(side), d + s + "scenbk.pcx", pv(std::string(1, s) + "scenbk"))) return false;
-        for (int n = 0; n < 5; ++n) {
+        for (int n = 0; n < SCENES; ++n) {
             char name[32];
             std::snprintf(name, sizeof name, "%csce%02d", s, n);
             if (!save(scene(field, side, n), d + name + ".pcx", pv(name))) return false;

@@ -19,6 +19,9 @@ class OrdersTest : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_battle_tables();
+        // Flat ground: the slots' better ground is only what a test raises itself.
+        clear_terrain();
+        interface_prefs = 0;
         clear_courier_log();
         post_message_line("");
         player_side = 0;

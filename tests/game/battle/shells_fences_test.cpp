@@ -64,6 +64,7 @@ TEST_F(shells, BurstsOnScreenQueueTheirFramesAndDrift) {
     vorlak::sprite frames[16];
     for (int i = 0; i < 16; ++i) ASSERT_EQ(frames[i].cut(&sheet, 10, 46 * i, 0, 46, 46, nullptr), 0);
     view_art.bursts = frames;
+    view_random.seed(VIEW_RANDOM_SEED);
     add_shell_effect(CENTRE_X - 3000, CENTRE_Y - 500, CENTRE_X, CENTRE_Y);
     shell_effect_record& s = shell_effect[0];
     while (s.remaining > 3) update_shell_effects(-1);
@@ -72,7 +73,9 @@ TEST_F(shells, BurstsOnScreenQueueTheirFramesAndDrift) {
     ASSERT_EQ(sprite_queue.count, 1);
     EXPECT_EQ(sprite_queue.sprite[sprite_queue.head], &frames[8]);
     EXPECT_GT(s.to_x, x_before) << "the smoke drifts on eastward with the flight";
+    clear_sprite_queue(false);
     update_shell_effects(-1);
+    ASSERT_EQ(sprite_queue.count, 1);
     EXPECT_EQ(sprite_queue.sprite[sprite_queue.head], &frames[9]);
 }
 

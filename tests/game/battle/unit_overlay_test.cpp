@@ -29,6 +29,7 @@ protected:
         selected_unit = -1;
         difficulty = 2;
         network_mode = 0;
+        local_player_index = 0;
         paused = 0;
         scenario_flags = 0;
         battle_mode_flags = 0;

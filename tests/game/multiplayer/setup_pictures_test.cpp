@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <vector>
 
 #include "fake_link.h"
 #include "game/model/scenario.h"
 #include "game/multiplayer/setup_state.h"
 #include "game/shell/front_end.h"
 #include "game/shell/program_fixture.h"
+#include "plat/screen.h"
 #include "support/screen_png.h"
 
 namespace {
@@ -56,6 +59,25 @@ TEST_F(setup_pictures_test, rows_of_the_players_with_the_own_row_framed) {
     EXPECT_GT(count(2, px(80), px(76), px(120), px(84)), 10);
     EXPECT_EQ(count(2, px(80), px(84), px(120), px(100)), 0);
     EXPECT_GT(count(249, px(80), px(84), px(120), px(100)), 10);
+}
+
+TEST_F(setup_pictures_test, the_picture_brings_its_colours_and_its_absence_leaves_black) {
+    network_battle_fixture f(2, 0);
+    // Another screen's colours and pixels before: all black colours, a grey screen.
+    std::vector<plat::rgb> black(236, plat::rgb{});
+    plat::set_screen_palette(10, 236, black.data());
+    main_window.clear(200);
+    draw_setup_screen();
+    present_screen();
+    plat::rgb shown{};
+    plat::get_screen_palette(main_window.get_pixel(400, 400), 1, &shown);
+    EXPECT_GT(shown.r + shown.g + shown.b, 450) << "the parchment shows in its own light colours";
+    // Without the picture: black, nothing of the screen before.
+    std::filesystem::remove("multi.pcx");
+    main_window.clear(200);
+    draw_setup_screen();
+    EXPECT_EQ(main_window.get_pixel(400, 400), 0);
+    EXPECT_EQ(count(200, 0, 0, 800, 600), 0);
 }
 
 TEST_F(setup_pictures_test, a_client_waits_with_the_waiting_text) {

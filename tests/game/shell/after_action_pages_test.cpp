@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "game/shell/shell_services.h"
 #include "program_fixture.h"
 #include "plat/screen.h"
+#include "vorlak/graphics/palette.h"
 
 namespace {
 
@@ -49,6 +51,17 @@ protected:
     }
     static void shot(const char* name) {
         plat::save_screen_bmp((std::string(MARRO_BINARY_DIR) + "/" + name + ".bmp").c_str());
+    }
+    /// How many pixels of a screen picture (24-bit, as the harness writes it) have the colour.
+    static int64_t pixels_of_colour(const std::string& bmp, const vorlak::palette_entry& c) {
+        const std::string bytes = read_file(bmp.c_str());
+        if (bytes.size() < 54 + 800 * 600 * 3) return -1;
+        int64_t n = 0;
+        for (size_t i = 54; i + 2 < bytes.size(); i += 3)
+            if (static_cast<uint8_t>(bytes[i]) == c.blue && static_cast<uint8_t>(bytes[i + 1]) == c.green &&
+                static_cast<uint8_t>(bytes[i + 2]) == c.red)
+                ++n;
+        return n;
     }
     static std::vector<int32_t> units_of(int32_t side) {
         std::vector<int32_t> slots;
@@ -222,9 +235,13 @@ TEST_F(AfterActionPages, SummaryTotalsTheCampaignAndPlaysItsEndFilm) {
     player_side = 0;
     scenario_number = 93;
     lowest_difficulty = 1;
-    harness_start_with_text(std::string("wait battle_summary\nshot ") + MARRO_BINARY_DIR + "/battle_summary.bmp\nkey SPACE\n");
+    // With the side's flag as its page: the flag's key-coloured background must not show.
+    std::filesystem::create_symlink(std::filesystem::path(MARRO_GAME_DIR) / "flags", dir_ / "flags");
+    const std::string picture = std::string(MARRO_BINARY_DIR) + "/battle_summary.bmp";
+    harness_start_with_text("wait battle_summary\nshot " + picture + "\nkey SPACE\n");
     show_battle_summary();
     harness_stop();
+    EXPECT_EQ(pixels_of_colour(picture, main_palette.entries()[10]), 0);
     EXPECT_EQ(campaign_score, 2147483647);
     EXPECT_EQ(summary_rating, 4);
     ASSERT_EQ(g_films.size(), 1u);

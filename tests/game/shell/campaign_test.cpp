@@ -3,7 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +14,7 @@
 #include "game/model/battle_tables.h"
 #include "game/shell/after_action.h"
 #include "game/shell/campaign_network.h"
+#include "game/shell/dialogue_script.h"
 #include "game/shell/front_end.h"
 #include "game/shell/report_rules.h"
 #include "game/shell/save_game.h"
@@ -25,28 +26,10 @@ namespace {
 std::vector<std::string> g_scripts, g_films;
 std::vector<int32_t> g_hall_scores;
 
-/// Stands in for the briefing player: of a script it takes only what steers the campaign,
-/// the ">" numbers and the "!" name, as a silent network run of the script does.
-int32_t steer_only(const char* name) {
+/// The briefing player itself, each script it is given recorded.
+int32_t play_script(const char* name) {
     g_scripts.emplace_back(name);
-    std::ifstream in(name);
-    if (!in) return 1;
-    std::string line, last;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty()) continue;
-        if (line[0] == '>') {
-            int a = -1, b = -1, c = -1;
-            std::sscanf(line.c_str() + 1, "%d,%d,%d", &a, &b, &c);
-            campaign_next_scenario[0] = a;
-            campaign_next_scenario[1] = b;
-            campaign_next_scenario[2] = c;
-        }
-        last = line;
-        if (line[0] == '!') break;
-    }
-    if (!last.empty() && last[0] == '!') std::snprintf(campaign_script_name, sizeof campaign_script_name, "%s", last.c_str() + 1);
-    return 0;
+    return run_dialogue_script(name);
 }
 
 class CampaignLoop : public main_window_test {
@@ -57,7 +40,10 @@ protected:
         g_scripts.clear();
         g_films.clear();
         g_hall_scores.clear();
-        shell_hook_table.run_dialogue_script = steer_only;
+        // The briefings draw their scenes, maps and portraits.
+        for (const char* folder : {"dialogs", "sounds", "flags"})
+            std::filesystem::create_symlink(std::filesystem::path(MARRO_GAME_DIR) / folder, dir_ / folder);
+        shell_hook_table.run_dialogue_script = play_script;
         shell_hook_table.show_video_screen = [](const char* name) { g_films.emplace_back(name); };
         shell_hook_table.hall_of_fame = [](int32_t score) { g_hall_scores.push_back(score); };
         for (int32_t& n : campaign_next_scenario) n = -1;

@@ -230,12 +230,15 @@ TEST_F(dialogue_run_test, a_missing_script_changes_nothing_and_hlg_falls_back_to
     EXPECT_EQ(scenario_number, 77);
 }
 
-TEST_F(dialogue_run_test, next_scenario_lines_count_only_in_a_campaign) {
+TEST_F(dialogue_run_test, a_single_battles_briefing_sets_the_next_scenarios_too) {
+    // Its report's "Continue" goes on from there as a campaign.
     write_script("u77.dlg", ">5,6,7\n!u78.dlg\n");
     network_mode = 1;
+    ASSERT_EQ(battle_mode_flags & 0x10, 0);
     EXPECT_EQ(run_dialogue_script("u77.dlg"), 0);
-    EXPECT_EQ(campaign_next_scenario[0], -1);
-    EXPECT_EQ(campaign_next_scenario[2], -1);
+    EXPECT_EQ(campaign_next_scenario[0], 5);
+    EXPECT_EQ(campaign_next_scenario[1], 6);
+    EXPECT_EQ(campaign_next_scenario[2], 7);
     EXPECT_STREQ(campaign_script_name, "u78.dlg");
 }
 

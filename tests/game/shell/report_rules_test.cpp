@@ -190,6 +190,16 @@ TEST(AwardList, EntriesRoundTripAndEmptyOnesAreFound) {
     EXPECT_EQ(read_award_entry(5).scenario, 255);
 }
 
+TEST(AwardList, AFreshSessionHoldsNoAwards) {
+    // The program's first battle, before any campaign emptied the list, writes entry 0 and
+    // finds no awards of scenario 0 that nobody won.
+    const saved_session_fields before = saved_session;
+    saved_session = saved_session_fields{};
+    EXPECT_EQ(first_empty_award_entry(), 0);
+    for (int i = 0; i < AWARD_ENTRIES; ++i) EXPECT_EQ(read_award_entry(i).scenario, 255) << i;
+    saved_session = before;
+}
+
 TEST(CampaignEnd, EndCodesGivePointsAndFilmsBySide) {
     struct end_case {
         int32_t code, side, points;

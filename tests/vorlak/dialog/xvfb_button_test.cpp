@@ -28,15 +28,9 @@ namespace {
 
 TEST_F(xvfb, a_click_on_a_text_button_reaches_its_parent) {
     const std::string title = "vorlak-xvfb-" + std::to_string(::getpid());
-    plat::display_options options;
-    options.title = title.c_str();
-    ASSERT_EQ(plat::init("sdl", options), 0);
-    ASSERT_STREQ(plat::backend_name(), "sdl");
-
-    vorlak::palette colours;
-    vorlak::font f;
-    ASSERT_EQ(f.create("Arial", 16, 0), vorlak::OK);
-    ASSERT_EQ(vorlak::vorlak_start(&colours, &f, 0), vorlak::OK);
+    sdl_library library;
+    ASSERT_NO_FATAL_FAILURE(library.start(title));
+    vorlak::font& f = library.font();
     {
         log_t log;
         panel parent(&log);
@@ -72,19 +66,12 @@ TEST_F(xvfb, a_click_on_a_text_button_reaches_its_parent) {
         b.destroy();
         parent.destroy();
     }
-    vorlak::vorlak_stop();
-    plat::shutdown();
 }
 
 TEST_F(xvfb, letters_typed_on_the_keyboard_reach_a_text_field) {
     const std::string title = "vorlak-xvfb-type-" + std::to_string(::getpid());
-    plat::display_options options;
-    options.title = title.c_str();
-    ASSERT_EQ(plat::init("sdl", options), 0);
-    vorlak::palette colours;
-    vorlak::font f;
-    ASSERT_EQ(f.create("Arial", 16, 0), vorlak::OK);
-    ASSERT_EQ(vorlak::vorlak_start(&colours, &f, 0), vorlak::OK);
+    sdl_library library;
+    ASSERT_NO_FATAL_FAILURE(library.start(title));
     {
         log_t log;
         panel parent(&log);
@@ -124,8 +111,6 @@ TEST_F(xvfb, letters_typed_on_the_keyboard_reach_a_text_field) {
         field.destroy();
         parent.destroy();
     }
-    vorlak::vorlak_stop();
-    plat::shutdown();
 }
 
 }  // namespace

@@ -86,13 +86,8 @@ int32_t drive_with_xdotool() {
 TEST_F(xvfb, an_edit_dialog_is_answered_by_typing_and_enter) {
     g_state = typing_state{};
     g_state.title = "vorlak-xvfb-edit-" + std::to_string(::getpid());
-    plat::display_options options;
-    options.title = g_state.title.c_str();
-    ASSERT_EQ(plat::init("sdl", options), 0);
-    vorlak::palette colours;
-    vorlak::font f;
-    ASSERT_EQ(f.create("Arial", 16, 0), vorlak::OK);
-    ASSERT_EQ(vorlak::vorlak_start(&colours, &f, 0), vorlak::OK);
+    sdl_library library;
+    ASSERT_NO_FATAL_FAILURE(library.start(g_state.title));
     {
         std::ofstream("XV.TXT", std::ios::binary) << "@Name\r\n@title=Commander\r\n^^Under which name will you "
                                                      "fight?\r\n@editbox\r\n@itemlist\r\nName\r\n@END\r\n";
@@ -109,8 +104,6 @@ TEST_F(xvfb, an_edit_dialog_is_answered_by_typing_and_enter) {
         d.reset();
         vorlak::set_text_param(0, "");
     }
-    vorlak::vorlak_stop();
-    plat::shutdown();
 }
 
 }  // namespace

@@ -11,6 +11,11 @@
 #include <filesystem>
 #include <string>
 
+#include "plat/backend.h"
+#include "vorlak/dialog/startup_library.h"
+#include "vorlak/graphics/font.h"
+#include "vorlak/graphics/palette.h"
+
 extern char** environ;
 
 namespace xvf {
@@ -124,6 +129,39 @@ inline std::string find_window(const std::string& title) {
     const std::string id = run_capture("timeout 15 xdotool search --sync --name '" + title + "' | head -n 1");
     return id.substr(0, id.find('\n'));
 }
+
+/// The library started on the SDL back end in a window named by the title, Arial 16 its
+/// font; stopped, and the back end shut down, when this goes out of scope (also after a
+/// failed start).
+class sdl_library {
+public:
+    sdl_library() = default;
+    sdl_library(const sdl_library&) = delete;
+    sdl_library& operator=(const sdl_library&) = delete;
+    ~sdl_library() {
+        if (library_) vorlak::vorlak_stop();
+        if (backend_) plat::shutdown();
+    }
+    /// Run it through ASSERT_NO_FATAL_FAILURE.
+    void start(const std::string& title) {
+        title_ = title;
+        plat::display_options options;
+        options.title = title_.c_str();
+        ASSERT_EQ(plat::init("sdl", options), 0);
+        backend_ = true;
+        ASSERT_STREQ(plat::backend_name(), "sdl");
+        ASSERT_EQ(font_.create("Arial", 16, 0), vorlak::OK);
+        ASSERT_EQ(vorlak::vorlak_start(&colours_, &font_, 0), vorlak::OK);
+        library_ = true;
+    }
+    vorlak::font& font() { return font_; }
+
+private:
+    std::string title_;
+    vorlak::palette colours_;
+    vorlak::font font_;
+    bool backend_ = false, library_ = false;
+};
 
 /// Moves the pointer to `at` (window coordinates) in the X window and clicks the left button
 /// there; the shell's status of xdotool (0 when it did).
