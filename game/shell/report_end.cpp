@@ -180,7 +180,7 @@ void fade_to_report_tint() {
     vorlak::palette tinted = main_palette;
     tint_palette(tinted, 140, 110, 50, 100, 0, 100);
     from.apply();
-    from.fade_to(&tinted, 10, 236, 20, 100 * 20);
+    from.fade_to(&tinted, 10, 236, 20, 100);  // twenty steps of 100 ms
     // The fade writes the screen's entries alone: applying the tinted palette records it as
     // the screen's, so that applying the battle palette afterwards is not taken as done.
     tinted.apply();

@@ -10,21 +10,19 @@
 # briefing picked by the winner, that battle, its report, the end code's summary and film, the
 # hall of fame with a typed name; then Esc in the menu.
 set -euo pipefail
+. "$(dirname "$0")/lib.sh"
 game=$(cd "$1" && pwd) out=$2
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/marro-campaign-XXXXXX")
-# KEEP_WORK=1 keeps the folder for a look after a failure.
-trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
-for f in "$game"/*; do
-  case "$(basename "$f")" in Marrowdale.INI|hiscore.dta) ;; *) ln -s "$f" "$work/" ;; esac
-done
+lib_init marro-campaign
+d=$work/game
+game_folder "$game" "$d"
+# Neither a hall of fame of the game folder's own nor the network runs' short battle belongs here.
+rm -f "$d/hiscore.dta" "$d/marro89.scn"
 # Difficulty 2 (bits 18-19), no battle tips (bit 9), the set marker (bit 31); Union side.
 printf "[Tolvane's Marrowdale]\r\nInterface Pref.=%d\r\nWindowed Mode=1\r\n" $(( (1 << 31 | 2 << 18 | 1 << 9) - (1 << 32) )) \
-  > "$work/Marrowdale.INI"
-cd "$work"
-
-fail() { echo "FAIL: $*"; echo "--- dump"; cat dump.txt 2>/dev/null || true; exit 1; }
+  > "$d/Marrowdale.INI"
+cd "$d"
 expect() { grep -Eq "$1" dump.txt || fail "dump lacks /$1/"; }
 
 # One battle's end: the report, its three awards, then "Continue", and the summary after it.
@@ -84,12 +82,9 @@ key SPACE
 wait main_menu
 key ESC
 SCRIPT
-set +e
-PLAT_BACKEND=null SDL_AUDIODRIVER=dummy MARRO_SCRIPT=script.txt MARRO_DUMP=dump.txt timeout 600 ./marrowdale
-rc=$?
-set -e
-cp dump.txt "$out/computer_campaign_dump.txt" 2>/dev/null || true
-[ "$rc" -eq 0 ] || fail "exit code $rc"
+start_game "$d" 600
+wait_games
+cp dump.txt "$out/computer_campaign_dump.txt"
 expect '^script done$'
 expect '^exit 0$'
 for c in 'briefing 2' 'battle_started 2' 'battle_report_end 2' 'evening 1' 'battle_summary 3' 'campaign_end 1' \

@@ -70,13 +70,13 @@ lobby_file() {
   printf "mode=%s\nsession=%s\nplayer=%s\nmax_players=4\n" "$2" "$3" "$4" > "$1/lobby.txt"
 }
 
-# battle_to_report_end: the script lines that run a network battle fast to its agreed end and
-# leave it through the report and its three awards.
+# battle_to_report_end [line ...]: the script lines that run a network battle fast to its
+# agreed end and leave it through the report and its three awards; the given lines come
+# right after the battle is set to its fastest speed.
 battle_to_report_end() {
+  printf "%s\n" "wait battle_started" "key PLUS" "key PLUS"
+  [ $# -eq 0 ] || printf "%s\n" "$@"
   cat <<'SCRIPT'
-wait battle_started
-key PLUS
-key PLUS
 wait network_end_agreed
 wait report_continue
 click 400 540

@@ -15,9 +15,11 @@
 #include "game/shell/after_action.h"
 #include "game/shell/front_end.h"
 #include "game/shell/report_rules.h"
+#include "game/shell/report_steps.h"
 #include "game/shell/save_game.h"
 #include "game/shell/shell_services.h"
 #include "program_fixture.h"
+#include "plat/clock.h"
 #include "plat/screen.h"
 #include "vorlak/graphics/palette.h"
 
@@ -224,6 +226,17 @@ TEST_F(AfterActionPages, EndReportChoicesDoWhatTheyName) {
         harness_stop();
     }
     quit_flag = 0;
+}
+
+TEST_F(AfterActionPages, TheEndReportsSepiaFadeTakesTwoSecondsAndItsPause) {
+    // Twenty steps of 100 ms, then 60 hundredths: the player waits under three seconds, not
+    // the forty a whole second per step would take.
+    const uint32_t before = plat::now_ms();
+    fade_to_report_tint();
+    const uint32_t took = plat::now_ms() - before;
+    EXPECT_GE(took, 2000u + 600u);
+    EXPECT_LT(took, 3000u);
+    main_palette.apply();
 }
 
 TEST_F(AfterActionPages, SummaryTotalsTheCampaignAndPlaysItsEndFilm) {
