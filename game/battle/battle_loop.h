@@ -49,6 +49,9 @@ struct battle_screen_hooks {
     int32_t (*chat_key)(int32_t character, int32_t key);
     /// Empties and closes the chat line as a battle begins. Absent: nothing.
     void (*close_chat)();
+    /// The overlay's open chat line at layout row `top`; the row below what it drew. Absent:
+    /// no chat line.
+    int32_t (*draw_chat_line)(int32_t top);
     /// Hides the running tutorial's window; 1 when it was on the screen. Absent: 0.
     int32_t (*hide_tutorial_window)();
     /// Shows the tutorial's window hidden by hide_tutorial_window again. Absent: nothing.

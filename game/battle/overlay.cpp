@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/battle/battle_loop.h"
 #include "game/battle/battle_services.h"
 #include "game/battle/command_bar.h"
 #include "game/battle/sound_names.h"
@@ -262,7 +263,8 @@ void draw_battle_overlay() {
     draw_unit_panel(side, selected_unit, 56, 228);
     vorlak::set_blit_scale(5, 4);
     update_command_bar();
-    const int top = overlay_input.menu_titles_shown ? 18 : 0;
+    int32_t top = overlay_input.menu_titles_shown ? 18 : 0;
+    if (battle_loop_calls.draw_chat_line) top = battle_loop_calls.draw_chat_line(top);
     draw_message_log(top);
     vorlak::set_blit_scale(1, 1);
     overlay_input.early_frame = 0;

@@ -123,6 +123,7 @@ void note_agreed_end() {
     harness_note("mp_players", std::to_string(players_at_start));
     harness_note("mp_local", std::to_string(local_player_index));
     harness_note("mp_custom_names", custom_names_in_battle());
+    harness_note("mp_last_chat", last_chat_text[0] ? last_chat_text : "none");
 }
 
 }  // namespace

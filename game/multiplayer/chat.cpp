@@ -45,15 +45,24 @@ void fill_design(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour) {
     main_window.fill_rect_xywh(scale_from_320(x), scale_from_320(y), scale_from_320(w), scale_from_320(h), colour);
 }
 
+/// The line in the battle: a white strip above the message lines at layout row `top`.
+void draw_battle_chat_line(int32_t top) {
+    char text[128];
+    std::snprintf(text, sizeof text, "%s%s: %s", vorlak::label_text(298), chat_to_all ? "(!)" : "", chat_line);
+    vorlak::surface& screen = *battle_screen;
+    screen.fill_rect_xywh(scale_from_320(59), scale_from_320(top), scale_from_320(202), scale_from_320(8), 255);
+    draw_design_text(screen, 9, text, 160, top + 1, 0, false, true);
+}
+
 void draw_chat_line() {
     // The set-up screen shows the line as it is typed as well, not only once typing pauses.
     if (!battle_screen && !setup_screen_active) return;
     char text[128];
     std::snprintf(text, sizeof text, "%s%s: %s", vorlak::label_text(298), chat_to_all ? "(!)" : "", chat_line);
     if (in_battle() && !replay_running()) {
-        if (single_before_end()) return;
-        fill_design(59, 224, 202, 8, 255);
-        draw_design_text(main_window, 9, text, 160, 224, 0, false, true);
+        if (single_before_end() || !battle_screen) return;
+        // Where the overlay keeps it between keys: the first message line's row.
+        draw_battle_chat_line(menu_bar_shown ? 18 : 0);
     } else {
         fill_design(0, 224, 320, 9, 255);
         draw_design_text(main_window, 9, text, 160, 225, 0, false, true);
@@ -175,6 +184,12 @@ int32_t chat_input_key(int32_t character) {
         if (next == 0 || quit_flag) return 255;
         character = next;
     }
+}
+
+int32_t draw_open_chat_line(int32_t top) {
+    if (!battle_screen || !chat_open || !network_game() || !in_battle()) return top;
+    draw_battle_chat_line(top);
+    return top + 8;
 }
 
 int32_t battle_chat_key(int32_t character, int32_t key) {

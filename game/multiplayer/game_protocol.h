@@ -80,6 +80,9 @@ extern int32_t shift_enter_seen;
 int32_t battle_chat_key(int32_t character, int32_t key);
 /// Empties and closes the chat line.
 void close_chat_line();
+/// The overlay's chat line: in a network battle while the line is open, drawn at layout row
+/// `top`; the row below it, or `top` when nothing was drawn.
+int32_t draw_open_chat_line(int32_t top);
 
 // ---- Waits ---------------------------------------------------------------------------------
 

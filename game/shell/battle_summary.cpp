@@ -42,6 +42,12 @@ void ribbon(int32_t x, int32_t y, int32_t level) {
     main_window.draw_flat_frame(&frame, 0);
 }
 
+/// Black text with a light shadow: the lines run over the flag's dark canton and stripes.
+int32_t lit_text(int32_t font, const char* text, int32_t x, int32_t y) {
+    page_text(font, text, x + 1, y + 1, 255);
+    return page_text(font, text, x, y, 0);
+}
+
 }  // namespace
 
 void show_battle_summary() {
@@ -60,9 +66,9 @@ void show_battle_summary() {
         total += e.score;
         if (e.scenario < 23) rating += e.level;
         ribbon(design(20), y, e.level);
-        page_text(9, label(verdict_label(e.level)).c_str(), design(40), y, 0);
+        lit_text(9, label(verdict_label(e.level)).c_str(), design(40), y);
         const std::string score = std::to_string(e.score);
-        page_text(9, score.c_str(), design(280) - page_text_width(9, score.c_str()), y, 0);
+        lit_text(9, score.c_str(), design(280) - page_text_width(9, score.c_str()), y);
         y += 20;
     }
     end_code_info end{};
@@ -76,9 +82,9 @@ void show_battle_summary() {
         }
         const int64_t bonus = static_cast<int64_t>(end.points) * (lowest_difficulty + 1);
         total += bonus;
-        page_text(8, verdict.c_str(), design(40), y, 0);
+        lit_text(8, verdict.c_str(), design(40), y);
         const std::string plus = "+" + std::to_string(bonus);
-        page_text(8, plus.c_str(), design(264), y, 0);
+        lit_text(8, plus.c_str(), design(264), y);
     }
     campaign_score = clamp_to_int32(total);
     summary_rating = rating;

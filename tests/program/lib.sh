@@ -39,15 +39,17 @@ short_scenario() {
   grep -q '^9:36,' "$2" || fail "the short scenario could not be made"
 }
 
-# game_folder <game directory> <folder> [scenario file]: links every file of the game but its
-# settings; the scenario file (the short one when none is given) becomes marro89.scn, the
-# battle a lobby offers as scenario 90.
+# game_folder <game directory> <folder> [scenario file|none]: links every file of the game but
+# its settings; the scenario file (the short one when none is given) becomes marro89.scn, the
+# battle a lobby offers as scenario 90; "none" adds no scenario.
 game_folder() {
   mkdir -p "$2"
   for f in "$1"/*; do
     [ "$(basename "$f")" = "Marrowdale.INI" ] || ln -s "$f" "$2/"
   done
-  if [ -n "${3:-}" ]; then
+  if [ "${3:-}" = none ]; then
+    return 0
+  elif [ -n "${3:-}" ]; then
     cp "$3" "$2/marro89.scn"
   else
     short_scenario "$1" "$2/marro89.scn"
@@ -70,13 +72,13 @@ lobby_file() {
   printf "mode=%s\nsession=%s\nplayer=%s\nmax_players=4\n" "$2" "$3" "$4" > "$1/lobby.txt"
 }
 
-# battle_to_report_end: the script lines that run a network battle fast to its agreed end and
-# leave it through the report and its three awards.
+# battle_to_report_end [line ...]: the script lines that run a network battle fast to its
+# agreed end and leave it through the report and its three awards; the given lines come
+# right after the battle is set to its fastest speed.
 battle_to_report_end() {
+  printf "%s\n" "wait battle_started" "key PLUS" "key PLUS"
+  [ $# -eq 0 ] || printf "%s\n" "$@"
   cat <<'SCRIPT'
-wait battle_started
-key PLUS
-key PLUS
 wait network_end_agreed
 wait report_continue
 click 400 540

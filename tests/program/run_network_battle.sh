@@ -4,7 +4,8 @@
 # join), each in a folder of its own. Every process must reach the agreed end and all dumps
 # must show the same agreed state, winner, level and points, with the clocks never more than
 # 3 ticks apart. The battle's scenario names two units; only the host reads it, so every
-# other machine must have the names from the host to deploy those units under them.
+# other machine must have the names from the host to deploy those units under them. Player 1
+# types a line to the others in the battle; player 0 must have heard it.
 #   run_network_battle.sh <game directory> <output folder> <players> <port base> [faults]
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -25,7 +26,10 @@ for i in $(seq 0 $((players - 1))); do
   lobby_file "$d" "$mode" "net test $port" "Player $i"
   # Ready once every player is there: each process sees every player join, itself included.
   { echo "wait setup_screen"; for _ in $(seq 1 "$players"); do echo "wait player_joined"; done; } > "$d/script.txt"
-  { echo "pause 300"; echo "click 250 200"; battle_to_report_end; } >> "$d/script.txt"
+  # Player 1 says something to the others in the battle, its line seen while typed.
+  chat=()
+  [ "$i" -eq 1 ] && chat=("key RETURN" "key H O L D" "pause 1500" "shot chat.bmp" "key RETURN")
+  { echo "pause 300"; echo "click 250 200"; battle_to_report_end "${chat[@]}"; } >> "$d/script.txt"
 done
 
 for i in $(seq 0 $((players - 1))); do
@@ -47,4 +51,9 @@ for i in $(seq 0 $((players - 1))); do
     fail "player $i holds the custom names $(value "$d" mp_custom_names)"
   cp "$d/dump.txt" "$out/net_${players}_p${i}${faults:+_faults}.txt"
 done
+# The chat line goes unacknowledged: under loss it may not arrive.
+if [ -z "$faults" ]; then
+  value "$work/p0" mp_last_chat | grep -q "Player 1.* hold$" || fail "player 0 did not hear player 1: $(value "$work/p0" mp_last_chat)"
+fi
+cp "$work/p1/chat.bmp" "$out/net_${players}_chat${faults:+_faults}.bmp" || fail "player 1's chat line was not seen"
 echo "network battle of $players agreed: $(value "$work/p0" mp_agreed) winner $(value "$work/p0" mp_winner) points $(value "$work/p0" mp_points)"

@@ -5,28 +5,14 @@
 # browser, joins it, and both meet on the set-up screen with two players, then leave it.
 #   run_session_browser.sh <game directory> <output folder> <port base>
 set -euo pipefail
+. "$(dirname "$0")/lib.sh"
 game=$1 out=$2 port=$3
 mkdir -p "$out"
-work=$(mktemp -d "${TMPDIR:-/tmp}/marro-browser-XXXXXX")
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  for d in "$work"/p*; do echo "--- $d"; cat "$d/dump.txt" 2>/dev/null || true; tail -n 20 "$d/err.txt" 2>/dev/null || true; done
-  exit 1
-}
+lib_init marro-browser
 
 for i in 0 1; do
-  d="$work/p$i"
-  mkdir -p "$d"
-  for f in "$game"/*; do
-    [ "$(basename "$f")" = "Marrowdale.INI" ] || ln -s "$f" "$d/"
-  done
-  printf "[Tolvane's Marrowdale]\r\nInterface Pref.=-2147483648\r\nWindowed Mode=1\r\nNet Name=Player %s\r\nNet Session=Browser %s\r\n" "$i" "$port" > "$d/Marrowdale.INI"
+  game_folder "$game" "$work/p$i" none
+  settings "$work/p$i" "Net Name=Player $i" "Net Session=Browser $port"
 done
 # The host: Multiplayer, the service, Create (names as kept), two players, the first
 # scenario, the Union; it leaves once the other player is there.
@@ -77,20 +63,13 @@ key ESC
 SCRIPT
 
 for i in 0 1; do
-  (cd "$work/p$i" && exec env PLAT_BACKEND=null SDL_AUDIODRIVER=dummy MARRO_NET_PORT_BASE="$port" MARRO_NET_PORT_COUNT=8 \
-     MARRO_SCRIPT=script.txt MARRO_DUMP=dump.txt timeout -k 5 200 "$work/p$i/marrowdale" > out.txt 2> err.txt) &
-  pids+=($!)
+  start_game "$work/p$i" 200 MARRO_NET_PORT_BASE="$port" MARRO_NET_PORT_COUNT=8
   sleep 1
 done
-rcs=0
-for p in "${pids[@]}"; do wait "$p" || rcs=$?; done
-pids=()
-[ "$rcs" -eq 0 ] || fail "a process ended with $rcs"
+wait_games
 
 for i in 0 1; do
-  for c in session_screen setup_connected setup_screen shutdown; do
-    grep -q "^checkpoint $c 1$" "$work/p$i/dump.txt" || fail "player $i did not pass $c"
-  done
+  passed "$work/p$i" session_screen setup_connected setup_screen shutdown
   grep -q "^checkpoint player_joined 2$" "$work/p$i/dump.txt" || fail "player $i did not see both players"
   grep -q "^script done$" "$work/p$i/dump.txt" || fail "player $i did not finish its script"
 done

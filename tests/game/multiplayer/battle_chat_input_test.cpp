@@ -70,6 +70,7 @@ unit_record& selected_regiment() {
 TEST_F(battle_chat_input, TheHooksAreInstalled) {
     EXPECT_EQ(battle_loop_calls.chat_key, battle_chat_key);
     EXPECT_EQ(battle_loop_calls.close_chat, close_chat_line);
+    EXPECT_EQ(battle_loop_calls.draw_chat_line, draw_open_chat_line);
 }
 
 TEST_F(battle_chat_input, SinglePlayEnterIsSwallowedAndShiftEnterTypesAChatWord) {
@@ -174,6 +175,39 @@ TEST_F(battle_chat_input, ANetworkChatWordIsPlainChat) {
     type("p");
     run_input();
     EXPECT_EQ(paused, 1);
+}
+
+TEST_F(battle_chat_input, TheOverlayShowsTheOpenLineOnlyInANetworkBattle) {
+    network_battle_fixture f(2, 0);
+    battle_mode_flags |= 0x20;
+    player_side = 0;
+    vorlak::surface* const saved_screen = battle_screen;
+    battle_screen = &main_window;
+    // A white strip 202 layout units wide at the given row, with dark text in it.
+    const auto strip_at = [](int32_t top) {
+        const int32_t y0 = top * 5 / 2, x0 = 59 * 5 / 2;
+        int32_t white = 0, dark = 0;
+        for (int32_t y = y0; y < y0 + 20; ++y)
+            for (int32_t x = x0; x < x0 + 505; ++x) {
+                const int32_t c = main_window.get_pixel(x, y);
+                white += c == 255;
+                dark += c == 0;
+            }
+        return white > 505 * 20 / 2 && dark > 20;
+    };
+    const struct {
+        bool network, open;
+        int32_t top, below;
+    } rows[] = {{true, true, 18, 26}, {true, true, 0, 8}, {true, false, 0, 0}, {false, true, 0, 0}};
+    for (const auto& r : rows) {
+        main_window.fill_rect_xywh(0, 0, 800, 120, 7);
+        network_mode = r.network ? 1 : 0;
+        chat_open = r.open ? 1 : 0;
+        std::snprintf(chat_line, sizeof chat_line, "%s", "hold the ridge");
+        EXPECT_EQ(battle_loop_calls.draw_chat_line(r.top), r.below) << r.network << r.open << r.top;
+        EXPECT_EQ(strip_at(r.top), r.below != r.top) << r.network << r.open << r.top;
+    }
+    battle_screen = saved_screen;
 }
 
 }  // namespace

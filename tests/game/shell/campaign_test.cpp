@@ -107,6 +107,24 @@ TEST_F(CampaignLoop, ComputerGeneralsPlayTheCampaignToItsEndAndTheHallOfFame) {
     EXPECT_EQ(first_empty_award_entry(), 0);  // emptied after the campaign
 }
 
+TEST_F(CampaignLoop, ASingleBattleLeftWithoutContinueStaysAtTheMenu) {
+    // Its briefing named the next battles, but only the report's "Continue" (which makes it
+    // a campaign) goes on; left by Esc it ends where it began.
+    player_side = 0;
+    battle_mode_flags = 0;
+    scenario_number = 5;
+    campaign_next_scenario[0] = 6;
+    campaign_next_scenario[1] = 7;
+    campaign_next_scenario[2] = 6;
+    battle_winner = 0;
+    harness_start_with_text("");
+    after_battle();
+    EXPECT_TRUE(g_scripts.empty());
+    EXPECT_EQ(checkpoint_count("battle_started"), 0);
+    EXPECT_EQ(scenario_number, 5);
+    for (int32_t& n : campaign_next_scenario) n = -1;
+}
+
 TEST_F(CampaignLoop, AMissingScriptEndsTheCampaign) {
     player_side = 1;
     std::snprintf(campaign_script_name, sizeof campaign_script_name, "c42.dlg");

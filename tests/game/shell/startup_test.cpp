@@ -93,6 +93,22 @@ TEST_F(startup_test, a_tutorial_never_writes_the_preferences) {
     EXPECT_EQ(read_file("Marrowdale.INI"), "[Tolvane's Marrowdale]\r\n" + settings);
 }
 
+TEST_F(startup_test, a_battle_at_the_easiest_level_shows_a_tip_about_a_unit_after_the_greeting) {
+    // Tips not switched off: after the greeting, the first situation a unit meets brings its
+    // tip onto the screen and the battle waits for the answer.
+    write_settings("Interface Pref.=-2147483648\r\nWindowed Mode=1\r\n");
+    EXPECT_EQ(run("wait main_menu\nkey 1\nwait scenario_picker\nkey RETURN\nwait side_choice\nkey U\nwait tip_shown\n"
+                  "key RETURN\nwait battle_started\nkey PLUS\nwait tip_shown\nkey RETURN\npause 300\nkey ESC\n"
+                  "wait quit_question\nkey Y\nwait main_menu\nkey ESC\n"),
+              0);
+    EXPECT_TRUE(harness_script_done());
+    EXPECT_EQ(checkpoint_count("tip_shown"), 2);
+    EXPECT_EQ(checkpoint_count("battle_ended"), 1);
+    // Answered without the box ticked: tips stay on.
+    const int32_t stored = plat::get_private_profile_int(SETTINGS_SECTION, "Interface Pref.", 0, SETTINGS_FILE);
+    EXPECT_EQ(stored & 0x200, 0);
+}
+
 int32_t g_clock_at_end = 0;
 
 TEST_F(startup_test, a_single_battle_runs_to_its_end_and_comes_back_to_the_menu) {
