@@ -49,17 +49,10 @@ int32_t silent_network_report(int32_t mode) {
     return r;
 }
 
-/// The connection's own dialogs (the service choice) keep the harness's script going.
-int32_t connect_dialog_idle() {
-    harness_service();
-    plat::sleep_ms(1);
-    return 1;
-}
-
 }  // namespace
 
 void install_multiplayer_pieces() {
-    if (vorlak::connect_idle() == nullptr) vorlak::set_connect_idle(connect_dialog_idle);
+    if (vorlak::connect_idle() == nullptr) vorlak::set_connect_idle(harness_dialog_idle);
     if (battle_hooks.show_battle_report == evaluate_battle_report) battle_hooks.show_battle_report = silent_network_report;
     if (!shell_hook_table.create_session) shell_hook_table.create_session = create_game_session;
     if (!shell_hook_table.close_session) shell_hook_table.close_session = close_session_hook;

@@ -25,13 +25,6 @@
 
 namespace {
 
-/// The modal loops of dialogs keep the harness's script going, so a scripted run answers them.
-int32_t dialog_idle() {
-    harness_service();
-    plat::sleep_ms(1);
-    return 1;
-}
-
 /// Picks the version text's place on the credits picture (800 x 600).
 constexpr int32_t VERSION_X = 400, VERSION_Y = 570;
 
@@ -119,5 +112,5 @@ void install_battle_dialogs() {
     if (!tip_dialog_hook) tip_dialog_hook = run_tip_dialog;
     if (!battle_menu_calls.show_text_page) battle_menu_calls.show_text_page = show_text_page;
     if (!battle_menu_calls.show_credits) battle_menu_calls.show_credits = show_credits;
-    vorlak::set_popup_idle(dialog_idle);
+    vorlak::set_popup_idle(harness_dialog_idle);
 }

@@ -15,6 +15,7 @@
 #include "plat/clock.h"
 #include "plat/input.h"
 #include "plat/screen.h"
+#include "vorlak/window/window_state.h"
 
 namespace {
 
@@ -239,6 +240,18 @@ void harness_service() {
     while (s.next < s.lines.size() && run_step()) {
     }
     s.in_service = false;
+}
+
+int32_t harness_dialog_idle() {
+    static uint32_t seen = 0;
+    const uint32_t begun = vorlak::modal_loops_begun();
+    if (begun != seen) {
+        seen = begun;
+        checkpoint("dialog_shown");
+    }
+    harness_service();
+    plat::sleep_ms(1);
+    return 1;
 }
 
 bool harness_script_done() { return state().next >= state().lines.size(); }

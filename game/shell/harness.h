@@ -35,6 +35,10 @@ int32_t checkpoint_count(const char* name);
 bool harness_start();
 /// Runs the script as far as it can go now; the message pumps call it.
 void harness_service();
+/// The idle step of the program's modal dialogs: keeps the script going and passes
+/// "dialog_shown" once for every dialog that begins, so a script waits for a dialog instead of
+/// guessing how long it takes to come up.
+int32_t harness_dialog_idle();
 /// Adds a "name value" line to the dump (later lines of the same name replace it).
 void harness_note(const char* name, const std::string& value);
 /// Writes the dump (checkpoints in their order with counts, notes, the exit code).

@@ -39,20 +39,22 @@ pause 300
 key ESC
 SCRIPT
   # Menu row 4 is Multiplayer; the service as offered; the host's battle, first in the
-  # browser's list, joined under the name kept in the settings. The service and name
-  # dialogs pass no checkpoint: the pauses give a loaded machine time to put them up.
+  # browser's list, joined under the name kept in the settings; each dialog is answered
+  # once it is up.
   settings "$client" "Net Name=Kicked"
   cat > "$client/script.txt" <<'SCRIPT'
 wait main_menu
 key 4
-pause 1500
+wait dialog_shown
+pause 100
 key RETURN
 wait session_screen
 wait sessions_listed
 pause 300
 click 100 56
 click 60 545
-pause 1500
+wait dialog_shown
+pause 100
 key RETURN
 wait setup_screen
 wait setup_left

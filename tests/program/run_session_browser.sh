@@ -19,13 +19,16 @@ done
 cat > "$work/p0/script.txt" <<'SCRIPT'
 wait main_menu
 key 4
-pause 500
+wait dialog_shown
+pause 100
 key RETURN
 wait session_screen
 click 170 545
-pause 500
+wait dialog_shown
+pause 100
 key RETURN
-pause 500
+wait dialog_shown
+pause 100
 key RETURN
 wait scenario_picker
 key RETURN
@@ -43,7 +46,8 @@ SCRIPT
 cat > "$work/p1/script.txt" <<'SCRIPT'
 wait main_menu
 key 4
-pause 500
+wait dialog_shown
+pause 100
 key RETURN
 wait session_screen
 wait sessions_listed
@@ -51,7 +55,8 @@ pause 300
 shot browser.bmp
 click 100 56
 click 60 545
-pause 500
+wait dialog_shown
+pause 100
 key RETURN
 wait setup_screen
 wait player_joined

@@ -20,6 +20,7 @@ struct module_state {
     window* key = nullptr;
     window* modal_stack[MODAL_STACK_DEPTH] = {};
     int32_t modal_count = 0;
+    uint32_t modal_loops = 0;
     plat::hwnd redirect = 0;
     int32_t last_key = 0;
     int32_t screen_width = 0;
@@ -79,6 +80,7 @@ window* modal_window() {
     return s.modal_count > 0 ? s.modal_stack[s.modal_count - 1] : nullptr;
 }
 int32_t modal_count() { return state().modal_count; }
+uint32_t modal_loops_begun() { return state().modal_loops; }
 window* modal_entry(int32_t i) {
     const module_state& s = state();
     return i >= 0 && i < s.modal_count ? s.modal_stack[i] : nullptr;
@@ -112,6 +114,7 @@ bool modal_push(window* w) {
     module_state& s = state();
     if (s.modal_count >= MODAL_STACK_DEPTH) return false;
     s.modal_stack[s.modal_count++] = w;
+    ++s.modal_loops;
     return true;
 }
 

@@ -38,6 +38,9 @@ window* key_window();
 /// The top of the modal stack, null when it is empty.
 window* modal_window();
 int32_t modal_count();
+/// Counts every modal loop begun, so a watcher can tell a new dialog from one it saw before
+/// (a dialog closing back to the one under it begins nothing).
+uint32_t modal_loops_begun();
 /// Entry i of the modal stack from the bottom, null out of range.
 window* modal_entry(int32_t i);
 /// The system window all mouse input goes to while a control is held; 0 for none.
