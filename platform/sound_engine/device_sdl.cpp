@@ -22,6 +22,10 @@ void capture_callback(void*, Uint8* stream, int len) {
 
 bool start_audio() {
     if (audio_started) return true;
+    // The engine is a guest in its host's process: SDL's audio start also starts its event
+    // part, which would turn a terminate or interrupt signal into a quit event that a host
+    // drawing without SDL never reads, and the process could no longer be stopped.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     audio_started = true;
     return true;
