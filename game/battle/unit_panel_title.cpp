@@ -47,8 +47,12 @@ void build_unit_title(int side, int slot, int language) {
     while (leader > 0 && unit_table[side][leader].kind != UNIT_COMMANDER) --leader;
     if (u.flags & 0x40000) add("(");
     if (commander) {
-        add_label(149);
-        add(" ");
+        // Our order of battle names carry their own rank; a title label is added only when the
+        // language's table holds one.
+        if (vorlak::label_text(149)[0] != '\0') {
+            add_label(149);
+            add(" ");
+        }
         if ((network_mode & 1) && u.owner_player != local_player_index && u.owner_player < MAX_PLAYERS) {
             add("'");
             add(player_table[u.owner_player].name);
@@ -74,7 +78,8 @@ void build_unit_title(int side, int slot, int language) {
     }
     if (!commander) add(" ");
     if (language == 1 && commander) add(u.id != 0 ? "Cmdt. de " : "Commandant ");
-    if (brigade && !battery) { if (commander) add_label(114); else add(" "); }
+    // The label reader trims its lines, so the blank between the level and "in command" is ours.
+    if (brigade && !battery) { if (commander) { add_label(114); if (language != 1) add(" "); } else add(" "); }
     else if (division) { add_label(57); add(" "); }
     else if (corps) { add_label(58); add(" "); }
     if (commander) {

@@ -1,5 +1,6 @@
 /** @file command_bar_test.cpp The command bar's buttons per unit and state, its centring and its clicks; the unit panel's choices. */
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "game/model/battle_tables.h"
 #include "game/model/units.h"
 #include "game/multiplayer/mp_services.h"
+#include "vorlak/core/labels.h"
+#include "vorlak/core/language.h"
 #include "vorlak/graphics/sprite.h"
 #include "vorlak/graphics/surface.h"
 #include "view_fixture.h"
@@ -334,6 +337,35 @@ TEST_F(command_bar, TitleLines) {
     }
     build_unit_title(0, -1, 0);
     EXPECT_STREQ(text_buffer, "");
+}
+
+TEST_F(command_bar, BrigadeCommandersTitleReadsInEveryLanguage) {
+    // With the game's own label tables: the name carries its rank once, and the level and the
+    // command wording stay apart.
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(MARRO_GAME_DIR);
+    const int cmd = create_unit(0, UNIT_COMMANDER, 17000, 25000, 40, 0x111, 0, 1);
+    std::snprintf(unit_table[0][cmd].name, 17, "%s", "Col. Harlow");
+    unit_table[0][cmd].quality = 4;
+    struct title_case {
+        int language;
+        const char* has;
+    } cases[] = {{0, "Brigade in command"}, {1, "Cmdt. de Brigade "}, {2, "Brigade f\xfchrt das Kommando"}};
+    for (const title_case& c : cases) {
+        vorlak::clear_labels();
+        vorlak::set_language(c.language);
+        ASSERT_EQ(vorlak::global_label_table().reserve(vorlak::LABEL_TABLE_START_SIZE), 0);
+        ASSERT_EQ(vorlak::load_labels(), 0);
+        build_unit_title(0, cmd, c.language);
+        const std::string title = text_buffer;
+        EXPECT_EQ(title.rfind("Col. Harlow ", 0), 0u) << title;
+        EXPECT_NE(title.find(c.has), std::string::npos) << title;
+        EXPECT_EQ(title.find("  "), std::string::npos) << title;
+    }
+    vorlak::clear_labels();
+    vorlak::global_label_table().release();
+    vorlak::set_language(0);
+    std::filesystem::current_path(old);
 }
 
 }  // namespace
