@@ -34,6 +34,12 @@ cd "$work"
 
 fail() { echo "FAIL: $*"; echo "--- dump"; cat dump.txt 2>/dev/null || true; exit 1; }
 expect() { grep -Eq "$1" dump.txt || fail "dump lacks /$1/"; }
+# run_headless <seconds>: plays script.txt under the null back end; anything but a clean exit fails.
+run_headless() {
+  local rc=0
+  PLAT_BACKEND=null SDL_AUDIODRIVER=dummy MARRO_SCRIPT=script.txt MARRO_DUMP=dump.txt timeout "$1" ./marrowdale || rc=$?
+  [ "$rc" -eq 0 ] || fail "exit code $rc"
+}
 
 if [ "$mode" = null ]; then
   cat > script.txt <<'SCRIPT'
@@ -78,11 +84,7 @@ wait battle_ended
 wait main_menu
 key ESC
 SCRIPT
-  set +e
-  PLAT_BACKEND=null SDL_AUDIODRIVER=dummy MARRO_SCRIPT=script.txt MARRO_DUMP=dump.txt timeout 600 ./marrowdale
-  rc=$?
-  set -e
-  [ "$rc" -eq 0 ] || fail "exit code $rc"
+  run_headless 600
   expect '^checkpoint main_menu 2$'
   expect '^checkpoint battle_started 1$'
   expect '^checkpoint battle_ended 1$'
@@ -142,11 +144,7 @@ key Y
 wait main_menu
 key ESC
 SCRIPT
-  set +e
-  PLAT_BACKEND=null SDL_AUDIODRIVER=dummy MARRO_SCRIPT=script.txt MARRO_DUMP=dump.txt timeout 300 ./marrowdale
-  rc=$?
-  set -e
-  [ "$rc" -eq 0 ] || fail "exit code $rc"
+  run_headless 300
   expect '^checkpoint side_choice 1$'
   expect '^checkpoint general_choice 1$'
   expect '^checkpoint options_screen 1$'
@@ -238,11 +236,7 @@ wait battle_ended
 wait main_menu
 key ESC
 SCRIPT
-  set +e
-  PLAT_BACKEND=null SDL_AUDIODRIVER=dummy MARRO_SCRIPT=script.txt MARRO_DUMP=dump.txt timeout 300 ./marrowdale
-  rc=$?
-  set -e
-  [ "$rc" -eq 0 ] || fail "exit code $rc"
+  run_headless 300
   field() { sed -n "s/^$1 .* $2=\([-0-9,]*\) .*/\1/p" dump.txt; }
   expect '^start slot=0 kind=0 .* formation=1 dest=-1,'
   # Tab leaves the commander for another unit; the click brings him back.
