@@ -4,6 +4,13 @@
 # Every game folder lies under $work and holds script.txt (the input script), dump.txt (the
 # exit dump), out.txt and err.txt.
 
+# take_ports <probe program>: sets $port to the first of eight consecutive UDP ports of
+# 127.0.0.1 that the system calls free (tests/program/free_ports.cpp), the range every
+# process of the run scans.
+take_ports() {
+  port=$("$1" 8) || fail "no free ports"
+}
+
 # lib_init <name>: makes $work, which goes at exit together with every process still running.
 lib_init() {
   work=$(mktemp -d "${TMPDIR:-/tmp}/$1-XXXXXX")
