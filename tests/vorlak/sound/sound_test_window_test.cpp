@@ -99,7 +99,7 @@ TEST_F(sound_window, strips_name_the_listed_sounds_and_a_second_open_changes_not
     make_sounds(3);
     ASSERT_EQ(vorlak::sound_test.open(nullptr), OK);
     pump();
-    const plat::hwnd first = sound_test.hwnd();
+    const plat::hwnd first = vorlak::sound_test.hwnd();
     EXPECT_STREQ(vorlak::sound_test.title(), "Kestrix Sound");
     EXPECT_EQ(vorlak::sound_test.rect()->left, SOUND_TEST_LEFT);
     EXPECT_EQ(vorlak::sound_test.rect()->bottom, SOUND_TEST_BOTTOM);
@@ -109,7 +109,7 @@ TEST_F(sound_window, strips_name_the_listed_sounds_and_a_second_open_changes_not
     EXPECT_EQ(vorlak::sound_test.strip(1).slider(PANEL_VOLUME).position(), 127);
     EXPECT_EQ(vorlak::sound_test.strip(1).slider(PANEL_PAN).position(), 0);
     EXPECT_EQ(vorlak::sound_test.open(nullptr), OK);
-    EXPECT_EQ(sound_test.hwnd(), first);
+    EXPECT_EQ(vorlak::sound_test.hwnd(), first);
     EXPECT_EQ(vorlak::sound_test.shown(), 3);
     EXPECT_TRUE(golden::save_screen_png(golden::screenshot_path("sound_test_window")));
 }
@@ -268,7 +268,7 @@ TEST_F(sound_window, a_window_that_cannot_be_made_is_named_in_a_library_box) {
     drawn_window never_created;
     EXPECT_EQ(vorlak::sound_test.open(&never_created), NOT_INITED);
     EXPECT_STREQ(plat::last_message_box_text(), "NOT_INITED     ");
-    EXPECT_EQ(sound_test.hwnd(), 0u);
+    EXPECT_EQ(vorlak::sound_test.hwnd(), 0u);
 }
 
 }  // namespace
