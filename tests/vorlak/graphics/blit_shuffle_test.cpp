@@ -96,9 +96,10 @@ TEST_F(BlitShuffle, BothRowFetchesDrawTheSamePixels) {
     struct ratio {
         int32_t n, d;
     };
-    // Shrinking (down to far below a quarter, where a group spans many pieces) and enlarging
+    // Unscaled (table lookups only), shrinking (down to far below a quarter, where a group
+    // spans many pieces) and enlarging
     // (up to four times, where block corners lie up to three columns left of a group).
-    const ratio ratios[] = {{1, 2}, {2, 3}, {7, 10}, {15, 16}, {1, 4}, {1, 7}, {3, 2}, {5, 2}, {4, 1}, {15, 4}, {17, 16}};
+    const ratio ratios[] = {{1, 1}, {1, 2}, {2, 3}, {7, 10}, {15, 16}, {1, 4}, {1, 7}, {3, 2}, {5, 2}, {4, 1}, {15, 4}, {17, 16}};
     const int32_t widths[] = {1, 3, 15, 16, 17, 31, 33, 47, 64, 65, 130};
     const blit_rule blit_rules[] = {KEYED, SHADOWED, SHADOW_ONLY, REMAPPED, BLENDED};
     // Where the draw lands in a 150 x 90 destination: inside, cut on each side, and with the
