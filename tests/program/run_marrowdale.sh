@@ -178,7 +178,10 @@ wait objectives_briefing
 pause 300
 key SPACE
 wait battle_started
-# All is shown (allowed in the first game minute), so that ending now is granted later.
+# Paused, all is shown (allowed in the first game minute) and stays shown while the battle
+# stands still, so that ending now is granted later.
+key P
+pause 200
 key SHIFT+M
 pause 400
 shot battle_start.bmp
@@ -249,6 +252,9 @@ SCRIPT
   [ -n "$at" ] && [ -n "$dest" ] || fail "no place or destination noted"
   # Up the screen is north here: the destination lies well to the north of him.
   (( ${dest#*,} < ${at#*,} - 500 )) || fail "the drag led from $at to $dest, not ahead"
+  # The engine played the calls: the battle line called by "b", the general's horse at the click.
+  expect '^effects (.*,)?battle line2\*[1-9]'
+  expect '^effects (.*,)?whinny\*[1-9]'
   expect '^tip rclick TIP[0-9]+$'
   expect '^checkpoint tip_shown 1$'
   expect '^checkpoint report_continue 1$'
