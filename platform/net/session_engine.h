@@ -107,7 +107,7 @@ private:
 
     // Sending.
     void transmit(const endpoint& to, std::vector<uint8_t>&& bytes);
-    std::vector<uint8_t> start_datagram(uint8_t kind);
+    std::vector<uint8_t> start_datagram(uint8_t kind, bool to_member = true);
     void send_control(peer& p, const std::vector<uint8_t>& body);
     void control_to_all(const std::vector<uint8_t>& body, uint32_t except);
     void flush_delayed(uint32_t now);

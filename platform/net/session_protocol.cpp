@@ -32,10 +32,12 @@ void net_set_log(net_log_sink sink) {
     g_log_sink = sink;
 }
 
-std::vector<uint8_t> session_engine::start_datagram(uint8_t kind) {
+std::vector<uint8_t> session_engine::start_datagram(uint8_t kind, bool to_member) {
+    // Our token goes only to members: never in enumeration traffic, a join request or a refusal.
+    const bool member_kind = kind != wire::ENUM_QUERY && kind != wire::ENUM_REPLY && kind != wire::JOIN_REQUEST;
     std::vector<uint8_t> b;
     b.reserve(64);
-    wire::writer(b).header(kind, own_id_, desc_.instance, own_token_);
+    wire::writer(b).header(kind, own_id_, desc_.instance, member_kind && to_member ? own_token_ : 0);
     return b;
 }
 
@@ -112,7 +114,7 @@ void session_engine::handle_other_version(const uint8_t* data, size_t size, uint
         b = wire::first_version_refusal(data, size, NET_BADVERSION);
         if (b.empty()) return;
     } else {
-        b = start_datagram(wire::JOIN_REPLY);
+        b = start_datagram(wire::JOIN_REPLY, false);
         wire::writer w(b);
         w.u32(0);
         w.u32(NET_BADVERSION);
@@ -245,7 +247,7 @@ void session_engine::handle_join_request(const wire::datagram& d, const endpoint
         id = next_id_++;
         token = new_token();
     }
-    std::vector<uint8_t> b = start_datagram(wire::JOIN_REPLY);
+    std::vector<uint8_t> b = start_datagram(wire::JOIN_REPLY, result == NET_OK);
     wire::writer w(b);
     w.u32(d.nonce);
     w.u32(result);
