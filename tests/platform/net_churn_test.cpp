@@ -25,15 +25,8 @@ TEST_F(churn, the_hosts_queues_stay_flat_and_a_member_that_never_acknowledges_is
     setenv("MARRO_NET_TIMEOUT_MS", "400", 1);
     setenv("MARRO_NET_KEEPALIVE_MS", "50", 1);
     setenv("MARRO_NET_JOIN_MS", "1000", 1);
-    auto host = plat::net_service::create(plat::NET_PROVIDER_LAN);
+    auto host = host_session(APP, "churn", 8);
     ASSERT_NE(host, nullptr);
-    plat::net_session_desc d;
-    d.application = APP;
-    d.max_players = 8;
-    d.name = "churn";
-    uint32_t hid = 0;
-    ASSERT_EQ(host->open_create(d), plat::NET_OK);
-    ASSERT_EQ(host->create_player("host", plat::NET_PLAYER_SERVER, &hid), plat::NET_OK);
     plat::net_session_desc desc;
     ASSERT_EQ(host->get_session_desc(desc), plat::NET_OK);
 

@@ -43,15 +43,8 @@ protected:
 };
 
 TEST_F(refusal_log, a_flood_of_forged_datagrams_is_counted_and_logged_once_a_second) {
-    auto host = plat::net_service::create(plat::NET_PROVIDER_LAN);
+    auto host = host_session(APP, "log", 4);
     ASSERT_NE(host, nullptr);
-    plat::net_session_desc d;
-    d.application = APP;
-    d.max_players = 4;
-    d.name = "log";
-    uint32_t hid = 0;
-    ASSERT_EQ(host->open_create(d), plat::NET_OK);
-    ASSERT_EQ(host->create_player("host", 0, &hid), plat::NET_OK);
     plat::net_session_desc desc;
     ASSERT_EQ(host->get_session_desc(desc), plat::NET_OK);
     raw_member member;

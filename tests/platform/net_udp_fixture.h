@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -123,6 +124,21 @@ bool eventually(F done, int ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return done();
+}
+
+/// A service hosting a session of `app` with its own player "host" (server flag); none when
+/// that fails.
+inline std::unique_ptr<plat::net_service> host_session(const plat::net_guid& app, const char* name, int32_t max_players) {
+    auto h = plat::net_service::create(plat::NET_PROVIDER_LAN);
+    if (!h) return nullptr;
+    plat::net_session_desc d;
+    d.application = app;
+    d.max_players = max_players;
+    d.name = name;
+    uint32_t id = 0;
+    if (h->open_create(d) != plat::NET_OK || h->create_player("host", plat::NET_PLAYER_SERVER, &id) != plat::NET_OK)
+        return nullptr;
+    return h;
 }
 
 /// A datagram of the current wire version from `sender` with `token`.

@@ -15,20 +15,7 @@ namespace wire = plat::wire;
 
 const plat::net_guid APP = {{9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5, 6}};
 
-class versions : public udp_session_test {
-protected:
-    std::unique_ptr<plat::net_service> host() {
-        auto h = plat::net_service::create(plat::NET_PROVIDER_LAN);
-        plat::net_session_desc d;
-        d.application = APP;
-        d.max_players = 4;
-        d.name = "versions";
-        uint32_t id = 0;
-        EXPECT_EQ(h->open_create(d), plat::NET_OK);
-        EXPECT_EQ(h->create_player("host", plat::NET_PLAYER_SERVER, &id), plat::NET_OK);
-        return h;
-    }
-};
+class versions : public udp_session_test {};
 
 // A joiner of the first layout (28-byte header, no token) asks to join.
 std::vector<uint8_t> first_version_join_request(const plat::net_guid& instance, uint32_t nonce) {
@@ -49,7 +36,8 @@ std::vector<uint8_t> first_version_join_request(const plat::net_guid& instance, 
 }
 
 TEST_F(versions, a_first_version_joiner_is_refused_in_its_own_layout) {
-    auto h = host();
+    auto h = host_session(APP, "versions", 4);
+    ASSERT_NE(h, nullptr);
     plat::net_session_desc desc;
     ASSERT_EQ(h->get_session_desc(desc), plat::NET_OK);
     raw_socket old;
@@ -130,7 +118,8 @@ TEST_F(versions, a_joiner_whose_host_answers_in_another_version_fails_at_once_wi
 }
 
 TEST_F(versions, the_enumeration_answer_carries_no_token_and_the_join_answer_does) {
-    auto h = host();
+    auto h = host_session(APP, "versions", 4);
+    ASSERT_NE(h, nullptr);
     plat::net_session_desc desc;
     ASSERT_EQ(h->get_session_desc(desc), plat::NET_OK);
     raw_socket asker;
