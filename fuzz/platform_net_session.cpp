@@ -234,7 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         const plat::net_queue_sizes q = target.queue_sizes();
         check(q.notices <= session_engine::NOTICE_LIMIT);
-        check(q.inbox <= session_engine::INBOX_LIMIT + session_engine::NOTICE_LIMIT);
+        check(q.inbox <= 4096 + session_engine::NOTICE_LIMIT);  // unread messages are kept up to 4096
         check(q.unacked <= session_engine::UNACKED_LIMIT * (q.players + 1));
         check(q.join_answers <= 64);
     }

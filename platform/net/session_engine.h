@@ -19,8 +19,6 @@ namespace plat {
 
 class session_engine {
 public:
-    /// Messages waiting for the caller, system notices apart.
-    static constexpr size_t INBOX_LIMIT = 4096;
     /// System notices waiting for the caller.
     static constexpr size_t NOTICE_LIMIT = 1024;
     /// Control messages one player may leave unacknowledged; he is dropped when he reaches it.
@@ -163,6 +161,7 @@ private:
     std::string own_name_;
     std::map<uint32_t, peer> peers_;
     std::map<uint32_t, group> groups_;
+    static constexpr size_t INBOX_LIMIT = 4096;  ///< messages kept unread before more are dropped
     std::deque<inbound> inbox_;
     std::vector<found_session> found_;
     uint32_t enum_nonce_ = 0;

@@ -15,6 +15,9 @@ constexpr uint32_t CONTROL_RESEND_MS = 100;
 constexpr size_t CONTROL_BURST = 16;
 constexpr uint32_t ANSWER_KEEP_MS = 10000;
 constexpr size_t ANSWER_LIMIT = 64;  // join answers kept for repeated requests
+}  // namespace
+
+namespace {
 constexpr uint32_t REJECT_LOG_MS = 1000;
 
 std::mutex g_log_lock;
