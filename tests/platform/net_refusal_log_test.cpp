@@ -15,7 +15,7 @@ namespace {
 using namespace udptest;
 namespace wire = plat::wire;
 
-const plat::net_guid APP = {{0x6c, 0x6f, 0x67, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}};
+const plat::net_guid REFUSAL_APP = {{0x6c, 0x6f, 0x67, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}};
 
 struct logged {
     std::chrono::steady_clock::time_point at;
@@ -43,12 +43,12 @@ protected:
 };
 
 TEST_F(refusal_log, a_flood_of_forged_datagrams_is_counted_and_logged_once_a_second) {
-    auto host = host_session(APP, "log", 4);
+    auto host = host_session(REFUSAL_APP, "log", 4);
     ASSERT_NE(host, nullptr);
     plat::net_session_desc desc;
     ASSERT_EQ(host->get_session_desc(desc), plat::NET_OK);
     raw_member member;
-    ASSERT_EQ(member.join(host->port(), desc.instance, APP), plat::NET_OK);
+    ASSERT_EQ(member.join(host->port(), desc.instance, REFUSAL_APP), plat::NET_OK);
 
     raw_socket stranger;
     uint64_t sent = 0;

@@ -13,7 +13,7 @@ namespace {
 using namespace udptest;
 namespace wire = plat::wire;
 
-const plat::net_guid APP = {{9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5, 6}};
+const plat::net_guid VERSION_APP = {{9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5, 6}};
 
 class versions : public udp_session_test {};
 
@@ -27,7 +27,7 @@ std::vector<uint8_t> first_version_join_request(const plat::net_guid& instance, 
     w.u16(0);
     w.u32(0);
     w.guid(instance);
-    w.guid(APP);
+    w.guid(VERSION_APP);
     w.u32(nonce);
     w.u32(0);
     w.text("");
@@ -36,7 +36,7 @@ std::vector<uint8_t> first_version_join_request(const plat::net_guid& instance, 
 }
 
 TEST_F(versions, a_first_version_joiner_is_refused_in_its_own_layout) {
-    auto h = host_session(APP, "versions", 4);
+    auto h = host_session(VERSION_APP, "versions", 4);
     ASSERT_NE(h, nullptr);
     plat::net_session_desc desc;
     ASSERT_EQ(h->get_session_desc(desc), plat::NET_OK);
@@ -105,7 +105,7 @@ TEST_F(versions, a_joiner_whose_host_answers_in_another_version_fails_at_once_wi
     });
     auto joiner = plat::net_service::create(plat::NET_PROVIDER_LAN);
     std::vector<plat::net_session_desc> found;
-    ASSERT_EQ(joiner->enum_sessions(APP, found), plat::NET_OK);
+    ASSERT_EQ(joiner->enum_sessions(VERSION_APP, found), plat::NET_OK);
     ASSERT_EQ(found.size(), 1u);
     ASSERT_EQ(joiner->open_join(found[0].instance, nullptr), plat::NET_OK);
     uint32_t id = 0;
@@ -118,14 +118,14 @@ TEST_F(versions, a_joiner_whose_host_answers_in_another_version_fails_at_once_wi
 }
 
 TEST_F(versions, the_enumeration_answer_carries_no_token_and_the_join_answer_does) {
-    auto h = host_session(APP, "versions", 4);
+    auto h = host_session(VERSION_APP, "versions", 4);
     ASSERT_NE(h, nullptr);
     plat::net_session_desc desc;
     ASSERT_EQ(h->get_session_desc(desc), plat::NET_OK);
     raw_socket asker;
     std::vector<uint8_t> q = datagram(wire::ENUM_QUERY, 0, {}, 0);
     wire::writer w(q);
-    w.guid(APP);
+    w.guid(VERSION_APP);
     w.u32(5);
     asker.send_to(h->port(), q);
     std::vector<uint8_t> in;
@@ -139,7 +139,7 @@ TEST_F(versions, the_enumeration_answer_carries_no_token_and_the_join_answer_doe
     EXPECT_EQ(d.players[0].token, 0u);
 
     raw_member m;
-    ASSERT_EQ(m.join(h->port(), desc.instance, APP), plat::NET_OK);
+    ASSERT_EQ(m.join(h->port(), desc.instance, VERSION_APP), plat::NET_OK);
     EXPECT_NE(m.token, 0u);
     EXPECT_NE(m.player(h->own_id()).token, 0u) << "a member learns the host's token";
     EXPECT_NE(m.player(h->own_id()).token, m.token);

@@ -19,7 +19,7 @@ using namespace vorlak;
 
 namespace {
 
-const uint8_t APP[16] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5, 6};
+const uint8_t ONLINE_APP[16] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5, 6};
 
 class online_service : public ::testing::Test {
 protected:
@@ -112,7 +112,7 @@ TEST_F(online_service, the_launcher_is_found_by_the_setting_or_beside_the_progra
 
 TEST_F(online_service, without_its_launcher_the_online_service_is_not_offered) {
     network n;
-    ASSERT_EQ(n.init(APP, 0, 8), OK);
+    ASSERT_EQ(n.init(ONLINE_APP, 0, 8), OK);
     const std::vector<std::string> plain = names(n);
     EXPECT_EQ(plain, std::vector<std::string>{"Local network (UDP)"});
     setenv(ONLINE_LAUNCHER_SETTING, (dir_ / "quenlo").c_str(), 1);  // named, but not there
@@ -123,7 +123,7 @@ TEST_F(online_service, without_its_launcher_the_online_service_is_not_offered) {
 TEST_F(online_service, choosing_it_starts_the_launcher_detached_and_answers_22) {
     setenv(ONLINE_LAUNCHER_SETTING, recording_launcher().c_str(), 1);
     network n;
-    ASSERT_EQ(n.init(APP, 0, 8), OK);
+    ASSERT_EQ(n.init(ONLINE_APP, 0, 8), OK);
     EXPECT_EQ(names(n), (std::vector<std::string>{"Local network (UDP)", ONLINE_SERVICE_NAME}));
     EXPECT_EQ(choose_online(n), NET_LAUNCHER_STARTED);
     const std::vector<std::string> lines = recorded();
@@ -150,7 +150,7 @@ TEST_F(online_service, a_launcher_that_cannot_be_started_gives_1) {
         SCOPED_TRACE(c.what);
         setenv(ONLINE_LAUNCHER_SETTING, launcher("quenlo", c.body, c.runnable).c_str(), 1);
         network n;
-        ASSERT_EQ(n.init(APP, 0, 8), OK);
+        ASSERT_EQ(n.init(ONLINE_APP, 0, 8), OK);
         EXPECT_EQ(choose_online(n), LIBERR_GENERAL);
         EXPECT_FALSE(std::filesystem::exists(dir_ / "ran.txt"));
         std::filesystem::remove(dir_ / "quenlo");
