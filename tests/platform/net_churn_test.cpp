@@ -12,7 +12,7 @@
 #include "net_udp_fixture.h"
 #include "platform/net/session_engine.h"
 
-namespace {
+namespace net_churn {
 
 using namespace udptest;
 namespace wire = plat::wire;
@@ -110,4 +110,4 @@ TEST_F(churn, the_hosts_queues_stay_flat_and_a_member_that_never_acknowledges_is
     EXPECT_LE(last.unacked, 4u);
 }
 
-}  // namespace
+}  // namespace net_churn

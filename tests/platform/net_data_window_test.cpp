@@ -7,7 +7,7 @@
 
 #include "platform/net/data_window.h"
 
-namespace {
+namespace net_data_window {
 
 using plat::data_window;
 
@@ -73,4 +73,4 @@ TEST(data_window, cycling_numbers_across_the_sign_boundary_are_each_taken_once) 
     EXPECT_EQ(taken, 550);
 }
 
-}  // namespace
+}  // namespace net_data_window

@@ -10,7 +10,7 @@
 
 #include "net_udp_fixture.h"
 
-namespace {
+namespace net_refusal_log {
 
 using namespace udptest;
 namespace wire = plat::wire;
@@ -76,4 +76,4 @@ TEST_F(refusal_log, a_flood_of_forged_datagrams_is_counted_and_logged_once_a_sec
     EXPECT_EQ(players[0].id, member.id);
 }
 
-}  // namespace
+}  // namespace net_refusal_log

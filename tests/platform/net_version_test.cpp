@@ -8,7 +8,7 @@
 
 #include "net_udp_fixture.h"
 
-namespace {
+namespace net_versions {
 
 using namespace udptest;
 namespace wire = plat::wire;
@@ -145,4 +145,4 @@ TEST_F(versions, the_enumeration_answer_carries_no_token_and_the_join_answer_doe
     EXPECT_NE(m.player(h->own_id()).token, m.token);
 }
 
-}  // namespace
+}  // namespace net_versions

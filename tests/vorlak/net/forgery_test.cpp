@@ -13,7 +13,7 @@
 #include "vorlak/net/envelope.h"
 #include "vorlak/net/network.h"
 
-namespace {
+namespace net_forgery {
 
 using namespace udptest;
 namespace wire = plat::wire;
@@ -253,4 +253,4 @@ TEST_F(forgery, strangers_and_replays_change_nothing_and_guaranteed_messages_arr
     EXPECT_EQ(server.host_id, hid);
 }
 
-}  // namespace
+}  // namespace net_forgery
