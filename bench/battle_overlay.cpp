@@ -8,7 +8,7 @@
 #include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
 #include "game/model/map_files.h"
-#include "tools/battle_runner/runner.h"
+#include "game/battle/battle_runner.h"
 #include "vorlak/graphics/surface.h"
 
 namespace {

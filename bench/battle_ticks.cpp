@@ -14,7 +14,7 @@
 #include "game/model/battle_tables.h"
 #include "game/model/map_files.h"
 #include "game/model/random_battle.h"
-#include "tools/battle_runner/runner.h"
+#include "game/battle/battle_runner.h"
 
 namespace {
 
