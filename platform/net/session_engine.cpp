@@ -11,7 +11,6 @@
 namespace plat {
 
 namespace {
-constexpr size_t INBOX_LIMIT = 4096;
 constexpr uint32_t JOIN_RETRY_MS = 250;
 }  // namespace
 

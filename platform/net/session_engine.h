@@ -136,6 +136,7 @@ private:
     std::string own_name_;
     std::map<uint32_t, peer> peers_;
     std::map<uint32_t, group> groups_;
+    static constexpr size_t INBOX_LIMIT = 4096;  ///< messages kept unread before more are dropped
     std::deque<inbound> inbox_;
     std::vector<found_session> found_;
     uint32_t enum_nonce_ = 0;

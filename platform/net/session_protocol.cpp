@@ -13,7 +13,6 @@ constexpr uint32_t CONTROL_RESEND_MS = 100;
 constexpr size_t CONTROL_BURST = 16;
 constexpr uint32_t ANSWER_KEEP_MS = 10000;
 constexpr size_t ANSWER_LIMIT = 64;  // join answers kept for repeated requests
-constexpr size_t INBOX_LIMIT = 4096;
 }  // namespace
 
 std::vector<uint8_t> session_engine::start_datagram(uint8_t kind) {

@@ -26,9 +26,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-for f in "$game"/*; do
-  [ "$(basename "$f")" = "Marrowdale.INI" ] || ln -s "$f" "$work/"
-done
+# Every file of the game linked at once, but its settings.
+ln -s "$game"/* "$work/"
+rm -f "$work/Marrowdale.INI"
 printf "[Tolvane's Marrowdale]\r\nInterface Pref.=-2147483648\r\nWindowed Mode=1\r\n" > "$work/Marrowdale.INI"
 cd "$work"
 
