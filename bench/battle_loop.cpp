@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "game/battle/battle_install.h"
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_schedule.h"
 #include "game/battle/sprite_queue.h"
@@ -12,10 +13,9 @@
 #include "game/model/battle_tables.h"
 #include "game/model/map_files.h"
 #include "game/model/scenario.h"
-#include "game/shell/front_end.h"
-#include "game/shell/game_fonts.h"
-#include "game/shell/input_record.h"
-#include "game/shell/main_window.h"
+#include "game/battle/game_fonts.h"
+#include "game/battle/input_record.h"
+#include "game/battle/main_window.h"
 #include "plat/backend.h"
 #include "plat/files.h"
 #include "vorlak/core/labels.h"
@@ -33,6 +33,7 @@ struct program_setup {
     bool ready = false;
     bool had_settings = false;
     program_setup() {
+        install_battle_calls();
         if (chdir(MARRO_GAME_DIR) != 0 || plat::init("null") != 0) return;
         had_settings = plat::file_exists("Marrowdale.INI");
         if (vorlak::vorlak_start(&main_palette, game_font(3), 0) != vorlak::OK || vorlak::load_labels() != 0) return;

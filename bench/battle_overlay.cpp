@@ -2,13 +2,14 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include "game/battle/battle_install.h"
 #include "game/battle/battle_schedule.h"
 #include "game/battle/unit_art.h"
 #include "game/battle/unit_overlay.h"
 #include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
 #include "game/model/map_files.h"
-#include "tools/battle_runner/runner.h"
+#include "game/battle/battle_runner.h"
 #include "vorlak/graphics/surface.h"
 
 namespace {
@@ -24,6 +25,7 @@ struct peak_setup {
     int32_t x = 17152, y = 25088;
 
     peak_setup() {
+        install_battle_calls();
         if (chdir(MARRO_GAME_DIR) != 0 || read_map_data() != 0) return;
         load_battle_art(0);
         screen.create(800, 600);

@@ -8,13 +8,14 @@
 #include <cstdio>
 #include <string>
 
+#include "game/battle/battle_install.h"
 #include "game/battle/battle_schedule.h"
 #include "game/battle/battle_services.h"
 #include "game/model/battle_code.h"
 #include "game/model/battle_tables.h"
 #include "game/model/map_files.h"
 #include "game/model/random_battle.h"
-#include "tools/battle_runner/runner.h"
+#include "game/battle/battle_runner.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ constexpr int32_t OPENING_TICKS = 64;
 constexpr double PACED_TICK_SECONDS = 0.160;
 
 bool enter_game_directory() {
+    // The battle screen answers the rules' sounds and shell flights, as in the game.
+    install_battle_calls();
     static const bool ok = chdir(MARRO_GAME_DIR) == 0;
     return ok;
 }

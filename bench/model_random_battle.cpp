@@ -9,7 +9,8 @@
 #include "game/model/posture.h"
 #include "game/model/random_battle.h"
 #include "game/model/units.h"
-#include "game/shell/shell_services.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 
 namespace {
 

@@ -3,7 +3,10 @@
 
 #include <chrono>
 
-#include "game/battle/battle_services.h"
+#include "game/model/battle_globals.h"
+#include "game/model/message_log.h"
+#include "game/model/model_hooks.h"
+#include "game/model/sound_names.h"
 #include "game/model/battle_tables.h"
 #include "game/model/movement.h"
 #include "game/model/simulation.h"

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "game/battle/battle_loop.h"
+#include "game/battle/battle_runner.h"
 #include "game/battle/battle_schedule.h"
 #include "game/model/battle_tables.h"
-#include "game/shell/harness.h"
-#include "game/shell/input_record.h"
+#include "game/battle/harness.h"
+#include "game/battle/input_record.h"
+#include "game/multiplayer/mp_install.h"
 #include "game/shell/startup.h"
-#include "tools/battle_runner/runner.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ void note_battle_state() {
 }  // namespace
 
 int main() {
+    install_game_layers();
     if (harness_start()) battle_loop_calls.after_pass = note_battle_state;
     const int result = win_main();
     harness_note("frames", std::to_string(frames_drawn));

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "game/battle/battle_services.h"
-#include "game/battle/battle_text.h"
+#include "game/model/battle_text.h"
 #include "game/model/battle_tables.h"
 #include "game/model/command_helpers.h"
 #include "game/model/deploy.h"

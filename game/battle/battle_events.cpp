@@ -6,7 +6,7 @@
 #include "game/battle/place_control.h"
 #include "game/model/battle_tables.h"
 #include "game/model/geometry.h"
-#include "game/multiplayer/mp_services.h"
+#include "game/model/players.h"
 
 namespace {
 

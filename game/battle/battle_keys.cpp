@@ -3,6 +3,7 @@
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_menus.h"
 #include "game/battle/battle_services.h"
+#include "game/battle/battle_shell_hooks.h"
 #include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
 #include "game/model/command_chain.h"
@@ -12,11 +13,12 @@
 #include "game/model/movement.h"
 #include "game/model/posture.h"
 #include "game/model/retreat.h"
-#include "game/multiplayer/game_protocol.h"
-#include "game/multiplayer/mp_services.h"
-#include "game/shell/front_end.h"
-#include "game/shell/input_record.h"
-#include "game/shell/shell_services.h"
+#include "game/model/players.h"
+#include "game/battle/confirm_quit.h"
+#include "game/battle/main_window.h"
+#include "game/battle/input_record.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 #include "plat/input.h"
 
 namespace {
@@ -170,7 +172,7 @@ void speed_up(int32_t wrap_to) {
     ++game_speed;
     if (game_speed > 2) game_speed = wrap_to >= 0 ? wrap_to : network() ? 2 : 3;
     paused = 0;
-    send_game_speed();
+    if (battle_shell_calls.send_game_speed) battle_shell_calls.send_game_speed();
 }
 
 void turn_view(int32_t eighths) { turn_view_animated(eighths); }
@@ -306,7 +308,7 @@ void dispatch_key(int32_t c, int32_t key, int32_t double_click) {
             game_speed = 0;
             if (!network()) paused = 1;
         }
-        send_game_speed();
+        if (battle_shell_calls.send_game_speed) battle_shell_calls.send_game_speed();
         return;
     }
     if (c >= '1' && c <= '9') { nth_commander(c - '0'); return; }

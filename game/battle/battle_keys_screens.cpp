@@ -3,13 +3,15 @@
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_menus.h"
 #include "game/battle/battle_services.h"
+#include "game/battle/battle_shell_hooks.h"
 #include "game/battle/screen_layout.h"
 #include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
-#include "game/shell/front_end.h"
-#include "game/shell/input_record.h"
-#include "game/shell/screen_hooks.h"
-#include "game/shell/shell_services.h"
+#include "game/battle/confirm_quit.h"
+#include "game/battle/main_window.h"
+#include "game/battle/input_record.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 #include "plat/clock.h"
 #include "plat/input.h"
 #include "vorlak/graphics/palette.h"
@@ -65,7 +67,7 @@ void page_key(int32_t k) {
     case 1: if (battle_menu_calls.run_order_of_battle) battle_menu_calls.run_order_of_battle(player_side); break;
     case 2: if (battle_menu_calls.show_courier_log) battle_menu_calls.show_courier_log(); break;
     case 3:
-        if (shell_hook_table.show_battle_summary) shell_hook_table.show_battle_summary();
+        if (battle_shell_calls.show_battle_summary) battle_shell_calls.show_battle_summary();
         reload_palette();
         break;
     case 4: if (battle_menu_calls.preferences_screen) battle_menu_calls.preferences_screen(); break;

@@ -7,6 +7,7 @@
 
 #include "game/battle/battle_input.h"
 #include "game/battle/battle_schedule.h"
+#include "game/battle/battle_shell_hooks.h"
 #include "game/battle/battle_verdict.h"
 #include "game/battle/popup_menu.h"
 #include "game/battle/unit_overlay.h"
@@ -16,13 +17,15 @@
 #include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
 #include "game/model/simulation.h"
-#include "game/shell/front_end.h"
-#include "game/shell/game_fonts.h"
-#include "game/shell/harness.h"
-#include "game/shell/input_record.h"
-#include "game/shell/main_window.h"
-#include "game/shell/settings.h"
-#include "game/shell/shell_services.h"
+#include "game/battle/confirm_quit.h"
+#include "game/battle/main_window.h"
+#include "game/battle/game_fonts.h"
+#include "game/battle/harness.h"
+#include "game/battle/input_record.h"
+#include "game/battle/main_window.h"
+#include "game/model/campaign_state.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 #include "plat/clock.h"
 #include "plat/input.h"
 #include "vorlak/core/labels.h"
@@ -165,7 +168,7 @@ void begin_battle() {
 }
 
 void end_battle() {
-    if (scenario_flags == 0) save_interface_prefs();
+    if (scenario_flags == 0 && battle_shell_calls.save_interface_prefs) battle_shell_calls.save_interface_prefs();
     if (battle_loop_calls.set_ambient_loop) battle_loop_calls.set_ambient_loop(-1);
     finish_battle_schedule();
     main_palette.stop_cycle(0);

@@ -9,19 +9,20 @@
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_schedule.h"
 #include "game/battle/battle_services.h"
+#include "game/battle/battle_shell_hooks.h"
 #include "game/battle/place_control.h"
 #include "game/battle/popup_menu.h"
 #include "game/battle/screen_layout.h"
-#include "game/battle/text_lookup.h"
+#include "game/model/text_lookup.h"
 #include "game/battle/unit_overlay.h"
 #include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
-#include "game/multiplayer/game_protocol.h"
-#include "game/shell/front_end.h"
-#include "game/shell/input_record.h"
-#include "game/shell/screen_hooks.h"
-#include "game/shell/settings.h"
-#include "game/shell/shell_services.h"
+#include "game/battle/confirm_quit.h"
+#include "game/battle/main_window.h"
+#include "game/battle/input_record.h"
+#include "game/model/campaign_state.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 #include "vorlak/core/labels.h"
 
 battle_menu_hooks battle_menu_calls{};
@@ -146,7 +147,7 @@ int32_t battle_menu_entry(int32_t menu, int32_t entry) {
             const int32_t choice = ask("GAMESPEED", 71, 19);
             if (choice <= 0) { paused = 1; break; }
             game_speed = choice - 1;
-            send_game_speed();
+            if (battle_shell_calls.send_game_speed) battle_shell_calls.send_game_speed();
             paused = 0;
             break;
         }
@@ -161,7 +162,7 @@ int32_t battle_menu_entry(int32_t menu, int32_t entry) {
             break;
         case 5:
             if (battle_menu_calls.preferences_screen) battle_menu_calls.preferences_screen();
-            if (scenario_flags == 0) save_interface_prefs();
+            if (scenario_flags == 0 && battle_shell_calls.save_interface_prefs) battle_shell_calls.save_interface_prefs();
             break;
         case 6: return end_battle_now();
         case 7: give_up_battle(); return 1;
@@ -189,12 +190,12 @@ int32_t battle_menu_entry(int32_t menu, int32_t entry) {
         case 0: if (battle_menu_calls.show_battle_report) battle_menu_calls.show_battle_report(0); break;
         case 1: if (battle_menu_calls.run_order_of_battle) battle_menu_calls.run_order_of_battle(player_side); break;
         case 2: if (battle_menu_calls.show_courier_log) battle_menu_calls.show_courier_log(); break;
-        case 3: if (shell_hook_table.show_battle_summary) shell_hook_table.show_battle_summary(); break;
+        case 3: if (battle_shell_calls.show_battle_summary) battle_shell_calls.show_battle_summary(); break;
         case 4:
             if (!battle_ended) play_sound(SOUND_NOSIR, 100, 0, 0, 0);
             else if (battle_menu_calls.overview_map_or_replay) battle_menu_calls.overview_map_or_replay(0, 1);
             break;
-        case 5: if (shell_hook_table.hall_of_fame) shell_hook_table.hall_of_fame(-1); break;
+        case 5: if (battle_shell_calls.hall_of_fame) battle_shell_calls.hall_of_fame(-1); break;
         default: break;
         }
         terrain_cache_key.x = -1;

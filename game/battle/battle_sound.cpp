@@ -4,14 +4,15 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/battle/service_recorder.h"
+#include "game/model/service_recorder.h"
 #include "game/battle/sound_objects_port.h"
 #include "game/battle/sound_port.h"
 #include "game/battle/view_random.h"
 #include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
 #include "game/model/geometry.h"
-#include "game/shell/shell_services.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 
 uint8_t sound_volume_percent[SOUND_EFFECT_COUNT];
 int32_t master_volume = 2;

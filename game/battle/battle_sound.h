@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "game/battle/battle_services.h"
-#include "game/battle/sound_names.h"
+#include "game/model/sound_names.h"
 
 /// Volume percent of each effect, read unsigned.
 extern uint8_t sound_volume_percent[SOUND_EFFECT_COUNT];

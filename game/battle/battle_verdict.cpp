@@ -5,10 +5,11 @@
 
 #include "game/battle/battle_schedule.h"
 #include "game/battle/battle_services.h"
-#include "game/battle/reserves.h"
+#include "game/model/reserves.h"
 #include "game/model/geometry.h"
-#include "game/multiplayer/mp_services.h"
-#include "game/shell/shell_services.h"
+#include "game/model/players.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 
 int32_t victory_state = -1;
 int32_t battle_winner = -1;

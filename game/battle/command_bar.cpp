@@ -2,13 +2,13 @@
 #include "game/battle/command_bar.h"
 
 #include "game/battle/battle_services.h"
-#include "game/battle/sound_names.h"
+#include "game/model/sound_names.h"
 #include "game/battle/command_bar_art.h"
 #include "game/battle/unit_overlay.h"
 #include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
 #include "game/model/command_helpers.h"
-#include "game/multiplayer/mp_services.h"
+#include "game/model/players.h"
 #include "vorlak/graphics/blit_scale.h"
 #include "vorlak/graphics/surface.h"
 

@@ -5,7 +5,8 @@
 #include "game/battle/view_random.h"
 #include "game/battle/view_state.h"
 #include "game/model/geometry.h"
-#include "game/shell/shell_services.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 #include "vorlak/graphics/surface.h"
 
 vorlak::random_generator* fence_random = &view_random;

@@ -3,11 +3,13 @@
 
 #include "game/battle/battle_schedule.h"
 #include "game/battle/battle_services.h"
-#include "game/battle/battle_text.h"
+#include "game/model/battle_text.h"
 #include "game/model/battle_tables.h"
 #include "game/model/geometry.h"
-#include "game/shell/input_record.h"
-#include "game/shell/shell_services.h"
+#include "game/battle/input_record.h"
+#include "game/battle/screen_layout.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 #include "vorlak/core/random.h"
 
 int32_t status_flags = 0;

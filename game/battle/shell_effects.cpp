@@ -1,6 +1,6 @@
 /** @file shell_effects.cpp Shell flights drawn between frames and their bursts. */
 #include "game/battle/battle_loop.h"
-#include "game/battle/service_recorder.h"
+#include "game/model/service_recorder.h"
 #include "game/battle/sprite_queue.h"
 #include "game/battle/view_art.h"
 #include "game/battle/view_random.h"

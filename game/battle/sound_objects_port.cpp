@@ -1,7 +1,7 @@
 /** @file sound_objects_port.cpp The battle's effects and loops as sound objects. */
 #include "game/battle/sound_objects_port.h"
 
-#include "game/battle/sound_names.h"
+#include "game/model/sound_names.h"
 #include "vorlak/sound/sound.h"
 
 namespace {

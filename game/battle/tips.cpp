@@ -9,10 +9,11 @@
 #include "game/battle/battle_services.h"
 #include "game/model/battle_tables.h"
 #include "game/battle/unit_panel.h"
-#include "game/shell/input_record.h"
-#include "game/shell/main_window.h"
-#include "game/shell/shell_services.h"
-#include "game/shell/zoom_box.h"
+#include "game/battle/input_record.h"
+#include "game/battle/main_window.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
+#include "game/battle/zoom_box.h"
 
 tip_schedule_fields tip_schedule{};
 int32_t (*tip_dialog_hook)(const char*, const char*, int32_t) = nullptr;

@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "game/battle/battle_services.h"
-#include "game/battle/sound_names.h"
+#include "game/model/sound_names.h"
 #include "game/battle/sprite_queue.h"
 #include "game/battle/unit_animation.h"
 #include "game/battle/unit_art.h"
@@ -17,8 +17,9 @@
 #include "game/model/command_chain.h"
 #include "game/model/command_helpers.h"
 #include "game/model/geometry.h"
-#include "game/multiplayer/mp_services.h"
-#include "game/shell/shell_services.h"
+#include "game/model/players.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 #include "game/model/battle_tables.h"
 #include "game/model/command_helpers.h"
 #include "game/model/geometry.h"
-#include "game/shell/shell_services.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 
 int next_figure_phase(int phase) {
     if (phase >= 0 && phase <= 5) return phase == 5 ? 0 : phase + 1;

@@ -6,7 +6,7 @@
 #include "game/battle/unit_overlay.h"
 #include "game/battle/unit_panel.h"
 #include "game/model/battle_tables.h"
-#include "game/multiplayer/mp_services.h"
+#include "game/model/players.h"
 #include "game/battle/view_state.h"
 #include "vorlak/core/labels.h"
 #include "vorlak/core/text_params.h"

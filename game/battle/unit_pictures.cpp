@@ -9,8 +9,9 @@
 #include "game/model/command_chain.h"
 #include "game/model/command_helpers.h"
 #include "game/model/geometry.h"
-#include "game/multiplayer/mp_services.h"
-#include "game/shell/shell_services.h"
+#include "game/model/players.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 #include "game/model/battle_tables.h"
 #include "game/model/command_helpers.h"
 #include "game/model/terrain.h"
-#include "game/shell/shell_services.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 
 namespace {
 

@@ -11,7 +11,8 @@
 #include "game/model/fire.h"
 #include "game/model/geometry.h"
 #include "game/model/terrain.h"
-#include "game/shell/shell_services.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 #include "vorlak/graphics/surface.h"
 
 vorlak::corner quad_points[4];

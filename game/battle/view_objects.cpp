@@ -8,7 +8,8 @@
 #include "game/model/battle_tables.h"
 #include "game/model/geometry.h"
 #include "game/model/terrain.h"
-#include "game/shell/shell_services.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 #include "vorlak/graphics/sprite.h"
 #include "vorlak/graphics/surface.h"
 

@@ -4,7 +4,8 @@
 #include "game/battle/view_state.h"
 #include "game/model/geometry.h"
 #include "game/model/terrain.h"
-#include "game/shell/shell_services.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 #include "vorlak/graphics/blit_scale.h"
 
 namespace {

@@ -1,7 +1,14 @@
 /** @file breaking.cpp Entrenching, the break test, wavering and holding, and the order of the second half of a regiment's decision. */
 #include "game/model/breaking.h"
 
-#include "game/battle/battle_services.h"
+#include "game/model/battle_globals.h"
+#include "game/model/clock_text.h"
+#include "game/model/message_log.h"
+#include "game/model/model_hooks.h"
+#include "game/model/orders.h"
+#include "game/model/reserves.h"
+#include "game/model/sound_names.h"
+#include "game/model/text_lookup.h"
 #include "game/model/brigade_reports.h"
 #include "game/model/cavalry_decisions.h"
 #include "game/model/command_helpers.h"

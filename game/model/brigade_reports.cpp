@@ -1,7 +1,14 @@
 /** @file brigade_reports.cpp The end of a regiment's decision: leaving the battle, the commander's counters, and the unit's own bookkeeping. */
 #include "game/model/brigade_reports.h"
 
-#include "game/battle/battle_services.h"
+#include "game/model/battle_globals.h"
+#include "game/model/clock_text.h"
+#include "game/model/message_log.h"
+#include "game/model/model_hooks.h"
+#include "game/model/orders.h"
+#include "game/model/reserves.h"
+#include "game/model/sound_names.h"
+#include "game/model/text_lookup.h"
 #include "game/model/command_helpers.h"
 #include "game/model/commander_decisions.h"
 #include "game/model/fire_detail.h"

@@ -1,13 +1,21 @@
 /** @file command_chain.cpp Finding a unit's commander and the nearest unit, and reporting a capture. */
 #include "game/model/command_chain.h"
 
-#include "game/battle/battle_services.h"
+#include "game/model/battle_globals.h"
+#include "game/model/clock_text.h"
+#include "game/model/message_log.h"
+#include "game/model/model_hooks.h"
+#include "game/model/orders.h"
+#include "game/model/reserves.h"
+#include "game/model/sound_names.h"
+#include "game/model/text_lookup.h"
 #include "game/model/battle_tables.h"
 #include "game/model/command_chain_text.h"
 #include "game/model/command_helpers.h"
 #include "game/model/geometry.h"
 #include "game/model/movement_detail.h"
-#include "game/shell/shell_services.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 
 int32_t nearest_unit_distance = 32767;
 
@@ -91,7 +99,7 @@ void report_unit_captured(int32_t side, int32_t slot) {
     const char* text = report_expand();
     post_message_line(text);
     add_courier_message(text, u.x, u.y);
-    play_sound(SOUND_REPORT, 100, 0, 0, 0);
+    model_calls::play_sound(SOUND_REPORT, 100, 0, 0, 0);
     u.flags |= 0x2000000u | 0x80000000u;
     u.formation = 3;
 }

@@ -1,7 +1,14 @@
 /** @file commander_decisions.cpp A commander's danger, hit and standing orders, and the frame of the computer's brigade plan. */
 #include "game/model/commander_decisions.h"
 
-#include "game/battle/battle_services.h"
+#include "game/model/battle_globals.h"
+#include "game/model/clock_text.h"
+#include "game/model/message_log.h"
+#include "game/model/model_hooks.h"
+#include "game/model/orders.h"
+#include "game/model/reserves.h"
+#include "game/model/sound_names.h"
+#include "game/model/text_lookup.h"
 #include "game/model/command_chain_text.h"
 #include "game/model/command_helpers.h"
 #include "game/model/commander_decisions_detail.h"
@@ -9,7 +16,8 @@
 #include "game/model/retreat.h"
 #include "game/model/survey_detail.h"
 #include "game/model/terrain.h"
-#include "game/shell/shell_services.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 
 using namespace decision_detail;
 
@@ -36,7 +44,7 @@ void report_hit(const decision_survey& s, const unit_record& u) {
     const char* text = report_expand();
     post_message_line(text);
     add_courier_message(text, s.side, s.slot);
-    play_sound(SOUND_REPORT, 100, 0, 0, 0);
+    model_calls::play_sound(SOUND_REPORT, 100, 0, 0, 0);
 }
 
 void danger(decision_survey& s, unit_record& u) {

@@ -1,7 +1,14 @@
 /** @file commander_decisions_attack.cpp The computer's attack plan for a brigade: objective, flank march, pressure from neighbours, direction and order. */
 #include <climits>
 
-#include "game/battle/battle_services.h"
+#include "game/model/battle_globals.h"
+#include "game/model/clock_text.h"
+#include "game/model/message_log.h"
+#include "game/model/model_hooks.h"
+#include "game/model/orders.h"
+#include "game/model/reserves.h"
+#include "game/model/sound_names.h"
+#include "game/model/text_lookup.h"
 #include "game/model/command_helpers.h"
 #include "game/model/commander_decisions.h"
 #include "game/model/commander_decisions_detail.h"

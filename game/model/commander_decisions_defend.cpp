@@ -1,12 +1,20 @@
 /** @file commander_decisions_defend.cpp The computer's defensive plan for a brigade, the smaller postures, and the withdrawal to low ground. */
-#include "game/battle/battle_services.h"
+#include "game/model/battle_globals.h"
+#include "game/model/clock_text.h"
+#include "game/model/message_log.h"
+#include "game/model/model_hooks.h"
+#include "game/model/orders.h"
+#include "game/model/reserves.h"
+#include "game/model/sound_names.h"
+#include "game/model/text_lookup.h"
 #include "game/model/command_helpers.h"
 #include "game/model/commander_decisions.h"
 #include "game/model/commander_decisions_detail.h"
 #include "game/model/position_search.h"
 #include "game/model/survey_detail.h"
 #include "game/model/terrain.h"
-#include "game/shell/shell_services.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 
 using namespace decision_detail;
 

@@ -6,7 +6,8 @@
 #include "game/model/geometry.h"
 #include "game/model/position_search.h"
 #include "game/model/posture.h"
-#include "game/shell/shell_services.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 
 namespace defence_detail {
 

@@ -13,7 +13,8 @@
 #include "game/model/position_search.h"
 #include "game/model/posture.h"
 #include "game/model/terrain.h"
-#include "game/shell/shell_services.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 
 defence_objective defence_objectives[MAX_DEFENCE_OBJECTIVES];
 int32_t defence_objective_count = 0;

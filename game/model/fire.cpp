@@ -1,7 +1,14 @@
 /** @file fire.cpp One fire event: flank angle, effective range, cover, losses, stress and breaking. */
 #include "game/model/fire.h"
 
-#include "game/battle/battle_services.h"
+#include "game/model/battle_globals.h"
+#include "game/model/clock_text.h"
+#include "game/model/message_log.h"
+#include "game/model/model_hooks.h"
+#include "game/model/orders.h"
+#include "game/model/reserves.h"
+#include "game/model/sound_names.h"
+#include "game/model/text_lookup.h"
 #include "game/model/battle_tables.h"
 #include "game/model/command_chain.h"
 #include "game/model/command_chain_text.h"
@@ -11,8 +18,9 @@
 #include "game/model/movement_detail.h"
 #include "game/model/retreat.h"
 #include "game/model/terrain.h"
-#include "game/multiplayer/mp_services.h"
-#include "game/shell/shell_services.h"
+#include "game/model/players.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 #include "vorlak/core/random.h"
 
 using namespace movement_detail;
@@ -103,7 +111,7 @@ void report_break(int32_t target_side, int32_t target_slot) {
     post_message_line(text);
     add_courier_message(text, target_side, target_slot);
     jump_point = map_point{t.x, t.y};
-    if (target_slot == selected_unit) select_ambient_loop();
+    if (target_slot == selected_unit) model_calls::select_ambient_loop();
 }
 
 }  // namespace
@@ -138,7 +146,7 @@ void resolve_fire(int32_t shooter_side, int32_t shooter_slot, int32_t target_sid
     if (!battery) {
         set_fire_tips(s, t, a, es, et, range, type);
     } else {
-        add_shell_effect(s.x, s.y, t.x, t.y);
+        model_calls::add_shell_effect(s.x, s.y, t.x, t.y);
     }
     if (vorlak::random_range(0, 2) != 0) return;
 
@@ -228,7 +236,7 @@ void resolve_fire(int32_t shooter_side, int32_t shooter_slot, int32_t target_sid
             show_context_tip(shooter_side, shooter_slot, 0x4000);
         }
         if (!was_broken) {
-            play_sound_at_view(s.x, s.y, shooter_side == 0 ? SOUND_HURRAH : SOUND_YEEHAW,
+            model_calls::play_sound_at(s.x, s.y, shooter_side == 0 ? SOUND_HURRAH : SOUND_YEEHAW,
                                vorlak::random_range(0, 40) - 20, 0);
         }
         t.formation = BROKEN;
@@ -246,11 +254,11 @@ void resolve_fire(int32_t shooter_side, int32_t shooter_slot, int32_t target_sid
         fall_back(target_side, target_slot);
     }
     if ((human_side_mask & (1 << target_side)) && target_slot == selected_unit && !battery) {
-        play_sound_at_view(t.x, t.y, SOUND_RICOCH_1, vorlak::random_range(0, 100) - 50, 0);
+        model_calls::play_sound_at(t.x, t.y, SOUND_RICOCH_1, vorlak::random_range(0, 100) - 50, 0);
     }
     if ((human_side_mask & (1 << shooter_side)) && shooter_slot == selected_unit) {
         if (vorlak::random_range(0, 3) == 0 && battery) {
-            play_sound_at_view(s.x, s.y, SOUND_FIRE1, vorlak::random_range(0, 40) - 20, 0);
+            model_calls::play_sound_at(s.x, s.y, SOUND_FIRE1, vorlak::random_range(0, 40) - 20, 0);
         }
     }
 }

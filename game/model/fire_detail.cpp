@@ -2,7 +2,7 @@
 #include "game/model/fire_detail.h"
 
 #include "game/model/geometry.h"
-#include "game/multiplayer/mp_services.h"
+#include "game/model/players.h"
 
 namespace fire_detail {
 

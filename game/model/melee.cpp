@@ -3,7 +3,14 @@
 
 #include <cstring>
 
-#include "game/battle/battle_services.h"
+#include "game/model/battle_globals.h"
+#include "game/model/clock_text.h"
+#include "game/model/message_log.h"
+#include "game/model/model_hooks.h"
+#include "game/model/orders.h"
+#include "game/model/reserves.h"
+#include "game/model/sound_names.h"
+#include "game/model/text_lookup.h"
 #include "game/model/battle_tables.h"
 #include "game/model/command_chain.h"
 #include "game/model/command_chain_text.h"
@@ -14,8 +21,9 @@
 #include "game/model/movement_detail.h"
 #include "game/model/terrain.h"
 #include "game/model/units.h"
-#include "game/multiplayer/mp_services.h"
-#include "game/shell/shell_services.h"
+#include "game/model/players.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 #include "vorlak/core/random.h"
 
 using namespace movement_detail;
@@ -96,7 +104,7 @@ void report_loser(int32_t l_side, int32_t l_slot, bool attacker_won) {
     post_message_line(text);
     add_courier_message(text, l.x, l.y);
     jump_point = map_point{l.x, l.y};
-    if (l_slot == selected_unit) select_ambient_loop();
+    if (l_slot == selected_unit) model_calls::select_ambient_loop();
 }
 
 // The fight for a battery is decided: the loser falls back, both lose men.
@@ -107,7 +115,7 @@ void decide_fight(int32_t w_side, int32_t w_slot, int32_t l_side, int32_t l_slot
     const bool loser_broken = l.formation == BROKEN;
     if ((human_side_mask & (1 << l_side)) && !loser_broken) report_loser(l_side, l_slot, attacker_won);
     if (!loser_broken) {
-        play_sound_at_view(w.x, w.y, w_side == 0 ? SOUND_HURRAH : SOUND_YEEHAW,
+        model_calls::play_sound_at(w.x, w.y, w_side == 0 ? SOUND_HURRAH : SOUND_YEEHAW,
                            vorlak::random_range(0, 40) - 20, 0);
     }
     const bool charging = (l.flags & CHARGING) != 0;
@@ -156,7 +164,7 @@ void capture_guns(int32_t a_side, int32_t a_slot, int32_t d_side, int32_t d_slot
     }
     // With no free slot the guns are lost to both sides and the crew stays with its regiment.
 
-    play_sound(a_side == player_side ? SOUND_WEVE_TAKEN_THEIR_GUNS : SOUND_THEYVE_CAPTURED_OUR_GUNS,
+    model_calls::play_sound(a_side == player_side ? SOUND_WEVE_TAKEN_THEIR_GUNS : SOUND_THEYVE_CAPTURED_OUR_GUNS,
                100, 0, 0, 0);
     report_set_name_param(d);
     text_buffer[0] = '\0';
@@ -217,6 +225,6 @@ int32_t resolve_melee(int32_t a_side, int32_t a_slot, int32_t d_side, int32_t d_
     } else {
         decide_fight(d_side, d_slot, a_side, a_slot, false, men_total);
     }
-    if (network_mode != 0) send_unit_update(d_side, d_slot, 0, 0);
+    if (network_mode != 0) model_calls::send_unit_update(d_side, d_slot, 0, 0);
     return 0;
 }

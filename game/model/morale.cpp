@@ -6,7 +6,7 @@
 #include "game/model/fire_detail.h"
 #include "game/model/survey_detail.h"
 #include "game/model/terrain.h"
-#include "game/multiplayer/mp_services.h"
+#include "game/model/players.h"
 
 using namespace decision_detail;
 

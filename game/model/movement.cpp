@@ -6,7 +6,7 @@
 #include "game/model/movement_detail.h"
 #include "game/model/terrain.h"
 #include "game/model/units.h"
-#include "game/multiplayer/mp_services.h"
+#include "game/model/players.h"
 
 using namespace movement_detail;
 

@@ -1,7 +1,14 @@
 /** @file position_search.cpp High ground, low ground, the best cell of the threat grid, and setting a unit down. */
 #include "game/model/position_search.h"
 
-#include "game/battle/battle_services.h"
+#include "game/model/battle_globals.h"
+#include "game/model/clock_text.h"
+#include "game/model/message_log.h"
+#include "game/model/model_hooks.h"
+#include "game/model/orders.h"
+#include "game/model/reserves.h"
+#include "game/model/sound_names.h"
+#include "game/model/text_lookup.h"
 #include "game/model/battle_tables.h"
 #include "game/model/geometry.h"
 #include "game/model/movement_detail.h"

@@ -1,12 +1,20 @@
 /** @file rally.cpp Broken units and prisoners on the run, and rallying. */
 #include "game/model/rally.h"
 
-#include "game/battle/battle_services.h"
+#include "game/model/battle_globals.h"
+#include "game/model/clock_text.h"
+#include "game/model/message_log.h"
+#include "game/model/model_hooks.h"
+#include "game/model/orders.h"
+#include "game/model/reserves.h"
+#include "game/model/sound_names.h"
+#include "game/model/text_lookup.h"
 #include "game/model/command_chain.h"
 #include "game/model/command_chain_text.h"
 #include "game/model/retreat.h"
 #include "game/model/survey_detail.h"
-#include "game/shell/shell_services.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 
 using namespace decision_detail;
 
@@ -25,7 +33,7 @@ void report_rally(const decision_survey& s, const unit_record& u) {
     post_message_line(text);
     add_courier_message(text, s.side, s.slot);
     set_jump_point(s.side, s.slot);
-    play_sound_at_view(u.x, u.y, 30, random_below_n(40) - 20, 0);
+    model_calls::play_sound_at(u.x, u.y, 30, random_below_n(40) - 20, 0);
 }
 
 }  // namespace

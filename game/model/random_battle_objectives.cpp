@@ -3,14 +3,22 @@
 #include <cstring>
 #include <utility>
 
-#include "game/battle/battle_services.h"
+#include "game/model/battle_globals.h"
+#include "game/model/clock_text.h"
+#include "game/model/message_log.h"
+#include "game/model/model_hooks.h"
+#include "game/model/orders.h"
+#include "game/model/reserves.h"
+#include "game/model/sound_names.h"
+#include "game/model/text_lookup.h"
 #include "game/model/battle_code.h"
 #include "game/model/deploy.h"
 #include "game/model/geometry.h"
 #include "game/model/random_battle.h"
 #include "game/model/random_battle_detail.h"
 #include "game/model/terrain.h"
-#include "game/shell/shell_services.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 #include "vorlak/core/labels.h"
 #include "vorlak/core/random.h"
 #include "vorlak/core/text_params.h"
@@ -279,7 +287,7 @@ bool settle_objectives(battle_plan& plan, int32_t kind_mask, int32_t direction_m
     // The generator is slow enough on a small machine to show that it works.
     char progress[300];
     std::snprintf(progress, sizeof progress, "%s...", vorlak::label_text(LABEL_RANDOM_PROGRESS));
-    draw_text_centred(progress, scale_from_320(160), scale_from_320(176), (plan.attempts & 1) ? 255 : 0);
+    model_calls::show_generator_progress(progress, (plan.attempts & 1) ? 255 : 0);
 
     const uint32_t octant = (plan.axis + 0x10000000u) >> 29;
     if (!(kind_mask & (1 << plan.kind)) || !(direction_mask & (1 << octant))) return false;

@@ -3,7 +3,14 @@
 
 #include <climits>
 
-#include "game/battle/battle_services.h"
+#include "game/model/battle_globals.h"
+#include "game/model/clock_text.h"
+#include "game/model/message_log.h"
+#include "game/model/model_hooks.h"
+#include "game/model/orders.h"
+#include "game/model/reserves.h"
+#include "game/model/sound_names.h"
+#include "game/model/text_lookup.h"
 #include "game/model/battery_decisions.h"
 #include "game/model/commander_decisions.h"
 #include "game/model/melee.h"

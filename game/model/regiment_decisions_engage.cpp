@@ -1,5 +1,12 @@
 /** @file regiment_decisions_engage.cpp Regiments and cavalry engaging: halting to fight, skirmishers, flanking, attack moves and charges. */
-#include "game/battle/battle_services.h"
+#include "game/model/battle_globals.h"
+#include "game/model/clock_text.h"
+#include "game/model/message_log.h"
+#include "game/model/model_hooks.h"
+#include "game/model/orders.h"
+#include "game/model/reserves.h"
+#include "game/model/sound_names.h"
+#include "game/model/text_lookup.h"
 #include "game/model/command_helpers.h"
 #include "game/model/commander_decisions.h"
 #include "game/model/melee.h"
@@ -10,7 +17,8 @@
 #include "game/model/survey_detail.h"
 #include "game/model/terrain.h"
 #include "game/model/threat_grid.h"
-#include "game/shell/shell_services.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 
 using namespace decision_detail;
 
@@ -110,7 +118,7 @@ void flank_or_advance(decision_survey& s, unit_record& u, const unit_record& e) 
 
 void engage(decision_survey& s, unit_record& u, unit_record& e) {
     if (s.side == player_side && s.slot == selected_unit && ((human_side_mask >> s.side) & 1) && !s.had_target_at_start) {
-        play_sound_at_view(u.x, u.y, SOUND_FIRE1, random_below_n(40) - 20, 0);
+        model_calls::play_sound_at(u.x, u.y, SOUND_FIRE1, random_below_n(40) - 20, 0);
     }
     if (s.computer && u.formation == LINE && random_below_n(8) == 0 && !(s.support & (SUPPORT_RIGHT | SUPPORT_LEFT)) &&
         e.stress < u.stress / 2 && level_class(u.entrenchment) == 0 && faces(e, u) && s.objective_distance > 1280 &&

@@ -1,13 +1,20 @@
 /** @file retreat.cpp Judging a unit's way against threats, choosing where to retreat, falling back. */
 #include "game/model/retreat.h"
 
-#include "game/battle/battle_services.h"
+#include "game/model/battle_globals.h"
+#include "game/model/clock_text.h"
+#include "game/model/message_log.h"
+#include "game/model/model_hooks.h"
+#include "game/model/orders.h"
+#include "game/model/reserves.h"
+#include "game/model/sound_names.h"
+#include "game/model/text_lookup.h"
 #include "game/model/battle_tables.h"
 #include "game/model/command_chain.h"
 #include "game/model/command_helpers.h"
 #include "game/model/geometry.h"
 #include "game/model/movement_detail.h"
-#include "game/multiplayer/mp_services.h"
+#include "game/model/players.h"
 
 using namespace movement_detail;
 

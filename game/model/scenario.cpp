@@ -4,13 +4,21 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/battle/battle_services.h"
+#include "game/model/battle_globals.h"
+#include "game/model/clock_text.h"
+#include "game/model/message_log.h"
+#include "game/model/model_hooks.h"
+#include "game/model/orders.h"
+#include "game/model/reserves.h"
+#include "game/model/sound_names.h"
+#include "game/model/text_lookup.h"
 #include "game/model/battle_tables.h"
 #include "game/model/random_battle.h"
 #include "game/model/scenario_fields.h"
 #include "game/model/scenario_reader.h"
-#include "game/multiplayer/mp_services.h"
-#include "game/shell/shell_services.h"
+#include "game/model/players.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 #include "vorlak/core/language.h"
 #include "vorlak/core/random.h"
 

@@ -1,7 +1,14 @@
 /** @file survey.cpp The order of one unit's decision, the survey's places and visibility, and the closing step. */
 #include "game/model/survey.h"
 
-#include "game/battle/battle_services.h"
+#include "game/model/battle_globals.h"
+#include "game/model/clock_text.h"
+#include "game/model/message_log.h"
+#include "game/model/model_hooks.h"
+#include "game/model/orders.h"
+#include "game/model/reserves.h"
+#include "game/model/sound_names.h"
+#include "game/model/text_lookup.h"
 #include "game/model/breaking.h"
 #include "game/model/command_chain.h"
 #include "game/model/command_helpers.h"
@@ -12,7 +19,7 @@
 #include "game/model/survey_detail.h"
 #include "game/model/targets.h"
 #include "game/model/threat_grid.h"
-#include "game/multiplayer/mp_services.h"
+#include "game/model/players.h"
 #include "vorlak/core/random.h"
 
 using namespace decision_detail;
@@ -46,7 +53,7 @@ unit_record* live_unit(int32_t side, int32_t slot) {
 }
 
 void sound_call(int32_t slot, const unit_record& u, int id) {
-    play_sound_at_view(u.x, u.y, id, (slot & 3) * -50, 0);
+    model_calls::play_sound_at(u.x, u.y, id, (slot & 3) * -50, 0);
 }
 
 command_record* command_record_of(int32_t side, const unit_record& commander) {

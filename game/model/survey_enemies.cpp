@@ -1,7 +1,14 @@
 /** @file survey_enemies.cpp The enemy half of a unit's survey: spotting, threats, grid marks, target scores and the enemy it reacts to. */
 #include <cstring>
 
-#include "game/battle/battle_services.h"
+#include "game/model/battle_globals.h"
+#include "game/model/clock_text.h"
+#include "game/model/message_log.h"
+#include "game/model/model_hooks.h"
+#include "game/model/orders.h"
+#include "game/model/reserves.h"
+#include "game/model/sound_names.h"
+#include "game/model/text_lookup.h"
 #include "game/model/command_helpers.h"
 #include "game/model/deploy.h"
 #include "game/model/influence_maps.h"
@@ -35,7 +42,7 @@ void announce_enemy_officer(const unit_record& e) {
         }
         std::strcat(text_buffer, ".'");
     }
-    play_sound(SOUND_REPORT, 100, 0, 0, 0);
+    model_calls::play_sound(SOUND_REPORT, 100, 0, 0, 0);
     announce_at_unit(e.x, e.y);
 }
 

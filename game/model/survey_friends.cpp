@@ -1,5 +1,12 @@
 /** @file survey_friends.cpp The friend half of a unit's survey: nearest friends, cover per direction, masked fire, support and the division commander's watch. */
-#include "game/battle/battle_services.h"
+#include "game/model/battle_globals.h"
+#include "game/model/clock_text.h"
+#include "game/model/message_log.h"
+#include "game/model/model_hooks.h"
+#include "game/model/orders.h"
+#include "game/model/reserves.h"
+#include "game/model/sound_names.h"
+#include "game/model/text_lookup.h"
 #include "game/model/command_chain.h"
 #include "game/model/command_helpers.h"
 #include "game/model/influence_maps.h"

@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "game/model/geometry.h"
-#include "game/shell/shell_services.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 
 uint8_t height_grid[HEIGHT_COLUMNS * HEIGHT_ROWS];
 uint8_t terrain_type_grid[TERRAIN_CELLS];

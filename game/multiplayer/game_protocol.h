@@ -27,6 +27,13 @@ uint32_t send_game_bytes(const std::vector<uint8_t>& bytes, uint32_t to, uint32_
 
 // ---- Unit updates ----------------------------------------------------------------------
 
+/// Sends the first 64 bytes of the unit's record: with to = 0 to all players as an update
+/// that must be acknowledged (unless keep_acks is non-zero the unit's pending mask is first
+/// set to every other live player and the send time recorded); with to = a player, to that
+/// player only. Nothing is sent while no session is up. The rules reach it through
+/// model_hooks.h.
+void send_unit_update(int side, int slot, int keep_acks, int to);
+
 /// Whole record of a unit to all (type 9), pending mask and send time as an update.
 void send_unit_record(int side, int slot);
 /// Every used unit with a pending mask whose last send is at least 200 ms back: an own unit

@@ -7,7 +7,7 @@
 
 #include "game/battle/battle_services.h"
 #include "game/multiplayer/game_protocol.h"
-#include "game/shell/harness.h"
+#include "game/battle/harness.h"
 #include "vorlak/core/labels.h"
 
 const uint8_t GAME_APPLICATION_GUID[16] = {0x6d, 0x61, 0x72, 0x72, 0x6f, 0x77, 0x64, 0x61,

@@ -5,7 +5,7 @@
 
 #include "game/battle/battle_schedule.h"
 #include "game/battle/battle_services.h"
-#include "game/battle/battle_text.h"
+#include "game/model/battle_text.h"
 #include "game/multiplayer/game_protocol.h"
 #include "game/multiplayer/setup_state.h"
 #include "game/multiplayer/unit_sync_detail.h"

@@ -1,14 +1,18 @@
 /** @file mp_install.cpp The multiplayer battle's hooks in the shell, the battle loop and the schedule. */
 #include "game/multiplayer/mp_install.h"
 
+#include "game/battle/battle_install.h"
 #include "game/battle/battle_loop.h"
+#include "game/battle/battle_shell_hooks.h"
 #include "game/battle/battle_schedule.h"
 #include "game/battle/battle_verdict.h"
+#include "game/model/model_hooks.h"
 #include "game/multiplayer/game_protocol.h"
 #include "game/multiplayer/game_session.h"
 #include "game/multiplayer/setup_state.h"
-#include "game/shell/harness.h"
+#include "game/battle/harness.h"
 #include "game/shell/screen_hooks.h"
+#include "game/shell/shell_install.h"
 #include "plat/clock.h"
 #include "vorlak/net/net_errors.h"
 
@@ -51,7 +55,13 @@ int32_t silent_network_report(int32_t mode) {
 
 }  // namespace
 
+void install_multiplayer_calls() {
+    model_hook_table.send_unit_update = send_unit_update;
+    battle_shell_calls.send_game_speed = send_game_speed;
+}
+
 void install_multiplayer_pieces() {
+    install_multiplayer_calls();
     if (vorlak::connect_idle() == nullptr) vorlak::set_connect_idle(harness_dialog_idle);
     if (battle_hooks.show_battle_report == evaluate_battle_report) battle_hooks.show_battle_report = silent_network_report;
     if (!shell_hook_table.create_session) shell_hook_table.create_session = create_game_session;
@@ -67,4 +77,11 @@ void install_multiplayer_pieces() {
     if (!battle_hooks.send_status) battle_hooks.send_status = send_status;
     if (!battle_hooks.send_objective_owner) battle_hooks.send_objective_owner = send_objective_owner;
     if (!battle_hooks.sync_battle_end) battle_hooks.sync_battle_end = sync_battle_end;
+}
+
+void install_game_layers() {
+    install_battle_calls();
+    install_shell_calls();
+    install_multiplayer_calls();
+    shell_hook_table.install_multiplayer_pieces = install_multiplayer_pieces;
 }

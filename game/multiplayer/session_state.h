@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "game/multiplayer/mp_services.h"
+#include "game/model/players.h"
 
 /// One entry of the game's own player table.
 struct game_player_entry {

@@ -4,7 +4,7 @@
 
 #include "game/battle/battle_schedule.h"
 #include "game/battle/battle_services.h"
-#include "game/battle/service_recorder.h"
+#include "game/model/service_recorder.h"
 #include "game/model/battle_tables_io.h"
 #include "game/multiplayer/game_protocol.h"
 #include "game/multiplayer/unit_sync_detail.h"

@@ -6,8 +6,8 @@
 #include "game/model/battle_tables.h"
 #include "game/shell/after_action.h"
 #include "game/shell/battle_awards.h"
-#include "game/shell/harness.h"
-#include "game/shell/main_window.h"
+#include "game/battle/harness.h"
+#include "game/battle/main_window.h"
 #include "game/shell/page_draw.h"
 #include "game/shell/report_steps.h"
 

@@ -5,7 +5,7 @@
 #include "game/battle/battle_menus.h"
 #include "game/battle/unit_overlay.h"
 #include "game/shell/front_end.h"
-#include "game/shell/input_record.h"
+#include "game/battle/input_record.h"
 #include "game/shell/settings.h"
 #include "plat/input.h"
 

@@ -9,7 +9,7 @@
 #include "game/model/scenario.h"
 #include "game/shell/after_action.h"
 #include "game/shell/front_end.h"
-#include "game/shell/harness.h"
+#include "game/battle/harness.h"
 #include "game/shell/report_rules.h"
 #include "game/shell/screen_hooks.h"
 #include "game/shell/settings.h"

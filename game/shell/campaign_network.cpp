@@ -11,7 +11,7 @@
 #include "game/model/battle_tables.h"
 #include "game/model/random_battle.h"
 #include "game/model/scenario.h"
-#include "game/shell/input_record.h"
+#include "game/battle/input_record.h"
 #include "game/shell/save_dialogs.h"
 #include "game/shell/save_game.h"
 #include "game/shell/screen_hooks.h"

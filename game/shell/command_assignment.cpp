@@ -2,14 +2,15 @@
 #include "game/model/battle_tables.h"
 #include "game/model/command_helpers.h"
 #include "game/model/geometry.h"
-#include "game/multiplayer/mp_services.h"
+#include "game/model/model_hooks.h"
+#include "game/model/players.h"
 #include "game/shell/after_action.h"
 
 namespace {
 
 void give(int32_t side, int32_t slot, int32_t player) {
     unit_table[side][slot].owner_player = static_cast<uint8_t>(player);
-    if (network_mode != 0) send_unit_update(side, slot, 0, 0);
+    if (network_mode != 0) model_calls::send_unit_update(side, slot, 0, 0);
 }
 
 /// The commander nearest a unit (lowest slot among equals), -1 when the side has none.

@@ -1,7 +1,7 @@
 /** @file fade.cpp fade_to_black: the palette fades to its first colour, the screen is cleared, and the colours come back onto a black screen. */
 #include "game/battle/battle_services.h"
 #include "game/shell/front_end.h"
-#include "game/shell/main_window.h"
+#include "game/battle/main_window.h"
 #include "game/shell/shell_services.h"
 #include "vorlak/graphics/palette.h"
 

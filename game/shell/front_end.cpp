@@ -11,10 +11,10 @@
 #include "game/model/battle_tables.h"
 #include "game/model/map_files.h"
 #include "game/model/scenario.h"
-#include "game/shell/harness.h"
+#include "game/battle/harness.h"
 #include "game/shell/report_rules.h"
-#include "game/shell/input_record.h"
-#include "game/shell/main_window.h"
+#include "game/battle/input_record.h"
+#include "game/battle/main_window.h"
 #include "game/shell/screen_hooks.h"
 #include "game/shell/settings.h"
 #include "game/shell/shell_services.h"
@@ -27,7 +27,6 @@
 #include "vorlak/graphics/picture.h"
 #include "vorlak/graphics/surface.h"
 
-vorlak::palette main_palette;
 char campaign_script_name[16] = "";
 
 namespace {
@@ -108,11 +107,6 @@ vorlak::surface& menu_back_surface() {
     static vorlak::surface s;
     if (!s.has_pixels()) s.create(800, 600);
     return s;
-}
-
-void present_screen() {
-    main_window.flush();
-    plat::present();
 }
 
 int32_t menu_top(int32_t side) { return side ? 125 : 16; }

@@ -2,6 +2,9 @@
 #pragma once
 #include <cstdint>
 
+#include "game/battle/confirm_quit.h"
+#include "game/battle/main_window.h"
+
 namespace vorlak {
 class palette;
 class surface;
@@ -18,8 +21,6 @@ enum menu_row : int32_t {
 };
 constexpr int32_t MENU_ROW_HEIGHT = 75;
 
-/// The game's palette.
-extern vorlak::palette main_palette;
 /// Kept by the film screen: set once a film has started, cleared when it is asked for or stopped.
 extern int32_t film_completed;
 /// The campaign's current script or scenario file name ("c00.dlg", "marro03.scn").
@@ -30,9 +31,6 @@ vorlak::surface& menu_back_surface();
 /// Darkening tables built by the menu pass: 0 Union overview map, 1 Confederate overview
 /// map, 2 list map, 3 popup art; null outside 0..3.
 const uint8_t* darkening_table(int32_t which);
-
-/// Flushes the main window to the screen and shows it.
-void present_screen();
 
 /// Top of row 0 and the menu column for a side.
 int32_t menu_top(int32_t side);
@@ -64,5 +62,3 @@ void after_battle();
 /// The campaign loop over scripts and scenario files while quit_flag is clear.
 void run_campaign_loop();
 
-/// The quit question; 1 for yes.
-int32_t confirm_quit();

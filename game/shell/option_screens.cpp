@@ -3,14 +3,14 @@
 #include <string>
 
 #include "game/battle/battle_services.h"
-#include "game/battle/service_recorder.h"
+#include "game/model/service_recorder.h"
 #include "game/model/battle_tables.h"
 #include "game/shell/briefing.h"
 #include "game/shell/front_end.h"
 #include "game/shell/front_screens.h"
-#include "game/shell/harness.h"
-#include "game/shell/input_record.h"
-#include "game/shell/main_window.h"
+#include "game/battle/harness.h"
+#include "game/battle/input_record.h"
+#include "game/battle/main_window.h"
 #include "game/shell/screen_text.h"
 #include "game/shell/settings.h"
 #include "game/shell/shell_services.h"

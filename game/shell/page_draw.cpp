@@ -7,9 +7,9 @@
 
 #include "game/battle/battle_services.h"
 #include "game/shell/front_end.h"
-#include "game/shell/game_fonts.h"
-#include "game/shell/input_record.h"
-#include "game/shell/main_window.h"
+#include "game/battle/game_fonts.h"
+#include "game/battle/input_record.h"
+#include "game/battle/main_window.h"
 #include "plat/clock.h"
 #include "vorlak/core/pump.h"
 #include "vorlak/graphics/font.h"

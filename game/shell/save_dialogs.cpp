@@ -6,10 +6,10 @@
 
 #include "game/battle/battle_services.h"
 #include "game/battle/screen_layout.h"
-#include "game/battle/service_recorder.h"
+#include "game/model/service_recorder.h"
 #include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
-#include "game/shell/harness.h"
+#include "game/battle/harness.h"
 #include "game/shell/save_game.h"
 #include "game/shell/settings.h"
 #include "plat/profile.h"

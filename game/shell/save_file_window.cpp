@@ -2,10 +2,10 @@
 #include <string>
 
 #include "game/battle/screen_layout.h"
-#include "game/shell/game_fonts.h"
-#include "game/shell/harness.h"
-#include "game/shell/input_record.h"
-#include "game/shell/main_window.h"
+#include "game/battle/game_fonts.h"
+#include "game/battle/harness.h"
+#include "game/battle/input_record.h"
+#include "game/battle/main_window.h"
 #include "game/shell/save_dialogs.h"
 #include "vorlak/dialog/file_window.h"
 #include "vorlak/graphics/surface.h"

@@ -8,8 +8,8 @@
 #include "game/battle/battle_services.h"
 #include "game/shell/flat_map.h"
 #include "game/shell/flat_map_transform.h"
-#include "game/shell/harness.h"
-#include "game/shell/input_record.h"
+#include "game/battle/harness.h"
+#include "game/battle/input_record.h"
 #include "game/shell/history.h"
 #include "game/shell/save_dialogs.h"
 

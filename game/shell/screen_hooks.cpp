@@ -21,6 +21,7 @@ const char* absent_shell_hooks() {
         {"start_sound", h.start_sound != nullptr},
         {"create_session", h.create_session != nullptr},
         {"lobby_started", h.lobby_started != nullptr},
+        {"install_multiplayer_pieces", h.install_multiplayer_pieces != nullptr},
         {"show_video_screen", h.show_video_screen != nullptr},
         {"restore_battle_palette", h.restore_battle_palette != nullptr},
         {"run_dialogue_script", h.run_dialogue_script != nullptr},

@@ -22,6 +22,9 @@ struct shell_hooks {
     void (*close_session)();
     /// 1 when a lobby started the program. Absent: 0.
     int32_t (*lobby_started)();
+    /// Installs the network battle's pieces once the battle's own are in. Absent: no
+    /// network battles.
+    void (*install_multiplayer_pieces)();
 
     // ---- Screens ----
     /// A full-screen film ("logo", "c_opening", ...). Absent: the film counts as missing

@@ -1,7 +1,7 @@
 /** @file screen_input.cpp Waiting for the player on the front-end screens: a click or a key, and the buttons' release. */
 #include "game/shell/front_screens.h"
-#include "game/shell/harness.h"
-#include "game/shell/input_record.h"
+#include "game/battle/harness.h"
+#include "game/battle/input_record.h"
 #include "plat/clock.h"
 #include "plat/input.h"
 #include "vorlak/core/pump.h"

@@ -1,7 +1,7 @@
 /** @file screen_text.cpp Texts of the front-end screens placed in pixels. */
 #include "game/shell/screen_text.h"
 
-#include "game/shell/game_fonts.h"
+#include "game/battle/game_fonts.h"
 #include "vorlak/graphics/font.h"
 #include "vorlak/graphics/surface.h"
 #include "vorlak/graphics/text_draw.h"

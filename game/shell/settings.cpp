@@ -11,8 +11,6 @@
 #include "vorlak/core/random.h"
 
 int32_t text_on_top = 0;
-int32_t first_run = 0;
-int32_t language_id = 0;
 int32_t windowed_mode = 0;
 
 namespace {

@@ -3,20 +3,18 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/model/campaign_state.h"
+
 /// The configuration file in the current directory and the game's own section of it.
 constexpr const char* SETTINGS_FILE = ".\\Marrowdale.INI";
 constexpr const char* SETTINGS_SECTION = "Tolvane's Marrowdale";
 
 extern int32_t master_volume;  ///< 0 silent .. 4, 2 normal
 extern int32_t text_on_top;    ///< non-zero: every unit's label is drawn
-extern int32_t first_run;      ///< the preferences word was 0 when last read
-extern int32_t language_id;    ///< 0 English, 1 French, 2 German
 extern int32_t windowed_mode;  ///< non-zero: run in a window
 
 /// Marker bit of the preferences word: set at a first run, so a stored word is never 0.
 constexpr uint32_t PREFS_SET_MARKER = 0x80000000u;
-/// Bit set by every pass of the battle loop.
-constexpr int32_t PREF_BATTLE_SEEN = 1 << 12;
 
 /// Takes a preferences word into interface_prefs and its fields (variant_option, difficulty,
 /// opponent_style, player_side), each within its range: a variant above 2 reads 2, an

@@ -19,19 +19,18 @@
 #include "game/model/geometry.h"
 #include "game/model/map_files.h"
 #include "game/shell/battle_dialogs.h"
-#include "game/model/scenario_picker.h"
+#include "game/shell/scenario_picker.h"
 #include "game/shell/after_action.h"
 #include "game/shell/battle_overlay_frame.h"
 #include "game/shell/film_window.h"
 #include "game/shell/front_end.h"
 #include "game/shell/front_end_pieces.h"
-#include "game/shell/game_fonts.h"
-#include "game/shell/harness.h"
-#include "game/shell/input_record.h"
-#include "game/shell/main_window.h"
+#include "game/battle/game_fonts.h"
+#include "game/battle/harness.h"
+#include "game/battle/input_record.h"
+#include "game/battle/main_window.h"
 #include "game/shell/saved_game_pieces.h"
 #include "game/shell/screen_hooks.h"
-#include "game/multiplayer/mp_install.h"
 #include "game/shell/settings.h"
 #include "plat/backend.h"
 #include "plat/files.h"
@@ -116,7 +115,7 @@ void install_battle_pieces() {
     if (!message_log_fonts.several) message_log_fonts = {game_font(9), game_font(3)};
     install_saved_game_pieces();
     install_after_action_pieces();
-    install_multiplayer_pieces();
+    call(shell_hook_table.install_multiplayer_pieces);
 }
 
 /// The scenario picker draws on the main window in the game's fonts; while it and its prompts
@@ -144,6 +143,13 @@ void run_lobby_battle() {
 }
 
 }  // namespace
+
+void install_program_pieces() {
+    install_film_host();
+    install_battle_pieces();
+    install_front_end_pieces();
+    install_scenario_picker();
+}
 
 void inject_win_main_fault(win_main_step step) { g_fault = step; }
 
@@ -206,10 +212,7 @@ int win_main() {
         plat::shutdown();
         return failed("display mode");
     }
-    install_film_host();
-    install_battle_pieces();
-    install_front_end_pieces();
-    install_scenario_picker();
+    install_program_pieces();
     main_window.clear(0);
     main_window.show();
     plat::set_focus(main_window.hwnd());

@@ -2,7 +2,7 @@
 #include "game/battle/art_layout.h"
 #include "game/battle/popup_menu.h"
 #include "game/shell/tutorial.h"
-#include "game/shell/zoom_box.h"
+#include "game/battle/zoom_box.h"
 #include "vorlak/graphics/palette.h"
 #include "vorlak/graphics/picture.h"
 #include "vorlak/graphics/sprite.h"

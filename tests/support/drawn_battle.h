@@ -16,7 +16,7 @@
 #include "game/model/simulation.h"
 #include "game/model/survey.h"
 #include "support/golden.h"
-#include "tools/battle_runner/runner.h"
+#include "game/battle/battle_runner.h"
 
 class drawn_battle_fixture : public view_fixture {
 protected:

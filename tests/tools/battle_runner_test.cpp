@@ -11,7 +11,7 @@
 #include "game/model/battle_tables.h"
 #include "game/model/units.h"
 #include "plat/clock.h"
-#include "tools/battle_runner/runner.h"
+#include "game/battle/battle_runner.h"
 #include "vorlak/core/random.h"
 
 namespace {

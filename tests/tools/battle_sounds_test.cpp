@@ -5,7 +5,7 @@
 #include <string>
 
 #include "data_files.h"
-#include "game/battle/sound_names.h"
+#include "game/model/sound_names.h"
 
 using namespace data_check;
 

@@ -8,7 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "tools/battle_runner/runner.h"
+#include "game/battle/battle_runner.h"
+#include "game/multiplayer/mp_install.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ int compare_golden(const std::string& path, const runner_result& result) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    install_game_layers();
     runner_options options;
     std::string dir = MARRO_GAME_DIR;
     std::string golden;

@@ -8,7 +8,7 @@
 #include <functional>
 #include <map>
 
-#include "game/battle/sound_names.h"
+#include "game/model/sound_names.h"
 #include "sounds_synth.h"
 #include "sounds_voice.h"
 #include "tools/wav/wav_writer.h"

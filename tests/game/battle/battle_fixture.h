@@ -9,13 +9,14 @@
 #include "game/battle/battle_services.h"
 #include "game/battle/battle_verdict.h"
 #include "game/battle/place_control.h"
-#include "game/battle/service_recorder.h"
+#include "game/model/service_recorder.h"
 #include "game/model/battle_tables.h"
 #include "game/model/simulation.h"
 #include "game/model/terrain.h"
 #include "game/model/units.h"
-#include "game/multiplayer/mp_services.h"
-#include "game/shell/shell_services.h"
+#include "game/model/players.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 #include "vorlak/core/random.h"
 
 class battle_fixture : public ::testing::Test {

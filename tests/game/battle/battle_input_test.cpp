@@ -7,7 +7,7 @@
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_menus.h"
 #include "game/battle/view_state.h"
-#include "game/shell/input_record.h"
+#include "game/battle/input_record.h"
 #include "plat/input.h"
 
 namespace {

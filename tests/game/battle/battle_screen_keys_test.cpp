@@ -9,11 +9,11 @@
 #include "game/battle/battle_input.h"
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_menus.h"
+#include "game/battle/battle_shell_hooks.h"
 #include "game/battle/battle_sound.h"
 #include "game/battle/popup_menu.h"
 #include "game/battle/view_state.h"
-#include "game/shell/input_record.h"
-#include "game/shell/screen_hooks.h"
+#include "game/battle/input_record.h"
 #include "plat/input.h"
 #include "vorlak/core/text_params.h"
 
@@ -33,10 +33,10 @@ protected:
         drawn_directions.clear();
         saved_menu_ = battle_menu_calls;
         saved_loop_ = battle_loop_calls;
-        saved_shell_ = shell_hook_table;
+        saved_shell_ = battle_shell_calls;
         battle_menu_calls = {};
         battle_loop_calls = {};
-        shell_hook_table = {};
+        battle_shell_calls = {};
         zoom_level = 7;
         view_centre = {17152, 25088};
         perspective_centre = {17000, 25000};
@@ -47,14 +47,14 @@ protected:
     void TearDown() override {
         battle_menu_calls = saved_menu_;
         battle_loop_calls = saved_loop_;
-        shell_hook_table = saved_shell_;
+        battle_shell_calls = saved_shell_;
         view_angle_override = -1;
         line_of_sight_mode = 0;
         battle_fixture::TearDown();
     }
     battle_menu_hooks saved_menu_{};
     battle_screen_hooks saved_loop_{};
-    shell_hooks saved_shell_{};
+    battle_shell_hooks saved_shell_{};
 };
 
 void install_recording_hooks() {
@@ -68,7 +68,7 @@ void install_recording_hooks() {
     battle_menu_calls.overview_map_or_replay = [](int32_t m, int32_t f) {
         calls.push_back("overview" + std::to_string(m) + "," + std::to_string(f));
     };
-    shell_hook_table.show_battle_summary = [] { calls.push_back("summary"); };
+    battle_shell_calls.show_battle_summary = [] { calls.push_back("summary"); };
     battle_loop_calls.restore_battle_palette = [] { calls.push_back("palette"); };
 }
 
@@ -101,7 +101,7 @@ TEST_F(screen_keys, EveryMenuEntryReachesItsHook) {
     install_recording_hooks();
     battle_menu_calls.show_credits = [](int32_t side) { calls.push_back("credits" + std::to_string(side)); };
     battle_menu_calls.show_text_page = [](const char* f) { calls.push_back(f); };
-    shell_hook_table.hall_of_fame = [](int32_t score) { calls.push_back("hall" + std::to_string(score)); };
+    battle_shell_calls.hall_of_fame = [](int32_t score) { calls.push_back("hall" + std::to_string(score)); };
     const struct {
         int32_t menu, entry;
         std::vector<std::string> expected;

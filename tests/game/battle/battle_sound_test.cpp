@@ -11,7 +11,8 @@
 #include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
 #include "game/model/geometry.h"
-#include "game/shell/shell_services.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 #include "vorlak/core/random.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/battle/battle_services.h"
-#include "game/battle/order_slots.h"
+#include "game/model/order_slots.h"
 
 namespace {
 

@@ -5,9 +5,10 @@
 #include <string>
 
 #include "game/battle/battle_services.h"
-#include "game/battle/service_recorder.h"
+#include "game/model/service_recorder.h"
 #include "game/model/battle_tables.h"
-#include "game/shell/shell_services.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 
 namespace {
 

@@ -4,14 +4,15 @@
 #include <cstring>
 
 #include "game/battle/battle_services.h"
-#include "game/battle/service_recorder.h"
+#include "game/model/service_recorder.h"
 #include "game/model/battle_tables.h"
 #include "game/model/geometry.h"
 #include "game/model/command_helpers.h"
 #include "game/model/terrain.h"
 #include "game/model/units.h"
-#include "game/multiplayer/mp_services.h"
-#include "game/shell/shell_services.h"
+#include "game/model/players.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 
 namespace {
 

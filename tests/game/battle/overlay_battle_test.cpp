@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "game/battle/battle_sound.h"
-#include "game/battle/sound_names.h"
+#include "game/model/sound_names.h"
 #include "game/battle/unit_art.h"
 #include "game/battle/view_random.h"
 #include "game/model/battle_tables.h"

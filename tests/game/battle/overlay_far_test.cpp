@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "game/battle/battle_loop.h"
-#include "game/battle/sound_names.h"
+#include "game/model/sound_names.h"
 #include "game/battle/unit_animation.h"
 #include "game/battle/unit_overlay.h"
 #include "game/model/battle_tables.h"

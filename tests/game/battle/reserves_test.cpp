@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "battle_fixture.h"
-#include "game/battle/reserves.h"
+#include "game/model/reserves.h"
 
 namespace {
 

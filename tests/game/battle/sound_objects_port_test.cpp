@@ -8,7 +8,7 @@
 
 #include "game/battle/battle_services.h"
 #include "game/battle/battle_sound.h"
-#include "game/battle/sound_names.h"
+#include "game/model/sound_names.h"
 #include "game/battle/sound_objects_port.h"
 #include "plat/library.h"
 #include "vorlak/core/data_file.h"

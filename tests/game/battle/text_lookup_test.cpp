@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/battle/battle_services.h"
-#include "game/battle/text_lookup.h"
+#include "game/model/text_lookup.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 #include <array>
 #include <vector>
 
-#include "game/battle/sound_names.h"
+#include "game/model/sound_names.h"
 #include "game/battle/unit_animation.h"
 #include "game/battle/unit_art.h"
 #include "game/battle/unit_pictures.h"
@@ -12,7 +12,7 @@
 #include "game/model/battle_tables.h"
 #include "game/model/command_chain.h"
 #include "game/model/units.h"
-#include "game/multiplayer/mp_services.h"
+#include "game/model/players.h"
 #include "vorlak/graphics/sprite.h"
 #include "view_fixture.h"
 

@@ -6,12 +6,13 @@
 #include <cstring>
 
 #include "game/battle/battle_services.h"
-#include "game/battle/service_recorder.h"
+#include "game/model/service_recorder.h"
 #include "game/battle/sprite_queue.h"
 #include "game/battle/view_art.h"
 #include "game/battle/view_state.h"
 #include "game/model/terrain.h"
-#include "game/shell/shell_services.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 #include "vorlak/graphics/palette.h"
 #include "vorlak/graphics/surface.h"
 

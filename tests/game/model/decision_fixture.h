@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/battle/service_recorder.h"
+#include "game/model/service_recorder.h"
 #include "game/model/influence_maps.h"
 #include "game/model/posture.h"
 #include "game/model/survey.h"

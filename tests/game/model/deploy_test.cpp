@@ -8,13 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "game/battle/battle_services.h"
+#include "game/model/battle_globals.h"
+#include "game/model/clock_text.h"
+#include "game/model/message_log.h"
+#include "game/model/model_hooks.h"
+#include "game/model/orders.h"
+#include "game/model/reserves.h"
+#include "game/model/sound_names.h"
+#include "game/model/text_lookup.h"
 #include "game/model/battle_tables.h"
 #include "game/model/deploy.h"
 #include "game/model/order_of_battle.h"
 #include "game/model/scenario.h"
 #include "game/model/scenario_text.h"
-#include "game/multiplayer/mp_services.h"
+#include "game/model/players.h"
 #include "vorlak/core/random.h"
 
 namespace {

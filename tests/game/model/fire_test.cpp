@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "game/battle/service_recorder.h"
+#include "game/model/service_recorder.h"
 #include "game/model/fire.h"
 #include "simulation_fixture.h"
 

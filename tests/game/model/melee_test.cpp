@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "game/battle/service_recorder.h"
+#include "game/model/service_recorder.h"
 #include "game/model/melee.h"
 #include "simulation_fixture.h"
 

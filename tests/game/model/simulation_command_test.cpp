@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "game/battle/service_recorder.h"
+#include "game/model/service_recorder.h"
 #include "game/model/command_chain.h"
 #include "game/model/retreat.h"
 #include "simulation_fixture.h"

@@ -4,7 +4,8 @@
 #include <climits>
 
 #include "game/model/terrain.h"
-#include "game/shell/shell_services.h"
+#include "game/model/campaign_state.h"
+#include "game/model/courier_log.h"
 
 namespace {
 

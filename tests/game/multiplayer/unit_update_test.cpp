@@ -1,9 +1,10 @@
 /** @file unit_update_test.cpp Unit updates asked for while no network session is up. */
 #include <gtest/gtest.h>
 
-#include "game/battle/service_recorder.h"
+#include "game/model/service_recorder.h"
 #include "game/model/battle_tables.h"
-#include "game/multiplayer/mp_services.h"
+#include "game/model/players.h"
+#include "game/multiplayer/game_protocol.h"
 
 namespace {
 

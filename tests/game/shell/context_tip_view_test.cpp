@@ -9,7 +9,7 @@
 #include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
 #include "game/shell/shell_services.h"
-#include "game/shell/zoom_box.h"
+#include "game/battle/zoom_box.h"
 #include "game/shell/tutorial.h"
 #include "program_fixture.h"
 #include "support/screen_png.h"

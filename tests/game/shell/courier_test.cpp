@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/battle/battle_services.h"
-#include "game/battle/service_recorder.h"
+#include "game/model/service_recorder.h"
 #include "game/model/battle_tables.h"
 #include "game/shell/shell_services.h"
 

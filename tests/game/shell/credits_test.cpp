@@ -8,7 +8,7 @@
 
 #include "game/battle/screen_layout.h"
 #include "game/shell/battle_dialogs.h"
-#include "game/shell/harness.h"
+#include "game/battle/harness.h"
 #include "plat/library.h"
 #include "program_fixture.h"
 #include "support/screen_png.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/battle/battle_schedule.h"
-#include "game/battle/service_recorder.h"
+#include "game/model/service_recorder.h"
 #include "game/battle/sprite_queue.h"
 #include "game/battle/unit_art.h"
 #include "game/battle/unit_overlay.h"
@@ -21,12 +21,12 @@
 #include "game/shell/flat_map.h"
 #include "game/shell/flat_map_transform.h"
 #include "game/shell/front_end.h"
-#include "game/shell/game_fonts.h"
+#include "game/battle/game_fonts.h"
 #include "game/shell/history.h"
 #include "game/shell/replay.h"
 #include "plat/backend.h"
 #include "support/golden.h"
-#include "tools/battle_runner/runner.h"
+#include "game/battle/battle_runner.h"
 #include "vorlak/graphics/blit_scale.h"
 #include "vorlak/graphics/palette.h"
 #include "vorlak/window/startup_library.h"

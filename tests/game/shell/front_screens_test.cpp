@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "game/battle/service_recorder.h"
+#include "game/model/service_recorder.h"
 #include "game/model/battle_tables.h"
 #include "game/shell/briefing.h"
 #include "game/shell/dialogue_script.h"

@@ -10,7 +10,7 @@
 
 #include "game/battle/battle_services.h"
 #include "game/model/battle_tables.h"
-#include "game/shell/input_record.h"
+#include "game/battle/input_record.h"
 #include "game/shell/save_dialogs.h"
 #include "game/shell/save_game.h"
 #include "game/shell/settings.h"

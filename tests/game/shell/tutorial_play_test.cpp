@@ -12,7 +12,7 @@
 #include "game/shell/front_end.h"
 #include "game/shell/shell_services.h"
 #include "game/shell/tutorial.h"
-#include "game/shell/zoom_box.h"
+#include "game/battle/zoom_box.h"
 #include "program_fixture.h"
 
 namespace {

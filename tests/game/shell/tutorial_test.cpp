@@ -20,7 +20,7 @@
 #include "game/shell/tutorial.h"
 #include "game/shell/tutorial_internal.h"
 #include "game/shell/tutorial_popup.h"
-#include "game/shell/zoom_box.h"
+#include "game/battle/zoom_box.h"
 #include "plat/input.h"
 #include "plat/window.h"
 #include "program_fixture.h"

@@ -1,0 +1,316 @@
+/** @file harness.cpp Checkpoints, the scripted input and the exit dump of the whole-program harness. */
+#include "game/battle/harness.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "game/battle/battle_services.h"
+#include "game/model/sound_names.h"
+#include "game/battle/sound_port.h"
+#include "game/model/battle_tables.h"
+#include "plat/clock.h"
+#include "plat/input.h"
+#include "plat/screen.h"
+#include "vorlak/window/window_state.h"
+
+namespace {
+
+struct harness_state {
+    bool on = false;
+    std::vector<std::string> lines;
+    size_t next = 0;
+    std::string dump_path;
+    std::vector<std::pair<std::string, int32_t>> passed;    // name, count, in first-pass order
+    std::vector<std::pair<std::string, int32_t>> consumed;  // waits satisfied per name
+    std::vector<std::pair<std::string, std::string>> notes;
+    bool pausing = false;
+    uint32_t pause_until = 0;
+    bool in_service = false;
+};
+
+harness_state& state() {
+    static harness_state s;
+    return s;
+}
+
+int32_t& count_in(std::vector<std::pair<std::string, int32_t>>& list, const std::string& name) {
+    for (auto& e : list)
+        if (e.first == name) return e.second;
+    list.emplace_back(name, 0);
+    return list.back().second;
+}
+
+uint32_t key_by_name(const std::string& name) {
+    struct named {
+        const char* name;
+        uint32_t vk;
+    };
+    static const named keys[] = {
+        {"ESC", plat::VK_ESCAPE}, {"RETURN", plat::VK_RETURN}, {"SPACE", plat::VK_SPACE},
+        {"UP", plat::VK_UP},      {"DOWN", plat::VK_DOWN},     {"PGUP", plat::VK_PRIOR},
+        {"LEFT", plat::VK_LEFT},  {"RIGHT", plat::VK_RIGHT},
+        {"PGDN", plat::VK_NEXT},  {"HOME", plat::VK_HOME},     {"END", plat::VK_END},
+        {"PLUS", plat::VK_OEM_PLUS}, {"MINUS", plat::VK_OEM_MINUS}, {"TAB", plat::VK_TAB},
+        {"SHIFT", plat::VK_SHIFT}, {"CTRL", plat::VK_CONTROL}, {"ALT", plat::VK_MENU},
+    };
+    for (const named& k : keys)
+        if (name == k.name) return k.vk;
+    if (name.size() == 7 && name.compare(0, 6, "NUMPAD") == 0 && std::isdigit(static_cast<unsigned char>(name[6])))
+        return plat::VK_NUMPAD0 + static_cast<uint32_t>(name[6] - '0');
+    if (name.size() >= 2 && name[0] == 'F' && std::isdigit(static_cast<unsigned char>(name[1]))) {
+        const int n = std::atoi(name.c_str() + 1);
+        if (n >= 1 && n <= 12) return plat::VK_F1 + static_cast<uint32_t>(n - 1);
+    }
+    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
+        return static_cast<uint32_t>(std::toupper(static_cast<unsigned char>(name[0])));
+    return 0;
+}
+
+/// A unit of the player's side (slot -1: the selected one) as a dump line: slot, kind, place,
+/// formation, destination, flags and its place on the screen.
+std::string describe_unit(int32_t slot) {
+    if (slot < 0) slot = selected_unit;
+    if (player_side < 0 || player_side >= SIDE_COUNT || slot < 0 || slot >= UNITS_PER_SIDE) return "none";
+    const unit_record& u = unit_table[player_side][slot];
+    // Where it stands on the 800 x 600 screen, so that a script can aim at it.
+    int32_t sx = -1, sy = -1;
+    if (map_to_screen(u.x, u.y, sx, sy)) {
+        sx = sx * 5 / 4;
+        sy = sy * 5 / 4;
+    }
+    char line[240];
+    std::snprintf(line, sizeof line,
+                  "slot=%d kind=%d id=%x at=%d,%d formation=%d dest=%d,%d flags=%08x screen=%d,%d view=%d,%d pointer=%d,%d",
+                  slot, u.kind, static_cast<unsigned>(u.id), u.x, u.y, u.formation, u.dest_x, u.dest_y, u.flags, sx,
+                  sy, view_request.x, view_request.y, plat::cursor_pos().x, plat::cursor_pos().y);
+    return line;
+}
+
+void fail_script(const std::string& why) {
+    std::fprintf(stderr, "harness: %s\n", why.c_str());
+    harness_note("script_error", why);
+    state().next = state().lines.size();
+}
+
+// One step of the script; false when it must wait for the program.
+bool run_step() {
+    harness_state& s = state();
+    std::istringstream in(s.lines[s.next]);
+    std::string word;
+    in >> word;
+    if (word.empty() || word[0] == '#') {
+        ++s.next;
+        return true;
+    }
+    if (word == "wait") {
+        std::string name;
+        in >> name;
+        int32_t& used = count_in(s.consumed, name);
+        if (count_in(s.passed, name) <= used) return false;
+        ++used;
+        ++s.next;
+        return true;
+    }
+    if (word == "pause") {
+        uint32_t ms = 0;
+        in >> ms;
+        if (!s.pausing) {
+            s.pausing = true;
+            s.pause_until = plat::now_ms() + ms;
+            return false;
+        }
+        if (static_cast<int32_t>(plat::now_ms() - s.pause_until) < 0) return false;
+        s.pausing = false;
+        ++s.next;
+        return true;
+    }
+    ++s.next;
+    if (std::getenv("MARRO_TRACE")) std::fprintf(stderr, "harness: %s\n", s.lines[s.next - 1].c_str());
+    if (word == "key") {
+        std::string name;
+        while (in >> name) {
+            // "SHIFT+S" holds Shift around the key: capitals and the shifted characters.
+            const bool shifted = name.size() > 6 && name.compare(0, 6, "SHIFT+") == 0;
+            const uint32_t vk = key_by_name(shifted ? name.substr(6) : name);
+            if (vk == 0) {
+                fail_script("unknown key " + name);
+                return false;
+            }
+            if (shifted) plat::inject_key(plat::VK_SHIFT, true);
+            plat::inject_key(vk, true);
+            plat::inject_key(vk, false);
+            if (shifted) plat::inject_key(plat::VK_SHIFT, false);
+        }
+    } else if (word == "hold" || word == "let") {
+        // Keys held down across the next steps (Ctrl+Shift for a click), and let go again.
+        std::string name;
+        while (in >> name) {
+            const uint32_t vk = key_by_name(name);
+            if (vk == 0) {
+                fail_script("unknown key " + name);
+                return false;
+            }
+            plat::inject_key(vk, word == "hold");
+        }
+    } else if (word == "click" || word == "move") {
+        int32_t x = 0, y = 0;
+        std::string which;
+        in >> x >> y >> which;
+        plat::inject_mouse_move(x, y);
+        if (word == "click") {
+            const int button = which == "right" ? 1 : 0;
+            plat::inject_mouse_button(button, true);
+            plat::inject_mouse_button(button, false);
+        }
+    } else if (word == "press" || word == "release") {
+        int32_t x = 0, y = 0;
+        std::string which;
+        in >> x >> y >> which;
+        plat::inject_mouse_move(x, y);
+        plat::inject_mouse_button(which == "right" ? 1 : 0, word == "press");
+    } else if (word == "note") {
+        std::string name;
+        int32_t slot = -1;
+        in >> name >> slot;
+        harness_note(name.c_str(), describe_unit(slot));
+    } else if (word == "shot") {
+        std::string file;
+        in >> file;
+        if (plat::save_screen_bmp(file.c_str()) != 0) harness_note("shot_failed", file);
+    } else if (word == "close") {
+        plat::inject_close_request();
+    } else {
+        fail_script("unknown step " + word);
+    }
+    // Input goes in one step at a time, so that the program takes it where it polls.
+    return false;
+}
+
+}  // namespace
+
+void checkpoint(const char* name) {
+    harness_state& s = state();
+    if (!s.on) return;
+    ++count_in(s.passed, name);
+}
+
+int32_t checkpoint_count(const char* name) {
+    for (const auto& e : state().passed)
+        if (e.first == name) return e.second;
+    return 0;
+}
+
+void harness_start_with_text(const std::string& script) {
+    harness_state& s = state();
+    s = harness_state{};
+    s.on = true;
+    std::istringstream in(script);
+    std::string line;
+    while (std::getline(in, line)) s.lines.push_back(line);
+}
+
+namespace {
+
+// The battle's effects as the engine took them: each play is noted when the engine answers
+// that the effect now plays, so the dump lists what was heard, not what was asked for.
+const battle_sound_port* inner_sound_port = nullptr;
+battle_sound_port listening_port;
+std::vector<std::pair<std::string, int32_t>> effects_heard;  // name, plays, in first-heard order
+
+void play_and_listen(int id, int volume, int pan, int pitch, int delay) {
+    if (!inner_sound_port || !inner_sound_port->play_effect) return;
+    inner_sound_port->play_effect(id, volume, pan, pitch, delay);
+    if (id < 0 || id >= SOUND_EFFECT_COUNT || !SOUND_EFFECT_FILES[id]) return;
+    if (!inner_sound_port->effect_playing || !inner_sound_port->effect_playing(id)) return;
+    ++count_in(effects_heard, SOUND_EFFECT_FILES[id]);
+    // "name*plays" for each effect, comma-separated (the names hold blanks).
+    std::string line;
+    for (const auto& e : effects_heard) line += (line.empty() ? "" : ",") + e.first + "*" + std::to_string(e.second);
+    harness_note("effects", line);
+}
+
+void listen_to_the_battle_sounds() {
+    const battle_sound_port* inner = battle_sound();
+    if (!inner || inner == &listening_port) return;
+    inner_sound_port = inner;
+    listening_port = *inner;
+    listening_port.play_effect = &play_and_listen;
+    set_battle_sound_port(&listening_port);
+}
+
+}  // namespace
+
+bool harness_start() {
+    const char* script = std::getenv("MARRO_SCRIPT");
+    const char* dump = std::getenv("MARRO_DUMP");
+    if ((!script || !*script) && (!dump || !*dump)) return false;
+    std::string text;
+    if (script && *script) {
+        std::ifstream in(script);
+        if (!in) {
+            std::fprintf(stderr, "harness: cannot read %s\n", script);
+            return false;
+        }
+        std::stringstream all;
+        all << in.rdbuf();
+        text = all.str();
+    }
+    harness_start_with_text(text);
+    if (dump && *dump) state().dump_path = dump;
+    listen_to_the_battle_sounds();
+    return true;
+}
+
+void harness_service() {
+    harness_state& s = state();
+    if (!s.on || s.in_service) return;
+    s.in_service = true;
+    while (s.next < s.lines.size() && run_step()) {
+    }
+    s.in_service = false;
+}
+
+int32_t harness_dialog_idle() {
+    static uint32_t seen = 0;
+    const uint32_t begun = vorlak::modal_loops_begun();
+    if (begun != seen) {
+        seen = begun;
+        checkpoint("dialog_shown");
+    }
+    harness_service();
+    plat::sleep_ms(1);
+    return 1;
+}
+
+bool harness_script_done() { return state().next >= state().lines.size(); }
+
+void harness_note(const char* name, const std::string& value) {
+    harness_state& s = state();
+    if (!s.on) return;
+    for (auto& n : s.notes)
+        if (n.first == name) {
+            n.second = value;
+            return;
+        }
+    s.notes.emplace_back(name, value);
+}
+
+void harness_finish(int exit_code) {
+    harness_state& s = state();
+    if (!s.on || s.dump_path.empty()) return;
+    std::FILE* out = std::fopen(s.dump_path.c_str(), "w");
+    if (!out) return;
+    for (const auto& p : s.passed) std::fprintf(out, "checkpoint %s %d\n", p.first.c_str(), p.second);
+    for (const auto& n : s.notes) std::fprintf(out, "%s %s\n", n.first.c_str(), n.second.c_str());
+    std::fprintf(out, "script %s\n", harness_script_done() ? "done" : "unfinished");
+    std::fprintf(out, "exit %d\n", exit_code);
+    std::fclose(out);
+}
+
+void harness_stop() { state() = harness_state{}; }

@@ -1,0 +1,77 @@
+/** @file picker_screen.h The picker's list screen: the list picture with place names, the list box, the buttons, the preview and its input. */
+#pragma once
+#include <cstdint>
+
+#include "game/shell/scenario_picker.h"
+#include "vorlak/dialog/listbox_item.h"
+#include "vorlak/graphics/sprite.h"
+#include "vorlak/graphics/surface.h"
+#include "vorlak/window/window.h"
+
+/// The list box of the picker: Enter, Escape and 'O' end the list before the box's own
+/// first-letter search can take them.
+class picker_list : public vorlak::listbox_item {
+public:
+    int32_t on_key_down(int32_t key) override;
+};
+
+/**
+ * Owns what the list screen needs for one run of the picker (icon sprites, list picture,
+ * list box) and frees all of it when it goes, on every way out.
+ */
+class picker_screen {
+public:
+    picker_screen(const picker_setup& setup, bool tutorial);
+    ~picker_screen();
+    picker_screen(const picker_screen&) = delete;
+    picker_screen& operator=(const picker_screen&) = delete;
+
+    /// Shows the list and runs it until a key ends it; the key (13, 27 or 'O'). The chosen
+    /// row is in picker_selection.
+    int32_t run_list();
+    /// Tells the player that the chosen battle could not be made.
+    void show_failure();
+
+    /// One step of the preview (every PICKER_TICK_MS while the list runs).
+    void preview_tick();
+    /// The icon and place the preview shows now (-1 none), for tests.
+    int32_t shown_icon() const { return shown_icon_; }
+    int32_t shown_place() const { return shown_place_; }
+    picker_list& list() { return list_; }
+    /// Ends the list with a key, as the hooks do.
+    void end_with(int32_t key) { end_key_ = key; }
+    /// The picker screen that runs now, null when none.
+    static picker_screen* active();
+
+private:
+    bool load_icons();
+    void prepare_background();
+    void fill_rows();
+    void draw_heading_and_buttons();
+    void draw_icon(int32_t icon, int32_t place);
+    void draw_preview_texts(bool random_row);
+    void build_shade_table();
+    static void on_selection(int32_t value);
+    static void on_activate(int32_t value);
+    static int32_t on_screen_char(int32_t character, int32_t key);
+    static void on_screen_click(int32_t x, int32_t y);
+
+    picker_setup setup_;
+    bool tutorial_;
+    vorlak::surface icon_sheet_;
+    vorlak::sprite icons_[PICKER_ORDERED_POSITIONS];
+    bool icons_loaded_ = false;
+    vorlak::surface back_;
+    picker_list list_;
+    vorlak::window_callbacks saved_callbacks_{};
+    uint8_t shade_[256] = {};
+    int32_t end_key_ = 0;
+    int32_t tick_ = 0;
+    int32_t header_of_ = -100;  // list position whose header was read last
+    bool header_ok_ = false;
+    int32_t random_place_ = -1;
+    int32_t random_icon_ = -1;
+    int32_t shown_icon_ = -1;
+    int32_t shown_place_ = -1;
+    picker_screen* outer_ = nullptr;
+};

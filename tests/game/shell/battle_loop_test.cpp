@@ -1,0 +1,269 @@
+/** @file battle_loop_test.cpp The battle loop drawn and paced: frames and tick lengths per speed, side 1's step, the paused text, and the same battle as the headless runner. */
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "game/battle/battle_input.h"
+#include "game/battle/battle_loop.h"
+#include "game/battle/popup_menu.h"
+#include "game/battle/unit_overlay.h"
+#include "game/battle/view_state.h"
+#include "game/battle/battle_schedule.h"
+#include "game/battle/sprite_queue.h"
+#include "game/battle/unit_animation.h"
+#include "game/shell/front_end.h"
+#include "game/shell/program_fixture.h"
+#include "game/model/posture.h"
+#include "game/model/side_plan.h"
+#include "game/model/simulation.h"
+#include "game/model/survey.h"
+#include "plat/screen.h"
+#include "vorlak/graphics/picture.h"
+#include "game/battle/battle_runner.h"
+
+namespace {
+
+struct loop_watch {
+    int32_t stop_after = 0;
+    int32_t passes = 0;
+    int64_t frames_at_start = 0;
+    std::vector<uint32_t> pass_end_ms;
+    std::vector<int64_t> frames;
+    std::vector<runner_hash> hashes;
+    int32_t draws = 0;
+    bool redraw = false;
+    bool input_every_substep = false;
+};
+loop_watch g_watch;
+
+void watch_pass() {
+    ++g_watch.passes;
+    g_watch.pass_end_ms.push_back(plat::now_ms());
+    g_watch.frames.push_back(frames_drawn - g_watch.frames_at_start);
+    if (game_clock % 32 == 0) g_watch.hashes.push_back({game_clock, battle_state_hash()});
+    if (g_watch.passes >= g_watch.stop_after) quit_flag = 1;
+}
+
+void counting_view(int32_t x, int32_t y) {
+    ++g_watch.draws;
+    view_centre = {x, y};
+    view_redrawn = g_watch.redraw ? 1 : 0;
+}
+
+/// The hashes the headless runner recorded for marro01 (seed 7), every 32 ticks.
+bool read_golden(std::vector<runner_hash>& golden) {
+    std::ifstream in(MARRO_SOURCE_DIR "/tests/golden/battle_hashes_marro01.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    return parse_hash_lines(text.str(), golden);
+}
+
+/// The runner assesses the player's side too once the schedule has begun (both sides are
+/// the computer's); the loop's first call of a pass stands in for that moment.
+bool g_assess_pending = false;
+void assess_as_the_runner(int32_t) {
+    if (!g_assess_pending) return;
+    g_assess_pending = false;
+    ai_assess_battlefield(player_side, 0);
+}
+
+int32_t eager_input() { return g_watch.input_every_substep ? 1 : 0; }
+
+class battle_loop_test : public main_window_test {
+protected:
+    void SetUp() override {
+        main_window_test::SetUp();
+        g_watch = loop_watch{};
+        // The runner's hashes were made with both sides deciding; other tests of this
+        // program may have left other steps installed.
+        saved_decide_ = unit_decide_step;
+        saved_plan_ = side_plan_step;
+        unit_decide_step = unit_decide;
+        side_plan_step = plan_side;
+        runner_options o;
+        o.scenario = "marro01.scn";
+        o.seed = 7;
+        o.begin = false;
+        ASSERT_EQ(load_headless_battle(o), vorlak::OK);
+        g_assess_pending = true;
+        battle_loop_calls.voice = assess_as_the_runner;
+        battle_loop_calls.draw_terrain_view = counting_view;
+        battle_loop_calls.after_pass = watch_pass;
+        battle_loop_calls.take_battle_input = eager_input;
+        g_watch.frames_at_start = frames_drawn;
+    }
+    void TearDown() override {
+        unit_decide_step = saved_decide_;
+        side_plan_step = saved_plan_;
+        main_window_test::TearDown();
+    }
+    void run_passes(int32_t speed, int32_t passes) {
+        game_speed = speed;
+        g_watch.stop_after = passes;
+        start_ms_ = plat::now_ms();
+        run_battle();
+        quit_flag = 0;
+    }
+    uint32_t pass_length(size_t i) const {
+        return g_watch.pass_end_ms[i] - (i == 0 ? start_ms_ : g_watch.pass_end_ms[i - 1]);
+    }
+    uint32_t start_ms_ = 0;
+    unit_decide_fn saved_decide_ = nullptr;
+    plan_side_fn saved_plan_ = nullptr;
+};
+
+TEST_F(battle_loop_test, each_speed_has_its_frames_and_tick_length) {
+    struct entry {
+        int32_t speed;
+        uint32_t tick_ms;
+        int32_t frames_per_two_ticks;
+    };
+    const entry cases[] = {{0, 960, 8}, {1, 320, 4}, {2, 160, 2}, {3, 0, 1}};
+    for (const entry& c : cases) {
+        g_watch.pass_end_ms.clear();
+        g_watch.frames.clear();
+        g_watch.passes = 0;
+        g_watch.frames_at_start = frames_drawn;
+        run_passes(c.speed, 6);
+        ASSERT_EQ(g_watch.pass_end_ms.size(), 6u);
+        for (size_t i = 1; i < 6; ++i) EXPECT_EQ(pass_length(i), c.tick_ms) << "speed " << c.speed << " pass " << i;
+        EXPECT_EQ(g_watch.frames[5] - g_watch.frames[3], c.frames_per_two_ticks) << "speed " << c.speed;
+    }
+}
+
+TEST_F(battle_loop_test, a_frame_that_redrew_the_terrain_is_not_waited_for) {
+    g_watch.redraw = true;
+    run_passes(1, 4);
+    for (size_t i = 1; i < 4; ++i) EXPECT_EQ(pass_length(i), 0u);
+    EXPECT_EQ(g_watch.draws, 8);
+}
+
+TEST_F(battle_loop_test, pacing_holds_across_a_wrap_of_the_clock) {
+    plat::use_manual_clock(true, 0xFFFFFC00u);
+    run_passes(2, 12);
+    for (size_t i = 1; i < 12; ++i) EXPECT_EQ(pass_length(i), 160u) << i;
+    EXPECT_LT(plat::now_ms(), 0x10000u);  // the clock did wrap
+}
+
+TEST_F(battle_loop_test, a_paused_battle_keeps_its_clock_and_shows_the_paused_text) {
+    paused = 1;
+    main_window.clear(77);
+    const int32_t clock = game_clock;
+    run_passes(1, 3);
+    EXPECT_EQ(game_clock, clock);
+    // The text (label 1 and " ...") at the top left, in white or black with its shadow.
+    int32_t ink = 0, elsewhere = 0;
+    for (int32_t y = 0; y < 600; ++y)
+        for (int32_t x = 0; x < 800; ++x) {
+            const bool drawn = main_window.get_pixel(x, y) != 77;
+            if (x < 150 && y < 40)
+                ink += drawn;
+            else
+                elsewhere += drawn;
+        }
+    EXPECT_GT(ink, 50);
+    EXPECT_EQ(elsewhere, 0);
+    paused = 0;
+}
+
+// The same battle as the headless runner, whatever the speed and however often the player
+// interrupts a tick: the tables never depend on drawing or on when input came.
+TEST_F(battle_loop_test, a_drawn_battle_gives_the_headless_runners_golden_hashes) {
+    std::vector<runner_hash> golden;
+    ASSERT_TRUE(read_golden(golden));
+    ASSERT_FALSE(golden.empty());
+    run_passes(1, 1920);
+    EXPECT_EQ(g_watch.draws, 2 * 1920);
+    ASSERT_EQ(g_watch.hashes.size(), golden.size());
+    for (size_t i = 0; i < golden.size(); ++i) {
+        EXPECT_EQ(g_watch.hashes[i].clock, golden[i].clock);
+        ASSERT_EQ(g_watch.hashes[i].hash, golden[i].hash) << "at clock " << golden[i].clock;
+    }
+}
+
+TEST_F(battle_loop_test, input_in_the_first_substep_does_not_cost_side_1_its_step) {
+    std::vector<runner_hash> golden;
+    ASSERT_TRUE(read_golden(golden));
+    g_watch.input_every_substep = true;
+    run_passes(0, 320);
+    ASSERT_GE(g_watch.hashes.size(), 10u);
+    for (size_t i = 0; i < 10; ++i) ASSERT_EQ(g_watch.hashes[i].hash, golden[i].hash) << "at clock " << golden[i].clock;
+    EXPECT_EQ(g_watch.draws, 320);  // one frame per tick: the tick ended after sub-step 0
+}
+
+// However the shell brings back the battle's colours, sprites darken the ground under them
+// and no figure keeps a phase or flash from a battle drawn before.
+TEST_F(battle_loop_test, a_battle_begun_through_the_palette_hook_casts_shadows) {
+    battle_loop_calls.restore_battle_palette = [] {
+        ASSERT_EQ(vorlak::load_picture_palette("stuff.pcx", &main_palette, 10, 236), vorlak::OK);
+        main_palette.apply();
+    };
+    for (int i = 0; i < 256; ++i) sprite_shadow_table[i] = static_cast<uint8_t>(i);
+    // A slot this battle leaves empty still holds a figure of the battle before.
+    constexpr int EMPTY = UNITS_PER_SIDE - 1;
+    ASSERT_FALSE(unit_table[1][EMPTY].is_used());
+    unit_animation[1][EMPTY].flash[3] = 5;
+    unit_animation[1][EMPTY].phase[2] = 9;
+    unit_animation[1][EMPTY].limber = 3;
+    run_passes(1, 1);
+    int darker = 0;
+    for (int i = 10; i < 246; ++i) darker += sprite_shadow_table[i] != i;
+    EXPECT_GT(darker, 200) << "a battle palette's colours have darker neighbours";
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(sprite_shadow_table[i], i);
+    EXPECT_EQ(unit_animation[1][EMPTY].flash[3], 0);
+    EXPECT_EQ(unit_animation[1][EMPTY].phase[2], 0);
+    EXPECT_EQ(unit_animation[1][EMPTY].limber, 0);
+    for (int i = 0; i < 256; ++i) sprite_shadow_table[i] = static_cast<uint8_t>(i);
+}
+
+std::vector<int32_t> g_flush_delays;
+int32_t g_drains = 0;
+
+TEST_F(battle_loop_test, a_battle_starts_without_the_last_ones_small_screen_state) {
+    selection_flash = 5;
+    pending_key = 0x70;
+    visited_units.count = 3;
+    popup_front_end_style = 1;
+    // The loop's own input is the test's: nothing takes the posted key before it is looked at.
+    run_passes(2, 1);
+    EXPECT_EQ(selection_flash, 0);
+    EXPECT_EQ(pending_key, -1);
+    EXPECT_EQ(visited_units.count, 0);
+    EXPECT_EQ(popup_front_end_style, 0) << "the battle's popups lie on the battle's parchment";
+}
+
+TEST_F(battle_loop_test, seeing_everything_lasts_only_while_the_battle_stands_still) {
+    for (int32_t still : {0, 1}) {
+        show_all_mode = 1;
+        paused = still;
+        run_passes(2, 2);
+        EXPECT_EQ(show_all_mode, still) << "paused " << still;
+    }
+    paused = 0;
+    show_all_mode = 0;
+}
+
+TEST_F(battle_loop_test, queued_sounds_spread_over_the_last_substeps_time) {
+    // Speed 1: two sub-steps of ten slices each, 20 ms a slice per sub-step.
+    battle_loop_calls.flush_queued_sounds = [](int32_t max_delay) { g_flush_delays.push_back(max_delay); };
+    g_flush_delays.clear();
+    run_passes(1, 3);
+    EXPECT_EQ(g_flush_delays, (std::vector<int32_t>{0, 400, 400}));
+}
+
+TEST_F(battle_loop_test, a_finished_single_player_battle_still_empties_its_messages) {
+    battle_loop_calls.drain_game_messages = [] { ++g_drains; };
+    for (int32_t ended : {0, 1}) {
+        g_drains = 0;
+        battle_ended = ended;
+        g_watch.passes = 0;
+        run_passes(2, 3);
+        ASSERT_GT(g_watch.passes, 0);
+        EXPECT_EQ(g_drains, ended ? g_watch.passes : 0) << "ended " << ended;
+    }
+    battle_ended = 0;
+}
+
+}  // namespace
