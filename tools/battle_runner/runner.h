@@ -21,9 +21,12 @@ struct runner_options {
     bool begin = true;
     /// A saved game to continue instead of a scenario or code (the map is read first).
     std::string load_file;
-    /// Saves to save_file once save_at ticks have run, settling the game as a load would.
+    /// Saves to save_file once save_at ticks have run; the battle goes on untouched.
     int32_t save_at = -1;
     std::string save_file;
+    /// When set, the saves the battle makes itself (the autosave of each quarter hour, the
+    /// quit save) are written into this folder; else they are not made.
+    std::string autosave_folder;
 };
 
 /// What happened in a run, besides the tables it leaves behind.

@@ -147,4 +147,46 @@ TEST_F(SaveDialogs, ARefusedFileLeavesTheGameAsItWas) {
     EXPECT_EQ(unit_table[0][3].id, 77);
 }
 
+TEST_F(SaveDialogs, AReadOnlySaveIsRefusedUnchangedAndNotKeptAsLatest) {
+    ASSERT_EQ(save_game_dialog(SAVE_TYPE_QUIT), 0);
+    const auto bytes_of = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::vector<uint8_t> before = bytes_of("quit.sav");
+    // The test may run as root: the save honours the file's mode, not the user's powers.
+    std::filesystem::permissions("quit.sav", std::filesystem::perms::owner_read);
+    game_clock += 64;
+    ASSERT_EQ(save_game_dialog(SAVE_TYPE_QUIT), 0);
+    EXPECT_STREQ(text_buffer, " Game NOT saved.\n Write access denied.\n Press key to continue.\n");
+    EXPECT_EQ(bytes_of("quit.sav"), before);
+
+    // A chosen file that could not be written is not offered as the next load.
+    std::ofstream("Locked.sav") << "x";
+    std::filesystem::permissions("Locked.sav", std::filesystem::perms::owner_read);
+    g_answer = (dir_ / "Locked.sav").string();
+    ASSERT_EQ(save_game_dialog(-1), 0);
+    EXPECT_EQ(latest_save_setting(), "<none>");
+    g_answer = (dir_ / "Open.sav").string();
+    ASSERT_EQ(save_game_dialog(-1), 0);
+    EXPECT_EQ(latest_save_setting(), (dir_ / "Open").string());
+}
+
+TEST(SaveTexts, ADamagedFileHasItsOwnMessageInEachLanguage) {
+    for (const char* file : {"menu.TXT", "menu.FRE", "menu.GER"}) {
+        std::ifstream in(std::string(MARRO_GAME_DIR) + "/" + file, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const auto entry = [&](const std::string& key) {
+            const size_t at = text.find("@" + key + "\r\n");
+            if (at == std::string::npos) return std::string();
+            const size_t end = text.find("\n@button", at);
+            return text.substr(at + key.size() + 1, end == std::string::npos ? 0 : end - at - key.size() - 1);
+        };
+        const std::string damaged = entry("DAMAGEDSAVE");
+        ASSERT_FALSE(damaged.empty()) << file;
+        EXPECT_NE(damaged.find("{%STR0}"), std::string::npos) << file << ": the file's name is shown";
+        EXPECT_NE(damaged, entry("INCOMPATIBLESAVE")) << file;
+    }
+}
+
 }  // namespace
