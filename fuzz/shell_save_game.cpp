@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/battle/battle_services.h"
+#include "game/battle/view_state.h"
 #include "game/battle/unit_art.h"
 #include "game/model/battle_tables.h"
 #include "game/model/map_files.h"

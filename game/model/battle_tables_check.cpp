@@ -26,7 +26,7 @@ std::string check_figures(const unit_record& u, const std::string& at) {
     return "";
 }
 
-std::string check_unit(const battle_tables_ref& t, int side, int slot) {
+std::string check_unit(const battle_tables_ref& t, int side, int slot, table_check mode) {
     const unit_record& u = t.units[side][slot];
     const std::string at = where(side, slot);
     if (u.kind > UNIT_CAVALRY && u.kind != UNIT_NONE) return at + " kind " + std::to_string(u.kind);
@@ -48,7 +48,8 @@ std::string check_unit(const battle_tables_ref& t, int side, int slot) {
             if (!t.units[1 - side][u.target].is_used()) return at + " targets empty slot " + std::to_string(u.target);
         }
         if (u.order_x < -1 || u.order_x >= UNITS_PER_SIDE) return at + " masking friend " + std::to_string(u.order_x);
-        if (u.casualties_inflicted < 0 || u.casualties_inflicted > TABLE_MAX_INFLICTED)
+        if (u.casualties_inflicted < 0 ||
+            (mode == table_check::FROM_FILE && u.casualties_inflicted > TABLE_MAX_INFLICTED))
             return at + " inflicted " + std::to_string(u.casualties_inflicted);
         if (u.formation > 4) return at + " formation " + std::to_string(u.formation);
     }
@@ -59,9 +60,9 @@ std::string check_unit(const battle_tables_ref& t, int side, int slot) {
     return "";
 }
 
-std::string check_side(const battle_tables_ref& t, int side) {
+std::string check_side(const battle_tables_ref& t, int side, table_check mode) {
     for (int slot = 0; slot < UNITS_PER_SIDE; ++slot)
-        if (std::string broken = check_unit(t, side, slot); !broken.empty()) return broken;
+        if (std::string broken = check_unit(t, side, slot, mode); !broken.empty()) return broken;
     for (int i = 0; i < COMMANDS_PER_SIDE; ++i) {
         const command_record& c = t.commands[side][i];
         const std::string at = "command " + where(side, i);
@@ -72,7 +73,7 @@ std::string check_side(const battle_tables_ref& t, int side) {
     }
     for (const auto& kind : t.tally[side])
         for (int32_t column : kind)
-            if (column < 0 || column > UNITS_PER_SIDE * TABLE_MAX_MEN)
+            if (column < 0 || (mode == table_check::FROM_FILE && column > UNITS_PER_SIDE * TABLE_MAX_MEN))
                 return "tally of side " + std::to_string(side) + " at " + std::to_string(column);
     for (int32_t arrivals : t.pending_arrivals[side])
         if (arrivals < 0 || arrivals > SCENARIO_ENTRY_COUNT)
@@ -106,9 +107,9 @@ battle_tables_ref battle_tables_now() {
             initial_strength};
 }
 
-std::string check_battle_tables(const battle_tables_ref& t) {
+std::string check_battle_tables(const battle_tables_ref& t, table_check mode) {
     for (int side = 0; side < SIDE_COUNT; ++side)
-        if (std::string broken = check_side(t, side); !broken.empty()) return broken;
+        if (std::string broken = check_side(t, side, mode); !broken.empty()) return broken;
     for (int i = 0; i < PLACE_COUNT; ++i) {
         const place_record& p = t.places[i];
         const std::string at = "place " + std::to_string(i);

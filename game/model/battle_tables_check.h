@@ -35,10 +35,16 @@ struct battle_tables_ref {
 /// The live tables of battle_tables.h.
 battle_tables_ref battle_tables_now();
 
+/// What a check holds the tables to. In play, counters that only grow (men a unit has hit,
+/// the tallies) need only be positive; tables read from a file must also keep such counters
+/// far below where a battle could make them overflow, so a file starts no nearer the edge
+/// than a battle does.
+enum class table_check { IN_PLAY, FROM_FILE };
+
 /// The first broken rule of the tables, or an empty text when they are sound: kinds,
 /// strengths, figures, names, targets, commands and scenario lines pointing at slots that
 /// exist, positions on or near the field, place owners, tallies and arrivals.
-std::string check_battle_tables(const battle_tables_ref& tables);
+std::string check_battle_tables(const battle_tables_ref& tables, table_check mode = table_check::IN_PLAY);
 
 /// True when `v` is -1 (none) or a position coordinate inside the widened field.
 inline bool position_or_none(int32_t v, int32_t max) { return v == -1 || (v >= FIELD_MIN && v <= max); }

@@ -13,6 +13,7 @@ namespace {
 // minute) and the deadline stay inside them, so every sum of them fits.
 constexpr int32_t MAX_MINUTE = 2 * 24 * 60 - 1;
 constexpr int32_t MAX_CLOCK = (MAX_MINUTE + 1) * TICKS_PER_MINUTE;
+// Dates only name the day of the battle; -1 stands for a date not yet known.
 constexpr int32_t MAX_YEAR = 9999;
 constexpr int32_t MAX_SCENARIO = 99;
 constexpr int32_t MAX_AWARD_SCORE = 10000000;
@@ -35,11 +36,12 @@ bool options_valid(int32_t options) {
 std::string check_awards(const saved_session_fields& x) {
     for (int32_t i = 0; i < AWARD_ENTRIES; ++i) {
         const uint8_t* e = x.award_list + 8 * i;
-        if (e[0] == 255) continue;
         const int32_t level = static_cast<int8_t>(e[1]);
         const auto score = static_cast<int32_t>(uint32_t{e[4]} | uint32_t{e[5]} << 8 | uint32_t{e[6]} << 16 |
                                                 uint32_t{e[7]} << 24);
-        if (e[0] > MAX_SCENARIO || !inside(level, -3, 3) || !inside(score, -MAX_AWARD_SCORE, MAX_AWARD_SCORE))
+        // An empty entry (scenario 255) is written with level and score 0.
+        if ((e[0] > MAX_SCENARIO && e[0] != 255) || !inside(level, -3, 3) || e[2] != 0 || e[3] != 0 ||
+            !inside(score, -MAX_AWARD_SCORE, MAX_AWARD_SCORE) || (e[0] == 255 && (level != 0 || score != 0)))
             return "award " + std::to_string(i);
     }
     return inside(x.award_count, 0, AWARD_ENTRIES) ? "" : "award count " + std::to_string(x.award_count);
@@ -63,17 +65,17 @@ std::string check_snapshot(const game_snapshot& s) {
         {"difficulty", s.difficulty, 0, 3},
         {"player side", s.player_side, -1, SIDE_COUNT - 1},
         {"start minute of the battle", l.battle_start_minute, 0, MAX_MINUTE},
-        {"day", l.battle_day, 0, 31},
-        {"month", l.battle_month, 0, 12},
-        {"year", l.battle_year, 0, MAX_YEAR},
+        {"day", l.battle_day, -1, 31},
+        {"month", l.battle_month, -1, 12},
+        {"year", l.battle_year, -1, MAX_YEAR},
         {"scenario start minute", s.start_minute, 0, MAX_MINUTE},
-        {"scenario start day", s.start_day, 0, 31},
-        {"scenario start month", s.start_month, 0, 12},
-        {"scenario start year", s.start_year, 0, MAX_YEAR},
+        {"scenario start day", s.start_day, -1, 31},
+        {"scenario start month", s.start_month, -1, 12},
+        {"scenario start year", s.start_year, -1, MAX_YEAR},
         {"scenario end minute", s.end_minute, 0, MAX_MINUTE},
-        {"scenario end day", s.end_day, 0, 31},
-        {"scenario end month", s.end_month, 0, 12},
-        {"scenario end year", s.end_year, 0, MAX_YEAR},
+        {"scenario end day", s.end_day, -1, 31},
+        {"scenario end month", s.end_month, -1, 12},
+        {"scenario end year", s.end_year, -1, MAX_YEAR},
         {"human sides", s.human_side_mask, 0, 3},
         {"selected unit", l.selected_unit, -1, UNITS_PER_SIDE - 1},
         {"view centre x", l.view_centre_x, FIELD_MIN, FIELD_MAX_X},
@@ -104,5 +106,6 @@ std::string check_snapshot(const game_snapshot& s) {
     if (std::string broken = check_awards(s.session); !broken.empty()) return broken;
     if (std::string broken = check_history(s); !broken.empty()) return broken;
     return check_battle_tables({s.units, s.commands, s.places, s.entries, s.tally, s.pending_arrivals,
-                                s.initial_strength});
+                                s.initial_strength},
+                               table_check::FROM_FILE);
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/battle/battle_services.h"
+#include "game/battle/view_state.h"
 #include "game/battle/unit_art.h"
 #include "game/model/battle_tables.h"
 #include "game/model/battle_tables_check.h"
@@ -150,6 +150,8 @@ TEST_F(SaveDamage, EachValueAtItsLimitLoadsAndJustBeyondIsRefused) {
         {"battle start minute beyond", fixed(140), 4, 2880, REFUSED},
         {"day 31", fixed(144), 4, 31, LOADS},
         {"day 32", fixed(144), 4, 32, REFUSED},
+        {"day unknown", fixed(144), 4, -1, LOADS},
+        {"day -2", fixed(144), 4, -2, REFUSED},
         {"month 13", fixed(148), 4, 13, REFUSED},
         {"year 10000", fixed(152), 4, 10000, REFUSED},
         {"unit count 201", fixed(156), 4, 201, REFUSED},
@@ -239,26 +241,31 @@ TEST_F(SaveDamage, EachValueAtItsLimitLoadsAndJustBeyondIsRefused) {
     }
 }
 
-TEST_F(SaveDamage, WholeBlocksOutOfRangeAreRefused) {
+TEST_F(SaveDamage, WholeBlocksAndTextsAreRefusedOrEnded) {
     const file_layout l(good_);
     struct block_case {
         const char* what;
         std::function<void(std::vector<uint8_t>&)> apply;
+        outcome expected;
     };
     const block_case cases[] = {
         {"every initial strength -1",
-         [&](auto& b) { for (size_t i = 0; i < 1024; ++i) put(b, l.initial_at + 4 * i, 4, -1); }},
-        {"a name without its end", [&](auto& b) { std::memset(&b[l.unit(0, regiment_) + 65], 'A', 17); }},
+         [&](auto& b) { for (size_t i = 0; i < 1024; ++i) put(b, l.initial_at + 4 * i, 4, -1); }, REFUSED},
+        // The record reader ends a name in its last byte: such a file loads, cut short.
+        {"a unit name without its end", [&](auto& b) { std::memset(&b[l.unit(0, regiment_) + 65], 'A', 17); },
+         LOADS},
+        {"a title without its end", [&](auto& b) { std::memset(&b[l.title_at], 'A', 64); }, REFUSED},
         {"a history that does not start a frame", [&](auto& b) {
              if (l.history > 0) put(b, l.history_at + 4, 4, 5);
              else put(b, l.unit(0, regiment_) + 28, 4, INT_MAX);  // no history yet: still a damage
-         }},
-        {"a lost last byte", [](auto& b) { b.pop_back(); }},
+         }, REFUSED},
+        {"a lost last byte", [](auto& b) { b.pop_back(); }, REFUSED},
+        {"an empty award entry with a score", [&](auto& b) { put(b, l.awards_at + 4, 4, 1500); }, REFUSED},
     };
     for (const block_case& c : cases) {
         std::vector<uint8_t> b = good_;
         c.apply(b);
-        check(b, REFUSED, c.what);
+        check(b, c.expected, c.what);
     }
 }
 

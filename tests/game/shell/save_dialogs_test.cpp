@@ -51,6 +51,9 @@ protected:
         game_clock = 630 * TICKS_PER_MINUTE;
         unit_table[0][3].id = 77;
         unit_table[0][3].kind = UNIT_INFANTRY;
+        unit_table[0][3].target = -1;
+        unit_table[0][3].order_x = -1;
+        unit_table[0][3].dest_x = unit_table[0][3].dest_y = -1;
     }
     void TearDown() override {
         saved_game_file_window = nullptr;
@@ -92,7 +95,7 @@ TEST_F(SaveDialogs, FixedNamesSaveAndLoadWithoutTheWindow) {
     const int32_t saved_clock = game_clock;
     game_clock = 1;
     unit_table[0][3].kind = UNIT_NONE;
-    ASSERT_EQ(load_game_dialog(SAVE_TYPE_QUIT), 0);
+    ASSERT_EQ(load_game_dialog(SAVE_TYPE_QUIT), 0) << last_load_refusal();
     EXPECT_EQ(game_clock, saved_clock);
     EXPECT_EQ(unit_table[0][3].id, 77);
     quit_flag = 1;  // the refusal's popup closes at once
@@ -113,7 +116,7 @@ TEST_F(SaveDialogs, TheChosenFileBecomesLatestSaveAndIsProposedForLoading) {
     // An autosave in between leaves the choice alone: the load window proposes it.
     ASSERT_EQ(save_game_dialog(SAVE_TYPE_AUTOSAVE), 0);
     game_clock = 5;
-    ASSERT_EQ(load_game_dialog(-1), 0);
+    ASSERT_EQ(load_game_dialog(-1), 0) << last_load_refusal();
     ASSERT_EQ(g_proposed.size(), 2u);
     EXPECT_EQ(g_proposed[1], "Mine") << "the window is given the name without its folder";
     EXPECT_EQ(game_clock, 630 * TICKS_PER_MINUTE);

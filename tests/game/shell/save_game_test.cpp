@@ -143,7 +143,7 @@ TEST_F(SaveGame, SaveLoadSaveGivesTheSameBytesAndKeepsSlot199) {
     // Stale state beyond the stored counts must be emptied by the load.
     unit_table[0][150].kind = UNIT_ARTILLERY;
     scenario_unit_list[10].id = 9;
-    ASSERT_EQ(load_game_bytes(first.data(), first.size()), SERIALIZE_OK);
+    ASSERT_EQ(load_game_bytes(first.data(), first.size()), SERIALIZE_OK) << last_load_refusal();
     EXPECT_EQ(unit_table[1][199].id, 5678);
     EXPECT_EQ(unit_table[1][199].kind, UNIT_CAVALRY);
     EXPECT_EQ(unit_table[0][150].kind, UNIT_NONE);
@@ -177,7 +177,7 @@ TEST_F(SaveGame, TheViewSelectionAndCampaignComeFromTheirGlobals) {
     EXPECT_EQ(le32(b, 144), 2);
     EXPECT_EQ(le32(b, 148), 7);
     EXPECT_EQ(le32(b, 152), 1861);
-    const size_t campaign = l.history_count + 4 + 2 * 4 + 128;  // award_count onwards
+    const size_t campaign = l.history_count + 4 + 3 * 4 + 128;  // award_count onwards
     EXPECT_EQ(le32(b, campaign + 3 * 4), 44);
     EXPECT_EQ(le32(b, campaign + 13 * 4), 3);
     EXPECT_EQ(le32(b, campaign + 14 * 4), 4);
@@ -191,7 +191,7 @@ TEST_F(SaveGame, TheViewSelectionAndCampaignComeFromTheirGlobals) {
     minutes_to_end = minutes_left = 30;
     campaign_next_scenario[0] = campaign_next_scenario[1] = campaign_next_scenario[2] = -1;
     battle_day = {};
-    ASSERT_EQ(load_game_bytes(b.data(), b.size()), SERIALIZE_OK);
+    ASSERT_EQ(load_game_bytes(b.data(), b.size()), SERIALIZE_OK) << last_load_refusal();
     EXPECT_EQ(selected_unit, 17);
     EXPECT_EQ(view_centre.x, 12345);
     EXPECT_EQ(view_centre.y, 23456);
@@ -213,7 +213,7 @@ TEST_F(SaveGame, ALoadForgetsWhatTheFileDoesNotHoldAndSeedsFromTheFile) {
     battle_end_code = 3;
     battle_ended = 1;
     vorlak::random_seed(1);
-    ASSERT_EQ(load_game_bytes(b.data(), b.size()), SERIALIZE_OK);
+    ASSERT_EQ(load_game_bytes(b.data(), b.size()), SERIALIZE_OK) << last_load_refusal();
     EXPECT_EQ(side_posture[0], 0);
     EXPECT_EQ(ai_last_assessment, 0);
     EXPECT_EQ(battle_end_code, 0);
@@ -221,7 +221,7 @@ TEST_F(SaveGame, ALoadForgetsWhatTheFileDoesNotHoldAndSeedsFromTheFile) {
     const uint32_t seeded = vorlak::random_state();
     EXPECT_EQ(seeded, saved_game_seed(b));
     vorlak::random_seed(99);
-    ASSERT_EQ(load_game_bytes(b.data(), b.size()), SERIALIZE_OK);
+    ASSERT_EQ(load_game_bytes(b.data(), b.size()), SERIALIZE_OK) << last_load_refusal();
     EXPECT_EQ(vorlak::random_state(), seeded) << "the same file gives the same generator";
     std::vector<uint8_t> other = b;
     other[128] ^= 1;  // another clock
@@ -383,7 +383,7 @@ TEST_F(SaveGame, AReadOnlySaveIsLeftAsItWasWithAccessDenied) {
     EXPECT_EQ(file_bytes(path), first);
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none);
     EXPECT_EQ(names_in(tmp_), std::vector<std::string>{"kept.sav"});
-    fs::permissions(path, fs::perms::owner_write, fs::perms_options::add);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(write_save_file(path.c_str()), 0) << "writable again, it is replaced";
     EXPECT_NE(file_bytes(path), first);
 }
