@@ -167,7 +167,8 @@ void run_headless_battle(const runner_options& o, runner_result& result) {
     battle_hooks.show_battle_report = report_and_note_end;
     g_autosave_folder = o.autosave_folder;
     g_autosave_failed = false;
-    if (!o.autosave_folder.empty()) battle_hooks.save_game = write_own_save;
+    // Without a folder for them the battle's own saves are not made: a run writes no file.
+    battle_hooks.save_game = o.autosave_folder.empty() ? nullptr : write_own_save;
     int32_t last_shells = 0;
     for (;;) {
         if (o.max_ticks >= 0 && result.ticks >= o.max_ticks) break;
