@@ -72,9 +72,11 @@ std::string check_side(const battle_tables_ref& t, int side, table_check mode) {
         if (c.strength < 0 || c.strength > UNITS_PER_SIDE * TABLE_MAX_MEN) return at + " strength " + std::to_string(c.strength);
     }
     for (const auto& kind : t.tally[side])
-        for (int32_t column : kind)
-            if (column < 0 || (mode == table_check::FROM_FILE && column > UNITS_PER_SIDE * TABLE_MAX_MEN))
+        for (int32_t column : kind) {
+            if (column < 0) return "negative tally of side " + std::to_string(side);
+            if (mode == table_check::FROM_FILE && column > UNITS_PER_SIDE * TABLE_MAX_MEN)
                 return "tally of side " + std::to_string(side) + " at " + std::to_string(column);
+        }
     for (int32_t arrivals : t.pending_arrivals[side])
         if (arrivals < 0 || arrivals > SCENARIO_ENTRY_COUNT)
             return "arrivals of side " + std::to_string(side) + " at " + std::to_string(arrivals);
