@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
 # Players who lose their game on 127.0.0.1 under the null back end must leave it cleanly.
-#   run_network_leave.sh <game directory> <output folder> kick <port base>
+#   run_network_leave.sh <game directory> <output folder> kick <port probe>
 #     the host (started as a lobby would start it) kicks the client with Ctrl+Shift and a
 #     click on its row of the set-up screen; the client, who came in through the main menu
 #     (Multiplayer, the service, the session browser, its name), is told so, goes back to
 #     the menu and quits with 0.
-#   run_network_leave.sh <game directory> <output folder> closed|killed <port base>
+#   run_network_leave.sh <game directory> <output folder> closed|killed <port probe>
 #     two players start a battle; mid-battle the host's window is closed by the system (the
 #     program ends at once) or its process is killed. The client must go on alone to the end
 #     of the battle, through its report, and exit with 0.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-game=$1 out=$2 mode=$3 port=$4
+game=$1 out=$2 mode=$3
 mkdir -p "$out"
 lib_init "marro-$mode"
+take_ports "$4"
 net=(MARRO_NET_PORT_BASE="$port" MARRO_NET_PORT_COUNT=8 MARRO_NET_TRACE=1)
 host="$work/host" client="$work/client"
 game_folder "$game" "$host"
