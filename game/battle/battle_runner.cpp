@@ -102,6 +102,20 @@ namespace {
 uint32_t g_draw_clock = 0;
 uint32_t runner_draw_clock() { return g_draw_clock; }
 
+std::string g_autosave_folder;
+bool g_autosave_failed = false;
+
+/// The battle's own saves as the program makes them, into the run's folder.
+void write_own_save(int32_t type) {
+    if (!runner_file_calls.fixed_save_name || !runner_file_calls.write_save_file) {
+        g_autosave_failed = true;
+        return;
+    }
+    const char* name = runner_file_calls.fixed_save_name(type);
+    if (name == nullptr) return;
+    if (runner_file_calls.write_save_file((g_autosave_folder + "/" + name).c_str()) != 0) g_autosave_failed = true;
+}
+
 }  // namespace
 
 runner_file_hooks runner_file_calls = {};
@@ -120,7 +134,9 @@ vorlak::result load_headless_battle(const runner_options& o) {
         // A saved battle goes on from its file alone: nothing of the start runs again.
         std::string error;
         if (!runner_file_calls.load_game_file) return vorlak::FILE_NOT_FOUND;
-        return runner_file_calls.load_game_file(o.load_file.c_str(), &error) == 1 ? vorlak::OK : vorlak::FILE_NOT_FOUND;
+        const int loaded = runner_file_calls.load_game_file(o.load_file.c_str(), &error);
+        if (loaded == 1) return vorlak::OK;
+        return loaded == 0 ? vorlak::FILE_NOT_FOUND : vorlak::INVALID_TEXT;
     }
     if (!o.scenario.empty()) {
         r = load_scenario(o.scenario.c_str(), false);
@@ -156,11 +172,15 @@ void run_headless_battle(const runner_options& o, runner_result& result) {
     g_end_report_shown = false;
     const battle_loop_hooks saved_hooks = battle_hooks;
     battle_hooks.show_battle_report = report_and_note_end;
+    g_autosave_folder = o.autosave_folder;
+    g_autosave_failed = false;
+    // Without a folder for them the battle's own saves are not made: a run writes no file.
+    battle_hooks.save_game = o.autosave_folder.empty() ? nullptr : write_own_save;
     int32_t last_shells = 0;
     for (;;) {
         if (o.max_ticks >= 0 && result.ticks >= o.max_ticks) break;
         if (result.ticks == o.save_at && !o.save_file.empty() &&
-            (!runner_file_calls.save_and_settle || runner_file_calls.save_and_settle(o.save_file.c_str()) != 0)) {
+            (!runner_file_calls.write_save_file || runner_file_calls.write_save_file(o.save_file.c_str()) != 0)) {
             result.invariant_failure = "cannot save to " + o.save_file;
             break;
         }
@@ -203,4 +223,6 @@ void run_headless_battle(const runner_options& o, runner_result& result) {
         }
     }
     battle_hooks = saved_hooks;
+    if (g_autosave_failed && result.invariant_failure.empty())
+        result.invariant_failure = "cannot write the battle's own save into " + o.autosave_folder;
 }

@@ -21,19 +21,25 @@ struct runner_options {
     bool begin = true;
     /// A saved game to continue instead of a scenario or code (the map is read first).
     std::string load_file;
-    /// Saves to save_file once save_at ticks have run, settling the game as a load would.
+    /// Saves to save_file once save_at ticks have run; the battle goes on untouched.
     int32_t save_at = -1;
     std::string save_file;
+    /// When set, the saves the battle makes itself (the autosave of each quarter hour, the
+    /// quit save) are written into this folder; else they are not made.
+    std::string autosave_folder;
 };
 
 /// The saved-game file calls of a run with load_file or save_file; the shell installs them
 /// (install_runner_file_calls). A null entry: such a run fails as with a file it cannot read
 /// or write.
 struct runner_file_hooks {
-    /// Loads a saved game; 1 when loaded.
+    /// Loads a saved game: 1 when loaded, 0 when the file cannot be opened, below 0 when
+    /// the shell refused what it holds.
     int (*load_game_file)(const char* path, std::string* error_text);
-    /// Saves the game and settles it as a load would; 0 when written.
-    int (*save_and_settle)(const char* path);
+    /// Writes the game into a saved-game file, leaving the battle as it was; 0 when written.
+    int (*write_save_file)(const char* path);
+    /// The fixed file name of one of the battle's own saves (autosave, quit), or null.
+    const char* (*fixed_save_name)(int type);
 };
 extern runner_file_hooks runner_file_calls;
 

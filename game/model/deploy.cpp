@@ -97,23 +97,6 @@ line_target target_of(int32_t entry_index) {
 
 bool local_or_network(int32_t side) { return side == player_side || network_mode != 0; }
 
-/// Index of the record the requested id names, -1 when none.
-int32_t find_record(const std::vector<oob_record>& records, int32_t id, bool& nth) {
-    nth = id > 0xFFF;
-    if (id < 0) return -1;
-    if (!nth) {
-        for (size_t i = 0; i < records.size(); ++i)
-            if (records[i].id == id) return static_cast<int32_t>(i);
-        return -1;
-    }
-    const int32_t n = (id >> 12) - 10;
-    if (n < 0) return -1;
-    int32_t seen = 0;
-    for (size_t i = 0; i < records.size(); ++i)
-        if (records[i].id == (id & 0xFFF) && seen++ == n) return static_cast<int32_t>(i);
-    return -1;
-}
-
 void deploy_single(int32_t side, int32_t slot, int32_t line, int32_t strength, const line_target& target) {
     unit_record& unit = unit_table[side][slot];
     unit.dest_x = -1;
@@ -245,7 +228,7 @@ int32_t deploy_oob_records(const std::vector<oob_record>& records, const char* p
     // A scenario line's strength is a byte; keep the loss arithmetic far from overflow.
     strength = clamp(strength, 0, 255);
     bool nth = false;
-    const int32_t line = find_record(records, id, nth);
+    const int32_t line = find_oob_record(records, id, nth);
     if (line < 0) {
         report_data_error(path, 0, "no order-of-battle line with id " + std::to_string(id));
         return -1;
@@ -319,3 +302,19 @@ int32_t nearest_place_among(int32_t x, int32_t y, int32_t n) {
 }
 
 int32_t nearest_place(int32_t x, int32_t y) { return nearest_place_among(x, y, 7); }
+
+int32_t find_oob_record(const std::vector<oob_record>& records, int32_t id, bool& nth) {
+    nth = id > 0xFFF;
+    if (id < 0) return -1;
+    if (!nth) {
+        for (size_t i = 0; i < records.size(); ++i)
+            if (records[i].id == id) return static_cast<int32_t>(i);
+        return -1;
+    }
+    const int32_t n = (id >> 12) - 10;
+    if (n < 0) return -1;
+    int32_t seen = 0;
+    for (size_t i = 0; i < records.size(); ++i)
+        if (records[i].id == (id & 0xFFF) && seen++ == n) return static_cast<int32_t>(i);
+    return -1;
+}

@@ -23,6 +23,10 @@ int32_t deploy_oob_records(const std::vector<oob_record>& records, const char* p
                            int32_t origin, int32_t x, int32_t y, int32_t formation, int32_t facing,
                            int32_t strength, uint32_t line_flags, int32_t entry_index);
 
+/// Index of the record an entry's id names (see deploy_oob_entry), -1 when none; `nth` tells
+/// whether the id picked the n-th line of its number.
+int32_t find_oob_record(const std::vector<oob_record>& records, int32_t id, bool& nth);
+
 /// The place (lowest index among equals) nearest to a point, -1 when no place has a position.
 int32_t nearest_place(int32_t x, int32_t y);
 /// The same among the places 0 .. n * 26 - 1.

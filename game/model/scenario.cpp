@@ -13,6 +13,8 @@
 #include "game/model/sound_names.h"
 #include "game/model/text_lookup.h"
 #include "game/model/battle_tables.h"
+#include "game/model/deploy.h"
+#include "game/model/order_of_battle.h"
 #include "game/model/random_battle.h"
 #include "game/model/scenario_fields.h"
 #include "game/model/scenario_reader.h"
@@ -231,16 +233,45 @@ vorlak::result parse_scenario(const std::string& file_name, const std::string& c
     return vorlak::OK;
 }
 
+vorlak::result check_scenario_armies() {
+    static const char* const files[SIDE_COUNT] = {UNION_OOB_FILE, CONFEDERATE_OOB_FILE};
+    for (int32_t side = 0; side < SIDE_COUNT; ++side) {
+        bool used = false;
+        for (const scenario_unit_entry& e : scenario_unit_list) used = used || (e.id != -1 && e.side == side);
+        if (!used) continue;
+        // Every line waits for its army: an order of battle that cannot be read, or that lacks
+        // a line the scenario deploys, refuses the battle now instead of leaving a side empty.
+        std::vector<oob_record> records;
+        const vorlak::result r = load_oob(files[side], records);
+        if (r != vorlak::OK) {
+            report_data_error(files[side], 0, "the order of battle cannot be read");
+            return r == vorlak::FILE_NOT_FOUND ? r : vorlak::INVALID_TEXT;
+        }
+        for (const scenario_unit_entry& e : scenario_unit_list) {
+            bool nth = false;
+            if (e.id == -1 || e.side != side || find_oob_record(records, e.id, nth) >= 0) continue;
+            report_data_error(files[side], 0, "no order-of-battle line with id " + std::to_string(e.id));
+            return vorlak::INVALID_TEXT;
+        }
+    }
+    return vorlak::OK;
+}
+
 vorlak::result load_scenario(const char* path, bool header_only) {
     std::string content;
-    const vorlak::result r = load_data_file(path, content);
+    vorlak::result r = load_data_file(path, content);
     if (r != vorlak::OK) {
         custom_unit_name_count = 0;
         std::memset(scenario_briefing, 0, sizeof scenario_briefing);
         scenario_icon_place = -1;
         return r;
     }
-    return parse_scenario(path, content, header_only);
+    r = parse_scenario(path, content, header_only);
+    if (r != vorlak::OK || header_only) return r;
+    r = check_scenario_armies();
+    // A refused battle leaves no half an army waiting.
+    if (r != vorlak::OK) clear_scenario_unit_list();
+    return r;
 }
 
 int32_t read_scenario(const char* path, int32_t header_only) {

@@ -57,8 +57,11 @@ battle_award_set compute_battle_awards() {
             const int64_t inflicted = inflicted_of(u);
             consider(set.award[0], side, slot, inflicted - losses, 0);
             if (u.kind == UNIT_INFANTRY) {
-                if (losses < inflicted)
-                    consider(set.award[2], side, slot, (inflicted + losses) * 100 / (initial_of(side, u) + 1), 0);
+                // A line's strength from a file may be anything the reader let through: a
+                // share of no men at all is no share.
+                const int64_t divisor = initial_of(side, u) + 1;
+                if (losses < inflicted && divisor > 0)
+                    consider(set.award[2], side, slot, (inflicted + losses) * 100 / divisor, 0);
                 brigade_sum += inflicted - losses;
                 brigade_open = true;  // regiments before any commander count for slot 0
             }

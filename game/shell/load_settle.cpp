@@ -1,4 +1,4 @@
-/** @file load_settle.cpp After a load or a save: the computer opponent's memory forgotten and the generator seeded from the file's bytes; after a load also the rest of what no file holds. */
+/** @file load_settle.cpp After a load: the computer opponent's memory forgotten, the generator seeded from the file's bytes and the rest of what no file holds let go. */
 #include <cstring>
 
 #include "game/battle/battle_schedule.h"
@@ -25,6 +25,9 @@ uint32_t saved_game_seed(const std::vector<uint8_t>& bytes) {
 }
 
 void settle_saved_game(const std::vector<uint8_t>& bytes) {
+    // Only a load comes here, never a save: the loaded battle replans from the file's tables
+    // so that every process loading the file plays the same battle, while a save leaves the
+    // running battle's plans and generator untouched.
     // The computer opponent's memory between assessments: postures, the planning clock,
     // remembered directions, the dealt positions and the influence maps. Forgotten, the
     // next decision step plans afresh from the tables alone.

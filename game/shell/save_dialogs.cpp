@@ -68,11 +68,13 @@ int save_game_dialog(int type) {
     std::string path;
     if (const char* fixed = fixed_save_name(type)) {
         path = fixed;
-    } else {
-        if (!choose(true, default_name(), path)) return 1;
-        if (type < SAVE_TYPE_AUTOSAVE) keep_latest(path);
+    } else if (!choose(true, default_name(), path)) {
+        return 1;
     }
-    const int error = save_and_settle(path.c_str());
+    // Saving only writes: the running battle goes on as if no file had been written.
+    const int error = write_save_file(path.c_str());
+    // A save that failed is no save to offer next time.
+    if (error == 0 && type < SAVE_TYPE_AUTOSAVE) keep_latest(path);
     text_buffer[0] = '\0';
     append(save_outcome_text(error).c_str());
     if (error == 0) {
@@ -102,19 +104,25 @@ int load_game_dialog(int type) {
     }
     std::string version;
     std::string error;
-    if (load_game_file(path.c_str(), &error, &version) == 1) {
+    const int loaded = load_game_file(path.c_str(), &error, &version);
+    if (loaded == LOAD_OK) {
         harness_note("loaded_clock", std::to_string(game_clock));
         checkpoint("game_loaded");
         return 0;
     }
-    if (!version.empty()) {
+    if (loaded == LOAD_OTHER_VERSION) {
         vorlak::set_text_param(0, version.c_str());
         vorlak::set_text_param(1, SAVE_VERSION_TEXT);
         vorlak::popup_message("menu", "INCOMPATIBLESAVE", 0, nullptr);
+    } else if (loaded == LOAD_DAMAGED) {
+        // A file that is there but cannot be taken is told apart from a missing one.
+        vorlak::set_text_param(0, path.c_str());
+        vorlak::popup_message("menu", "DAMAGEDSAVE", 0, nullptr);
     } else {
         popup_menu_at(error.c_str(), POPUP_X, POPUP_Y);
     }
     harness_note("load_refused", path);
+    if (loaded == LOAD_DAMAGED) harness_note("load_damaged", last_load_refusal());
     return 1;
 }
 

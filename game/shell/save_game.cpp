@@ -8,40 +8,17 @@
 #include "game/battle/battle_verdict.h"
 #include "game/battle/view_state.h"
 #include "game/model/battle_tables_io.h"
+#include "game/shell/save_game_snapshot.h"
 #include "game/shell/shell_services.h"
 
 saved_session_fields saved_session;
 
-struct game_snapshot {
-    char header[SAVE_HEADER_BYTES];
-    int32_t game_clock, difficulty, player_side;
-    unit_record units[SIDE_COUNT][UNITS_PER_SIDE];
-    scenario_unit_entry entries[SCENARIO_ENTRY_COUNT];
-    command_record commands[SIDE_COUNT][COMMANDS_PER_SIDE];
-    int32_t tally[SIDE_COUNT][TALLY_KINDS][TALLY_COLUMNS];
-    place_record places[PLACE_COUNT];
-    char title[64];
-    int32_t start_minute, start_day, start_month, start_year;
-    int32_t end_minute, end_day, end_month, end_year;
-    int32_t human_side_mask, scenario_number;
-    int8_t strength_percent[SIDE_COUNT][OOB_LINE_COUNT];
-    int32_t initial_strength[SIDE_COUNT][OOB_LINE_COUNT];
-    int32_t scenario_variant;
-    int32_t history_count;
-    int32_t history[HISTORY_LIMIT];
-    int32_t elapsed_minutes, variant_option, battle_deadline;
-    int32_t pending_arrivals[SIDE_COUNT][2];
-    int32_t battle_mode_flags;
-    saved_session_fields session;
-    /// Saved values whose home is a global of the battle screen or the shell.
-    struct {
-        int32_t battle_start_minute, battle_day, battle_month, battle_year;
-        int32_t selected_unit, view_centre_x, view_centre_y, zoom_level, view_direction;
-        int32_t minutes_to_scenario_end, battle_options, random_battle_code;
-        int32_t next_on_union_win, next_on_confederate_win, minutes_left, next_on_draw;
-        int32_t variant_difficulty, lowest_difficulty;
-    } live;
-};
+namespace {
+std::string g_refusal;
+}  // namespace
+
+const std::string& last_load_refusal() { return g_refusal; }
+
 
 void game_snapshot_deleter::operator()(game_snapshot* s) const { delete s; }
 
@@ -62,8 +39,6 @@ scenario_unit_entry empty_entry() {
     e.slot = -1;
     return e;
 }
-
-bool valid_kind(uint8_t kind) { return kind <= UNIT_CAVALRY || kind == UNIT_NONE; }
 
 void zero_after_terminator(char* text, size_t size) {
     const size_t n = strnlen(text, size);
@@ -242,10 +217,8 @@ void walk_units(save_walker& w, game_snapshot& s) {
         if (w.failed()) return;
         if (w.reading())
             for (unit_record& u : s.units[side]) u = empty_unit();
-        for (int32_t i = 0; i < n[side]; ++i) {
+        for (int32_t i = 0; i < n[side]; ++i)
             w.record(s.units[side][i], UNIT_RECORD_BYTES, write_unit_record, read_unit_record);
-            if (w.reading() && !valid_kind(s.units[side][i].kind)) w.fail();
-        }
     }
 }
 
@@ -255,12 +228,8 @@ void walk_entries(save_walker& w, game_snapshot& s) {
     if (w.failed()) return;
     if (w.reading())
         for (scenario_unit_entry& entry : s.entries) entry = empty_entry();
-    for (int32_t i = 0; i < e; ++i) {
-        scenario_unit_entry& entry = s.entries[i];
-        w.record(entry, SCENARIO_ENTRY_BYTES, write_scenario_entry, read_scenario_entry);
-        if (w.reading() && (entry.slot < -1 || entry.slot >= UNITS_PER_SIDE || (entry.side > 1 && entry.side != 255)))
-            w.fail();
-    }
+    for (int32_t i = 0; i < e; ++i)
+        w.record(s.entries[i], SCENARIO_ENTRY_BYTES, write_scenario_entry, read_scenario_entry);
 }
 
 void walk_tables(save_walker& w, game_snapshot& s) {
@@ -289,9 +258,6 @@ void walk_scenario_and_view(save_walker& w, game_snapshot& s) {
     for (auto& side : s.initial_strength)
         for (int32_t& v : side) w.i32(v);
     w.i32(s.scenario_variant);
-    if (w.reading() && (l.selected_unit < -1 || l.selected_unit >= UNITS_PER_SIDE || l.view_direction < -1 ||
-                        l.view_direction > 7))
-        w.fail();
 }
 
 void walk_history_and_campaign(save_walker& w, game_snapshot& s) {
@@ -306,7 +272,6 @@ void walk_history_and_campaign(save_walker& w, game_snapshot& s) {
                        &s.pending_arrivals[1][1], &s.battle_mode_flags, &l.next_on_union_win,
                        &l.next_on_confederate_win, &l.minutes_left, &l.next_on_draw})
         w.i32(*v);
-    if (w.reading() && (x.award_count < 0 || x.award_count > 16)) w.fail();
     w.count(x.custom_name_count, CUSTOM_NAME_LIMIT);
     if (w.failed()) return;
     for (int32_t i = 0; i < x.custom_name_count; ++i) w.i32(x.custom_name_keys[i]);
@@ -331,8 +296,6 @@ int serialize_game(save_walker& w, game_snapshot& s, std::string* found_version)
     for (int32_t* v : {&s.game_clock, &s.difficulty, &s.player_side, &s.live.battle_start_minute,
                        &s.live.battle_day, &s.live.battle_month, &s.live.battle_year})
         w.i32(*v);
-    if (w.reading() && (s.player_side < -1 || s.player_side >= SIDE_COUNT || s.difficulty < 0 || s.difficulty > 3))
-        w.fail();
     walk_units(w, s);
     walk_entries(w, s);
     walk_tables(w, s);
@@ -354,7 +317,10 @@ int load_game_bytes(const uint8_t* data, size_t size, std::string* found_version
     std::vector<uint8_t> bytes(data, data + size);
     snapshot_ptr staged(new game_snapshot{});
     save_walker w(bytes, true);
-    const int r = serialize_game(w, *staged, found_version);
+    int r = serialize_game(w, *staged, found_version);
+    // The values are checked whole before anything is taken: a file out of range is damaged.
+    g_refusal = r == SERIALIZE_OK ? check_snapshot(*staged) : r == SERIALIZE_DAMAGED ? "layout" : "version";
+    if (r == SERIALIZE_OK && !g_refusal.empty()) r = SERIALIZE_DAMAGED;
     if (r == SERIALIZE_OK) {
         commit_game(*staged);
         forget_unsaved_battle_state();

@@ -137,8 +137,9 @@ int load_game_bytes(const uint8_t* data, size_t size, std::string* found_version
 
 /// What decides the battle's course and no file holds: the computer opponent's memory
 /// between assessments (forgotten: the next decision step plans afresh from the tables) and
-/// the library generator (seeded from the file's bytes). After it the file alone fixes how
-/// the battle goes on. Tables and saved fields stay as they are.
+/// the library generator (seeded from the file's bytes). Only a load calls it: after it the
+/// file alone fixes how the battle goes on, so two processes loading one file play the same
+/// battle. A save leaves the running battle as it is.
 void settle_saved_game(const std::vector<uint8_t>& bytes);
 /// The rest of what a load leaves behind of the game before it: the loop's end and verdict
 /// state (the next report decides again from the tables), the quarter hour, tips, shell
@@ -146,21 +147,34 @@ void settle_saved_game(const std::vector<uint8_t>& bytes);
 void forget_unsaved_battle_state();
 /// The generator seed a saved file gives (a hash of all its bytes).
 uint32_t saved_game_seed(const std::vector<uint8_t>& bytes);
+/// Why the last refused load was refused (the first value out of range, or "layout" and
+/// "version"); empty after a load that was taken.
+const std::string& last_load_refusal();
 
-/// Loads a saved file: 1 on success, 0 when it cannot be opened or is refused (the game
-/// stays as it was). `error_text`, when given, gets the message for the player;
+/// Outcome of load_game_file.
+constexpr int LOAD_OK = 1;
+constexpr int LOAD_MISSING = 0;   ///< the file cannot be opened
+constexpr int LOAD_DAMAGED = -1;  ///< short, too long, or a value out of range
+constexpr int LOAD_OTHER_VERSION = -2;
+
+/// Loads a saved file: LOAD_OK, or one of the refusals above (the game stays as it was).
+/// `error_text`, when given, gets the message for the player in the game's language;
 /// `found_version` the header text of a file of another version (else it is left empty).
 int load_game_file(const char* path, std::string* error_text = nullptr, std::string* found_version = nullptr);
 
-/// Writes the current game to `path` through a temporary file in the same folder that is
-/// renamed into place, so a failure never loses the previous save. Returns 0 or the system
-/// error number (13 no write access, 28 disk full, ...).
+/// Writes the current game to `path` without changing anything of the running battle. The
+/// bytes go to a temporary of their own beside the target (a unique name, created
+/// exclusively, never through a link), are flushed and synced, and the temporary is renamed
+/// into place before the folder is synced: a failure never loses the previous save, and two
+/// processes saving into one folder never mix their files. An existing target that its
+/// owner may not write (no owner-write bit in its mode, or no write access for this user)
+/// is left alone with EACCES: the rename would otherwise replace a read-only file. Returns 0
+/// or the system error number (13 no write access, 28 disk full, ...).
 int write_save_file(const char* path);
 
-/// Saves to `path` as write_save_file does and, outside a network battle, settles the
-/// running game as a load of those bytes would: the battle then goes on exactly as it goes
-/// on in any process that loads the file. Returns write_save_file's answer.
-int save_and_settle(const char* path);
+/// Called between writing a save's temporary and renaming it into place, with the
+/// temporary's path; null normally. Lets a test interleave two processes' saves.
+extern void (*save_before_rename)(const char* temp_path);
 
 /// The proposed file name of a manual save: `side_label` (label 205 or 204), "_", the title
 /// cut at its first ":", " ", the clock text and ".sav"; ":", "/", "\", "*", "?", quotes,

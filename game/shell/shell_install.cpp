@@ -23,5 +23,6 @@ void install_shell_calls() {
     runner_file_calls.load_game_file = [](const char* path, std::string* error_text) {
         return load_game_file(path, error_text);
     };
-    runner_file_calls.save_and_settle = save_and_settle;
+    runner_file_calls.write_save_file = write_save_file;
+    runner_file_calls.fixed_save_name = fixed_save_name;
 }

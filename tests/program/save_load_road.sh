@@ -2,6 +2,7 @@
 # The whole program under the null back end, twice in one folder: a battle saved through the
 # file window (and the whole-field map shown), then quit; started again, the saved battle
 # loaded from the menu and played to its end.
+# A third run is refused a damaged copy of the save with its own message.
 #   save_load_road.sh <game directory> <output folder>
 set -euo pipefail
 game=$1 out=$2
@@ -123,6 +124,27 @@ loaded_clock=$(value loaded_clock)
 [ -n "$loaded_clock" ] || fail "no loaded clock noted"
 # Latest Save is the file the player chose, not the later quit save.
 [ "$loaded_clock" -eq "$chosen_clock" ] || fail "loaded clock $loaded_clock, saved at $chosen_clock"
+# Third run: a copy of the save cut short is refused with the message of a damaged file (not
+# the missing file's), and the game stays at the menu.
+head -c 2000 "$saved" > Broken.sav
+sed -i 's/^Latest Save=.*$/Latest Save=Broken\r/' Marrowdale.INI
+cat > third.txt <<SCRIPT
+wait main_menu
+key 5
+pause 300
+key RETURN
+wait dialog_shown
+pause 300
+shot $out/road_damaged_save.bmp
+key RETURN
+pause 500
+key ESC
+SCRIPT
+dump=third_dump.txt
+run third.txt
+expect '^load_damaged layout$'
+expect '^script done$'
+grep -q '^checkpoint game_loaded' "$dump" && fail "a damaged file was loaded"
 cp first_dump.txt "$out/road_first_dump.txt"
 cp second_dump.txt "$out/road_second_dump.txt"
 echo "saved at clock $chosen_clock, loaded at $loaded_clock, battle played to its end"

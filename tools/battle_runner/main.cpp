@@ -25,13 +25,15 @@ void usage() {
                  "usage: battle_runner [--dir GAME_DIR] (--scenario FILE | --code CODE) [--seed N]\n"
                  "                     [--ticks N] [--difficulty 0-3] [--side 0|1] [--check]\n"
                  "                     [--hashes] [--golden FILE] [--expect-end] [--expect-armies]\n"
-                 "                     [--quiet] [--load SAVE] [--save-at TICKS SAVE]\n"
+                 "                     [--quiet] [--load SAVE] [--save-at TICKS SAVE] [--autosaves FOLDER]\n"
                  "Runs the battle with both sides played by the computer until it ends (or N ticks),\n"
                  "then prints a summary. --check tests the tables after every tick, --hashes prints\n"
                  "a hash of the battle tables every 32 ticks, --golden compares those hashes with a\n"
                  "file (MARRO_UPDATE_GOLDEN=1 rewrites it), --expect-end fails when the battle did\n"
                  "not end, --expect-armies when a side never had a unit on the field. --load goes on\n"
-                 "from a saved game; --save-at saves after TICKS ticks and goes on as from the file.\n");
+                 "from a saved game (the loaded battle replans from the file); --save-at saves after\n"
+                 "TICKS ticks and goes on; --autosaves writes the battle's own saves (autosave.sav,\n"
+                 "quit.sav) into FOLDER. Saving never changes the battle: its hashes stay the same.\n");
 }
 
 bool read_int(const char* text, int32_t& out) {
@@ -100,6 +102,8 @@ int main(int argc, char** argv) {
             options.save_at = v;
             options.save_file = argv[i + 2];
             i += 2;
+        } else if (a == "--autosaves" && has_value) {
+            options.autosave_folder = argv[++i];
         } else if (a == "--golden" && has_value) {
             golden = argv[++i];
         } else if ((a == "--seed" || a == "--ticks" || a == "--difficulty" || a == "--side") && has_value &&
@@ -130,7 +134,7 @@ int main(int argc, char** argv) {
         usage();
         return EXIT_USAGE;
     }
-    for (std::string* path : {&golden, &options.load_file, &options.save_file}) {
+    for (std::string* path : {&golden, &options.load_file, &options.save_file, &options.autosave_folder}) {
         if (path->empty() || (*path)[0] == '/') continue;
         char cwd[4096];
         if (getcwd(cwd, sizeof cwd) != nullptr) *path = std::string(cwd) + "/" + *path;

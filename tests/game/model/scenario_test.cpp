@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -492,6 +494,45 @@ TEST_F(ScenarioTest, MissingFileIsNotFound) {
     EXPECT_EQ(load_scenario("/nonexistent/marro42.scn", true), vorlak::FILE_NOT_FOUND);
     EXPECT_EQ(read_scenario("/nonexistent/marro42.scn", 1), 0);
     EXPECT_EQ(scenario_icon_place, -1);
+}
+
+TEST_F(ScenarioTest, AnArmyThatCannotBeReadRefusesTheScenario) {
+    // A scenario whose side-0 line (id 0x123) waits for an order of battle in the folder.
+    char templ[] = "/tmp/marro-oob-XXXXXX";
+    ASSERT_NE(::mkdtemp(templ), nullptr);
+    const std::string dir = templ;
+    const std::filesystem::path old_cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir);  // the armies are read from the current folder
+    const auto write = [&](const char* name, const std::string& text) {
+        std::ofstream(dir + "/" + name, std::ios::binary) << text;
+    };
+    write("marro07.scn", std::string(PLAIN_HEADER) + "u123,10.50,20,l,4,80,x,9:00,0,A,0,12,30.25,Iron Brigade\n");
+    write("obc.txt", "100,C,100,Good,R\n");
+    struct army_case {
+        const char* what;
+        const char* union_army;  // nullptr: no file
+        vorlak::result expected;
+    };
+    const army_case cases[] = {
+        {"a readable army", "123,C,100,Iron Brigade,R\n", vorlak::OK},
+        {"a damaged line", "123,C,100,Iron Brigade,R\n124,Q,xx\n", vorlak::INVALID_TEXT},
+        {"no line of the scenario's id", "124,C,100,Other Brigade,R\n", vorlak::INVALID_TEXT},
+        {"no file", nullptr, vorlak::FILE_NOT_FOUND},
+    };
+    for (const army_case& c : cases) {
+        std::filesystem::remove(dir + "/obu.txt");
+        if (c.union_army) write("obu.txt", c.union_army);
+        clear_data_error();
+        EXPECT_EQ(load_scenario("marro07.scn", false), c.expected) << c.what;
+        if (c.expected == vorlak::OK) {
+            EXPECT_EQ(taken(), 1) << c.what;
+            continue;
+        }
+        EXPECT_EQ(taken(), 0) << c.what << ": no line waits for an army that cannot come";
+        EXPECT_NE(last_data_error().find("obu.txt"), std::string::npos) << c.what << ": " << last_data_error();
+    }
+    std::filesystem::current_path(old_cwd);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ScenarioTest, FirstLineStartingWithABlankIsSkipped) {

@@ -58,6 +58,17 @@ TEST_F(AwardTables, HardestFightingNeedsMoreInflictedThanLost) {
     EXPECT_EQ(set.award[2].value, 55);
 }
 
+TEST_F(AwardTables, AStrengthOfNoMenDividesNothing) {
+    // A line's starting strength of -1 (as a damaged file might give) makes the share's
+    // divisor 0: that regiment earns no share; the others still compete.
+    unit(0, 0, UNIT_COMMANDER, 0x110, 2, 2, 0);
+    unit(0, 1, UNIT_INFANTRY, 0x111, -1, 0, 50);
+    unit(0, 2, UNIT_INFANTRY, 0x112, 199, 149, 60);  // (60 + 50) * 100 / 200 = 55
+    const battle_award_set set = compute_battle_awards();
+    EXPECT_EQ(set.award[2].slot, 2);
+    EXPECT_EQ(set.award[2].value, 55);
+}
+
 TEST_F(AwardTables, BrigadesSumTheirRegimentsAndRegimentsBeforeAnyCommanderCountForSlotZero) {
     unit(0, 0, UNIT_INFANTRY, 0x101, 100, 100, 30);   // before any commander: brigade of slot 0
     unit(0, 1, UNIT_COMMANDER, 0x110, 2, 2, 0);

@@ -51,6 +51,9 @@ protected:
         game_clock = 630 * TICKS_PER_MINUTE;
         unit_table[0][3].id = 77;
         unit_table[0][3].kind = UNIT_INFANTRY;
+        unit_table[0][3].target = -1;
+        unit_table[0][3].order_x = -1;
+        unit_table[0][3].dest_x = unit_table[0][3].dest_y = -1;
     }
     void TearDown() override {
         saved_game_file_window = nullptr;
@@ -92,7 +95,7 @@ TEST_F(SaveDialogs, FixedNamesSaveAndLoadWithoutTheWindow) {
     const int32_t saved_clock = game_clock;
     game_clock = 1;
     unit_table[0][3].kind = UNIT_NONE;
-    ASSERT_EQ(load_game_dialog(SAVE_TYPE_QUIT), 0);
+    ASSERT_EQ(load_game_dialog(SAVE_TYPE_QUIT), 0) << last_load_refusal();
     EXPECT_EQ(game_clock, saved_clock);
     EXPECT_EQ(unit_table[0][3].id, 77);
     quit_flag = 1;  // the refusal's popup closes at once
@@ -113,7 +116,7 @@ TEST_F(SaveDialogs, TheChosenFileBecomesLatestSaveAndIsProposedForLoading) {
     // An autosave in between leaves the choice alone: the load window proposes it.
     ASSERT_EQ(save_game_dialog(SAVE_TYPE_AUTOSAVE), 0);
     game_clock = 5;
-    ASSERT_EQ(load_game_dialog(-1), 0);
+    ASSERT_EQ(load_game_dialog(-1), 0) << last_load_refusal();
     ASSERT_EQ(g_proposed.size(), 2u);
     EXPECT_EQ(g_proposed[1], "Mine") << "the window is given the name without its folder";
     EXPECT_EQ(game_clock, 630 * TICKS_PER_MINUTE);
@@ -145,6 +148,48 @@ TEST_F(SaveDialogs, ARefusedFileLeavesTheGameAsItWas) {
     EXPECT_EQ(load_game_dialog(-1), 1);
     EXPECT_EQ(game_clock, 4321);
     EXPECT_EQ(unit_table[0][3].id, 77);
+}
+
+TEST_F(SaveDialogs, AReadOnlySaveIsRefusedUnchangedAndNotKeptAsLatest) {
+    ASSERT_EQ(save_game_dialog(SAVE_TYPE_QUIT), 0);
+    const auto bytes_of = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::vector<uint8_t> before = bytes_of("quit.sav");
+    // The test may run as root: the save honours the file's mode, not the user's powers.
+    std::filesystem::permissions("quit.sav", std::filesystem::perms::owner_read);
+    game_clock += 64;
+    ASSERT_EQ(save_game_dialog(SAVE_TYPE_QUIT), 0);
+    EXPECT_STREQ(text_buffer, " Game NOT saved.\n Write access denied.\n Press key to continue.\n");
+    EXPECT_EQ(bytes_of("quit.sav"), before);
+
+    // A chosen file that could not be written is not offered as the next load.
+    std::ofstream("Locked.sav") << "x";
+    std::filesystem::permissions("Locked.sav", std::filesystem::perms::owner_read);
+    g_answer = (dir_ / "Locked.sav").string();
+    ASSERT_EQ(save_game_dialog(-1), 0);
+    EXPECT_EQ(latest_save_setting(), "<none>");
+    g_answer = (dir_ / "Open.sav").string();
+    ASSERT_EQ(save_game_dialog(-1), 0);
+    EXPECT_EQ(latest_save_setting(), (dir_ / "Open").string());
+}
+
+TEST(SaveTexts, ADamagedFileHasItsOwnMessageInEachLanguage) {
+    for (const char* file : {"menu.TXT", "menu.FRE", "menu.GER"}) {
+        std::ifstream in(std::string(MARRO_GAME_DIR) + "/" + file, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const auto entry = [&](const std::string& key) {
+            const size_t at = text.find("@" + key + "\r\n");
+            if (at == std::string::npos) return std::string();
+            const size_t end = text.find("\n@button", at);
+            return text.substr(at + key.size() + 1, end == std::string::npos ? 0 : end - at - key.size() - 1);
+        };
+        const std::string damaged = entry("DAMAGEDSAVE");
+        ASSERT_FALSE(damaged.empty()) << file;
+        EXPECT_NE(damaged.find("{%STR0}"), std::string::npos) << file << ": the file's name is shown";
+        EXPECT_NE(damaged, entry("INCOMPATIBLESAVE")) << file;
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 /** @file save_game_test.cpp Saved games: byte layout, round trips, damaged files refused untouched, file names and writes. */
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -58,19 +60,27 @@ protected:
         history_count = 0;
         saved_session = saved_session_fields{};
         std::strcpy(scenario_title, "Ford at Kellan");
-        game_clock = 0x01020304;
+        game_clock = 0x00011304;
         player_side = 1;
         difficulty = 2;
         // A unit in slot 2 of side 0 and one in the last slot of side 1.
         unit_table[0][2].id = 1234;
         unit_table[0][2].kind = UNIT_INFANTRY;
+        unit_table[0][2].target = -1;
+        unit_table[0][2].order_x = -1;
+        unit_table[0][2].dest_x = unit_table[0][2].dest_y = -1;
         unit_table[1][199].id = 5678;
         unit_table[1][199].kind = UNIT_CAVALRY;
+        unit_table[1][199].target = -1;
+        unit_table[1][199].order_x = -1;
+        unit_table[1][199].dest_x = unit_table[1][199].dest_y = -1;
         scenario_unit_list[199].id = 42;
         scenario_unit_list[199].side = 1;
-        history_buffer[0] = 0x11223344;
-        history_buffer[1] = -7;
-        history_count = 2;
+        // A frame as the recorder writes one: opened and closed by closing words.
+        history_buffer[0] = static_cast<int32_t>(0xF0001234u);
+        history_buffer[1] = 0x11223344;
+        history_buffer[2] = -7;
+        history_count = 3;
         saved_session.custom_name_count = 1;
         saved_session.custom_name_keys[0] = 77;
         std::strcpy(saved_session.custom_names[0], "Hollin");
@@ -91,7 +101,7 @@ TEST_F(SaveGame, FieldsSitAtTheirOffsets) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data())), "Beta 0.02");
     for (size_t i = 9; i < 128; ++i) ASSERT_EQ(b[i], 0) << i;
     EXPECT_EQ(b[128], 0x04);
-    EXPECT_EQ(b[131], 0x01);
+    EXPECT_EQ(b[130], 0x01);
     EXPECT_EQ(le32(b, 132), 2);
     EXPECT_EQ(le32(b, 136), 1);
     EXPECT_EQ(le32(b, 156), 3);    // side 0: last occupied slot 2
@@ -99,13 +109,13 @@ TEST_F(SaveGame, FieldsSitAtTheirOffsets) {
     EXPECT_EQ(le32(b, 164 + 2 * 436), 1234);
     EXPECT_EQ(b[164 + 2 * 436 + 8], UNIT_INFANTRY);
     EXPECT_EQ(le32(b, 164 + (3 + 199) * 436), 5678);
-    const layout l = layout_of(3, 200, 200, 2, 1);
+    const layout l = layout_of(3, 200, 200, 3, 1);
     EXPECT_EQ(le32(b, l.entries_count), 200);
     EXPECT_EQ(le32(b, l.entries_count + 4 + 199 * 48 + 4), 42);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[l.title])), "Ford at Kellan");
-    EXPECT_EQ(le32(b, l.history_count), 2);
-    EXPECT_EQ(le32(b, l.history_count + 4), 0x11223344);
-    EXPECT_EQ(le32(b, l.history_count + 8), -7);
+    EXPECT_EQ(le32(b, l.history_count), 3);
+    EXPECT_EQ(le32(b, l.history_count + 8), 0x11223344);
+    EXPECT_EQ(le32(b, l.history_count + 12), -7);
     EXPECT_EQ(le32(b, l.custom_count), 1);
     EXPECT_EQ(le32(b, l.custom_count + 4), 77);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[l.custom_count + 8])), "Hollin");
@@ -120,7 +130,7 @@ TEST_F(SaveGame, EmptyTablesStoreNoRecords) {
     EXPECT_EQ(le32(b, 156), 0);
     EXPECT_EQ(le32(b, 160), 0);
     EXPECT_EQ(le32(b, 164), 0);
-    EXPECT_EQ(b.size(), layout_of(0, 0, 0, 2, 1).end);
+    EXPECT_EQ(b.size(), layout_of(0, 0, 0, 3, 1).end);
 }
 
 TEST_F(SaveGame, SaveLoadSaveGivesTheSameBytesAndKeepsSlot199) {
@@ -133,14 +143,14 @@ TEST_F(SaveGame, SaveLoadSaveGivesTheSameBytesAndKeepsSlot199) {
     // Stale state beyond the stored counts must be emptied by the load.
     unit_table[0][150].kind = UNIT_ARTILLERY;
     scenario_unit_list[10].id = 9;
-    ASSERT_EQ(load_game_bytes(first.data(), first.size()), SERIALIZE_OK);
+    ASSERT_EQ(load_game_bytes(first.data(), first.size()), SERIALIZE_OK) << last_load_refusal();
     EXPECT_EQ(unit_table[1][199].id, 5678);
     EXPECT_EQ(unit_table[1][199].kind, UNIT_CAVALRY);
     EXPECT_EQ(unit_table[0][150].kind, UNIT_NONE);
     EXPECT_EQ(scenario_unit_list[10].id, -1);
     EXPECT_EQ(scenario_unit_list[199].id, 42);
-    EXPECT_EQ(game_clock, 0x01020304);
-    EXPECT_EQ(history_count, 2);
+    EXPECT_EQ(game_clock, 0x00011304);
+    EXPECT_EQ(history_count, 3);
     EXPECT_STREQ(saved_session.custom_names[0], "Hollin");
     EXPECT_EQ(save_game_bytes(), first);
 }
@@ -157,7 +167,7 @@ TEST_F(SaveGame, TheViewSelectionAndCampaignComeFromTheirGlobals) {
     campaign_next_scenario[2] = 5;
     battle_day = {2, 7, 1861, 9};
     const std::vector<uint8_t> b = save_game_bytes();
-    const layout l = layout_of(3, 200, 200, 2, 1);
+    const layout l = layout_of(3, 200, 200, 3, 1);
     const size_t view = l.title + 128 + 8 * 4;  // human_side_mask, then selected_unit
     EXPECT_EQ(le32(b, view + 4), 17);
     EXPECT_EQ(le32(b, view + 8), 12345);
@@ -167,7 +177,7 @@ TEST_F(SaveGame, TheViewSelectionAndCampaignComeFromTheirGlobals) {
     EXPECT_EQ(le32(b, 144), 2);
     EXPECT_EQ(le32(b, 148), 7);
     EXPECT_EQ(le32(b, 152), 1861);
-    const size_t campaign = l.history_count + 4 + 2 * 4 + 128;  // award_count onwards
+    const size_t campaign = l.history_count + 4 + 3 * 4 + 128;  // award_count onwards
     EXPECT_EQ(le32(b, campaign + 3 * 4), 44);
     EXPECT_EQ(le32(b, campaign + 13 * 4), 3);
     EXPECT_EQ(le32(b, campaign + 14 * 4), 4);
@@ -181,7 +191,7 @@ TEST_F(SaveGame, TheViewSelectionAndCampaignComeFromTheirGlobals) {
     minutes_to_end = minutes_left = 30;
     campaign_next_scenario[0] = campaign_next_scenario[1] = campaign_next_scenario[2] = -1;
     battle_day = {};
-    ASSERT_EQ(load_game_bytes(b.data(), b.size()), SERIALIZE_OK);
+    ASSERT_EQ(load_game_bytes(b.data(), b.size()), SERIALIZE_OK) << last_load_refusal();
     EXPECT_EQ(selected_unit, 17);
     EXPECT_EQ(view_centre.x, 12345);
     EXPECT_EQ(view_centre.y, 23456);
@@ -203,7 +213,7 @@ TEST_F(SaveGame, ALoadForgetsWhatTheFileDoesNotHoldAndSeedsFromTheFile) {
     battle_end_code = 3;
     battle_ended = 1;
     vorlak::random_seed(1);
-    ASSERT_EQ(load_game_bytes(b.data(), b.size()), SERIALIZE_OK);
+    ASSERT_EQ(load_game_bytes(b.data(), b.size()), SERIALIZE_OK) << last_load_refusal();
     EXPECT_EQ(side_posture[0], 0);
     EXPECT_EQ(ai_last_assessment, 0);
     EXPECT_EQ(battle_end_code, 0);
@@ -211,12 +221,23 @@ TEST_F(SaveGame, ALoadForgetsWhatTheFileDoesNotHoldAndSeedsFromTheFile) {
     const uint32_t seeded = vorlak::random_state();
     EXPECT_EQ(seeded, saved_game_seed(b));
     vorlak::random_seed(99);
-    ASSERT_EQ(load_game_bytes(b.data(), b.size()), SERIALIZE_OK);
+    ASSERT_EQ(load_game_bytes(b.data(), b.size()), SERIALIZE_OK) << last_load_refusal();
     EXPECT_EQ(vorlak::random_state(), seeded) << "the same file gives the same generator";
     std::vector<uint8_t> other = b;
     other[128] ^= 1;  // another clock
     ASSERT_EQ(load_game_bytes(other.data(), other.size()), SERIALIZE_OK);
     EXPECT_NE(vorlak::random_state(), seeded);
+}
+
+TEST_F(SaveGame, SavingLeavesTheRunningBattleAsItWas) {
+    side_posture[0] = 32;
+    ai_last_assessment = 777;
+    vorlak::random_seed(12345);
+    const uint32_t generator = vorlak::random_state();
+    ASSERT_EQ(write_save_file((tmp_ / "now.sav").c_str()), 0);
+    EXPECT_EQ(side_posture[0], 32) << "the opponent keeps its plans";
+    EXPECT_EQ(ai_last_assessment, 777);
+    EXPECT_EQ(vorlak::random_state(), generator) << "no reseed at save time";
 }
 
 TEST_F(SaveGame, BytesAfterTheHeaderTextAreIgnored) {
@@ -227,7 +248,7 @@ TEST_F(SaveGame, BytesAfterTheHeaderTextAreIgnored) {
 
 TEST_F(SaveGame, DamagedFilesAreRefusedWithTheTablesUnchanged) {
     const std::vector<uint8_t> good = save_game_bytes();
-    const layout l = layout_of(3, 200, 200, 2, 1);
+    const layout l = layout_of(3, 200, 200, 3, 1);
     struct damage {
         const char* what;
         void (*apply)(std::vector<uint8_t>&, const layout&);
@@ -274,35 +295,58 @@ TEST_F(SaveGame, DamagedFilesAreRefusedWithTheTablesUnchanged) {
     }
 }
 
+/// Names in a folder, sorted: what a save left behind there.
+std::vector<std::string> names_in(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<uint8_t> file_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 TEST_F(SaveGame, FilesRoundTripAndReportRefusals) {
     const std::string path = (tmp_ / "game.sav").string();
     ASSERT_EQ(write_save_file(path.c_str()), 0);
-    EXPECT_FALSE(fs::exists(tmp_ / ".saving.tmp"));
+    EXPECT_EQ(names_in(tmp_), std::vector<std::string>{"game.sav"}) << "no temporary is left behind";
     const std::vector<uint8_t> saved = save_game_bytes();
+    EXPECT_EQ(file_bytes(path), saved);
     game_clock = 5;
     std::string error;
-    ASSERT_EQ(load_game_file(path.c_str(), &error), 1) << error;
+    ASSERT_EQ(load_game_file(path.c_str(), &error), LOAD_OK) << error;
     EXPECT_EQ(save_game_bytes(), saved);
 
     const std::string missing = (tmp_ / "none.sav").string();
-    EXPECT_EQ(load_game_file(missing.c_str(), &error), 0);
+    EXPECT_EQ(load_game_file(missing.c_str(), &error), LOAD_MISSING);
     EXPECT_EQ(error, "File Error: " + missing + "\n");
+
+    // A file that is there but damaged is told apart from a missing one.
+    std::vector<uint8_t> cut = saved;
+    cut.resize(cut.size() / 2);
+    std::ofstream(tmp_ / "cut.sav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(cut.data()), static_cast<std::streamsize>(cut.size()));
+    EXPECT_EQ(load_game_file((tmp_ / "cut.sav").string().c_str(), &error), LOAD_DAMAGED);
+    EXPECT_EQ(error.find("File Error"), std::string::npos) << error;
 
     std::vector<uint8_t> old = saved;
     std::memcpy(old.data(), "Beta 0.01", 9);
     std::ofstream((tmp_ / "old.sav"), std::ios::binary).write(reinterpret_cast<const char*>(old.data()),
                                                                static_cast<std::streamsize>(old.size()));
-    EXPECT_EQ(load_game_file((tmp_ / "old.sav").string().c_str(), &error), 0);
+    EXPECT_EQ(load_game_file((tmp_ / "old.sav").string().c_str(), &error), LOAD_OTHER_VERSION);
     EXPECT_NE(error.find("Beta 0.01"), std::string::npos);
     EXPECT_NE(error.find("Beta 0.02"), std::string::npos);
+    EXPECT_EQ(save_game_bytes(), saved) << "refused files changed nothing";
 }
 
 TEST_F(SaveGame, AFailedSaveKeepsThePreviousFile) {
-    // A directory where the save should go: the rename fails after the temporary was written.
+    // A directory where the save should go: nothing is written and nothing left behind.
     fs::create_directories(tmp_ / "blocked.sav" / "inside");
     EXPECT_NE(write_save_file((tmp_ / "blocked.sav").string().c_str()), 0);
     EXPECT_TRUE(fs::exists(tmp_ / "blocked.sav" / "inside"));
-    EXPECT_FALSE(fs::exists(tmp_ / ".saving.tmp"));
+    EXPECT_EQ(names_in(tmp_), std::vector<std::string>{"blocked.sav"});
 }
 
 TEST_F(SaveGame, AReadOnlyFolderReportsAccessDenied) {
@@ -315,8 +359,9 @@ TEST_F(SaveGame, AReadOnlyFolderReportsAccessDenied) {
     if (::access(ro.c_str(), W_OK) == 0) {
         // Folder permissions do not bind this user; the system's own read-only folder does.
         ASSERT_FALSE(fs::exists("/sys/marro.sav"));
+        const std::vector<std::string> before_sys = names_in("/sys");
         EXPECT_EQ(write_save_file("/sys/marro.sav"), EACCES);
-        EXPECT_FALSE(fs::exists("/sys/.saving.tmp"));
+        EXPECT_EQ(names_in("/sys"), before_sys) << "nothing was left in the folder";
         return;
     }
     game_clock = 1;
@@ -324,6 +369,85 @@ TEST_F(SaveGame, AReadOnlyFolderReportsAccessDenied) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> kept{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_EQ(kept, first);
+}
+
+TEST_F(SaveGame, AReadOnlySaveIsLeftAsItWasWithAccessDenied) {
+    const fs::path path = tmp_ / "kept.sav";
+    ASSERT_EQ(write_save_file(path.c_str()), 0);
+    const std::vector<uint8_t> first = file_bytes(path);
+    // We may run as root, whom the system lets write anything: the save reads the file's own
+    // mode, so a file without its owner's write bit is read-only for every user.
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    game_clock = 1;
+    EXPECT_EQ(write_save_file(path.c_str()), EACCES);
+    EXPECT_EQ(file_bytes(path), first);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none);
+    EXPECT_EQ(names_in(tmp_), std::vector<std::string>{"kept.sav"});
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(write_save_file(path.c_str()), 0) << "writable again, it is replaced";
+    EXPECT_NE(file_bytes(path), first);
+}
+
+TEST_F(SaveGame, APlantedLinkIsReplacedNotFollowed) {
+    // A link at the save's name is replaced by the save; the file it points at stays.
+    std::ofstream(tmp_ / "victim.txt") << "keep me";
+    fs::create_symlink(tmp_ / "victim.txt", tmp_ / "link.sav");
+    ASSERT_EQ(write_save_file((tmp_ / "link.sav").string().c_str()), 0);
+    EXPECT_FALSE(fs::is_symlink(tmp_ / "link.sav"));
+    EXPECT_EQ(file_bytes(tmp_ / "link.sav"), save_game_bytes());
+    std::ifstream in(tmp_ / "victim.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "keep me");
+}
+
+// Two processes save into one folder at the same moment: the first has written its
+// temporary and waits before its rename while the second saves whole; then the first
+// renames. Each file holds its own process's battle.
+int g_go_fd = -1, g_ready_fd = -1;
+
+void pause_before_rename(const char*) {
+    char c = 'r';
+    if (::write(g_ready_fd, &c, 1) != 1 || ::read(g_go_fd, &c, 1) != 1) _exit(3);
+}
+
+TEST_F(SaveGame, TwoProcessesSavingIntoOneFolderEachKeepTheirOwnFile) {
+    struct saver {
+        const char* name;
+        int32_t clock;
+        std::vector<uint8_t> bytes;
+    };
+    saver savers[2] = {{"first.sav", 1000, {}}, {"second.sav", 2000, {}}};
+    for (saver& s : savers) {
+        game_clock = s.clock;
+        s.bytes = save_game_bytes();
+    }
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    game_clock = savers[0].clock;
+    const pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        g_ready_fd = ready[1];
+        g_go_fd = go[0];
+        save_before_rename = pause_before_rename;
+        _exit(write_save_file((tmp_ / savers[0].name).c_str()) == 0 ? 0 : 1);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1) << "the first has its temporary written";
+    game_clock = savers[1].clock;
+    const pid_t second = ::fork();
+    ASSERT_GE(second, 0);
+    if (second == 0) _exit(write_save_file((tmp_ / savers[1].name).c_str()) == 0 ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(second, &status, 0), second);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    c = 'g';
+    ASSERT_EQ(::write(go[1], &c, 1), 1);
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+    for (const saver& s : savers) EXPECT_EQ(file_bytes(tmp_ / s.name), s.bytes) << s.name;
+    EXPECT_EQ(names_in(tmp_), (std::vector<std::string>{"first.sav", "second.sav"}));
 }
 
 TEST(SaveNames, DefaultNamesAreSafe) {

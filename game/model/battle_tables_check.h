@@ -1,0 +1,51 @@
+/** @file battle_tables_check.h The rules the battle tables keep in play, checked over the live tables or over tables read from a file before they are taken. */
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "game/model/battle_tables.h"
+#include "game/model/terrain.h"
+
+// Units may be pushed off the field's edge, but never far: every position the tables hold
+// (units, figures, destinations, plan targets, deployment points, places) lies within the
+// field widened by this margin, so that no distance or projection of two of them overflows.
+constexpr int32_t FIELD_MARGIN = 20000;
+constexpr int32_t FIELD_MIN = -FIELD_MARGIN;
+constexpr int32_t FIELD_MAX_X = TERRAIN_COLUMNS * TERRAIN_CELL_UNITS + FIELD_MARGIN;
+constexpr int32_t FIELD_MAX_Y = TERRAIN_ROWS * TERRAIN_CELL_UNITS + FIELD_MARGIN;
+
+/// Men a unit or an order-of-battle line can hold at most (the largest line, scaled by a
+/// scenario's strength percent of at most 255 and reinforced by stragglers).
+constexpr int32_t TABLE_MAX_MEN = 4000;
+/// Casualties one unit can inflict in a battle; far above any battle, far below overflow
+/// of the sums over both armies.
+constexpr int32_t TABLE_MAX_INFLICTED = 1000000;
+
+/// The tables one check looks at: the live ones (battle_tables_now) or a copy being read.
+struct battle_tables_ref {
+    const unit_record (*units)[UNITS_PER_SIDE];
+    const command_record (*commands)[COMMANDS_PER_SIDE];
+    const place_record* places;
+    const scenario_unit_entry* entries;
+    const int32_t (*tally)[TALLY_KINDS][TALLY_COLUMNS];
+    const int32_t (*pending_arrivals)[2];
+    const int32_t (*initial_strength)[OOB_LINE_COUNT];
+};
+
+/// The live tables of battle_tables.h.
+battle_tables_ref battle_tables_now();
+
+/// What a check holds the tables to. In play, counters that only grow (men a unit has hit,
+/// the tallies) need only be positive; tables read from a file must also keep such counters
+/// far below where a battle could make them overflow, so a file starts no nearer the edge
+/// than a battle does.
+enum class table_check { IN_PLAY, FROM_FILE };
+
+/// The first broken rule of the tables, or an empty text when they are sound: kinds,
+/// strengths, figures, names, targets, commands and scenario lines pointing at slots that
+/// exist, positions on or near the field, place owners, tallies and arrivals.
+std::string check_battle_tables(const battle_tables_ref& tables, table_check mode = table_check::IN_PLAY);
+
+/// True when `v` is -1 (none) or a position coordinate inside the widened field.
+inline bool position_or_none(int32_t v, int32_t max) { return v == -1 || (v >= FIELD_MIN && v <= max); }
+inline bool position_inside(int32_t v, int32_t max) { return v >= FIELD_MIN && v <= max; }
