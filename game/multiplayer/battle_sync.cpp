@@ -274,6 +274,15 @@ const char* end_outcome(int32_t reason) {
 void note_failed_end(int32_t reason) {
     mp_trace("end not agreed: %s", end_outcome(reason));
     post_message_line(vorlak::label_text(LABEL_END_NOT_AGREED));
+    // The report follows at once: the line is shown over the battle first, on a strip of its
+    // own across the screen, long enough to be read.
+    if (battle_screen != nullptr) {
+        const int32_t top = menu_bar_shown ? 18 : 0;
+        battle_screen->fill_rect_xywh(0, scale_from_320(top), scale_from_320(320), scale_from_320(9), 255);
+        draw_design_text(*battle_screen, 9, vorlak::label_text(LABEL_END_NOT_AGREED), 160, top + 1, 0, false, true);
+        present_screen();
+        wait_hundredths(200, 1);
+    }
     harness_note("mp_end", end_outcome(reason));
     checkpoint("network_end_failed");
 }
