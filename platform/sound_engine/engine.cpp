@@ -36,6 +36,12 @@ void render(int16_t* out, uint32_t frames) {
     e.capture_delivered += n;
 }
 
+uint32_t voices() {
+    engine_state& e = engine();
+    std::lock_guard g(e.mix.lock());
+    return static_cast<uint32_t>(e.mix.voice_count_locked());
+}
+
 std::vector<int16_t> to_mono_rate(const pcm_data& pcm, int32_t to_rate) {
     std::vector<int16_t> mono(pcm.frames());
     for (size_t i = 0; i < mono.size(); ++i)

@@ -44,6 +44,8 @@ output_kind chosen_output();
 /// Mixes frames for the manual device (or for SDL's callback), and feeds the stand-in
 /// capture file at its real-time pace.
 void render(int16_t* out, uint32_t frames);
+/// Voices still in the mixer.
+uint32_t voices();
 /// Reads a WAV to stand in for the microphone (converted to 22,050 Hz mono); 0 or a code.
 int32_t set_capture_file(const char* path);
 /// Hands captured samples to every recorder (lock held).

@@ -8,11 +8,13 @@ void fed_voice_object::stop_voice() {
     voice_ = 0;
 }
 
-void fed_voice_object::start_voice(bool stream) {
+void fed_voice_object::start_voice(bool stream, uint64_t from) {
     voice_settings s;
     s.volume = volume_;
     s.pan = pan_;
     s.stream = stream;
+    s.end_when_dry = !stream;
+    s.from_frame = from;
     voice_ = engine().mix.start(src_, s, status_);
 }
 

@@ -16,9 +16,10 @@ public:
 
 protected:
     void stop_voice();
-    /// The source on a new voice at the owner's volume and pan; a stream keeps playing while
-    /// the output is suspended.
-    void start_voice(bool stream);
+    /// The source on a new voice at the owner's volume and pan, from source frame `from`; a
+    /// stream keeps playing while the output is suspended and waits when it runs dry, a voice
+    /// receiver leaves the mixer once it has played everything it was given.
+    void start_voice(bool stream, uint64_t from);
     /// The operations both kinds answer alike: release (1, which may free the object), stop
     /// (7), volume (12), pan (13) and playing (18). False for any other operation.
     bool shared_op(int k, intptr_t a, intptr_t& answer);

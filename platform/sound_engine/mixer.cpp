@@ -41,17 +41,18 @@ uint32_t mixer::start(std::shared_ptr<pcm_source> src, const voice_settings& s, 
     voice v;
     v.id = next_id_++;
     if (next_id_ == 0) next_id_ = 1;
-    v.pos = src->base_frame << 32;
+    v.pos = std::max(src->base_frame, s.from_frame) << 32;
     v.step = step_for(src->pcm.rate, s.pitch);
     v.src = std::move(src);
     v.status = std::move(status);
     v.delay = s.delay_frames;
     v.loop = s.loop;
     v.stream = s.stream;
+    v.end_when_dry = s.end_when_dry;
     targets(s.volume, s.pan, v.target_l, v.target_r);
     v.gain_l = v.target_l;
     v.gain_r = v.target_r;
-    if (v.status) *v.status = voice_status{true, 0};
+    if (v.status) *v.status = voice_status{true, v.pos >> 32};
     voices_.push_back(std::move(v));
     return voices_.back().id;
 }
@@ -88,12 +89,29 @@ void mixer::fade(uint32_t id, uint32_t frames) {
     std::lock_guard g(lock_);
     voice* v = find(id);
     if (!v) return;
-    if (v->delay > 0) {  // not heard yet: nothing to fade
+    if (v->delay > 0 || (suspended_ && !v->stream) || dry(*v)) {
         v->ended = true;
+        drop_ended_locked();
         return;
     }
     ramp_to(*v, 0, 0, frames);
     v->end_after_ramp = true;
+}
+
+bool mixer::dry(const voice& v) {
+    return v.src->growing && (v.pos >> 32) - v.src->base_frame >= v.src->pcm.frames();
+}
+
+void mixer::drop_ended_locked() {
+    std::erase_if(voices_, [](const voice& v) {
+        if (v.ended && v.status) v.status->active = false;
+        return v.ended;
+    });
+}
+
+size_t mixer::voice_count_locked() {
+    drop_ended_locked();
+    return voices_.size();
 }
 
 void mixer::stop_all_locked() {
@@ -155,7 +173,7 @@ void mixer::mix_voice(voice& v, int32_t* acc, uint32_t frames) {
             if (v.loop && n > 0 && !v.src->growing) {
                 v.pos -= (n << 32) * ((idx) / n);
                 idx = (v.pos >> 32) - base;
-            } else if (v.src->growing) {
+            } else if (v.src->growing && !v.end_when_dry && !v.end_after_ramp) {
                 return;  // waiting for more data
             } else {
                 v.ended = true;
@@ -201,10 +219,7 @@ void mixer::mix_locked(int16_t* out, uint32_t frames) {
         mix_voice(v, acc_.data(), frames);
         if (v.status) *v.status = voice_status{!v.ended, (v.pos >> 32)};
     }
-    std::erase_if(voices_, [](const voice& v) {
-        if (v.ended && v.status) v.status->active = false;
-        return v.ended;
-    });
+    drop_ended_locked();
     for (size_t i = 0; i < acc_.size(); ++i) out[i] = static_cast<int16_t>(clamp_i(acc_[i], -32768, 32767));
 }
 

@@ -36,6 +36,11 @@ struct voice_settings {
     uint32_t delay_frames = 0;
     bool loop = false;
     bool stream = false;  ///< keeps playing while output is suspended
+    /// A growing source's voice ends when it has played everything (voice receive); without
+    /// this it waits for more (a film stream that falls behind its pictures for a moment).
+    bool end_when_dry = false;
+    /// First source frame to play (absolute); never before what the source still holds.
+    uint64_t from_frame = 0;
 };
 
 class mixer {
@@ -47,7 +52,9 @@ public:
     void set_gain(uint32_t id, int32_t volume, int32_t pan);
     void set_pitch(uint32_t id, int32_t cents);
     void set_loop(uint32_t id, bool on);
-    /// Ramps to silence over `frames` output frames, then ends the voice.
+    /// Ramps to silence over `frames` output frames, then ends the voice. A voice that is not
+    /// heard now (still delayed, held while output is suspended, or waiting for data) ends
+    /// at once: there is nothing to fade, and more data must not sound again.
     void fade(uint32_t id, uint32_t frames);
     void stop(uint32_t id) { fade(id, RAMP_FRAMES); }
     void stop_all();
@@ -64,7 +71,8 @@ public:
 
     // locked
     void stop_all_locked();
-    size_t voice_count_locked() const { return voices_.size(); }
+    /// Voices still in the mixer (ended ones are dropped first).
+    size_t voice_count_locked();
 
 private:
     struct voice {
@@ -74,7 +82,7 @@ private:
         uint64_t pos = 0;   ///< 32.32 fixed point, absolute source frames
         uint64_t step = 0;  ///< 32.32 source frames per output frame
         uint32_t delay = 0;
-        bool loop = false, stream = false;
+        bool loop = false, stream = false, end_when_dry = false;
         int32_t gain_l = 0, gain_r = 0;      ///< Q24
         int32_t target_l = 0, target_r = 0;  ///< Q24
         int32_t inc_l = 0, inc_r = 0;
@@ -87,6 +95,8 @@ private:
     static uint64_t step_for(int32_t rate, int32_t cents);
     void ramp_to(voice& v, int32_t left, int32_t right, uint32_t frames);
     void mix_voice(voice& v, int32_t* acc, uint32_t frames);
+    static bool dry(const voice& v);
+    void drop_ended_locked();
 
     std::mutex lock_;
     std::vector<voice> voices_;

@@ -63,7 +63,7 @@ intptr_t stream_object::op(int k, intptr_t a, intptr_t b, intptr_t c, intptr_t) 
         if (!open_) return RES_NOT_ACTIVE;
         stop_voice();
         start_frame_ = a;
-        start_voice(true);
+        start_voice(true, 0);
         return RES_OK;
     }
     case 30: return reinterpret_cast<intptr_t>(open_ ? records_.make(a) : nullptr);

@@ -22,7 +22,7 @@ intptr_t voice_rx_object::add(const plat::mmio_info* r) {
 intptr_t voice_rx_object::waiting() {
     if (!src_) return 0;
     std::lock_guard g(engine().mix.lock());
-    const uint64_t heard = voice_ ? status_->frame : 0;
+    const uint64_t heard = status_->frame;
     while (!ends_.empty() && ends_.front() <= heard) ends_.pop_front();
     return static_cast<intptr_t>(ends_.size());
 }
@@ -33,6 +33,7 @@ intptr_t voice_rx_object::op(int k, intptr_t a, intptr_t, intptr_t, intptr_t) {
     case 28:
         if (a <= 0 || a > MAX_RECORD_BYTES) return RES_BAD_PARAM;
         stop_voice();
+        status_ = std::make_shared<voice_status>();  // the old voice may still ramp out on the old one
         src_ = std::make_shared<pcm_source>();
         src_->growing = true;
         src_->pcm.rate = CAPTURE_RATE;
@@ -42,7 +43,13 @@ intptr_t voice_rx_object::op(int k, intptr_t a, intptr_t, intptr_t, intptr_t) {
     case 29: {
         if (!src_) return RES_NOT_ACTIVE;
         if (voice_ && engine().mix.playing(voice_)) return RES_OK;
-        start_voice(false);
+        uint64_t heard;
+        {
+            std::lock_guard g(engine().mix.lock());
+            heard = status_->frame;
+        }
+        // Play on from what was heard: a new utterance after a pause, or more after a stop.
+        start_voice(false, heard);
         return RES_OK;
     }
     case 30: return add(reinterpret_cast<const plat::mmio_info*>(a));
@@ -52,6 +59,10 @@ intptr_t voice_rx_object::op(int k, intptr_t a, intptr_t, intptr_t, intptr_t) {
     case 10:
         stop_voice();
         ends_.clear();
+        if (src_) {  // what was given before counts as gone: a later start plays only newer buffers
+            std::lock_guard g(engine().mix.lock());
+            status_ = std::make_shared<voice_status>(voice_status{false, src_->base_frame + src_->pcm.frames()});
+        }
         if (k == 10) orphan(this);  // the caller forgets a closed receiver
         return RES_OK;
     default: return RES_NO_SUPPORT;

@@ -34,7 +34,7 @@ int32_t read_wav(const uint8_t* bytes, size_t size, wav_sound& out) {
     bool have_fmt = false;
     const uint8_t* data = nullptr;
     size_t data_size = 0;
-    int32_t bits = 0;
+    int32_t bits = 0, rate = 0, channels = 0;  // kept aside: a file refused later leaves `out` empty
     std::vector<uint32_t> cues;
     while (at + 8 <= end) {
         const uint8_t* head = bytes + at;
@@ -43,13 +43,13 @@ int32_t read_wav(const uint8_t* bytes, size_t size, wav_sound& out) {
         const uint8_t* body = head + 8;
         if (is(head, "fmt ")) {
             if (len < 16) return WAV_BAD_FORMAT;
-            const uint16_t tag = u16(body), channels = u16(body + 2), align = u16(body + 12);
-            const uint32_t rate = u32(body + 4);
+            const uint16_t tag = u16(body), ch = u16(body + 2), align = u16(body + 12);
+            const uint32_t hz = u32(body + 4);
             bits = u16(body + 14);
-            if (tag != 1 || channels < 1 || channels > 2 || (bits != 8 && bits != 16)) return WAV_BAD_FORMAT;
-            if (rate < 1000 || rate > 192000 || align != channels * bits / 8) return WAV_BAD_FORMAT;
-            out.pcm.rate = static_cast<int32_t>(rate);
-            out.pcm.channels = channels;
+            if (tag != 1 || ch < 1 || ch > 2 || (bits != 8 && bits != 16)) return WAV_BAD_FORMAT;
+            if (hz < 1000 || hz > 192000 || align != ch * bits / 8) return WAV_BAD_FORMAT;
+            rate = static_cast<int32_t>(hz);
+            channels = ch;
             have_fmt = true;
         } else if (is(head, "data")) {
             data = body;
@@ -62,11 +62,10 @@ int32_t read_wav(const uint8_t* bytes, size_t size, wav_sound& out) {
         }
         at += 8 + len + (len & 1);  // chunks are padded to an even length
     }
-    if (!have_fmt || !data) {
-        out = wav_sound{};
-        return WAV_BAD_FORMAT;
-    }
-    const size_t frame_bytes = static_cast<size_t>(out.pcm.channels) * static_cast<size_t>(bits / 8);
+    if (!have_fmt || !data) return WAV_BAD_FORMAT;
+    out.pcm.rate = rate;
+    out.pcm.channels = channels;
+    const size_t frame_bytes = static_cast<size_t>(channels) * static_cast<size_t>(bits / 8);
     append_pcm_bytes(data, data_size - data_size % frame_bytes, bits, out.pcm.samples);
     std::sort(cues.begin(), cues.end());
     out.cues = std::move(cues);

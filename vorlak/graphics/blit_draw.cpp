@@ -6,6 +6,7 @@
 
 #include "vorlak/graphics/blit_rows.h"
 #include "vorlak/graphics/blit_scale.h"
+#include "vorlak/graphics/blit_shuffle.h"
 #include "vorlak/graphics/sprite.h"
 #include "vorlak/graphics/surface.h"
 
@@ -45,8 +46,10 @@ void rows_unscaled(const Op& op, const uint8_t* src, size_t src_pitch, uint8_t* 
 // Each destination row picks its source pixels through one list of offsets, and works only
 // between the first and the last source pixel of its row that the rule draws.
 template <class Op>
-void rows_shrunk(const Op& op, const uint8_t* src, size_t src_pitch, uint8_t* dst, size_t dst_pitch,
-                 const int32_t* columns, int32_t w, const int32_t* rows, int32_t h, std::vector<int32_t>& lists) {
+void rows_shrunk(const Op& op, const uint8_t* src, size_t src_pitch, const uint8_t* src_end, uint8_t* dst,
+                 size_t dst_pitch, const int32_t* columns, int32_t w, const int32_t* rows, int32_t h,
+                 blit_scale_state& st) {
+    std::vector<int32_t>& lists = st.column_offsets;
     int32_t span = 0;
     for (int32_t j = 0; j + 1 < w; ++j) span += columns[j];
     ++span;  // the source pixels from the first picked to the last
@@ -62,6 +65,13 @@ void rows_shrunk(const Op& op, const uint8_t* src, size_t src_pitch, uint8_t* ds
         while (x < w && offsets[x] < j) ++x;
         dest_from[j] = x;
     }
+#ifdef VORLAK_BLIT_SHUFFLES
+    if (blit_shuffles_used() &&
+        rows_shrunk_shuffled(op, src, src_pitch, src_end, dst, dst_pitch, offsets, dest_from, span, w, rows, h, st))
+        return;
+#else
+    (void)src_end;
+#endif
     for (int32_t i = 0; i < h; ++i, dst += dst_pitch) {
         int32_t lo = 0, hi = 0;
         drawn_extent(op, src, span, lo, hi);
@@ -77,9 +87,9 @@ void rows_shrunk(const Op& op, const uint8_t* src, size_t src_pitch, uint8_t* ds
 // block corner are listed once, and every row is then picked through the lists, between the
 // first and the last source pixel the rule draws.
 template <class Op>
-void rows_enlarged(const Op& op, const uint8_t* src, size_t src_pitch, uint8_t* dst, size_t dst_pitch,
-                   const int32_t* columns, int32_t source_columns, const int32_t* rows, int32_t source_rows,
-                   int32_t width, blit_scale_state& lines) {
+void rows_enlarged(const Op& op, const uint8_t* src, size_t src_pitch, const uint8_t* src_end, uint8_t* dst,
+                   size_t dst_pitch, const uint8_t* dst_end, const int32_t* columns, int32_t source_columns,
+                   const int32_t* rows, int32_t source_rows, int32_t width, blit_scale_state& lines) {
     const size_t needed = 2 * static_cast<size_t>(width) + static_cast<size_t>(source_columns) + 1;
     if (lines.column_offsets.size() < needed) lines.column_offsets.resize(needed);
     uint8_t* values = lines.line_values.data();
@@ -96,6 +106,15 @@ void rows_enlarged(const Op& op, const uint8_t* src, size_t src_pitch, uint8_t* 
         }
     }
     dest_start[source_columns] = at;
+#ifdef VORLAK_BLIT_SHUFFLES
+    if (blit_shuffles_used() &&
+        rows_enlarged_shuffled(op, src, src_pitch, src_end, dst, dst_pitch, dst_end, source_of, corner_of, dest_start,
+                               source_columns, rows, source_rows, width, lines))
+        return;
+#else
+    (void)src_end;
+    (void)dst_end;
+#endif
     for (int32_t i = 0; i < source_rows; ++i, src += src_pitch) {
         int32_t lo = 0, hi = 0;
         drawn_extent(op, src, source_columns, lo, hi);
@@ -121,6 +140,10 @@ result draw_sprite(const sprite& sp, surface* dst, int32_t x, int32_t y, const O
 
     const size_t src_pitch = static_cast<size_t>(sp.width());
     const size_t dst_pitch = static_cast<size_t>(dst->pitch());
+    // Where the pixel buffers end: row fetches of sixteen bytes never read past them.
+    const uint8_t* src_end = sp.pixels() + src_pitch * static_cast<size_t>(sp.height());
+    const uint8_t* dst_end = dst->bits() + dst_pitch * static_cast<size_t>(std::max(dst->height() - 1, 0)) +
+                             static_cast<size_t>(std::max(dst->width(), 0));
     if (numerator == denominator) {
         const int64_t tx = int64_t{x} + sp.left_trim();
         const int64_t ty = int64_t{y} + sp.top_trim();
@@ -157,8 +180,8 @@ result draw_sprite(const sprite& sp, surface* dst, int32_t x, int32_t y, const O
         if (cols.dest_count == 0 || rows.dest_count == 0) return OK;
         const uint8_t* src = sp.pixels() + static_cast<size_t>(rows.first_source) * src_pitch +
                              static_cast<size_t>(cols.first_source);
-        rows_shrunk(op, src, src_pitch, out, dst_pitch, state.columns.data(), cols.dest_count, state.rows.data(),
-                    rows.dest_count, state.column_offsets);
+        rows_shrunk(op, src, src_pitch, src_end, out, dst_pitch, state.columns.data(), cols.dest_count,
+                    state.rows.data(), rows.dest_count, state);
         present(*dst, c.left, c.top, cols.dest_count, rows.dest_count);
         return OK;
     }
@@ -172,8 +195,8 @@ result draw_sprite(const sprite& sp, surface* dst, int32_t x, int32_t y, const O
     const size_t line = static_cast<size_t>(cols.dest_count) + 4;
     for (std::vector<uint8_t>* v : {&state.line_values, &state.line_mask})
         if (v->size() < line) v->resize(line);
-    rows_enlarged(op, src, src_pitch, out, dst_pitch, state.columns.data(), cols.source_count, state.rows.data(),
-                  rows.source_count, cols.dest_count, state);
+    rows_enlarged(op, src, src_pitch, src_end, out, dst_pitch, dst_end, state.columns.data(), cols.source_count,
+                  state.rows.data(), rows.source_count, cols.dest_count, state);
     present(*dst, c.left, c.top, cols.dest_count, rows.dest_count);
     return OK;
 }

@@ -10,6 +10,31 @@ blit_scale_state& blit_scale() {
     return state;
 }
 
+namespace {
+
+bool processor_shuffles() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+#else
+    return false;
+#endif
+}
+
+bool& shuffles_on() {
+    static bool on = processor_shuffles();
+    return on;
+}
+
+}  // namespace
+
+bool blit_shuffles_used() { return shuffles_on(); }
+
+bool use_blit_shuffles(bool on) {
+    shuffles_on() = on && processor_shuffles();
+    return shuffles_on();
+}
+
 void set_blit_scale(int32_t numerator, int32_t denominator) {
     blit_scale().numerator = numerator;
     blit_scale().denominator = denominator;

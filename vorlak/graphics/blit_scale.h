@@ -13,6 +13,20 @@ constexpr float MAX_BLIT_SCALE = 4.0f;
 void set_blit_scale(int32_t numerator, int32_t denominator);
 void get_blit_scale(int32_t& numerator, int32_t& denominator);
 
+/// Whether the scaled blitters fetch their pixels with byte shuffles: where the processor has
+/// them, unless turned off. Both ways draw the same pixels.
+bool blit_shuffles_used();
+/// Turns the byte shuffles off (false) or back on where the processor has them; answers
+/// whether they are used now.
+bool use_blit_shuffles(bool on);
+
+/// One group of sixteen destination columns of a scaled draw: the first source byte its
+/// fetch reads and how many sixteen-byte pieces it reads from there.
+struct blit_shuffle_group {
+    int32_t base;
+    int32_t pieces;
+};
+
 /// The shared scale state. `scale_ratio`, `steps` and the cached pair always describe the same
 /// accepted ratio; `steps` grows to whatever length a draw needs.
 struct blit_scale_state {
@@ -31,6 +45,12 @@ struct blit_scale_state {
     // For each destination column the source pixel it shows (and, enlarging, the first
     // column of its block).
     std::vector<int32_t> column_offsets;
+    // Per draw, the shuffles that fetch each group of sixteen columns: of the source pixels,
+    // and (enlarging) of the block corners in the destination row.
+    std::vector<blit_shuffle_group> shuffle_groups;
+    std::vector<uint8_t> shuffle_index;
+    std::vector<blit_shuffle_group> corner_groups;
+    std::vector<uint8_t> corner_index;
 };
 
 blit_scale_state& blit_scale();

@@ -98,6 +98,10 @@ void movie::close_all() {
     shown_frame_ = -1;
     current_flags_ = 0;
     start_time_ = 0;
+    sound_bytes_indexed_ = sound_bytes_queued_ = 0;
+    sound_start_frame_ = sound_over_frame_ = 0;
+    sound_over_ = false;
+    sound_over_time_ = 0;
     update_ = {0, 0, 0, 0};
     failed_ = finished_ = false;
     flags_ &= ~(MOVIE_PLAYING | MOVIE_FRAME_WAITING);

@@ -113,7 +113,11 @@ private:
     result read_index();
     result open_decoder();
     void make_surface(int32_t width, int32_t height);
-    int32_t due_frame() const;
+    /// The frame the sound or the clock says is due; once the sound has played all the film
+    /// holds, the clock carries the pictures on from where the sound ended.
+    int32_t due_frame();
+    /// The video frame at which the film's sound ends.
+    int32_t sound_end_frame() const;
     void catch_up(int32_t due);
     void show_waiting();
     void put_picture();
@@ -153,6 +157,12 @@ private:
     rect update_{0, 0, 0, 0};
     movie_sound* sound_ = nullptr;
     bool sound_open_ = false;
+    uint64_t sound_bytes_indexed_ = 0;  ///< sound chunk bytes the index lists
+    uint64_t sound_bytes_queued_ = 0;   ///< sound chunk bytes handed to the stream
+    int32_t sound_start_frame_ = 0;
+    bool sound_over_ = false;
+    int32_t sound_over_frame_ = 0;
+    uint32_t sound_over_time_ = 0;
     bool failed_ = false;
     bool finished_ = false;
 };

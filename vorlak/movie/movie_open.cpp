@@ -134,8 +134,10 @@ result movie::read_index() {
     if (!read_chunk(file_, idx, idx.size, bytes)) return INVALID_PARAM;
     // The first entry of the video stream names its chunks ("dc" or "db").
     video_index_.clear();
+    sound_bytes_indexed_ = 0;
     for (size_t at = 0; at + 16 <= bytes.size(); at += 16) {
         const avi_index_entry e = parse_index_entry(bytes.data() + at);
+        if (audio_chunk_id_ != 0 && e.id == audio_chunk_id_) sound_bytes_indexed_ += e.size;
         if ((e.id & 0xFFFF) != (video_chunk_id_ & 0xFFFF)) continue;
         if (video_index_.empty()) video_chunk_id_ = e.id;
         if (!is_video_chunk(e.id)) continue;

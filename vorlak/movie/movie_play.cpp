@@ -51,6 +51,7 @@ result movie::advance_frame() {
                     return 1;
                 } else {
                     sound_->queue_buffer(buffer, c.size);
+                    sound_bytes_queued_ += c.size;
                 }
             }
             file_.ascend(c);
@@ -96,9 +97,12 @@ void movie::put_picture() {
     const int32_t s = (flags_ & MOVIE_DOUBLE) ? 2 : 1;
     const int32_t w = p.width * s, h = p.height * s;
     // Keep the picture inside the surface as far as it fits; what still sticks out is cut.
+    // A doubled picture may hang over the left and right edges (its window shows a part).
     y_ = std::max(0, std::min(y_, surface_.height() - h));
+    if (s == 1) x_ = std::max(0, std::min(x_, surface_.width() - w));
     const int32_t x0 = std::max(0, x_), y0 = std::max(0, y_);
     const int32_t x1 = std::min(surface_.width(), x_ + w), y1 = std::min(surface_.height(), y_ + h);
+    if (x1 <= x0 || y1 <= y0) return;
     for (int32_t y = y0; y < y1; ++y) {
         const uint8_t* src = p.pixels + static_cast<size_t>((y - y_) / s) * p.pitch;
         uint8_t* dst = surface_.pixel_address(0, y);
@@ -108,7 +112,7 @@ void movie::put_picture() {
             for (int32_t x = x0; x < x1; ++x) dst[x] = src[(x - x_) >> 1];
         }
     }
-    if (x1 > x0 && y1 > y0) update_ = {x0, y0, x1, y1};
+    update_ = {x0, y0, x1, y1};
 }
 
 int32_t movie::decode_frame(bool hurry) {
@@ -148,13 +152,32 @@ int32_t movie::decode_frame(bool hurry) {
     return 1;
 }
 
-int32_t movie::due_frame() const {
+int32_t movie::sound_end_frame() const {
+    // Before the reader is through, the index says how much sound the film holds.
+    const uint64_t bytes = at_end_ ? sound_bytes_queued_ : std::max(sound_bytes_indexed_, sound_bytes_queued_);
+    uint32_t block = audio_format_.block_align;
+    if (block == 0) block = std::max<uint32_t>(1, audio_format_.channels * audio_format_.bits_per_sample / 8u);
+    const uint64_t per_second = static_cast<uint64_t>(video_header_.scale) * audio_format_.samples_per_sec;
+    if (per_second == 0) return 0;
+    return sound_start_frame_ + static_cast<int32_t>(std::min<uint64_t>(bytes / block * video_header_.rate / per_second, INT32_MAX / 2));
+}
+
+int32_t movie::due_frame() {
     int64_t due;
     if (flags_ & MOVIE_CLOCK_TIMED) {
         const uint32_t elapsed = plat::now_ms() - start_time_;
         due = static_cast<int64_t>(uint64_t(video_header_.rate) * elapsed / video_header_.scale / 1000);
+    } else if (sound_over_) {
+        const uint32_t elapsed = plat::now_ms() - sound_over_time_;
+        due = sound_over_frame_ + static_cast<int64_t>(uint64_t(video_header_.rate) * elapsed / video_header_.scale / 1000);
     } else {
         due = sound_ != nullptr ? sound_->position() : 0;
+        // A sound shorter than the pictures: from its end on, the clock shows the rest.
+        if (sound_ != nullptr && due < frame_count_ - 1 && due >= sound_end_frame()) {
+            sound_over_ = true;
+            sound_over_frame_ = static_cast<int32_t>(due);
+            sound_over_time_ = plat::now_ms();
+        }
     }
     return static_cast<int32_t>(std::clamp<int64_t>(due, 0, std::max(0, frame_count_ - 1)));
 }
@@ -251,8 +274,11 @@ result movie::play() {
     log("play()", "Starting", now(), 0, 0);
     if (flags_ & MOVIE_CLOCK_TIMED)
         start_time_ = plat::now_ms();
-    else if (sound_ != nullptr)
+    else if (sound_ != nullptr) {
+        sound_start_frame_ = current_frame_;
+        sound_over_ = false;
         sound_->start_at(current_frame_);
+    }
     flags_ |= MOVIE_PLAYING;
     return OK;
 }

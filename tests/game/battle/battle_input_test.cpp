@@ -327,16 +327,47 @@ TEST_F(battle_input_test, BrigadeKeysAndDigitsSelectCommanders) {
 }
 
 TEST_F(battle_input_test, ReissuePathsOfAHaltedCommanderAreSafe) {
-    const int32_t cmd = add_unit(0, UNIT_COMMANDER, 5000, 5000, 10, 0x111, 0);
-    add_unit(0, UNIT_INFANTRY, 5100, 5000, 500, 0x111, 1);
-    unit_table[0][cmd].formation = 255;
-    selected_unit = cmd;
-    for (char c : std::string("^<>")) dispatch_battle_key(c, 0, 0);
-    dispatch_battle_key(0, plat::VK_PRIOR, 0);
-    dispatch_battle_key(0, plat::VK_HOME, 0);
+    // A halted commander carries no order code (255): every key that re-issues his order
+    // must halt his brigade where it stands, not march it to the slots of a made-up order.
+    const struct {
+        char c;
+        int32_t vk;
+        uint32_t turn, flag;
+    } keys[] = {
+        {'^', 0, 0x80000000u, 0},                // about face
+        {'<', 0, 0, 0x8000u},                    // refuse the left wing
+        {'>', 0, 0, 0x4000u},                    // refuse the right wing
+        {0, plat::VK_PRIOR, 0x10000000u, 0},     // wheel right
+        {0, plat::VK_HOME, 0xF0000000u, 0},      // wheel left
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.c ? std::string(1, k.c) : std::to_string(k.vk));
+        reset_battle_tables();
+        const int32_t cmd = add_unit(0, UNIT_COMMANDER, 5000, 5000, 10, 0x111, 0);
+        const int32_t reg = add_unit(0, UNIT_INFANTRY, 5100, 5000, 500, 0x111, 1);
+        unit_record& c = unit_table[0][cmd];
+        unit_record& r = unit_table[0][reg];
+        c.formation = 255;
+        r.dest_x = 9000;
+        r.dest_y = 7000;
+        r.formation_slot = 9;
+        r.flags &= ~UF_CHANGED;
+        const uint32_t heading = c.heading, formation_heading = c.formation_heading, flags = c.flags;
+        selected_unit = cmd;
+        dispatch_battle_key(k.c, k.vk, 0);
+        // The key reached the commander ...
+        EXPECT_EQ(c.formation_heading, formation_heading + k.turn);
+        EXPECT_EQ(c.heading, heading + k.turn);
+        EXPECT_EQ(c.flags & (0x8000u | 0x4000u), (flags ^ k.flag) & (0x8000u | 0x4000u));
+        EXPECT_EQ(c.formation, 255);
+        // ... and his regiment stopped, keeping the slot of its last real order.
+        EXPECT_EQ(r.dest_x, -1);
+        EXPECT_NE(r.flags & UF_CHANGED, 0u);
+        EXPECT_EQ(r.formation_slot, 9);
+        EXPECT_TRUE(r.is_used());
+    }
     EXPECT_EQ(order_of_formation(255), -1);
     EXPECT_EQ(order_of_formation(3), 3);
-    EXPECT_TRUE(unit_table[0][cmd].is_used());
 }
 
 TEST_F(battle_input_test, EndNowAndGiveUpSetTheEndState) {

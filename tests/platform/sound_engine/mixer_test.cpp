@@ -190,6 +190,61 @@ TEST(Mixer, SumsInThirtyTwoBitsAndClips) {
     EXPECT_EQ(mix(n, 1)[0], -32768);
 }
 
+TEST(Mixer, AFedVoiceThatRanDryWaitsOrLeavesAndEndsAtOnceWhenStopped) {
+    struct dry_case {
+        const char* what;
+        bool end_when_dry;
+        int action;  // 0 none, 1 stop, 2 a long fade
+        bool stays;  // still in the mixer after the action
+    };
+    const dry_case cases[] = {
+        {"stream waits for more", false, 0, true},
+        {"stream stopped while dry", false, 1, false},
+        {"stream faded while dry", false, 2, false},
+        {"receiver leaves when dry", true, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mixer m;
+        voice_settings s;
+        s.stream = !c.end_when_dry;
+        s.end_when_dry = c.end_when_dry;
+        auto src = source(OUTPUT_RATE, 1, sound_test::constant(100, 5000));
+        src->growing = true;
+        auto status = std::make_shared<voice_status>();
+        const uint32_t id = m.start(src, s, status);
+        EXPECT_EQ(mix(m, 150)[2 * 99], 5000);
+        if (c.action == 1) m.stop(id);
+        if (c.action == 2) m.fade(id, 44100);
+        {
+            std::lock_guard g(m.lock());
+            EXPECT_EQ(m.voice_count_locked(), c.stays ? 1u : 0u);
+            EXPECT_EQ(status->active, c.stays);
+        }
+        EXPECT_EQ(m.playing(id), c.stays);
+        // More data: only a waiting stream plays it; a stopped one stays silent from the first frame.
+        const std::vector<int16_t> more(200, 7000);
+        m.append(*src, more.data(), more.size());
+        const auto out = mix(m, 100);
+        for (uint32_t i = 0; i < 100; ++i) ASSERT_EQ(out[2 * i], c.stays ? 7000 : 0) << i;
+    }
+}
+
+TEST(Mixer, AVoiceStartsAtTheSourceFrameItIsGiven) {
+    mixer m;
+    auto src = source(OUTPUT_RATE, 1, sound_test::ramp(100, 10));
+    src->growing = true;
+    voice_settings s;
+    s.from_frame = 40;
+    auto status = std::make_shared<voice_status>();
+    m.start(src, s, status);
+    {
+        std::lock_guard g(m.lock());
+        EXPECT_EQ(status->frame, 40u);
+    }
+    EXPECT_EQ(mix(m, 1)[0], 400);
+}
+
 TEST(Mixer, SuspendHoldsEverythingButStreams) {
     mixer m;
     voice_settings effect, stream;

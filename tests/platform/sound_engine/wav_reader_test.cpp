@@ -78,7 +78,11 @@ TEST(WavReader, RefusesBrokenAndForeignFiles) {
         SCOPED_TRACE(c.what);
         wav_sound w;
         EXPECT_EQ(read_wav(c.bytes.data(), c.bytes.size(), w), WAV_BAD_FORMAT);
+        // Refused partway (after a good "fmt ") still leaves nothing a caller could mistake for a sound.
         EXPECT_TRUE(w.pcm.samples.empty());
+        EXPECT_EQ(w.pcm.rate, 0);
+        EXPECT_EQ(w.pcm.channels, 0);
+        EXPECT_EQ(w.pcm.frames(), 0u);
     }
 }
 
@@ -90,6 +94,8 @@ TEST(WavReader, CueCountBeyondItsChunkIsRefused) {
     bytes[44] = 200;
     wav_sound w;
     EXPECT_EQ(read_wav(bytes.data(), bytes.size(), w), WAV_BAD_FORMAT);
+    EXPECT_EQ(w.pcm.rate, 0);
+    EXPECT_TRUE(w.cues.empty());
 }
 
 TEST(WavReader, MissingFileIsAnOpenFailure) {

@@ -212,9 +212,23 @@ TEST_F(box_test, the_vertical_bar_scrolls_the_list) {
     pump();
     EXPECT_EQ(box.first_visible, 11);
     EXPECT_EQ(box.selected_index(), 11) << "after a key of the bar the selection follows";
+    // A scroll the keys of the bar made moves the selection to the top entry and says so ...
+    log.clear();
     vbar()->set_position(3);
     box.on_scroll(vorlak::VSCROLL_ID, 3);
-    EXPECT_EQ(vorlak::scroll_key_flag(), 1);
+    EXPECT_EQ(box.first_visible, 3);
+    EXPECT_EQ(box.selected_index(), 3);
+    EXPECT_EQ(log, (log_t{"on_change:103", "changed:103"}));
+    // ... one the mouse made (a click on the bar ends the key's run) only turns the page.
+    vbar()->on_click(0, 0);
+    pump();
+    ASSERT_EQ(vorlak::scroll_key_flag(), 0);
+    log.clear();
+    vbar()->set_position(6);
+    box.on_scroll(vorlak::VSCROLL_ID, 6);
+    EXPECT_EQ(box.first_visible, 6);
+    EXPECT_EQ(box.selected_index(), 3);
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(box_test, faults_of_short_layouts_and_stray_indices_are_contained) {

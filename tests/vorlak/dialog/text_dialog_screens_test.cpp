@@ -1,6 +1,8 @@
-/** @file text_dialog_screens_test.cpp The text dialogs as the player sees them (picture item, check box, edit fields, choice list), written as PNG pictures into the build folder; the edit fields' sunken ring. */
+/** @file text_dialog_screens_test.cpp Text dialogs as the player sees them, also written as PNG pictures into the build folder: the picture item's banners on screen, the edit fields' sunken ring. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 #include "png_shot.h"
@@ -96,18 +98,55 @@ TEST_F(dialog_screens, edit_fields_draw_one_sunken_ring) {
     set_text_param(1, "");
 }
 
-TEST_F(dialog_screens, picture_check_box_and_choice_dialogs_are_written_for_a_look) {
-    auto red = banner(249, 7);
-    auto blue = banner(252, 7);
-    auto green = banner(250, 7);
-    ASSERT_TRUE(red && blue && green);
+/// Where colour `c` lies inside the dialog's screen area, and on how many pixels.
+struct colour_spot {
+    int32_t left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1, count = 0;
+};
+colour_spot find_colour(text_dialog& d, uint8_t c) {
+    const plat::point o = plat::client_to_screen(d.hwnd(), {0, 0});
+    const uint8_t* px = plat::screen_pixels();
+    const int32_t sw = plat::screen_width();
+    colour_spot s;
+    for (int32_t y = 0; y < d.dialog_height; ++y)
+        for (int32_t x = 0; x < d.dialog_width; ++x) {
+            if (px[size_t(o.y + y) * size_t(sw) + size_t(o.x + x)] != c) continue;
+            ++s.count;
+            s.left = std::min(s.left, x);
+            s.top = std::min(s.top, y);
+            s.right = std::max(s.right, x + 1);
+            s.bottom = std::max(s.bottom, y + 1);
+        }
+    return s;
+}
+
+TEST_F(dialog_screens, a_picture_item_shows_every_banner_whole_beside_its_entry_in_order) {
+    // Red, blue and green of the fixed system colours; no frame or text of a dialog uses them.
+    const uint8_t fields[3] = {249, 252, 250};
+    auto first = banner(fields[0], 7);
+    auto second = banner(fields[1], 7);
+    auto third = banner(fields[2], 7);
+    ASSERT_TRUE(first && second && third);
     int32_t areas = 0;
+    colour_spot spots[3];
     run("Flags", DIALOG_CANCEL | DIALOG_MARK_SELECTED, "dialog_screen_pictures",
-        [&](text_dialog& d) { areas = d.picture_item() ? d.picture_item()->area_count() : 0; },
-        {red.get(), blue.get(), green.get()});
+        [&](text_dialog& d) {
+            areas = d.picture_item() ? d.picture_item()->area_count() : 0;
+            for (int k = 0; k < 3; ++k) spots[k] = find_colour(d, fields[k]);
+        },
+        {first.get(), second.get(), third.get()});
     EXPECT_EQ(areas, 3);
-    run("Checks", 0, "dialog_screen_checkbox");
-    run("Choice", DIALOG_CANCEL, "dialog_screen_choice");
+    // The first banner also heads the dialog at its top left; the other two show once.
+    EXPECT_EQ(spots[0].count, 2 * 34 * 22);
+    for (int k = 1; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        // The 34 x 22 field inside the border, unscaled and uncovered ...
+        EXPECT_EQ(spots[k].right - spots[k].left, 34);
+        EXPECT_EQ(spots[k].bottom - spots[k].top, 22);
+        EXPECT_EQ(spots[k].count, 34 * 22);
+        // ... one entry below the one before, in the order given, in one column.
+        EXPECT_GE(spots[k].top, spots[k - 1].bottom);
+        EXPECT_EQ(spots[k].right, spots[0].right);
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-/** @file blit_reference_test.cpp The fast blitters against a slow reference written pixel by pixel from the rules. */
+/** @file blit_reference_test.cpp The fast blitters, with and without byte shuffles, against a slow reference written pixel by pixel from the rules. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -192,7 +192,17 @@ struct ratio {
     int32_t n, d;
 };
 
-TEST(BlitReference, FastBlittersMatchTheReferenceOnRandomSprites) {
+// Run once with the scaled rows fetched byte by byte and once with byte shuffles (where the
+// processor has them): both must draw the reference's pixels.
+class BlitReference : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (use_blit_shuffles(GetParam()) != GetParam()) GTEST_SKIP() << "no byte shuffles on this processor";
+    }
+    void TearDown() override { use_blit_shuffles(true); }
+};
+
+TEST_P(BlitReference, FastBlittersMatchTheReferenceOnRandomSprites) {
     std::mt19937 rng(20240611);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     std::vector<uint8_t> table(256), mix(65536);
@@ -269,5 +279,8 @@ TEST(BlitReference, FastBlittersMatchTheReferenceOnRandomSprites) {
     EXPECT_GT(compared, 4000);
     EXPECT_GT(drawn, compared / 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(RowFetch, BlitReference, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "shuffled" : "byte_by_byte"; });
 
 }  // namespace

@@ -1,4 +1,5 @@
 /** @file movie_decode_test.cpp Frames come out of the player exactly as they went into the file: run-length and raw, remapped, doubled and clipped. */
+#include <algorithm>
 #include <cstring>
 
 #include "film_fixture.h"
@@ -179,6 +180,41 @@ TEST_F(movie_output, doubled_pictures_are_clipped_to_the_surface_and_shown_in_th
         const uint8_t* screen = plat::screen_pixels();
         for (int y = 0; y < c.height; y += 7)
             for (int x = 0; x < 100; x += 3)
+                ASSERT_EQ(screen[(50 + y) * 320 + 100 + x], m.picture().get_pixel(x, y)) << x << "," << y;
+        plat::destroy_window(window_);
+        window_ = 0;
+    }
+}
+
+TEST_F(movie_output, normal_size_pictures_are_kept_inside_the_surface_both_ways) {
+    struct place_case {
+        const char* name;
+        int x, y;              // where the picture is asked for
+        int shown_x, shown_y;  // where it lands
+        int width;             // of the window and so of the surface
+    };
+    const place_case cases[] = {
+        {"inside", 4, 2, 4, 2, 100},
+        {"over the right edge", 90, 10, 100 - 32, 10, 100},
+        {"far beyond the right and bottom edges", 500, 400, 100 - 32, 60 - 24, 100},
+        {"beyond the left and top edges", -10, -5, 0, 0, 100},
+        {"wider than the surface", 7, 0, 0, 0, 20},
+    };
+    for (const place_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        make_window(100, 50, c.width, 60);
+        vorlak::movie m;
+        ASSERT_EQ(m.attach(c.x, c.y, window_, vorlak::MOVIE_OWN_PALETTE), vorlak::OK);
+        ASSERT_EQ(m.open(film(32, 24, 2).c_str()), vorlak::OK);
+        ASSERT_EQ(m.play(), vorlak::OK);
+        m.service();
+        ASSERT_EQ(m.shown_frame(), 0);
+        EXPECT_TRUE(shows(m, test_frame(32, 24, 0), c.shown_x, c.shown_y, 1));
+        plat::present();
+        const uint8_t* screen = plat::screen_pixels();
+        const int right = std::min(c.width, c.shown_x + 32);
+        for (int y = c.shown_y; y < c.shown_y + 24; ++y)
+            for (int x = c.shown_x; x < right; ++x)
                 ASSERT_EQ(screen[(50 + y) * 320 + 100 + x], m.picture().get_pixel(x, y)) << x << "," << y;
         plat::destroy_window(window_);
         window_ = 0;

@@ -93,6 +93,48 @@ TEST_F(movie_sound_test, sound_chunks_go_to_the_stream_and_its_position_paces_th
     }
 }
 
+TEST_F(movie_sound_test, pictures_outlasting_their_sound_play_on_by_the_clock_to_the_end) {
+    // 20 pictures at 15 a second, sound for the first 5 only.
+    datagen::avi_layout layout;
+    layout.width = 32;
+    layout.height = 24;
+    layout.with_sound = true;
+    layout.key_interval = 1;
+    uint8_t pal[256][3];
+    film_test::test_palette(pal);
+    datagen::avi_writer w(layout, pal);
+    for (int n = 0; n < 20; ++n) w.add_frame(film_test::test_frame(32, 24, n).pixels.data());
+    const std::vector<uint8_t> short_sound(735 * 5, 150);
+    w.add_sound(short_sound.data(), short_sound.size());
+    const std::string path = write("short_sound.avi", w.finish());
+
+    recording_sound sound;
+    vorlak::movie m;
+    m.set_sound(&sound);
+    ASSERT_EQ(m.open(path.c_str()), vorlak::OK);
+    ASSERT_FALSE(m.flags() & vorlak::MOVIE_CLOCK_TIMED);
+    ASSERT_EQ(m.play(), vorlak::OK);
+    // While there is sound to hear, its position alone moves the pictures.
+    sound.due = 4;
+    plat::advance_clock(5000);
+    for (int i = 0; i < 50; ++i) m.service();
+    EXPECT_EQ(m.shown_frame(), 4);
+    // The stream has played everything it was given and stays at its end.
+    sound.due = 5;
+    for (int i = 0; i < 50; ++i) m.service();
+    EXPECT_EQ(m.shown_frame(), 5);
+    plat::advance_clock(7 * 1000 / 15 + 1);
+    for (int i = 0; i < 50; ++i) m.service();
+    EXPECT_EQ(m.shown_frame(), 12);
+    EXPECT_TRUE(m.is_playing());
+    plat::advance_clock(1000);
+    for (int i = 0; i < 50; ++i) m.service();
+    EXPECT_EQ(m.shown_frame(), 19);
+    EXPECT_TRUE(m.finished());
+    EXPECT_FALSE(m.failed());
+    EXPECT_EQ(sound.samples.size(), short_sound.size());
+}
+
 TEST_F(movie_sound_test, a_stream_that_cannot_play_the_sound_leaves_the_film_to_the_clock) {
     recording_sound sound;
     sound.refuse = true;

@@ -18,15 +18,8 @@ TEST_F(FilmSound, ChunksAreHeardAndPaceThePictures) {
     avi_stream_header audio, video;
     video.scale = 2;
     video.rate = 25;  // 12.5 pictures a second
-    avi_audio_format format;
-    format.format_tag = 1;
-    format.channels = 1;
-    format.samples_per_sec = 22050;
-    format.avg_bytes_per_sec = 22050;
-    format.block_align = 1;
-    format.bits_per_sample = 8;
     film_sound track;
-    ASSERT_EQ(track.open(audio, video, format), 0);
+    ASSERT_EQ(track.open(audio, video, sound_test::film_pcm8()), 0);
     for (int chunk = 0; chunk < 2; ++chunk) {
         uint8_t* b = track.get_buffer(22050);
         ASSERT_NE(b, nullptr);

@@ -10,15 +10,8 @@ using namespace vorlak;
 
 namespace {
 
-class RealEngine : public sound_test::SoundTest {
+class RealEngine : public sound_test::RealEngineTest {
 protected:
-    void SetUp() override {
-        SoundTest::SetUp();
-        use_engine(sound_test::REAL);
-        ASSERT_EQ(sound_init(0, 10), 0);
-        render_ = reinterpret_cast<void (*)(int16_t*, uint32_t)>(plat::library_symbol(sound_dll_handle(), "sound_engine_render"));
-        ASSERT_NE(render_, nullptr);
-    }
     /// The loudest left sample of the next `frames` frames.
     int peak(uint32_t frames) {
         std::vector<int16_t> out(frames * 2);
@@ -35,7 +28,6 @@ protected:
         e.set_delay(0);
         return e.play();
     }
-    void (*render_)(int16_t*, uint32_t) = nullptr;
 };
 
 TEST_F(RealEngine, EveryStartUpLoadWaySoundsAtTheFirstPlay) {

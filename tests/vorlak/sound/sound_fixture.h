@@ -14,6 +14,7 @@
 #include "fake_engine/fake_engine.h"
 #include "plat/library.h"
 #include "tools/wav/wav_writer.h"
+#include "vorlak/movie/avi_format.h"
 #include "vorlak/core/data_file.h"
 #include "vorlak/sound/engine_binding.h"
 #include "vorlak/sound/sound_object.h"
@@ -98,5 +99,36 @@ protected:
         fake() = {};
     }
 };
+
+/// The sound service started over the real engine on its manual device; render mixes the
+/// next frames as the sound card would take them.
+class RealEngineTest : public SoundTest {
+protected:
+    void SetUp() override {
+        SoundTest::SetUp();
+        use_engine(REAL);
+        ASSERT_EQ(vorlak::sound_init(0, 10), 0);
+        render_ = reinterpret_cast<void (*)(int16_t*, uint32_t)>(plat::library_symbol(vorlak::sound_dll_handle(), "sound_engine_render"));
+        ASSERT_NE(render_, nullptr);
+    }
+    std::vector<int16_t> render(uint32_t frames) {
+        std::vector<int16_t> out(static_cast<size_t>(frames) * 2);
+        render_(out.data(), frames);
+        return out;
+    }
+    void (*render_)(int16_t*, uint32_t) = nullptr;
+};
+
+/// The wave format of a film's sound track: 22,050 Hz mono 8-bit PCM.
+inline vorlak::avi_audio_format film_pcm8() {
+    vorlak::avi_audio_format format;
+    format.format_tag = 1;
+    format.channels = 1;
+    format.samples_per_sec = 22050;
+    format.avg_bytes_per_sec = 22050;
+    format.block_align = 1;
+    format.bits_per_sample = 8;
+    return format;
+}
 
 }  // namespace sound_test
