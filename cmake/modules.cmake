@@ -30,14 +30,27 @@ function(marro_tests label folder)
     return()
   endif()
   string(REPLACE "/" "_" name "test_${folder}")
-  add_executable(${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/run_in_build_dir.cpp)
+  add_executable(${name} ${srcs})
+  # GoogleTest's headers dominate each test file's compile: the files go in large batches.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${MARRO_TEST_UNITY_BATCH})
   target_compile_options(${name} PRIVATE ${MARRO_WARNINGS})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # In a batch every test file but the first counts as a header, and GCC would warn that
+    # its fixtures (in an anonymous namespace) are bases of the tests' classes.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
+  if(MARRO_SANITIZE)
+    # The tests' own code only calls into the libraries: unoptimised it compiles in half the
+    # time, and the libraries under test keep the preset's optimisation.
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     MARRO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     MARRO_BINARY_DIR="${CMAKE_BINARY_DIR}"
     MARRO_GAME_DIR="${MARRO_GAME_DIR}")
-  target_link_libraries(${name} PRIVATE ${ARGN} marro_test_support GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARGN} marro_test_support marro_test_main GTest::gtest GTest::gtest_main
+                                        GTest::gmock)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DISCOVERY_MODE PRE_TEST

@@ -5,11 +5,17 @@ if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
 endif()
 
-# Warnings are errors on our own code only (not on GoogleTest or system headers).
-set(MARRO_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+# Our own code is compiled with every common warning (not GoogleTest or system headers).
+# They stop the build only where MARRO_WERROR is on: in the preset CI builds, so that a
+# player's or developer's build never stops on a warning another optimisation level raises.
+option(MARRO_WERROR "Treat warnings in our own code as errors" OFF)
+set(MARRO_WARNINGS -Wall -Wextra -Wpedantic)
+if(MARRO_WERROR)
+  list(APPEND MARRO_WARNINGS -Werror)
+endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # GCC 12 reports impossible overlaps inside std::string's inlined copies at -O2 (a known
-  # false positive of its -Wrestrict); it would fail every optimised build.
+  # false positive of its -Wrestrict); it would flood every optimised build.
   list(APPEND MARRO_WARNINGS -Wno-restrict)
 endif()
 
@@ -29,7 +35,6 @@ if(MARRO_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
-  # The GCC builds hold the warnings to errors; here a warning only clang gives must not
-  # keep the fuzz programs from being built.
+  # A warning only clang gives must not keep the fuzz programs from being built.
   list(APPEND MARRO_WARNINGS -Wno-error)
 endif()

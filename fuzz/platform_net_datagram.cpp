@@ -1,6 +1,7 @@
 /** @file platform_net_datagram.cpp Fuzz target: the session service's datagram reader. */
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "../platform/net/wire.h"
 
@@ -13,6 +14,10 @@ void check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // A request of the first layout is answered in that layout; anything else gets nothing.
+    const std::vector<uint8_t> refusal = plat::wire::first_version_refusal(data, size, plat::NET_BADVERSION);
+    check(refusal.empty() || (plat::wire::version_of(data, size) == plat::wire::FIRST_VERSION &&
+                              plat::wire::version_of(refusal.data(), refusal.size()) == plat::wire::FIRST_VERSION));
     plat::wire::datagram d;
     if (!plat::wire::decode(data, size, d)) return 0;
     check(size >= plat::wire::HEADER_SIZE);

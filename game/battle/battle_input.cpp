@@ -73,7 +73,9 @@ void select_unit(int32_t slot) {
     selected_unit = slot;
     listener_position = {u.x, u.y};
     select_ambient_loop();
+    // The tint of the last unit's sight goes with the new selection.
     line_of_sight_mode = 0;
+    terrain_cache_key.x = -1;
     if (u.kind == UNIT_COMMANDER) play_sound_at_view(u.x, u.y, SOUND_WHINNY, random_below(600) - 300, 0);
 }
 
@@ -202,16 +204,53 @@ int32_t edge_scroll_and_hover(int32_t lx, int32_t ly, int32_t modifiers) {
     return 1;
 }
 
+namespace {
+
+/// A click while a page is up belongs to the page: the order of battle and the courier log
+/// take the screen point, the options their layout point; whatever closes the page (or any
+/// click on a page without its own handler) brings the battlefield back.
+void page_click() {
+    int32_t (*on_page)(int32_t, int32_t) = nullptr;
+    int32_t x = input_record.pixel_x, y = input_record.pixel_y;
+    switch (overlay_screen) {
+    case 1: on_page = battle_menu_calls.order_of_battle_click; break;
+    case 3: on_page = battle_menu_calls.courier_log_click; break;
+    case 4:
+        on_page = battle_menu_calls.options_screen_click;
+        x = input_record.design_x;
+        y = input_record.design_y;
+        break;
+    default: break;
+    }
+    const int32_t page = overlay_screen;
+    const int32_t closes = on_page ? on_page(x, y) : 1;
+    // The courier log closes after any click (it has only its entries to jump to).
+    if (closes || page == 3) {
+        overlay_screen = 0;
+        terrain_cache_key.x = -1;
+    }
+}
+
+/// In a network battle only the local player's own units take his orders.
+bool own_unit(const unit_record& u) { return !network() || u.owner_player == local_player_index; }
+
+}  // namespace
+
 void handle_battle_click() {
     const int32_t x = input_record.design_x, y = input_record.design_y;
     const int32_t button = input_record.button;
     const int32_t dbl = input_record.double_click;
     int32_t c = 0, key = 0;
+    if (overlay_screen) {
+        page_click();
+        return;
+    }
     if (button == 1 && dragging()) return;
     if (button == 2 && y < 200) {
         if (network() && key_pause) paused = key_pause = 0;
         const int32_t sel = selected_used_slot();
         if ((interface_prefs & 2) && sel >= 0) {
+            if (!own_unit(unit_table[side()][sel])) return;
             unit_record& u = unit_table[side()][sel];
             int32_t mx = 0, my = 0;
             screen_to_map(x, y, mx, my);

@@ -52,6 +52,8 @@ int32_t screen_key(int32_t c, int32_t key);
 /// Turns the view by `eighths` in four drawn frames (three on the way, the last at the new
 /// direction); without a view the direction only changes.
 void turn_view_animated(int32_t eighths);
+/// Draws the view (around view_request, else the view centre) and its overlay at once.
+void draw_view_now();
 /// The modifier keys held now, as the key-code bits (Shift 0x10000, Ctrl 0x20000, Alt 0x40000).
 int32_t held_modifiers();
 /// Forgets the pointer's place: edge scrolling waits until the pointer moves or comes from

@@ -175,6 +175,14 @@ void speed_up(int32_t wrap_to) {
 
 void turn_view(int32_t eighths) { turn_view_animated(eighths); }
 
+/// Leaves the flat overview for the perspective at `zoom`, in the battle's own colours.
+void leave_overview(int32_t zoom) {
+    if (zoom_level < ZOOM_OVERVIEW) return;
+    zoom_level = zoom;
+    if (battle_loop_calls.restore_battle_palette) battle_loop_calls.restore_battle_palette();
+    terrain_cache_key.x = -1;
+}
+
 void function_key(int32_t key) {
     const int32_t k = key & 0xFFFF;
     const bool shift = (key & SHIFT) != 0;
@@ -196,7 +204,7 @@ void function_key(int32_t key) {
             zoom_before_overview = zoom_level;
             zoom_level = ZOOM_OVERVIEW;
         } else {
-            zoom_level = zoom_before_overview < 4 ? 5 : zoom_before_overview;
+            leave_overview(zoom_before_overview < 4 ? 5 : zoom_before_overview);
         }
         break;
     case plat::VK_F1 + 1:
@@ -236,12 +244,26 @@ void function_key(int32_t key) {
 }
 }  // namespace
 
+namespace {
+
+void dispatch_key(int32_t c, int32_t key, int32_t double_click);
+
+}  // namespace
+
 void dispatch_battle_key(int32_t c, int32_t key, int32_t double_click) {
+    dispatch_key(c, key, double_click);
+    // Whatever the key ordered, the men now sound like it.
+    select_ambient_loop();
+}
+
+namespace {
+
+void dispatch_key(int32_t c, int32_t key, int32_t double_click) {
     const int32_t slot = selected_used_slot();
     unit_record* u = slot >= 0 ? &unit_table[side()][slot] : nullptr;
     if (u) u->flags |= UF_CHANGED;
     // Brigade keys: orders to a brigade commander's whole brigade.
-    if (u && is_brigade_commander(*u) && (u->owner_player == 0 || c == '*' || !network())) {
+    if (u && is_brigade_commander(*u) && (u->owner_player == local_player_index || c == '*' || !network())) {
         switch (c) {
         case '*':
             if (battle_menu_calls.assign_command_to_player)
@@ -263,8 +285,11 @@ void dispatch_battle_key(int32_t c, int32_t key, int32_t double_click) {
             static const char keys[] = "bdrms";
             static const int32_t orders[] = {6, 1, 4, 5, 2};
             u->flags = (u->flags & ~UF_ORDER_MODES) | UF_CHANGED;
+            // A double-clicked order keeps the commander's own heading.
+            order_by_double_click = double_click != 0;
             for (int i = 0; i < 5; ++i)
                 if (keys[i] == c) issue_order(side(), slot, orders[i], 1);
+            order_by_double_click = false;
             return;
         }
         default: break;
@@ -289,9 +314,14 @@ void dispatch_battle_key(int32_t c, int32_t key, int32_t double_click) {
     if (c == 'P' || c == 'p') { paused = !paused; key_pause = paused; return; }
     if (c == 'T') { place_label_mode = place_label_mode >= 2 ? 0 : place_label_mode + 1; return; }
     if (c == 'M') { if ((!network() && elapsed_minutes < 1) || battle_ended) show_all_mode = !show_all_mode; return; }
-    if (c == 'x') { if (zoom_level < 8) ++zoom_level; return; }
+    if (c == 'x') {
+        if (zoom_level < 8) ++zoom_level;
+        draw_view_now();
+        return;
+    }
     if (c == 'C' || c == 'z' || c == 'Z') {
         if (c != 'Z') {
+            leave_overview(7);
             const plat::point p = plat::cursor_pos();
             screen_to_map(p.x * 2 / 5, p.y * 2 / 5, view_request.x, view_request.y);
         }
@@ -387,6 +417,8 @@ void dispatch_battle_key(int32_t c, int32_t key, int32_t double_click) {
         }
         u->flags &= ~0x1000000u;
         fall_back(side(), slot);
+        // Told to fall back, the men feel it (not a battery, nor a unit told to stand).
+        if (u->kind != UNIT_ARTILLERY && !(u->flags & 0x8000000u) && u->stress < 25) u->stress = 25;
         sound(*u, SOUND_CRETREAT, pitch());
         if (double_click) u->flags = (u->flags | 0x400000u) & ~UF_OWN_ACCORD;
         return;
@@ -421,3 +453,5 @@ void dispatch_battle_key(int32_t c, int32_t key, int32_t double_click) {
     if (!(key & SHIFT) && (k == plat::VK_PRIOR || k == plat::VK_HOME)) { wheel(slot, k == plat::VK_PRIOR); return; }
     function_key(key);
 }
+
+}  // namespace

@@ -12,7 +12,11 @@ int32_t saved_game_key(int32_t c) {
         return 1;
     case 'L':
         // A loaded battle goes on from its own view.
-        if (battle_menu_calls.load_game_dialog && battle_menu_calls.load_game_dialog(-1)) view_request = view_centre;
+        if (battle_menu_calls.load_game_dialog && battle_menu_calls.load_game_dialog(-1) == 1) {
+            view_request = view_centre;
+            minutes_left = 30;
+            minutes_to_end = 30;
+        }
         return 1;
     case '@':
         if (battle_menu_calls.overview_map_or_replay) battle_menu_calls.overview_map_or_replay(7, 1);

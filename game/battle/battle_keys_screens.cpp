@@ -1,4 +1,4 @@
-/** @file battle_keys_screens.cpp The battle keys that open pages and other screens, draw at once (palette chart, line of sight, the animated turn) or load and save. */
+/** @file battle_keys_screens.cpp The battle keys that open pages and other screens and draw at once: palette chart, line of sight, the animated turn, the report pages. */
 #include "game/battle/battle_input.h"
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_menus.h"
@@ -54,14 +54,6 @@ void line_of_sight_key() {
     line_of_sight_request = 0;
 }
 
-void load_key() {
-    if (!battle_menu_calls.load_game_dialog) return;
-    if (battle_menu_calls.load_game_dialog(-1) != 1) return;
-    view_request = view_centre;
-    minutes_left = 30;
-    minutes_to_end = 30;
-}
-
 /// F5 to F10: the report pages and settings screens, with the tutorial's window out of
 /// their way and the colour cycle still while they show.
 void page_key(int32_t k) {
@@ -92,19 +84,16 @@ void page_key(int32_t k) {
 
 }  // namespace
 
+void draw_view_now() {
+    terrain_cache_key.x = -1;
+    const map_point at = view_request.x >= 0 ? view_request : view_centre;
+    draw_now(at.x, at.y);
+}
+
 int32_t screen_key(int32_t c, int32_t key) {
     switch (c) {
     case '#': palette_chart(); return 1;
     case '?': line_of_sight_key(); return 1;
-    case '@':
-        if (battle_menu_calls.overview_map_or_replay) battle_menu_calls.overview_map_or_replay(7, 1);
-        reload_palette();
-        terrain_cache_key.x = -1;
-        return 1;
-    case 'L': load_key(); return 1;
-    case 'S':
-        if (battle_menu_calls.save_game_dialog) battle_menu_calls.save_game_dialog(-1);
-        return 1;
     case 0: break;
     default: return 0;
     }

@@ -8,6 +8,8 @@
 #include "game/battle/battle_input.h"
 #include "game/battle/battle_schedule.h"
 #include "game/battle/battle_verdict.h"
+#include "game/battle/popup_menu.h"
+#include "game/battle/unit_overlay.h"
 #include "game/battle/sprite_queue.h"
 #include "game/battle/unit_animation.h"
 #include "game/battle/tips.h"
@@ -38,6 +40,10 @@ int64_t frames_drawn = 0;
 int64_t ticks_run = 0;
 
 namespace {
+
+/// Pacing slices of the last sub-step run: the next tick's first flush spreads its queued
+/// sounds over the time that sub-step took.
+int32_t last_slices = 0;
 
 /// Drawing's own generator: what the screen shows at random never touches the battle's.
 uint32_t g_screen_random = 0x2545F491u;
@@ -132,6 +138,11 @@ void begin_battle() {
     clear_courier_log();
     main_palette.start_cycle(0);
     key_pause = 0;
+    selection_flash = 0;
+    pending_key = -1;
+    visited_units.count = 0;
+    popup_front_end_style = 0;
+    last_slices = 0;
     if (player_side >= 0 && player_side < SIDE_COUNT &&
         (selected_unit < 0 || selected_unit >= UNITS_PER_SIDE || !unit_table[player_side][selected_unit].is_used()))
         selected_unit = 0;
@@ -210,15 +221,20 @@ void run_battle() {
         if (!paused) update_all_units(substeps >= 2 ? 0 : -1);
         if (network_battle() && battle_loop_calls.network_pass) {
             battle_loop_calls.network_pass();
-        } else if (paused) {
-            draw_paused_text();
+        } else {
+            if (battle_ended && battle_loop_calls.drain_game_messages) battle_loop_calls.drain_game_messages();
+            if (paused) draw_paused_text();
         }
         const uint32_t t0 = plat::now_ms();
         uint32_t waited = 0;
-        int32_t slices = 0;
         const bool side_zero_stepped = !paused && substeps >= 2;
         bool side_one_stepped = false;
         for (int32_t k = 0; k < substeps; ++k) {
+            if (!paused) {
+                // Seeing everything lasts only while the battle stands still.
+                show_all_mode = 0;
+                line_of_sight_request = 0;
+            }
             if (!paused && k == 1) {
                 update_all_units(1);
                 side_one_stepped = true;
@@ -244,8 +260,8 @@ void run_battle() {
                 if (game_speed < 3 || (game_clock & 1) || network_battle()) draw_frame();
             }
             if (k == 0 && !paused && battle_loop_calls.flush_queued_sounds)
-                battle_loop_calls.flush_queued_sounds(slices * substeps * 20);
-            slices = slices_for_speed(game_speed);
+                battle_loop_calls.flush_queued_sounds(last_slices * substeps * 20);
+            const int32_t slices = last_slices = slices_for_speed(game_speed);
             if (!view_redrawn) {
                 int32_t next_effect = 0, effect = 0;
                 for (int32_t n = 0; n < slices; ++n) {

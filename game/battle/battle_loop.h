@@ -39,6 +39,9 @@ struct battle_screen_hooks {
     /// A network battle's traffic of one pass; 1 while the battle waits for a player.
     /// Absent: a network battle runs as a single-player one.
     int32_t (*network_pass)();
+    /// Takes every game message waiting (a single-player battle past its end still empties
+    /// what came in). Absent: nothing waits.
+    void (*drain_game_messages)();
     /// Push-to-talk: 0 stop, 1 own side, 2 everyone. Absent: none.
     void (*voice)(int32_t mode);
     /// Called at the end of every pass (tests and the harness watch the battle with it).

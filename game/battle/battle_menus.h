@@ -22,6 +22,12 @@ struct battle_menu_hooks {
     /// Gives the local player command of a unit in a network battle. Absent: every unit is
     /// already the local player's.
     void (*assign_command_to_player)(int32_t side, int32_t slot, int32_t player);
+    /// A click on a page kept up inside the battle loop (pixel point of the 800 x 600 screen
+    /// for the order of battle and the courier log, layout point for the options); non-zero
+    /// when the click closes the page. Absent: any click closes it.
+    int32_t (*order_of_battle_click)(int32_t x, int32_t y);
+    int32_t (*courier_log_click)(int32_t x, int32_t y);
+    int32_t (*options_screen_click)(int32_t x, int32_t y);
 };
 extern battle_menu_hooks battle_menu_calls;
 

@@ -58,8 +58,11 @@ void play_sound(int id, int volume, int pan, int pitch, int delay);
 /// Sound effect `id` at the map point (x, y), as heard from the selected unit; queued != 0
 /// only queues it (battle_sound.h has the rest of the sound tables).
 void play_sound_at(int32_t x, int32_t y, int id, int pitch, int queued);
-/// The model's name for play_sound_at (a unit's sound at its own place).
-inline void play_sound_at_view(int32_t x, int32_t y, int id, int pitch, int queued) { play_sound_at(x, y, id, pitch, queued); }
+/// A unit's effect as the player hears it from the view: its volume falls with the zoom and
+/// with the way from the view centre to the selected unit, its pan comes from the view
+/// centre's place on the screen. (x, y) only name the sound's source for the record; any
+/// effect id plays, none starts an ambient loop (only select_ambient_loop does that).
+void play_sound_at_view(int32_t x, int32_t y, int id, int pitch, int queued);
 /// Pushes `text` as the newest of the four message lines; an empty text clears them.
 void post_message_line(const char* text);
 /// Adds text_buffer to the courier log at (a, b) and posts it with (a, b) as jump point.

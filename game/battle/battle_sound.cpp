@@ -54,14 +54,23 @@ void set_effect_volume_percent(int id, int percent) {
     sound_volume_percent[id] = static_cast<uint8_t>(percent);
 }
 
-void play_sound(int id, int volume, int pan, int pitch, int delay) {
-    if (service_recorder* r = current_service_recorder())
-        r->sounds.push_back({id, volume, pan, pitch, delay, false, 0, 0, 0});
+namespace {
+
+/// What play_sound does after its record: the effect to the port, or nothing.
+void effect_to_port(int id, int volume, int pan, int pitch, int delay) {
     if (id < 0 || id >= SOUND_EFFECT_COUNT || !the_port || suspended()) return;
     if (id >= 17 && the_port->effect_playing && the_port->effect_playing(id)) return;
     if (master_volume == 0 || !the_port->play_effect) return;
     const int v = mastered(sound_volume_percent[id] * volume / 100);
     the_port->play_effect(id, std::clamp(v, 0, 127), std::clamp(pan, -64, 63), std::clamp(pitch, -1200, 1200), delay);
+}
+
+}  // namespace
+
+void play_sound(int id, int volume, int pan, int pitch, int delay) {
+    if (service_recorder* r = current_service_recorder())
+        r->sounds.push_back({id, volume, pan, pitch, delay, false, 0, 0, 0});
+    effect_to_port(id, volume, pan, pitch, delay);
 }
 
 namespace {
@@ -99,13 +108,27 @@ void play_sound_at(int32_t x, int32_t y, int id, int pitch, int queued) {
     the_port->play_loop(id, std::clamp(v, 0, 127), pan);
 }
 
-void play_sound_at_view(int id, int pitch, int queued) {
+namespace {
+
+/// The view's hearing of an effect: loudness from the view centre to the listener, pan from
+/// the view centre on the screen; `now` plays an unqueued effect (after its record).
+void heard_from_view(int id, int pitch, int queued, void (*now)(int, int, int, int, int)) {
     int32_t sx = 320, sy = 240;
     map_to_screen(view_centre.x, view_centre.y, sx, sy);
     const int pan = pan_of(sx);
     const int q = loudness(approx_distance(view_centre.x - listener_position.x, view_centre.y - listener_position.y));
     if (queued) queue_sound(id, q, pan, pitch, SOUND_QUEUE_LENGTH);
-    else play_sound(id, 2 * q / 3, pan, pitch, 0);
+    else now(id, 2 * q / 3, pan, pitch, 0);
+}
+
+}  // namespace
+
+void play_sound_at_view(int id, int pitch, int queued) { heard_from_view(id, pitch, queued, &play_sound); }
+
+void play_sound_at_view(int32_t x, int32_t y, int id, int pitch, int queued) {
+    if (service_recorder* r = current_service_recorder())
+        r->sounds.push_back({id, 0, 0, pitch, 0, true, x, y, queued});
+    heard_from_view(id, pitch, queued, &effect_to_port);
 }
 
 void flush_queued_sounds(int max_delay) {

@@ -1,5 +1,8 @@
 /** @file command_bar_art.cpp Cutting the command bar's and the panel's sheets. */
 #include "game/battle/command_bar_art.h"
+#include "game/battle/cut_sprite.h"
+#include "game/battle/banner.h"
+#include "vorlak/core/labels.h"
 
 #include <vector>
 
@@ -28,6 +31,9 @@ int32_t unit_symbol_height(int f) {
 
 namespace {
 
+/// The label of the loading text.
+constexpr int32_t LOADING_LABEL = 301;
+
 /// A sheet and its cut list; `ok` false when the picture cannot be read.
 struct open_sheet {
     vorlak::surface picture;
@@ -41,8 +47,7 @@ struct open_sheet {
     void take(int index, vorlak::sprite& out) {
         if (!ok || index < 0 || index >= static_cast<int>(cuts.size())) return;
         const art::cut& c = cuts[index];
-        if (out.cut(&picture, art::KEY_COLOUR, c.x, c.y, c.w, c.h, nullptr) != 0)
-            out.make_placeholder(c.w, c.h, art::KEY_COLOUR);
+        cut_sprite(&out, &picture, c.x, c.y, c.w, c.h);
     }
     void take_run(int first, vorlak::sprite* out, int count) {
         for (int i = 0; i < count; ++i) take(first + i, out[i]);
@@ -52,6 +57,8 @@ struct open_sheet {
 }  // namespace
 
 int32_t load_unit_sprites() {
+    // The cutting takes a moment: the player reads that the game is loading meanwhile.
+    show_banner_text(vorlak::label_text(LOADING_LABEL));
     command_bar_art_set& a = command_bar_art;
     int32_t missing = 0;
     for (int sheet = 0; sheet < 3; ++sheet) {

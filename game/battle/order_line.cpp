@@ -86,16 +86,17 @@ void draw_unit_footprint(int side, int slot, int32_t x, int32_t y, uint32_t h) {
         if (!on_screen(corner_map[i][0], corner_map[i][1], sx, sy) && i == 0) return;
         quad[i] = pixel(sx, sy);
     }
-    const int fill = (u.flags & 0x10) && u.kind != UNIT_ARTILLERY ? 248 : (side ? 116 : 145);
+    const footprint_colours c = footprint_colours_of(side, u, replay);
     if (u.kind == UNIT_ARTILLERY) {
         vorlak::corner mid[4];
         for (int i = 0; i < 4; ++i)
             mid[i] = {(quad[i].x + quad[(i + 1) & 3].x) / 2, (quad[i].y + quad[(i + 1) & 3].y) / 2};
-        battle_screen->fill_polygon(mid, 4, fill);
-        if (u.formation != 3) battle_screen->fill_polygon(mid, 4, side ? 120 : 132);
+        if (c.fill >= 0) battle_screen->fill_polygon(mid, 4, c.fill);
+        if (u.formation != 3 && c.front >= 0) battle_screen->fill_polygon(mid, 4, c.front);
         return;
     }
-    battle_screen->fill_polygon(quad, 4, fill);
+    const int fill = c.fill;
+    if (fill >= 0) battle_screen->fill_polygon(quad, 4, fill);
     if (u.formation == 3 && u.kind != UNIT_COMMANDER) {
         // A broken unit scatters: five more copies around its place.
         for (int i = 1; i < 6; ++i) {
@@ -105,9 +106,21 @@ void draw_unit_footprint(int side, int slot, int32_t x, int32_t y, uint32_t h) {
             const vorlak::corner t = pixel(tsx, tsy);
             vorlak::corner copy[4];
             for (int k = 0; k < 4; ++k) copy[k] = {quad[k].x + t.x - quad[3].x, quad[k].y + t.y - quad[3].y};
-            battle_screen->fill_polygon(copy, 4, fill);
+            if (fill >= 0) battle_screen->fill_polygon(copy, 4, fill);
         }
         return;
     }
-    battle_screen->fill_polygon(quad, 3, side ? 120 : 132);
+    if (c.front >= 0) battle_screen->fill_polygon(quad, 3, c.front);
+}
+
+footprint_colours footprint_colours_of(int side, const unit_record& u, bool replay) {
+    if (!replay) return {(u.flags & 0x10) && u.kind != UNIT_ARTILLERY ? 248 : (side ? 116 : 145), side ? 120 : 132};
+    // A replayed unit's flags are the ones its history word kept: taken guns (0x2000000),
+    // holding (0x1000000), attacking (0x40) and at the double (0x200000).
+    footprint_colours c;
+    const int side_colour = side ? 1 : 6;
+    c.fill = (u.flags & 0x2000000) ? 255 : (u.flags & 0x1000000) ? side_colour : (side ? 249 : 254);
+    if (!(u.flags & 0x40)) c.fill = -1;
+    c.front = (u.flags & 0x1000000) ? -1 : (u.flags & 0x200000) ? 253 : side_colour;
+    return c;
 }

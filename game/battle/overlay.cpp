@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/battle/battle_input.h"
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_services.h"
 #include "game/battle/command_bar.h"
@@ -134,7 +135,9 @@ void finish_drag() {
             if ((u.kind == UNIT_INFANTRY || u.kind == UNIT_CAVALRY) && u.target != -1) u.flags |= 0x4000000;
             u.face_bearing = 255;
             if (u.kind == UNIT_ARTILLERY && u.formation == 1) u.flags |= 0x10;
-            if (u.kind == UNIT_COMMANDER && overlay_input.shift) issue_order(player_side, selected_unit, u.formation, 1);
+            // A halted brigade (formation 255) is halted again, not handed an order 255.
+            if (u.kind == UNIT_COMMANDER && overlay_input.shift)
+                issue_order(player_side, selected_unit, order_of_formation(u.formation), 1);
         }
     }
     select_ambient_loop();
@@ -227,7 +230,8 @@ void draw_battle_overlay() {
     // still at their previous places so that movement looks smooth.
     if (unit_animation_clock != game_clock) {
         take_unit_animation();
-        overlay_input.early_frame = 1;
+        // Reduced detail draws every figure where it stands now.
+        overlay_input.early_frame = (interface_prefs & 0x400) ? 0 : 1;
     }
     if ((battle_mode_flags & 1) && view_redrawn == 0)
         view_surface.copy_area_to(battle_screen, scale_from_320(256), scale_from_320(8), scale_from_320(64), scale_from_320(64));

@@ -6,6 +6,7 @@
 #include "game/battle/battle_text.h"
 #include "game/model/battle_tables.h"
 #include "game/model/geometry.h"
+#include "game/shell/input_record.h"
 #include "game/shell/shell_services.h"
 #include "vorlak/core/random.h"
 
@@ -41,7 +42,12 @@ void announce_change(const place_record& p, int32_t old_owner, int32_t new_owner
         play_sound(new_owner == player_side ? SOUND_GOOD_WORK : SOUND_WELL_GET_IT_BACK, 100, 0, 0, 0);
         cheer(p.x, p.y, new_owner);
         // The scenario's sudden-death rule: the first place taken by the player wins.
-        if ((scenario_flags & 2) && new_owner == player_side) battle_end_code = 1;
+        if ((scenario_flags & 2) && new_owner == player_side) {
+            battle_end_code = 1;
+            // The player sees and hears the place taken before the battle closes (a battle
+            // without a screen has nothing to show).
+            if (screen_surface()) wait_hundredths(120, 0);
+        }
     } else if (old_owner >= 0) {
         compose_menu_text(old_owner == 0 ? "CONFEDAPPROACH" : "UNIONAPPROACH", p.name, nullptr);
         contested_place = static_cast<int32_t>(&p - place_table);  // a tutorial may wait for it

@@ -170,7 +170,8 @@ void draw_parchment(int32_t x, int32_t y, int32_t width, int32_t height, int32_t
                                       {scale_from_320(right), scale_from_320(top)},
                                       {scale_from_320(right), scale_from_320(bottom)},
                                       {scale_from_320(left), scale_from_320(bottom)}};
-    draw_textured_polygon_opaque(&board, s, points, 0);
+    // Keyed: the sheet's torn edges let the battlefield show through.
+    draw_textured_polygon(&board, s, points, 0);
 }
 
 void popup_menu_draw(const popup_layout& p, int32_t highlighted, bool first) {
@@ -228,8 +229,10 @@ int32_t popup_menu_run(popup_layout& p) {
             e.px = input_record.design_x;
             e.py = input_record.design_y;
         } else {
-            e.px = input_record.design_x;
-            e.py = input_record.design_y;
+            // Without a click the highlight follows where the pointer is now.
+            const plat::point at = plat::cursor_pos();
+            e.px = at.x * 4 / scale_from_320(4);
+            e.py = at.y * 4 / scale_from_320(4);
             e.has_pointer = s.follow_pointer;
         }
         e.released = (key_state.mouse_held & 3) == 0;

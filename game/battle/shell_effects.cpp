@@ -1,4 +1,5 @@
 /** @file shell_effects.cpp Shell flights drawn between frames and their bursts. */
+#include "game/battle/battle_loop.h"
 #include "game/battle/service_recorder.h"
 #include "game/battle/sprite_queue.h"
 #include "game/battle/view_art.h"
@@ -72,7 +73,8 @@ void draw_flights(int32_t step) {
 
 void update_shell_effects(int32_t step) {
     if (step >= 0) {
-        draw_flights(step);
+        // A page in front of the battlefield is not drawn over by the flights behind it.
+        if (overlay_screen == 0) draw_flights(step);
         return;
     }
     for (shell_effect_record& s : shell_effect) {

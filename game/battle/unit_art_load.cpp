@@ -1,5 +1,6 @@
 /** @file unit_art_load.cpp load_battle_art: every battle sheet loaded once and cut into the sprite tables. */
 #include "game/battle/unit_art.h"
+#include "game/battle/cut_sprite.h"
 
 #include <vector>
 
@@ -29,8 +30,8 @@ bool cut_sheet(art::sheet_id id, int language) {
     const bool loaded = sheet.load_picture(art::SHEETS[id].name, nullptr, 10, art::SHEETS[id].colours) == 0;
     for (size_t i = 0; i < cuts.size(); ++i) {
         const art::cut& c = cuts[i];
-        if (!loaded || out[i].cut(&sheet, art::KEY_COLOUR, c.x, c.y, c.w, c.h, nullptr) != 0)
-            out[i].make_placeholder(c.w, c.h, art::KEY_COLOUR);
+        if (loaded) cut_sprite(&out[i], &sheet, c.x, c.y, c.w, c.h);
+        else out[i].make_placeholder(c.w, c.h, art::KEY_COLOUR);
     }
     return loaded;
 }

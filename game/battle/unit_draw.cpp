@@ -120,6 +120,19 @@ void draw_flag(int side, int slot, unit_record& u, int32_t sx, int32_t sy) {
 
 // ---- Figures -----------------------------------------------------------------------------
 
+/// The flash counter's countdown, one a drawn frame after the step's first.
+void count_down_flash(unit_animation_record& a, int i) {
+    if (a.flash[i] > 0 && !overlay_input.early_frame && !paused) --a.flash[i];
+}
+
+/// The shot of a figure as heard from the view (once per flash).
+void shot_sound(unit_animation_record& a, const unit_record& u, int i, int32_t fx, int32_t fy) {
+    if (a.sounded[i]) return;
+    a.sounded[i] = 1;
+    const int id = u.kind == UNIT_ARTILLERY ? SOUND_CANNON : (view_random.range(0, 2) == 0 ? SOUND_PISTOL1 : SOUND_PISTOL2);
+    play_sound_at_view(fx, fy, id, -view_random.range(0, 2000), 1);
+}
+
 void draw_flash(unit_record& u, int side, int i, int32_t fx, int32_t fy, int32_t sx, int32_t sy, int f) {
     unit_animation_record& a = unit_animation[side][&u - unit_table[side]];
     const int c = a.flash[i];
@@ -136,12 +149,8 @@ void draw_flash(unit_record& u, int side, int i, int32_t fx, int32_t fy, int32_t
     by += e * sty / 2;
     const int size = gun ? 7 + view_random.range(0, 3) : 2;
     queue(bx, by, by, 24, gun ? 40 : 80, burst(e), size);
-    if (e == 0 && !a.sounded[i]) {
-        a.sounded[i] = 1;
-        const int id = gun ? SOUND_CANNON : (view_random.range(0, 2) == 0 ? SOUND_PISTOL1 : SOUND_PISTOL2);
-        play_sound_at_view(fx, fy, id, -view_random.range(0, 2000), 1);
-    }
-    if (!overlay_input.early_frame && !paused) --a.flash[i];
+    if (e == 0) shot_sound(a, u, i, fx, fy);
+    count_down_flash(a, i);
 }
 
 vorlak::sprite* figure_sprite(int sd, const figure_piece& p) {
@@ -199,6 +208,33 @@ void draw_figures(int side, int slot, unit_record& u, bool shown) {
     }
 }
 
+/// Far off, a volley shows as one small burst per firing figure and is still heard.
+void draw_far_flashes(int side, int slot, unit_record& u) {
+    unit_animation_record& a = unit_animation[side][slot];
+    for (int i = 0; i < FIGURE_SLOTS && i < figure_limit(u.kind); ++i) {
+        if (!(u.figure_state[i] & FIGURE_PRESENT) || a.flash[i] == 0) continue;
+        if (a.flash[i] == 5) {
+            int32_t sx, sy;
+            if (visible(u.figure_x[i], u.figure_y[i], sx, sy)) queue(sx, sy, sy, 20, 30, burst(0), 0);
+            shot_sound(a, u, i, u.figure_x[i], u.figure_y[i]);
+        }
+        count_down_flash(a, i);
+    }
+}
+
+/// The unit's figures as dots on the minimap: white while firing, dark when broken.
+void draw_minimap_dots(int side, int slot, const unit_record& u) {
+    if (!(battle_mode_flags & 1) || (side != player_side && !(u.flags & 0x80))) return;
+    const unit_animation_record& a = unit_animation[side][slot];
+    const int count = figure_count(u.men);
+    for (int i = 0; i < count && i < FIGURE_SLOTS; ++i) {
+        int32_t px, py;
+        if (!minimap_point_640(u.figure_x[i], u.figure_y[i], px, py)) continue;
+        const int colour = a.flash[i] ? 255 : u.formation == 3 ? (side ? 1 : 6) : (side ? 249 : 254);
+        fill_rect_640(battle_screen, px, py, 2, 2, colour);
+    }
+}
+
 void draw_overview_dots(int side, int slot, unit_record& u) {
     const int count = figure_count(u.men);
     for (int i = 0; i < count && i < FIGURE_SLOTS; ++i) {
@@ -211,6 +247,7 @@ void draw_overview_dots(int side, int slot, unit_record& u) {
         else colour = unit_animation[side][slot].flash[i] ? 255 : (side ? 249 : 148);
         if (u.kind == UNIT_ARTILLERY) size = 3;
         fill_rect_640(battle_screen, sx, sy, size, size, colour);
+        count_down_flash(unit_animation[side][slot], i);
     }
 }
 
@@ -283,6 +320,7 @@ void draw_unit(int side, int slot) {
         const unit_record& sel = unit_table[player_side][selected_unit];
         draw_order_line(battle_screen, u.x, u.y, sel.x, sel.y, 249, -1, -1);
     }
+    if (zoom < threshold || zoom >= ZOOM_OVERVIEW) draw_minimap_dots(side, slot, u);
     int32_t sx, sy;
     if (!visible(u.x, u.y, sx, sy)) {
         if (zoom < threshold) draw_figures(side, slot, u, false);
@@ -292,6 +330,7 @@ void draw_unit(int side, int slot) {
     if (zoom >= threshold && zoom < ZOOM_OVERVIEW) {
         if (!shown) return;
         if (side == player_side || show_posture_line || (u.flags & 0x8000000)) draw_unit_label(side, slot);
+        draw_far_flashes(side, slot, u);
         return;
     }
     if (zoom >= ZOOM_OVERVIEW) {

@@ -6,6 +6,7 @@ namespace vorlak {
 class font;
 class surface;
 }
+struct unit_record;
 
 /// Frames the left button has been held for the current drag; -1 cancelled.
 extern int32_t order_drag_frames;
@@ -72,6 +73,14 @@ void update_order_drag();
 int order_line_segments(int colour);
 /// Footprint size (width, depth) in units of 20 map units.
 void footprint_size(int side, int slot, int32_t& w, int32_t& d);
+
+/// The two colours of a footprint: the ground quad and the front part over it; -1 = not drawn.
+struct footprint_colours {
+    int fill = -1;
+    int front = -1;
+};
+/// Normally by the unit's own order flags; in a replay by the flags its history word kept.
+footprint_colours footprint_colours_of(int side, const unit_record& u, bool replay);
 /// The "flags2.pcx" frame of a unit's flag: 16 group + 8 side + strength class (0..7).
 int unit_flag_frame(int side, int slot);
 /// The unit's strength class 0..7 before the flag wave.

@@ -1,5 +1,6 @@
 /** @file view_art_load.cpp Loading the sheets the battlefield view draws with, cut as the art layout says. */
 #include <vector>
+#include "game/battle/cut_sprite.h"
 
 #include "game/battle/art_layout_cuts.h"
 #include "game/battle/raster_texture.h"
@@ -49,8 +50,7 @@ bool cut_sprites(art::sheet_id id, vorlak::sprite* out, int first, int count) {
     for (int i = 0; i < count; ++i) {
         const art::cut& c = cuts[first + i];
         // An empty cell stays a placeholder: a frame never drawn wrong, only not drawn.
-        if (out[i].cut(&sheet, art::KEY_COLOUR, c.x, c.y, c.w, c.h, nullptr) != 0)
-            out[i].make_placeholder(c.w, c.h, art::KEY_COLOUR);
+        cut_sprite(&out[i], &sheet, c.x, c.y, c.w, c.h);
     }
     return true;
 }

@@ -34,6 +34,12 @@ void place_640(int32_t x, int32_t y, int32_t q, int32_t shift, int32_t& px, int3
 
 }  // namespace
 
+bool minimap_point_640(int32_t x, int32_t y, int32_t& px, int32_t& py) {
+    // One 640-layout unit stands for 2^(shift - 1) map units (two per ground sample).
+    place_640(x, y, view_facing() / 2, clamp(minimap_shift, 1, 16) - 1, px, py);
+    return px >= 576 - 63 && px <= 576 + 63 && py >= 80 - 63 && py <= 80 + 63;
+}
+
 void draw_minimap() {
     if (battle_screen == nullptr) return;
     const int32_t shift = clamp(minimap_shift, 1, 16);

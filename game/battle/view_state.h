@@ -68,6 +68,9 @@ extern vorlak::surface* battle_screen;
 void draw_terrain_view(int32_t x, int32_t y);
 /// The 64 x 64 sample minimap at the top right of the view.
 void draw_minimap();
+/// A map point's place on the minimap in the 640 x 480 layout (turned with the view);
+/// false when it lies more than 63 layout units from the minimap's centre.
+bool minimap_point_640(int32_t x, int32_t y, int32_t& px, int32_t& py);
 
 /// The font of the cell numbers of show-all mode ("Arial Bold", 10), set by the program's
 /// start-up; without it the numbers take the screen's own font.

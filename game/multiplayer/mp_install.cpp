@@ -59,6 +59,7 @@ void install_multiplayer_pieces() {
     if (!shell_hook_table.lobby_started) shell_hook_table.lobby_started = lobby_started_hook;
     if (!shell_hook_table.run_multiplayer_setup) shell_hook_table.run_multiplayer_setup = run_multiplayer_setup;
     if (!battle_loop_calls.network_pass) battle_loop_calls.network_pass = network_pass;
+    if (!battle_loop_calls.drain_game_messages) battle_loop_calls.drain_game_messages = drain_game_messages;
     if (!battle_loop_calls.voice) battle_loop_calls.voice = voice_hook;
     if (!battle_loop_calls.chat_key) battle_loop_calls.chat_key = battle_chat_key;
     if (!battle_loop_calls.close_chat) battle_loop_calls.close_chat = close_chat_line;

@@ -185,7 +185,10 @@ void take_unit_names(const unit_names_msg& m) {
         if (m.keys[i] < 0 || m.keys[i] > 0xFFF) continue;
         custom_unit_name& e = custom_unit_names[custom_unit_name_count++];
         e.id = m.keys[i];
-        std::snprintf(e.name, sizeof e.name, "%s", m.names[i]);
+        // A name longer than the table's field is cut to fit it.
+        const size_t n = strnlen(m.names[i], sizeof e.name - 1);
+        std::memcpy(e.name, m.names[i], n);
+        e.name[n] = '\0';
     }
     unit_names_taken = 1;
 }

@@ -32,6 +32,8 @@ void install_after_action_pieces() {
     battle_menu_calls.show_battle_report = report_for_menus;
     battle_menu_calls.run_order_of_battle = run_order_of_battle;
     battle_menu_calls.show_courier_log = show_courier_log;
+    battle_menu_calls.order_of_battle_click = order_of_battle_click;
+    battle_menu_calls.courier_log_click = courier_log_click;
     shell_hook_table.show_battle_summary = show_battle_summary;
     shell_hook_table.load_tutorial_art = [] { load_tutorial_art(); };
 }

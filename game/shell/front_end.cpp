@@ -128,6 +128,8 @@ int32_t menu_row_at(int32_t side, int32_t pixel_y) {
 int32_t run_menu_selection(int32_t side) {
     int32_t selected = -1;
     int32_t last_pointer_row = -1;
+    // Questions asked from the menus lie on the front end's sheet, not the battle's.
+    popup_front_end_style = 1;
     checkpoint("main_menu");
     for (;;) {
         vorlak::pump_other_messages();

@@ -18,6 +18,7 @@ void install_front_end_pieces() {
     if (!battle_loop_calls.restore_battle_palette) battle_loop_calls.restore_battle_palette = restore_battle_palette;
     if (!h.hall_of_fame) h.hall_of_fame = hall_of_fame;
     if (!battle_menu_calls.run_options_screen) battle_menu_calls.run_options_screen = [] { run_options_screen(); };
+    if (!battle_menu_calls.options_screen_click) battle_menu_calls.options_screen_click = options_screen_click;
     if (!battle_menu_calls.preferences_screen)
         battle_menu_calls.preferences_screen = [] {
             preferences_screen();

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "game/battle/battle_services.h"
+#include "game/battle/sound_names.h"
+#include "game/battle/sound_port.h"
 #include "game/model/battle_tables.h"
 #include "plat/clock.h"
 #include "plat/input.h"
@@ -213,6 +215,37 @@ void harness_start_with_text(const std::string& script) {
     while (std::getline(in, line)) s.lines.push_back(line);
 }
 
+namespace {
+
+// The battle's effects as the engine took them: each play is noted when the engine answers
+// that the effect now plays, so the dump lists what was heard, not what was asked for.
+const battle_sound_port* inner_sound_port = nullptr;
+battle_sound_port listening_port;
+std::vector<std::pair<std::string, int32_t>> effects_heard;  // name, plays, in first-heard order
+
+void play_and_listen(int id, int volume, int pan, int pitch, int delay) {
+    if (!inner_sound_port || !inner_sound_port->play_effect) return;
+    inner_sound_port->play_effect(id, volume, pan, pitch, delay);
+    if (id < 0 || id >= SOUND_EFFECT_COUNT || !SOUND_EFFECT_FILES[id]) return;
+    if (!inner_sound_port->effect_playing || !inner_sound_port->effect_playing(id)) return;
+    ++count_in(effects_heard, SOUND_EFFECT_FILES[id]);
+    // "name*plays" for each effect, comma-separated (the names hold blanks).
+    std::string line;
+    for (const auto& e : effects_heard) line += (line.empty() ? "" : ",") + e.first + "*" + std::to_string(e.second);
+    harness_note("effects", line);
+}
+
+void listen_to_the_battle_sounds() {
+    const battle_sound_port* inner = battle_sound();
+    if (!inner || inner == &listening_port) return;
+    inner_sound_port = inner;
+    listening_port = *inner;
+    listening_port.play_effect = &play_and_listen;
+    set_battle_sound_port(&listening_port);
+}
+
+}  // namespace
+
 bool harness_start() {
     const char* script = std::getenv("MARRO_SCRIPT");
     const char* dump = std::getenv("MARRO_DUMP");
@@ -230,6 +263,7 @@ bool harness_start() {
     }
     harness_start_with_text(text);
     if (dump && *dump) state().dump_path = dump;
+    listen_to_the_battle_sounds();
     return true;
 }
 

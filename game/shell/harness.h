@@ -32,6 +32,8 @@ void checkpoint(const char* name);
 int32_t checkpoint_count(const char* name);
 
 /// Reads the script and dump names from the environment; false when the harness stays off.
+/// While it is on, every battle effect the sound engine reports playing right after its
+/// start goes to the dump line "effects <name>*<plays>,..." in the order first heard.
 bool harness_start();
 /// Runs the script as far as it can go now; the message pumps call it.
 void harness_service();

@@ -112,6 +112,7 @@ void install_battle_pieces() {
     install_battle_dialogs();
     // The labels' and the message log's fonts: the set's objects exist before they are made.
     if (!label_fonts.small) label_fonts = {game_font(1), game_font(3)};
+    if (!view_grid_font) view_grid_font = game_font(1);  // the cell grid's Arial Bold 10
     if (!message_log_fonts.several) message_log_fonts = {game_font(9), game_font(3)};
     install_saved_game_pieces();
     install_after_action_pieces();

@@ -117,5 +117,7 @@ size_t net_service::pending() const { return engine_->pending(); }
 uint32_t net_service::own_id() const { return engine_->own_id(); }
 uint32_t net_service::host_id() const { return engine_->host_id(); }
 uint16_t net_service::port() const { return engine_->port(); }
+uint64_t net_service::rejected() const { return engine_->rejected(); }
+net_queue_sizes net_service::queue_sizes() const { return engine_->queue_sizes(); }
 
 }  // namespace plat

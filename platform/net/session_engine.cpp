@@ -5,19 +5,45 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <random>
 
 #include "plat/clock.h"
 
 namespace plat {
 
 namespace {
-constexpr size_t INBOX_LIMIT = 4096;
 constexpr uint32_t JOIN_RETRY_MS = 250;
 }  // namespace
 
 session_engine::session_engine(std::unique_ptr<link> l, const net_settings& s) : link_(std::move(l)), cfg_(s) {
+    std::random_device entropy;
     rng_.seed(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-              reinterpret_cast<uintptr_t>(this));
+              reinterpret_cast<uintptr_t>(this) ^ (static_cast<uint64_t>(entropy()) << 32 | entropy()));
+}
+
+uint64_t session_engine::new_token() {
+    // Fresh entropy for every token: nobody outside may guess one from another.
+    std::random_device entropy;
+    uint64_t t = 0;
+    while (t == 0) t = (static_cast<uint64_t>(entropy()) << 32 | entropy()) ^ rng_();
+    return t;
+}
+
+uint64_t session_engine::rejected() {
+    lock l(m_);
+    return rejected_;
+}
+
+net_queue_sizes session_engine::queue_sizes() {
+    lock l(m_);
+    net_queue_sizes q;
+    q.inbox = inbox_.size();
+    q.notices = notices_;
+    for (const auto& [id, p] : peers_) q.unacked += p.unacked.size();
+    q.join_answers = answers_.size();
+    q.players = peers_.size();
+    q.delayed = delayed_.size();
+    return q;
 }
 
 session_engine::~session_engine() {
@@ -137,6 +163,8 @@ void session_engine::reset_session() {
     desc_ = {};
     password_.clear();
     own_id_ = own_flags_ = host_id_ = 0;
+    own_token_ = 0;
+    notices_ = 0;
     next_id_ = NET_FIRST_PLAYER_ID;
     own_name_.clear();
     peers_.clear();
@@ -144,6 +172,7 @@ void session_engine::reset_session() {
     inbox_.clear();
     join_target_set_ = false;
     join_answered_ = false;
+    join_other_version_ = false;
     answers_.clear();
 }
 
@@ -156,6 +185,7 @@ int32_t session_engine::create_player(const char* name, uint32_t flags, uint32_t
         own_id_ = next_id_++;
         own_flags_ = flags;
         own_name_ = player;
+        own_token_ = new_token();
         host_id_ = own_id_;
         if (out_id) *out_id = own_id_;
         return NET_OK;
@@ -163,9 +193,14 @@ int32_t session_engine::create_player(const char* name, uint32_t flags, uint32_t
     if (!join_target_set_) return NET_UNINITIALIZED;
     join_nonce_ = static_cast<uint32_t>(rng_()) | 1;
     join_answered_ = false;
+    join_other_version_ = false;
     const uint32_t started = now_ms();
     uint32_t last_try = started - JOIN_RETRY_MS;
     while (!join_answered_) {
+        if (join_other_version_) {
+            join_nonce_ = 0;
+            return NET_BADVERSION;
+        }
         const uint32_t now = now_ms();
         if (now - started >= cfg_.join_ms) {
             join_nonce_ = 0;
@@ -189,7 +224,8 @@ int32_t session_engine::create_player(const char* name, uint32_t flags, uint32_t
     const wire::datagram& r = join_reply_;
     if (r.result != NET_OK) return static_cast<int32_t>(r.result);
     own_id_ = r.id;
-    own_flags_ = flags;
+    own_token_ = r.new_token;
+    own_flags_ = flags & NET_JOINER_FLAGS;
     own_name_ = player;
     host_id_ = r.host_id;
     desc_ = r.desc;
@@ -329,7 +365,7 @@ int32_t session_engine::send(uint32_t to, const void* data, uint32_t size) {
             if (id != own_id_ && peers_.count(id) != 0) targets.push_back(id);
     } else if (to == own_id_) {
         const auto* c = static_cast<const uint8_t*>(data);
-        if (inbox_.size() < INBOX_LIMIT) inbox_.push_back({own_id_, std::vector<uint8_t>(c, c + size)});
+        if (inbox_.size() - notices_ < INBOX_LIMIT) inbox_.push_back({own_id_, std::vector<uint8_t>(c, c + size)});
         return NET_OK;
     } else {
         if (peers_.count(to) == 0) return NET_INVALIDPLAYER;
@@ -360,13 +396,18 @@ int32_t session_engine::receive(uint32_t* from, void* buffer, uint32_t* size) {
     if (!m.bytes.empty()) std::memcpy(buffer, m.bytes.data(), m.bytes.size());
     *size = static_cast<uint32_t>(m.bytes.size());
     if (from) *from = m.from;
-    inbox_.pop_front();
+    pop_inbox();
     return NET_OK;
 }
 
 void session_engine::discard_next() {
     lock l(m_);
-    if (!inbox_.empty()) inbox_.pop_front();
+    if (!inbox_.empty()) pop_inbox();
+}
+
+void session_engine::pop_inbox() {
+    if (inbox_.front().from == NET_SYSTEM_ID) --notices_;
+    inbox_.pop_front();
 }
 
 size_t session_engine::pending() {
@@ -397,14 +438,18 @@ wire::session_record session_engine::current_desc() const {
 
 std::vector<wire::player_record> session_engine::player_records(uint32_t except) const {
     std::vector<wire::player_record> out;
-    if (own_id_ != 0 && own_id_ != except) out.push_back({own_id_, own_flags_, 0, local_.port, own_name_});
+    if (own_id_ != 0 && own_id_ != except) out.push_back({own_id_, own_flags_, 0, local_.port, own_name_, own_token_});
     for (const auto& [id, p] : peers_)
-        if (id != except) out.push_back({id, p.flags, p.ep.address, p.ep.port, p.name});
+        if (id != except) out.push_back({id, p.flags, p.ep.address, p.ep.port, p.name, p.token});
     return out;
 }
 
 void session_engine::post_system(std::vector<uint8_t>&& bytes) {
-    // System messages are never dropped: the caller's player table depends on them.
+    // The caller's player table depends on these; a player who came and went before the caller
+    // read of him is taken out of the queue instead (post_destroyed), which keeps it small. The
+    // limit only guards against what that does not cover.
+    if (notices_ >= NOTICE_LIMIT) return;
+    ++notices_;
     inbox_.push_back({NET_SYSTEM_ID, std::move(bytes)});
 }
 
@@ -421,6 +466,17 @@ void session_engine::post_created(uint32_t type, uint32_t id, uint32_t flags, co
 }
 
 void session_engine::post_destroyed(uint32_t type, uint32_t id, uint32_t flags) {
+    // Still unread that he came: the caller never needs to hear of him at all.
+    for (auto it = inbox_.begin(); it != inbox_.end(); ++it) {
+        if (it->from != NET_SYSTEM_ID || it->bytes.size() < 12) continue;
+        wire::reader r(it->bytes.data(), it->bytes.size());
+        const uint32_t kind = r.u32(), ptype = r.u32(), pid = r.u32();
+        if (kind == NETSYS_CREATE_PLAYER && ptype == type && pid == id) {
+            inbox_.erase(it);
+            --notices_;
+            return;
+        }
+    }
     std::vector<uint8_t> b;
     wire::writer w(b);
     w.u32(NETSYS_DESTROY_PLAYER);
@@ -437,6 +493,7 @@ void session_engine::add_peer(const wire::player_record& r, const endpoint& ep, 
     p.flags = r.flags;
     p.name = r.name;
     p.ep = ep;
+    p.token = r.token;
     p.last_heard = now_ms();
     peers_[r.id] = std::move(p);
     if (announce) post_created(NET_PLAYERTYPE_PLAYER, r.id, r.flags, r.name);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data_window.h"
 #include "link.h"
 #include "plat/net.h"
 #include "wire.h"
@@ -18,6 +19,13 @@ namespace plat {
 
 class session_engine {
 public:
+    /// System notices waiting for the caller.
+    static constexpr size_t NOTICE_LIMIT = 1024;
+    /// Control messages one player may leave unacknowledged; he is dropped when he reaches it.
+    static constexpr size_t UNACKED_LIMIT = 256;
+    /// Sessions one enumeration keeps.
+    static constexpr size_t FOUND_LIMIT = 64;
+
     session_engine(std::unique_ptr<link> l, const net_settings& s);
     ~session_engine();
     bool start();
@@ -44,26 +52,31 @@ public:
     uint32_t own_id();
     uint32_t host_id();
     uint16_t port() const { return local_.port; }
+    uint64_t rejected();
+    net_queue_sizes queue_sizes();
 
     // Called by the link.
     void on_datagram(const uint8_t* data, size_t size, const endpoint& from);
     void on_tick(uint32_t now);
 
 private:
+    struct unacked_control {
+        uint32_t seq = 0;
+        uint32_t first_sent = 0;  ///< when it went out first: the player's answer is due since then
+        std::vector<uint8_t> bytes;
+    };
     struct peer {
         uint32_t id = 0, flags = 0;
         std::string name;
-        endpoint ep;
+        endpoint ep;            ///< the address he joined from: his datagrams come from here only
+        uint64_t token = 0;     ///< the token the host gave him: his datagrams carry it
         uint32_t last_heard = 0;
         uint32_t ctl_out = 1, ctl_in = 1, ctl_sent_at = 0;
-        std::deque<std::pair<uint32_t, std::vector<uint8_t>>> unacked;
-        uint32_t data_out = 0;    ///< the last data sequence sent to this player
-        uint32_t data_top = 0;    ///< the newest data sequence received from him
-        bool data_started = false;
-        uint64_t data_seen = 0;   ///< bit i: data_top - i arrived
+        std::deque<unacked_control> unacked;
+        bool stalled = false;   ///< his unacknowledged control messages reached the limit
+        uint32_t data_out = 0;  ///< the last data sequence sent to this player
+        data_window window;     ///< the data sequences received from him
     };
-    /// True the first time a data sequence of this player arrives.
-    static bool first_copy(peer& p, uint32_t seq);
     struct group {
         std::string name;
         std::vector<uint32_t> members;
@@ -92,7 +105,7 @@ private:
 
     // Sending.
     void transmit(const endpoint& to, std::vector<uint8_t>&& bytes);
-    std::vector<uint8_t> start_datagram(uint8_t kind);
+    std::vector<uint8_t> start_datagram(uint8_t kind, bool to_member = true);
     void send_control(peer& p, const std::vector<uint8_t>& body);
     void control_to_all(const std::vector<uint8_t>& body, uint32_t except);
     void flush_delayed(uint32_t now);
@@ -100,6 +113,13 @@ private:
 
     // Receiving.
     void handle(const wire::datagram& d, const endpoint& from);
+    void handle_other_version(const uint8_t* data, size_t size, uint8_t version, const endpoint& from);
+    /// The member a session datagram comes from, or none (then counted as rejected).
+    peer* authentic(const wire::datagram& d, const endpoint& from);
+    void reject() { ++rejected_; }
+    void log_rejected(uint32_t now);
+    uint64_t new_token();
+    void drop_unresponsive(uint32_t now);
     void handle_enum_query(const wire::datagram& d, const endpoint& from);
     void handle_join_request(const wire::datagram& d, const endpoint& from);
     void handle_join_reply(const wire::datagram& d, const endpoint& from);
@@ -115,6 +135,7 @@ private:
     void post_system(std::vector<uint8_t>&& bytes);
     void post_created(uint32_t type, uint32_t id, uint32_t flags, const std::string& name);
     void post_destroyed(uint32_t type, uint32_t id, uint32_t flags);
+    void pop_inbox();
     void reset_session();
     wire::session_record current_desc() const;
     std::vector<wire::player_record> player_records(uint32_t except) const;
@@ -132,10 +153,15 @@ private:
     std::string password_;
     net_guid app_;
     uint32_t own_id_ = 0, own_flags_ = 0, host_id_ = 0, next_id_ = NET_FIRST_PLAYER_ID;
+    uint64_t own_token_ = 0;  ///< in memory only; 0 until the own player exists
+    uint64_t rejected_ = 0, rejected_logged_ = 0;
+    uint32_t rejected_logged_at_ = 0;
+    size_t notices_ = 0;  ///< system notices in inbox_
     uint32_t group_counter_ = 0;
     std::string own_name_;
     std::map<uint32_t, peer> peers_;
     std::map<uint32_t, group> groups_;
+    static constexpr size_t INBOX_LIMIT = 4096;  ///< messages kept unread before more are dropped
     std::deque<inbound> inbox_;
     std::vector<found_session> found_;
     uint32_t enum_nonce_ = 0;
@@ -147,6 +173,7 @@ private:
     bool join_target_set_ = false;
     uint32_t join_nonce_ = 0;
     bool join_answered_ = false;
+    bool join_other_version_ = false;  ///< the host answered in another protocol version
     wire::datagram join_reply_;
     endpoint join_reply_from_;
     std::vector<join_answer> answers_;  // the host's replies, kept for repeated requests

@@ -1,7 +1,9 @@
 /** @file session_protocol.cpp The session engine's datagram handling and its clock: enumeration
  *  answers, the join handshake, reliable control messages, keep-alive, time-out, migration. */
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "plat/clock.h"
 #include "session_engine.h"
@@ -13,13 +15,32 @@ constexpr uint32_t CONTROL_RESEND_MS = 100;
 constexpr size_t CONTROL_BURST = 16;
 constexpr uint32_t ANSWER_KEEP_MS = 10000;
 constexpr size_t ANSWER_LIMIT = 64;  // join answers kept for repeated requests
-constexpr size_t INBOX_LIMIT = 4096;
 }  // namespace
 
-std::vector<uint8_t> session_engine::start_datagram(uint8_t kind) {
+namespace {
+constexpr uint32_t REJECT_LOG_MS = 1000;
+
+std::mutex g_log_lock;
+net_log_sink g_log_sink = nullptr;
+
+void write_log(const char* line) {
+    std::lock_guard<std::mutex> g(g_log_lock);
+    if (g_log_sink != nullptr) g_log_sink(line);
+    else std::fprintf(stderr, "net: %s\n", line);
+}
+}  // namespace
+
+void net_set_log(net_log_sink sink) {
+    std::lock_guard<std::mutex> g(g_log_lock);
+    g_log_sink = sink;
+}
+
+std::vector<uint8_t> session_engine::start_datagram(uint8_t kind, bool to_member) {
+    // Our token goes only to members: never in enumeration traffic, a join request or a refusal.
+    const bool member_kind = kind != wire::ENUM_QUERY && kind != wire::ENUM_REPLY && kind != wire::JOIN_REQUEST;
     std::vector<uint8_t> b;
     b.reserve(64);
-    wire::writer(b).header(kind, own_id_, desc_.instance);
+    wire::writer(b).header(kind, own_id_, desc_.instance, member_kind && to_member ? own_token_ : 0);
     return b;
 }
 
@@ -53,8 +74,14 @@ void session_engine::send_control(peer& p, const std::vector<uint8_t>& body) {
     wire::writer w(b);
     w.u32(p.ctl_out);
     w.bytes(body.data(), body.size());
-    p.unacked.emplace_back(p.ctl_out++, b);
-    if (p.unacked.size() == 1) p.ctl_sent_at = now_ms();
+    if (p.unacked.size() >= UNACKED_LIMIT) {
+        // He has stopped answering: the clock drops him; nothing more piles up meanwhile.
+        p.stalled = true;
+        return;
+    }
+    const uint32_t now = now_ms();
+    p.unacked.push_back({p.ctl_out++, now, b});
+    if (p.unacked.size() == 1) p.ctl_sent_at = now;
     transmit(p.ep, std::move(b));
 }
 
@@ -63,31 +90,66 @@ void session_engine::control_to_all(const std::vector<uint8_t>& body, uint32_t e
         if (id != except) send_control(p, body);
 }
 
-bool session_engine::first_copy(peer& p, uint32_t seq) {
-    if (!p.data_started) {
-        p.data_started = true;
-        p.data_top = seq;
-        p.data_seen = 1;
-        return true;
-    }
-    const int32_t ahead = static_cast<int32_t>(seq - p.data_top);
-    if (ahead > 0) {
-        p.data_seen = ahead >= 64 ? 1 : (p.data_seen << ahead) | 1;
-        p.data_top = seq;
-        return true;
-    }
-    const uint32_t age = p.data_top - seq;
-    // Older than the window: a datagram that late is taken for a doubled one.
-    if (age >= 64 || (p.data_seen & (uint64_t{1} << age)) != 0) return false;
-    p.data_seen |= uint64_t{1} << age;
-    return true;
-}
-
 void session_engine::on_datagram(const uint8_t* data, size_t size, const endpoint& from) {
+    const uint8_t version = wire::version_of(data, size);
+    if (version != 0 && version != wire::VERSION) {
+        std::lock_guard<std::mutex> g(m_);
+        handle_other_version(data, size, version, from);
+        return;
+    }
     wire::datagram d;
     if (!wire::decode(data, size, d)) return;
     std::lock_guard<std::mutex> g(m_);
     handle(d, from);
+}
+
+void session_engine::handle_other_version(const uint8_t* data, size_t size, uint8_t version, const endpoint& from) {
+    // The host we are joining speaks another version: no answer of it will ever be ours.
+    if (join_nonce_ != 0 && from == join_host_) {
+        join_other_version_ = true;
+        return;
+    }
+    if (!in_session_ || !hosting_ || wire::kind_of(data, size) != wire::JOIN_REQUEST) return;
+    // A joiner of another version hears why it may not join, each in a layout it reads: the
+    // first version in its own; later ones tell from our version byte.
+    std::vector<uint8_t> b;
+    if (version == wire::FIRST_VERSION) {
+        b = wire::first_version_refusal(data, size, NET_BADVERSION);
+        if (b.empty()) return;
+    } else {
+        b = start_datagram(wire::JOIN_REPLY, false);
+        wire::writer w(b);
+        w.u32(0);
+        w.u32(NET_BADVERSION);
+        w.u32(0);
+        w.u64(0);
+        w.u32(host_id_);
+        w.session(current_desc());
+        w.u16(0);
+        w.u16(0);
+    }
+    transmit(from, std::move(b));
+}
+
+session_engine::peer* session_engine::authentic(const wire::datagram& d, const endpoint& from) {
+    auto it = peers_.find(d.sender);
+    if (!(d.session == desc_.instance) || it == peers_.end() || !(it->second.ep == from) || d.token == 0 ||
+        d.token != it->second.token) {
+        reject();
+        return nullptr;
+    }
+    return &it->second;
+}
+
+void session_engine::log_rejected(uint32_t now) {
+    if (rejected_ == rejected_logged_ || now - rejected_logged_at_ < REJECT_LOG_MS) return;
+    rejected_logged_ = rejected_;
+    rejected_logged_at_ = now;
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "%llu datagrams refused so far (not from a player's address or without his token)",
+                  static_cast<unsigned long long>(rejected_));
+    write_log(line);
 }
 
 void session_engine::handle(const wire::datagram& d, const endpoint& from) {
@@ -95,6 +157,7 @@ void session_engine::handle(const wire::datagram& d, const endpoint& from) {
         case wire::ENUM_QUERY: handle_enum_query(d, from); return;
         case wire::ENUM_REPLY:
             if (enum_nonce_ == 0 || d.nonce != enum_nonce_) return;
+            if (found_.size() >= FOUND_LIMIT) return;
             for (const found_session& f : found_)
                 if (f.desc.instance == d.desc.instance) return;
             found_.push_back({d.desc, d.players, from});
@@ -103,18 +166,20 @@ void session_engine::handle(const wire::datagram& d, const endpoint& from) {
         case wire::JOIN_REPLY: handle_join_reply(d, from); return;
         default: break;
     }
-    // Everything else belongs to the open session and comes from a known player.
-    if (!in_session_ || !(d.session == desc_.instance)) return;
-    auto it = peers_.find(d.sender);
-    if (it == peers_.end()) return;
-    peer& p = it->second;
+    // Everything else belongs to the open session and counts only from a member's own address
+    // with his token; anything else changes nothing.
+    if (!in_session_) return;
+    peer* sender = authentic(d, from);
+    if (sender == nullptr) return;
+    peer& p = *sender;
     p.last_heard = now_ms();
     switch (d.kind) {
         case wire::CONTROL: handle_control(p, d); return;
         case wire::CONTROL_ACK:
-            while (!p.unacked.empty() && static_cast<int32_t>(d.seq - p.unacked.front().first) > 0) {
+            while (!p.unacked.empty() && static_cast<int32_t>(d.seq - p.unacked.front().seq) > 0) {
                 p.unacked.pop_front();
                 p.ctl_sent_at = now_ms();
+                p.stalled = false;
             }
             return;
         case wire::DATA: {
@@ -125,7 +190,7 @@ void session_engine::handle(const wire::datagram& d, const endpoint& from) {
                 // A group this player has not heard of yet: take it, the sender knows best.
                 in_group = gi == groups_.end() || std::count(gi->second.members.begin(), gi->second.members.end(), own_id_);
             }
-            if ((!to_me && !in_group) || inbox_.size() >= INBOX_LIMIT || !first_copy(p, d.seq)) return;
+            if ((!to_me && !in_group) || inbox_.size() - notices_ >= INBOX_LIMIT || !p.window.accept(d.seq)) return;
             inbox_.push_back({d.sender, std::vector<uint8_t>(d.payload, d.payload + d.payload_size)});
             return;
         }
@@ -150,7 +215,7 @@ void session_engine::handle_enum_query(const wire::datagram& d, const endpoint& 
     w.session(current_desc());
     const auto players = player_records(0);
     w.u16(static_cast<uint16_t>(players.size()));
-    for (const auto& p : players) w.player(p);
+    for (const auto& p : players) w.player(p, false);  // tokens go to members only
     transmit(from, std::move(b));
 }
 
@@ -167,18 +232,30 @@ void session_engine::handle_join_request(const wire::datagram& d, const endpoint
             return;
         }
     }
+    // The same address again with a new request: that player started over (his leave was lost).
+    for (const auto& [pid, p] : peers_) {
+        if (p.ep == from) {
+            remove_and_announce(pid);
+            break;
+        }
+    }
     uint32_t result = NET_OK;
     if (!(d.application == app_)) result = NET_NOSESSIONS;
     else if ((desc_.flags & NET_SESSION_JOIN_DISABLED) != 0) result = NET_NONEWPLAYERS;
     else if (current_players() >= static_cast<int32_t>(desc_.max_players)) result = NET_CANTADDPLAYER;
     else if (d.password != password_) result = NET_INVALIDPASSWORD;
     uint32_t id = 0;
-    if (result == NET_OK) id = next_id_++;
-    std::vector<uint8_t> b = start_datagram(wire::JOIN_REPLY);
+    uint64_t token = 0;
+    if (result == NET_OK) {
+        id = next_id_++;
+        token = new_token();
+    }
+    std::vector<uint8_t> b = start_datagram(wire::JOIN_REPLY, result == NET_OK);
     wire::writer w(b);
     w.u32(d.nonce);
     w.u32(result);
     w.u32(id);
+    w.u64(token);
     w.u32(host_id_);
     const auto players = player_records(0);
     if (result == NET_OK) {
@@ -186,7 +263,7 @@ void session_engine::handle_join_request(const wire::datagram& d, const endpoint
         s.current_players += 1;
         w.session(s);
         w.u16(static_cast<uint16_t>(players.size()));
-        for (const auto& p : players) w.player(p);
+        for (const auto& p : players) w.player(p, true);
         w.u16(static_cast<uint16_t>(std::min(groups_.size(), wire::MAX_LIST)));
         size_t n = 0;
         for (const auto& [gid, g] : groups_) {
@@ -206,17 +283,24 @@ void session_engine::handle_join_request(const wire::datagram& d, const endpoint
     answers_.push_back({from, d.nonce, now, b});
     transmit(from, std::move(b));
     if (result != NET_OK) return;
-    wire::player_record r{id, d.flags, from.address, from.port, d.name};
+    // The server flag and the others are the host's to give.
+    wire::player_record r{id, d.flags & NET_JOINER_FLAGS, from.address, from.port, d.name, token};
     std::vector<uint8_t> body;
     wire::writer cw(body);
     cw.u8(wire::PLAYER_ADDED);
-    cw.player(r);
+    cw.player(r, true);
     control_to_all(body, 0);
     add_peer(r, from, own_id_ != 0);
 }
 
 void session_engine::handle_join_reply(const wire::datagram& d, const endpoint& from) {
-    if (join_nonce_ == 0 || d.nonce != join_nonce_ || join_answered_ || !(d.session == join_instance_)) return;
+    if (join_nonce_ == 0 || join_answered_) return;
+    // Only the host asked may answer, with the question's nonce.
+    if (!(from == join_host_) || d.nonce != join_nonce_ || !(d.session == join_instance_) ||
+        (d.result == NET_OK && (d.token == 0 || d.new_token == 0))) {
+        reject();
+        return;
+    }
     join_reply_ = d;
     join_reply_from_ = from;
     join_answered_ = true;
@@ -236,6 +320,10 @@ void session_engine::handle_control(peer& p, const wire::datagram& d) {
 }
 
 void session_engine::apply_control(peer& p, const wire::datagram& d) {
+    // Who is in the session and on what terms is the host's word alone.
+    const bool host_only = d.control == wire::PLAYER_ADDED || d.control == wire::PLAYER_REMOVED ||
+                           d.control == wire::SESSION_FLAGS || d.control == wire::PLAYER_RENAMED;
+    if (host_only && p.id != host_id_) return;
     switch (d.control) {
         case wire::PLAYER_ADDED: {
             endpoint ep{d.player.address != 0 ? d.player.address : p.ep.address, d.player.port};
@@ -285,7 +373,10 @@ void session_engine::apply_control(peer& p, const wire::datagram& d) {
 void session_engine::on_tick(uint32_t now) {
     std::lock_guard<std::mutex> g(m_);
     flush_delayed(now);
-    if (!in_session_ || own_id_ == 0 || lost_) return;
+    if (!in_session_ || own_id_ == 0 || lost_) {
+        log_rejected(now);
+        return;
+    }
     if (now - last_keepalive_ >= cfg_.keepalive_ms) {
         last_keepalive_ = now;
         for (auto& [id, p] : peers_) transmit(p.ep, start_datagram(wire::KEEPALIVE));
@@ -294,12 +385,14 @@ void session_engine::on_tick(uint32_t now) {
         if (p.unacked.empty() || now - p.ctl_sent_at < CONTROL_RESEND_MS) continue;
         p.ctl_sent_at = now;
         size_t n = 0;
-        for (const auto& [seq, bytes] : p.unacked) {
+        for (const unacked_control& u : p.unacked) {
             if (n++ == CONTROL_BURST) break;
-            std::vector<uint8_t> copy = bytes;
+            std::vector<uint8_t> copy = u.bytes;
             transmit(p.ep, std::move(copy));
         }
     }
+    drop_unresponsive(now);
+    log_rejected(now);
     // The host times out the others; the others time out the host.
     std::vector<uint32_t> silent;
     for (const auto& [id, p] : peers_)
@@ -312,6 +405,25 @@ void session_engine::on_tick(uint32_t now) {
             for (auto& [pid, p] : peers_) p.last_heard = now;  // the new host starts with a clean slate
         }
     }
+}
+
+void session_engine::drop_unresponsive(uint32_t now) {
+    // Keep-alives alone do not keep a player in: one who leaves our control messages
+    // unacknowledged past the time-out (or up to the limit) is gone as if silent.
+    std::vector<uint32_t> gone;
+    for (const auto& [id, p] : peers_) {
+        const bool overdue = !p.unacked.empty() && now - p.unacked.front().first_sent > cfg_.timeout_ms;
+        if ((overdue || p.stalled) && (hosting_ || id == host_id_)) gone.push_back(id);
+    }
+    for (uint32_t id : gone) {
+        if (hosting_) {
+            remove_and_announce(id);
+        } else if (id == host_id_) {
+            host_lost();
+            for (auto& [pid, p] : peers_) p.last_heard = now;
+        }
+    }
+    // Between two players of whom neither hosts, nothing is dropped; the list stays bounded.
 }
 
 }  // namespace plat

@@ -14,6 +14,11 @@ void writer::u32(uint32_t v) {
     for (int i = 0; i < 4; ++i) b_.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
+void writer::u64(uint64_t v) {
+    u32(static_cast<uint32_t>(v));
+    u32(static_cast<uint32_t>(v >> 32));
+}
+
 void writer::bytes(const void* p, size_t n) {
     const auto* c = static_cast<const uint8_t*>(p);
     b_.insert(b_.end(), c, c + n);
@@ -35,21 +40,23 @@ void writer::session(const session_record& s) {
     text(s.name);
 }
 
-void writer::player(const player_record& p) {
+void writer::player(const player_record& p, bool with_token) {
     u32(p.id);
     u32(p.flags);
     u32(p.address);
     u16(p.port);
     text(p.name);
+    if (with_token) u64(p.token);
 }
 
-void writer::header(uint8_t kind, uint32_t sender, const net_guid& session) {
+void writer::header(uint8_t kind, uint32_t sender, const net_guid& session, uint64_t token) {
     u32(MAGIC);
     u8(VERSION);
     u8(kind);
     u16(0);
     u32(sender);
     guid(session);
+    u64(token);
 }
 
 bool reader::take(size_t n) {
@@ -78,6 +85,12 @@ uint32_t reader::u32() {
     for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(p_[at_ + i]) << (8 * i);
     at_ += 4;
     return v;
+}
+
+uint64_t reader::u64() {
+    const uint64_t lo = u32();
+    const uint64_t hi = u32();
+    return lo | hi << 32;
 }
 
 bool reader::bytes(void* out, size_t n) {
@@ -114,24 +127,28 @@ bool reader::session(session_record& s) {
     return ok_;
 }
 
-bool reader::player(player_record& p) {
+bool reader::player(player_record& p, bool with_token) {
     p.id = u32();
     p.flags = u32();
     p.address = u32();
     p.port = u16();
     text(p.name);
+    if (with_token) {
+        p.token = u64();
+        if (p.token == 0) ok_ = false;  // every member has one
+    }
     if (p.id < NET_FIRST_PLAYER_ID || (p.id & NET_GROUP_ID_BIT) != 0) ok_ = false;
     return ok_;
 }
 
 namespace {
 
-bool read_players(reader& r, std::vector<player_record>& out) {
+bool read_players(reader& r, std::vector<player_record>& out, bool with_tokens) {
     const uint16_t n = r.u16();
     if (n > MAX_LIST) return false;
     out.resize(n);
     for (auto& p : out)
-        if (!r.player(p)) return false;
+        if (!r.player(p, with_tokens)) return false;
     return r.ok();
 }
 
@@ -154,7 +171,7 @@ bool read_control(reader& r, datagram& d) {
     d.seq = r.u32();
     d.control = r.u8();
     switch (d.control) {
-        case PLAYER_ADDED: return r.player(d.player);
+        case PLAYER_ADDED: return r.player(d.player, true);
         case PLAYER_REMOVED:
         case GROUP_DESTROYED: d.id = r.u32(); return r.ok();
         case GROUP_CREATED:
@@ -181,6 +198,7 @@ bool decode(const uint8_t* data, size_t size, datagram& d) {
     if (r.u16() != 0) return false;
     d.sender = r.u32();
     r.guid(d.session);
+    d.token = r.u64();
     bool ok = false;
     switch (d.kind) {
         case ENUM_QUERY:
@@ -190,7 +208,7 @@ bool decode(const uint8_t* data, size_t size, datagram& d) {
             break;
         case ENUM_REPLY:
             d.nonce = r.u32();
-            ok = r.session(d.desc) && read_players(r, d.players);
+            ok = r.session(d.desc) && read_players(r, d.players, false);
             break;
         case JOIN_REQUEST:
             r.guid(d.application);
@@ -202,8 +220,9 @@ bool decode(const uint8_t* data, size_t size, datagram& d) {
             d.nonce = r.u32();
             d.result = r.u32();
             d.id = r.u32();
+            d.new_token = r.u64();
             d.host_id = r.u32();
-            ok = r.session(d.desc) && read_players(r, d.players) && read_groups(r, d.groups);
+            ok = r.session(d.desc) && read_players(r, d.players, true) && read_groups(r, d.groups);
             break;
         case CONTROL: ok = read_control(r, d); break;
         case CONTROL_ACK:
@@ -221,6 +240,41 @@ bool decode(const uint8_t* data, size_t size, datagram& d) {
         default: return false;
     }
     return ok && r.ok() && r.left() == 0;
+}
+
+uint8_t version_of(const uint8_t* data, size_t size) {
+    if (data == nullptr || size < 6) return 0;
+    reader r(data, size);
+    if (r.u32() != MAGIC) return 0;
+    return r.u8();
+}
+
+uint8_t kind_of(const uint8_t* data, size_t size) {
+    return version_of(data, size) != 0 ? data[5] : 0;
+}
+
+std::vector<uint8_t> first_version_refusal(const uint8_t* request, size_t size, uint32_t result) {
+    std::vector<uint8_t> out;
+    // Header, application (16), then the nonce.
+    const size_t nonce_at = FIRST_VERSION_HEADER_SIZE + 16;
+    if (version_of(request, size) != FIRST_VERSION || size < nonce_at + 4) return out;
+    reader r(request + nonce_at, 4);
+    const uint32_t nonce = r.u32();
+    writer w(out);
+    w.u32(MAGIC);
+    w.u8(FIRST_VERSION);
+    w.u8(JOIN_REPLY);
+    w.u16(0);
+    w.u32(0);
+    w.bytes(request + 12, 16);  // the session the request named
+    w.u32(nonce);
+    w.u32(result);
+    w.u32(0);
+    w.u32(0);
+    w.session(session_record{});
+    w.u16(0);
+    w.u16(0);
+    return out;
 }
 
 }  // namespace plat::wire

@@ -3,18 +3,22 @@
  * Every datagram (all integers little-endian):
  * | offset | size | field                                              |
  * | 0      | 4    | magic 0x544E4B56                                    |
- * | 4      | 1    | version (1)                                         |
+ * | 4      | 1    | version (2)                                         |
  * | 5      | 1    | kind (below)                                        |
  * | 6      | 2    | zero                                                |
  * | 8      | 4    | sender's player id (0 before it has one)            |
  * | 12     | 16   | session instance (zero for enumeration queries)     |
- * | 28     | ...  | body                                                |
+ * | 28     | 8    | sender's token (0 before it has one)                |
+ * | 36     | ...  | body                                                |
+ * The first six bytes (magic, version, kind) and the kind numbers stay the same in every
+ * version, so a peer can tell a datagram of another version from noise.
  * Texts are u16 length + bytes (at most 255); lists are u16 count (at most 64) + records.
  * Bodies:
  * - ENUM_QUERY: application (16), nonce u32
- * - ENUM_REPLY: nonce, session, players
+ * - ENUM_REPLY: nonce, session, players (without tokens)
  * - JOIN_REQUEST: application (16), nonce, player flags, password, name
- * - JOIN_REPLY: nonce, result, new id, host id, session, players, groups
+ * - JOIN_REPLY: nonce, result, new id, the new player's token u64, host id, session, players
+ *   (with tokens), groups
  * - CONTROL: control sequence u32, control kind u8, then per kind: PLAYER_ADDED player;
  *   PLAYER_REMOVED id; GROUP_CREATED id, name; GROUP_DESTROYED id; GROUP_MEMBER_ADDED and
  *   GROUP_MEMBER_REMOVED group, player; SESSION_FLAGS flags, maximum; PLAYER_RENAMED id, name
@@ -23,7 +27,12 @@
  *   so the receiver drops datagrams the network doubled), payload (the rest, at most 8192)
  * - KEEPALIVE, LEAVE: empty
  * session = instance (16), flags, maximum, current, user value, has password u8, name;
- * player = id, flags, IPv4 address, port u16, name; group = id, name, member count u16, ids.
+ * player = id, flags, IPv4 address, port u16, name, and token u64 where the list carries tokens
+ * (join answer, PLAYER_ADDED); group = id, name, member count u16, ids.
+ *
+ * The first version had no token field (body at offset 28; its JOIN_REQUEST nonce at 44, its
+ * JOIN_REPLY = header, nonce, result, id, host id, session, u16 0, u16 0): a host answers such a
+ * joiner in that layout with NET_BADVERSION.
  */
 #pragma once
 #include <cstddef>
@@ -36,8 +45,10 @@
 namespace plat::wire {
 
 constexpr uint32_t MAGIC = 0x544E4B56;
-constexpr uint8_t VERSION = 1;
-constexpr size_t HEADER_SIZE = 28;
+constexpr uint8_t VERSION = 2;
+constexpr uint8_t FIRST_VERSION = 1;
+constexpr size_t HEADER_SIZE = 36;
+constexpr size_t FIRST_VERSION_HEADER_SIZE = 28;
 constexpr size_t MAX_TEXT = 255;
 constexpr size_t MAX_LIST = 64;
 
@@ -68,6 +79,7 @@ struct player_record {
     uint32_t id = 0, flags = 0, address = 0;
     uint16_t port = 0;
     std::string name;
+    uint64_t token = 0;  ///< travels only in the join answer and PLAYER_ADDED
 };
 
 struct group_record {
@@ -88,6 +100,8 @@ struct datagram {
     uint8_t kind = 0;
     uint32_t sender = 0;
     net_guid session;
+    uint64_t token = 0;      ///< the sender's, from the header
+    uint64_t new_token = 0;  ///< JOIN_REPLY: the token the host gives the new player
     net_guid application;
     uint32_t nonce = 0, result = 0, id = 0, host_id = 0, flags = 0, target = 0, seq = 0;
     uint8_t control = 0;
@@ -108,12 +122,13 @@ public:
     void u8(uint8_t v) { b_.push_back(v); }
     void u16(uint16_t v);
     void u32(uint32_t v);
+    void u64(uint64_t v);
     void bytes(const void* p, size_t n);
     void guid(const net_guid& g) { bytes(g.bytes, sizeof g.bytes); }
     void text(const std::string& s);
     void session(const session_record& s);
-    void player(const player_record& p);
-    void header(uint8_t kind, uint32_t sender, const net_guid& session);
+    void player(const player_record& p, bool with_token);
+    void header(uint8_t kind, uint32_t sender, const net_guid& session, uint64_t token);
 
 private:
     std::vector<uint8_t>& b_;
@@ -126,11 +141,12 @@ public:
     uint8_t u8();
     uint16_t u16();
     uint32_t u32();
+    uint64_t u64();
     bool bytes(void* out, size_t n);
     bool guid(net_guid& g) { return bytes(g.bytes, sizeof g.bytes); }
     bool text(std::string& s);
     bool session(session_record& s);
-    bool player(player_record& p);
+    bool player(player_record& p, bool with_token);
     bool ok() const { return ok_; }
     size_t left() const { return ok_ ? n_ - at_ : 0; }
     const uint8_t* here() const { return p_ + at_; }
@@ -146,5 +162,14 @@ private:
 /// Decodes a whole datagram; false for anything malformed (bad magic, version, kind, lengths,
 /// counts, or trailing bytes where the body has a fixed end).
 bool decode(const uint8_t* data, size_t size, datagram& out);
+
+/// The version byte of a datagram that carries our magic, or 0 for anything else.
+uint8_t version_of(const uint8_t* data, size_t size);
+/// The kind byte of a datagram that carries our magic (any version), or 0.
+uint8_t kind_of(const uint8_t* data, size_t size);
+
+/// The answer to a first-version JOIN_REQUEST, in that version's layout: refused with `result`.
+/// Empty when the request is too short to hold its nonce.
+std::vector<uint8_t> first_version_refusal(const uint8_t* request, size_t size, uint32_t result);
 
 }  // namespace plat::wire

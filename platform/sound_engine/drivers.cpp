@@ -95,14 +95,14 @@ intptr_t driver::op(int k, intptr_t, intptr_t b) {
 }
 
 template <int K>
-intptr_t thunk(plat::engine_driver* d, intptr_t a, intptr_t b, intptr_t, intptr_t) {
+intptr_t driver_thunk(plat::engine_driver* d, intptr_t a, intptr_t b, intptr_t, intptr_t) {
     return static_cast<driver*>(d)->op(K, a, b);
 }
 template <size_t... K>
-constexpr std::array<plat::driver_op, sizeof...(K)> make_table(std::index_sequence<K...>) {
-    return {&thunk<static_cast<int>(K)>...};
+constexpr std::array<plat::driver_op, sizeof...(K)> make_driver_table(std::index_sequence<K...>) {
+    return {&driver_thunk<static_cast<int>(K)>...};
 }
-constexpr auto table = make_table(std::make_index_sequence<plat::ENGINE_DRIVER_SLOTS>{});
+constexpr auto driver_table = make_driver_table(std::make_index_sequence<plat::ENGINE_DRIVER_SLOTS>{});
 
 driver* slots[3] = {nullptr, nullptr, nullptr};
 
@@ -111,7 +111,7 @@ int32_t create(driver_kind kind, plat::engine_driver** out) {
     driver*& slot = slots[static_cast<int>(kind)];
     if (slot) return 12;  // already open
     slot = new driver;
-    slot->ops = table.data();
+    slot->ops = driver_table.data();
     slot->kind = kind;
     *out = slot;
     return RES_OK;

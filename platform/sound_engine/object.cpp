@@ -12,20 +12,20 @@ namespace sound_engine {
 namespace {
 
 template <int K>
-intptr_t thunk(plat::engine_sound* s, intptr_t a, intptr_t b, intptr_t c, intptr_t d) {
+intptr_t sound_thunk(plat::engine_sound* s, intptr_t a, intptr_t b, intptr_t c, intptr_t d) {
     return static_cast<object*>(s)->op(K, a, b, c, d);
 }
 
 template <size_t... K>
-constexpr std::array<plat::sound_op, sizeof...(K)> make_table(std::index_sequence<K...>) {
-    return {&thunk<static_cast<int>(K)>...};
+constexpr std::array<plat::sound_op, sizeof...(K)> make_sound_table(std::index_sequence<K...>) {
+    return {&sound_thunk<static_cast<int>(K)>...};
 }
 
-constexpr auto table = make_table(std::make_index_sequence<plat::ENGINE_SOUND_SLOTS>{});
+constexpr auto sound_table = make_sound_table(std::make_index_sequence<plat::ENGINE_SOUND_SLOTS>{});
 
 }  // namespace
 
-object::object() { ops = table.data(); }
+object::object() { ops = sound_table.data(); }
 
 intptr_t object::release_op(intptr_t a) {
     if (a & 1) {

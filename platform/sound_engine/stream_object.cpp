@@ -2,17 +2,14 @@
 #include "stream_object.h"
 
 #include "engine.h"
+#include "wav.h"
 
 namespace sound_engine {
-namespace {
-uint32_t u32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-}  // namespace
 
 intptr_t stream_object::open(const uint8_t* video_header, const uint8_t* format) {
     if (!format) return RES_BAD_PARAM;
-    const uint16_t tag = u16(format), channels = u16(format + 2), bits = u16(format + 14);
-    const uint32_t rate = u32(format + 4);
+    const uint16_t tag = le16(format), channels = le16(format + 2), bits = le16(format + 14);
+    const uint32_t rate = le32(format + 4);
     if (tag != 1 || channels < 1 || channels > 2 || (bits != 8 && bits != 16) || rate < 1000 || rate > 192000)
         return RES_BAD_FORMAT;
     stop_voice();
@@ -21,8 +18,8 @@ intptr_t stream_object::open(const uint8_t* video_header, const uint8_t* format)
     src_->pcm.rate = static_cast<int32_t>(rate);
     src_->pcm.channels = channels;
     bits_ = bits;
-    video_scale_ = video_header ? u32(video_header + 20) : 0;
-    video_rate_ = video_header ? u32(video_header + 24) : 0;
+    video_scale_ = video_header ? le32(video_header + 20) : 0;
+    video_rate_ = video_header ? le32(video_header + 24) : 0;
     if (video_scale_ == 0 || video_rate_ == 0) video_scale_ = video_rate_ = 0;
     open_ = true;
     return RES_OK;

@@ -8,8 +8,6 @@
 namespace sound_engine {
 namespace {
 
-uint32_t u32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 bool is(const uint8_t* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
 
 }  // namespace
@@ -20,7 +18,7 @@ void append_pcm_bytes(const uint8_t* bytes, size_t size, int32_t bits, std::vect
         for (size_t i = 0; i < size; ++i) out.push_back(static_cast<int16_t>((bytes[i] - 128) * 256));
     } else {
         out.reserve(out.size() + size / 2);
-        for (size_t i = 0; i + 1 < size; i += 2) out.push_back(static_cast<int16_t>(u16(bytes + i)));
+        for (size_t i = 0; i + 1 < size; i += 2) out.push_back(static_cast<int16_t>(le16(bytes + i)));
     }
 }
 
@@ -28,7 +26,7 @@ int32_t read_wav(const uint8_t* bytes, size_t size, wav_sound& out) {
     out = wav_sound{};
     if (!bytes || size < 12 || !is(bytes, "RIFF") || !is(bytes + 8, "WAVE")) return WAV_BAD_FORMAT;
     // The RIFF length is often wrong in files written by careless tools; the chunks decide.
-    size_t end = std::min<size_t>(size, static_cast<size_t>(u32(bytes + 4)) + 8);
+    size_t end = std::min<size_t>(size, static_cast<size_t>(le32(bytes + 4)) + 8);
     if (end < 12) end = size;
     size_t at = 12;
     bool have_fmt = false;
@@ -38,14 +36,14 @@ int32_t read_wav(const uint8_t* bytes, size_t size, wav_sound& out) {
     std::vector<uint32_t> cues;
     while (at + 8 <= end) {
         const uint8_t* head = bytes + at;
-        const size_t len = u32(head + 4);
+        const size_t len = le32(head + 4);
         if (len > end - at - 8) return WAV_BAD_FORMAT;
         const uint8_t* body = head + 8;
         if (is(head, "fmt ")) {
             if (len < 16) return WAV_BAD_FORMAT;
-            const uint16_t tag = u16(body), ch = u16(body + 2), align = u16(body + 12);
-            const uint32_t hz = u32(body + 4);
-            bits = u16(body + 14);
+            const uint16_t tag = le16(body), ch = le16(body + 2), align = le16(body + 12);
+            const uint32_t hz = le32(body + 4);
+            bits = le16(body + 14);
             if (tag != 1 || ch < 1 || ch > 2 || (bits != 8 && bits != 16)) return WAV_BAD_FORMAT;
             if (hz < 1000 || hz > 192000 || align != ch * bits / 8) return WAV_BAD_FORMAT;
             rate = static_cast<int32_t>(hz);
@@ -56,9 +54,9 @@ int32_t read_wav(const uint8_t* bytes, size_t size, wav_sound& out) {
             data_size = len;
         } else if (is(head, "cue ")) {
             if (len < 4) return WAV_BAD_FORMAT;
-            const uint32_t count = u32(body);
+            const uint32_t count = le32(body);
             if (count > (len - 4) / 24) return WAV_BAD_FORMAT;
-            for (uint32_t i = 0; i < count; ++i) cues.push_back(u32(body + 4 + 24 * i + 20));
+            for (uint32_t i = 0; i < count; ++i) cues.push_back(le32(body + 4 + 24 * i + 20));
         }
         at += 8 + len + (len & 1);  // chunks are padded to an even length
     }

@@ -19,6 +19,10 @@ struct wav_sound {
     std::vector<uint32_t> cues;  ///< cue point frame positions, ascending
 };
 
+/// Little-endian fields of RIFF chunks.
+inline uint32_t le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+inline uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
 constexpr int32_t WAV_OK = 0, WAV_BAD_FILE_OPEN = 8, WAV_BAD_FORMAT = 17;
 
 /// Parses a whole file image. PCM 8 or 16 bit, 1 or 2 channels, any rate; other chunks are

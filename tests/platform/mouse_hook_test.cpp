@@ -10,7 +10,7 @@ using namespace wtest;
 
 namespace {
 
-void click(int x, int y) {
+void hook_click(int x, int y) {
     inject_mouse_move(x, y);
     inject_mouse_button(0, true);
     inject_mouse_button(0, false);
@@ -45,7 +45,7 @@ TEST_F(window_test, thread_mouse_hooks_chain_swallow_and_go_away) {
     ASSERT_NE(g_first, 0u);
     ASSERT_NE(g_second, 0u);
     EXPECT_EQ(mouse_hook_count(), 2);
-    click(5, 5);
+    hook_click(5, 5);
     pump();
     EXPECT_EQ(g_seen_window, w);
     EXPECT_TRUE(got(w, WM_LBUTTONDOWN).empty());
@@ -58,7 +58,7 @@ TEST_F(window_test, thread_mouse_hooks_chain_swallow_and_go_away) {
     EXPECT_TRUE(unhook_windows_hook(g_second));
     EXPECT_FALSE(unhook_windows_hook(g_second));
     calls().clear();
-    click(5, 5);
+    hook_click(5, 5);
     pump();
     EXPECT_FALSE(got(w, WM_LBUTTONDOWN).empty());
     for (int c : calls()) EXPECT_EQ(c, 1);
@@ -73,7 +73,7 @@ TEST_F(window_test, a_hook_of_another_thread_does_not_run_here) {
     ASSERT_NE(other, current_thread_id());
     calls().clear();
     g_second = set_windows_hook(WH_MOUSE, second_hook, other);
-    click(5, 5);
+    hook_click(5, 5);
     pump();
     EXPECT_TRUE(calls().empty());
     EXPECT_EQ(got(w, WM_LBUTTONDOWN).size(), 1u);

@@ -4,6 +4,13 @@
 # Every game folder lies under $work and holds script.txt (the input script), dump.txt (the
 # exit dump), out.txt and err.txt.
 
+# take_ports <probe program>: sets $port to the first of eight consecutive UDP ports of
+# 127.0.0.1 that the system calls free (tests/program/free_ports.cpp), the range every
+# process of the run scans.
+take_ports() {
+  port=$("$1" 8) || fail "no free ports"
+}
+
 # lib_init <name>: makes $work, which goes at exit together with every process still running.
 lib_init() {
   work=$(mktemp -d "${TMPDIR:-/tmp}/$1-XXXXXX")
@@ -32,11 +39,11 @@ fail() {
   exit 1
 }
 
-# short_scenario <game directory> <file>: the first scenario's armies, six minutes of battle,
+# short_scenario <game directory> <file>: the first scenario's armies, three minutes of battle,
 # one objective.
 short_scenario() {
-  sed -e 's/^11:2,1,9,1858,F/9:36,1,9,1858,F/' -e '/^+uP 5/d' -e '/^+uR3 3/d' "$1/marro00.scn" > "$2"
-  grep -q '^9:36,' "$2" || fail "the short scenario could not be made"
+  sed -e 's/^11:2,1,9,1858,F/9:33,1,9,1858,F/' -e '/^+uP 5/d' -e '/^+uR3 3/d' "$1/marro00.scn" > "$2"
+  grep -q "^9:33," "$2" || fail "the short scenario could not be made"
 }
 
 # game_folder <game directory> <folder> [scenario file|none]: links every file of the game but
@@ -44,9 +51,9 @@ short_scenario() {
 # battle a lobby offers as scenario 90; "none" adds no scenario.
 game_folder() {
   mkdir -p "$2"
-  for f in "$1"/*; do
-    [ "$(basename "$f")" = "Marrowdale.INI" ] || ln -s "$f" "$2/"
-  done
+  # One command for all the links: a process per file is slow on a busy machine.
+  ln -s "$1"/* "$2/"
+  rm -f "$2/Marrowdale.INI"
   if [ "${3:-}" = none ]; then
     return 0
   elif [ -n "${3:-}" ]; then

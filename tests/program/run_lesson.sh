@@ -9,9 +9,9 @@ mkdir -p "$out"
 rm -f "$out"/lesson_*
 work=$(mktemp -d "${TMPDIR:-/tmp}/marro-lesson-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-for f in "$game"/*; do
-  [ "$(basename "$f")" = "Marrowdale.INI" ] || ln -s "$f" "$work/"
-done
+# Every file of the game linked at once, but its settings.
+ln -s "$game"/* "$work/"
+rm -f "$work/Marrowdale.INI"
 printf "[Tolvane's Marrowdale]\r\nInterface Pref.=-2147483648\r\nWindowed Mode=1\r\n" > "$work/Marrowdale.INI"
 cd "$work"
 fail() { echo "FAIL: $*"; echo "--- dump"; cat dump.txt 2>/dev/null || true; exit 1; }

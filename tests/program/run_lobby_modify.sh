@@ -3,12 +3,13 @@
 # offers the short battle with a changed difficulty chosen in the modify dialog, prelaunches,
 # and starts two marrowdale processes (create and join) in folders of their own on 127.0.0.1
 # under the null back end. Both must play the offered battle to the end of their reports.
-#   run_lobby_modify.sh <game directory> <nxhost program> <output folder> <port base>
+#   run_lobby_modify.sh <game directory> <nxhost program> <output folder> <port probe>
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-game=$1 nxhost=$2 out=$3 port=$4
+game=$1 nxhost=$2 out=$3
 mkdir -p "$out"
 lib_init marro-lobby
+take_ports "$4"
 logs=("$work/nxhost.txt")
 
 short_scenario "$game" "$work/short.scn"

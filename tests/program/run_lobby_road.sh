@@ -3,12 +3,13 @@
 # prelaunches, and starts two marrowdale processes in folders of their own (one creates the
 # session, one joins) under the null back end on 127.0.0.1; both must fight the offered
 # battle to its agreed end.
-#   run_lobby_road.sh <game directory> <nxhost> <output folder> <port base>
+#   run_lobby_road.sh <game directory> <nxhost> <output folder> <port probe>
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-game=$1 nxhost=$2 out=$3 port=$4
+game=$1 nxhost=$2 out=$3
 mkdir -p "$out"
 lib_init marro-lobby
+take_ports "$4"
 logs=("$work/nxhost.out")
 game_folder "$game" "$work/host"
 settings "$work/host"

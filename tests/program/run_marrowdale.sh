@@ -26,9 +26,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-for f in "$game"/*; do
-  [ "$(basename "$f")" = "Marrowdale.INI" ] || ln -s "$f" "$work/"
-done
+# Every file of the game linked at once, but its settings.
+ln -s "$game"/* "$work/"
+rm -f "$work/Marrowdale.INI"
 printf "[Tolvane's Marrowdale]\r\nInterface Pref.=-2147483648\r\nWindowed Mode=1\r\n" > "$work/Marrowdale.INI"
 cd "$work"
 
@@ -178,7 +178,10 @@ wait objectives_briefing
 pause 300
 key SPACE
 wait battle_started
-# All is shown (allowed in the first game minute), so that ending now is granted later.
+# Paused, all is shown (allowed in the first game minute) and stays shown while the battle
+# stands still, so that ending now is granted later.
+key P
+pause 200
 key SHIFT+M
 pause 400
 shot battle_start.bmp
@@ -249,6 +252,9 @@ SCRIPT
   [ -n "$at" ] && [ -n "$dest" ] || fail "no place or destination noted"
   # Up the screen is north here: the destination lies well to the north of him.
   (( ${dest#*,} < ${at#*,} - 500 )) || fail "the drag led from $at to $dest, not ahead"
+  # The engine played the calls: the battle line called by "b", the general's horse at the click.
+  expect '^effects (.*,)?battle line2\*[1-9]'
+  expect '^effects (.*,)?whinny\*[1-9]'
   expect '^tip rclick TIP[0-9]+$'
   expect '^checkpoint tip_shown 1$'
   expect '^checkpoint report_continue 1$'

@@ -6,12 +6,13 @@
 # 3 ticks apart. The battle's scenario names two units; only the host reads it, so every
 # other machine must have the names from the host to deploy those units under them. Player 1
 # types a line to the others in the battle; player 0 must have heard it.
-#   run_network_battle.sh <game directory> <output folder> <players> <port base> [faults]
+#   run_network_battle.sh <game directory> <output folder> <players> <port probe> [faults]
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-game=$1 out=$2 players=$3 port=$4 faults=${5:-}
+game=$1 out=$2 players=$3 faults=${5:-}
 mkdir -p "$out"
 lib_init marro-net
+take_ports "$4"
 
 short_scenario "$game" "$work/short.scn"
 sed -i -e 's/^\(u131,.*\)\r$/\1,Sorrel Greys\r/' -e 's/^\(c111,.*\)\r$/\1,Thistle Rifles\r/' "$work/short.scn"

@@ -1,24 +1,25 @@
 #!/usr/bin/env bash
 # Players who lose their game on 127.0.0.1 under the null back end must leave it cleanly.
-#   run_network_leave.sh <game directory> <output folder> kick <port base>
+#   run_network_leave.sh <game directory> <output folder> kick <port probe>
 #     the host (started as a lobby would start it) kicks the client with Ctrl+Shift and a
 #     click on its row of the set-up screen; the client, who came in through the main menu
 #     (Multiplayer, the service, the session browser, its name), is told so, goes back to
 #     the menu and quits with 0.
-#   run_network_leave.sh <game directory> <output folder> closed|killed <port base> [players]
+#   run_network_leave.sh <game directory> <output folder> closed|killed <port probe> [players]
 #     two (or more) players start a battle; mid-battle the host's window is closed by the
 #     system (the program ends at once) or its process is killed. The clients go on to the
 #     end of the battle, through the report, and exit with 0. One client left alone has no
 #     one to agree with: it says so and shows its own report. Two or more follow the new
 #     host and agree within a few seconds of the battle's end.
-#   run_network_leave.sh <game directory> <output folder> stopped <port base> [players]
+#   run_network_leave.sh <game directory> <output folder> stopped <port probe> [players]
 #     the last client is stopped (SIGSTOP) mid-battle for longer than the session's time-out,
 #     then let go: the others agree without it, and it is never reported as agreeing.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-game=$1 out=$2 mode=$3 port=$4 players=${5:-2}
+game=$1 out=$2 mode=$3 players=${5:-2}
 mkdir -p "$out"
 lib_init "marro-$mode"
+take_ports "$4"
 net=(MARRO_NET_PORT_BASE="$port" MARRO_NET_PORT_COUNT=8 MARRO_NET_TRACE=1)
 host="$work/host" client="$work/client"
 game_folder "$game" "$host"

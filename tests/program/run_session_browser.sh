@@ -3,12 +3,13 @@
 # back end, each in a folder of its own. The first chooses the service, creates a battle on
 # the session browser, picks a scenario and a side; the second finds that battle in its
 # browser, joins it, and both meet on the set-up screen with two players, then leave it.
-#   run_session_browser.sh <game directory> <output folder> <port base>
+#   run_session_browser.sh <game directory> <output folder> <port probe>
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-game=$1 out=$2 port=$3
+game=$1 out=$2
 mkdir -p "$out"
 lib_init marro-browser
+take_ports "$3"
 
 for i in 0 1; do
   game_folder "$game" "$work/p$i" none

@@ -9,9 +9,9 @@ mkdir -p "$out"
 rm -f "$out"/road_*
 work=$(mktemp -d "${TMPDIR:-/tmp}/marro-road-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-for f in "$game"/*; do
-  [ "$(basename "$f")" = "Marrowdale.INI" ] || ln -s "$f" "$work/"
-done
+# Every file of the game linked at once, but its settings.
+ln -s "$game"/* "$work/"
+rm -f "$work/Marrowdale.INI"
 # "No more tips" stored (bit 9): this road is not about tips; only the greeting of a battle at the
 # easiest level comes, and Enter answers it.
 printf "[Tolvane's Marrowdale]\r\nInterface Pref.=-2147483136\r\nWindowed Mode=1\r\n" > "$work/Marrowdale.INI"

@@ -23,7 +23,7 @@ const char* const MENU_ENTRIES[] = {
     "AVAILABLEBRIGADE", "AVAILABLEGENERAL", "ACTIVATEDBATTERY", "ACTIVATEDBRIGADE", "ENEMYOFFICERSPOTTED", "ARMYCOMMANDERS",
 };
 const char* const HELP_PAGES[] = {"iface", "form", "morl", "terr", "vic", "short"};
-constexpr const char* EXTENSIONS[3] = {".TXT", ".FRE", ".GER"};
+constexpr const char* TEXT_EXTENSIONS[3] = {".TXT", ".FRE", ".GER"};
 
 class battle_texts : public ::testing::TestWithParam<int> {
 protected:
@@ -80,7 +80,7 @@ TEST_P(battle_texts, TipsAndRightClickHelpExist) {
 
 TEST_P(battle_texts, HelpPagesExist) {
     for (const char* page : HELP_PAGES) {
-        const fs::path file = fs::path(MARRO_GAME_DIR) / (std::string(page) + EXTENSIONS[GetParam()]);
+        const fs::path file = fs::path(MARRO_GAME_DIR) / (std::string(page) + TEXT_EXTENSIONS[GetParam()]);
         ASSERT_TRUE(fs::exists(file)) << file;
         EXPECT_GT(fs::file_size(file), 40u) << file;
     }

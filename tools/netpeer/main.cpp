@@ -1,7 +1,7 @@
 /** @file main.cpp netpeer: hosts, joins or lobby-connects one network session, sends N
  *  guaranteed and M plain messages to everybody and prints what it received, one line each:
  *    ID <own id>          JOINED <id>     LEFT <id>     HOST     SESSIONLOST
- *    RECV G <from> <k>    RECV P <from> <k>    SENDFAIL <k>    DONE
+ *    RECV G <from> <k>    RECV P <from> <k>    SENDFAIL <k>    REFUSED <datagrams>    DONE
  *  Options: --role host|join|lobby  --session NAME  --name NAME  --players N (session size)
  *  --expect N (players to wait for)  --guaranteed N  --plain N  --library (library rules)
  *  --linger MS (pumping after the end)  --deadline MS (gives up)  --talk N (N voice buffers of
@@ -36,6 +36,7 @@ public:
     void on_became_host() override { std::printf("HOST\n"); }
     void on_session_lost() override { std::printf("SESSIONLOST\n"); }
     std::set<uint32_t> gone;
+    uint64_t refused() const { return service() != nullptr ? service()->rejected() : 0; }
 };
 
 uint8_t pattern(int k, size_t i) { return static_cast<uint8_t>(k * 31 + static_cast<int>(i) * 7); }
@@ -201,7 +202,8 @@ int main(int argc, char** argv) {
         n.stop_voice();
     }
     int failures = 0;
-    for (int k = 0; k < o.guaranteed || k < o.plain; ++k) {
+    // The deadline ends the sending too: a peer nobody acknowledges stops trying.
+    for (int k = 0; (k < o.guaranteed || k < o.plain) && !overdue(); ++k) {
         char text[32];
         if (k < o.plain) {
             const int len = std::snprintf(text, sizeof text, "P %d", k);
@@ -217,7 +219,7 @@ int main(int argc, char** argv) {
         drain(done);
     }
     const char end[] = "D 0";
-    if (n.send_checked(end, sizeof end, 0, vorlak::SEND_GUARANTEED) == 0) ++failures;
+    if (overdue() || n.send_checked(end, sizeof end, 0, vorlak::SEND_GUARANTEED) == 0) ++failures;
     // Until every player still here has said it is done.
     for (;;) {
         drain(done);
@@ -236,6 +238,7 @@ int main(int argc, char** argv) {
         drain(done);
         plat::sleep_ms(2);
     }
+    std::printf("REFUSED %llu\n", static_cast<unsigned long long>(n.refused()));
     std::printf(finished ? "DONE\n" : "TIMEOUT\n");
     return finished && failures == 0 ? 0 : 6;
 }

@@ -11,8 +11,6 @@ namespace vorlak {
 namespace {
 font* g_list_font = nullptr;
 int32_t g_keyboard_mode = 0;
-constexpr int32_t SIDE_MARGIN = 10;
-constexpr int32_t BEVEL = 2;
 }  // namespace
 
 void set_list_font(font* f) { g_list_font = f; }

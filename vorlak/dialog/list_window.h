@@ -90,6 +90,8 @@ public:
     static int32_t line_step();
 
 private:
+    static constexpr int32_t SIDE_MARGIN = 10;  ///< room left and right of a row's text
+    static constexpr int32_t BEVEL = 2;         ///< the frame's width
     result change_state(int32_t id, uint32_t bit, bool on);
     void set_size_for_entries();
     void track();

@@ -19,8 +19,6 @@ namespace {
 list_window* g_tracked = nullptr;
 bool g_loop_running = false;
 
-constexpr int32_t SIDE_MARGIN = 10;
-constexpr int32_t BEVEL = 2;
 constexpr int32_t FACE = 247, HOT_FILL = 0, TEXT = 0, HOT_TEXT = 255, GREY = 7, GREY_HOT = 247;
 constexpr int32_t LIGHT = 7, DARK = 248;
 constexpr int32_t KEY_UP = 0x26, KEY_DOWN = 0x28, KEYPAD_8 = 0x68, KEYPAD_2 = 0x62;

@@ -10,7 +10,7 @@ namespace vorlak {
 namespace {
 plat::point g_last_track{-100000, -100000};
 constexpr int32_t KEY_ALT_ITSELF = 0x12, KEY_RETURN = 0x0D, KEY_ESC = 0x1B;
-constexpr int32_t KEY_LEFT = 0x25, KEY_RIGHT = 0x27, KEYPAD_4 = 0x64, KEYPAD_6 = 0x66;
+constexpr int32_t KEY_LEFT = 0x25, KEY_RIGHT = 0x27, MENU_KEYPAD_4 = 0x64, MENU_KEYPAD_6 = 0x66;
 
 int32_t lower(int32_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 }  // namespace
@@ -105,8 +105,8 @@ int32_t menu_bar::on_char(int32_t character, int32_t key) {
             close_menu();
             return 1;
         }
-        const bool left = plain == KEY_LEFT || plain == KEYPAD_4;
-        if (left || plain == KEY_RIGHT || plain == KEYPAD_6) {
+        const bool left = plain == KEY_LEFT || plain == MENU_KEYPAD_4;
+        if (left || plain == KEY_RIGHT || plain == MENU_KEYPAD_6) {
             const int32_t target = left ? (open_ == 0 ? count_ - 1 : open_ - 1) : (open_ + 1 >= count_ ? 0 : open_ + 1);
             for (int32_t k = 0; k < zones_.count(); ++k) {
                 if (zones_.at(k)->id != target) continue;

@@ -43,6 +43,27 @@ void rows_unscaled(const Op& op, const uint8_t* src, size_t src_pitch, uint8_t* 
     for (int32_t i = 0; i < h; ++i, src += src_pitch, dst += dst_pitch) row(op, src, dst, dst, w);
 }
 
+#ifdef VORLAK_BLIT_SHUFFLES
+// The same rows built for processors with 64-byte byte permutes, so that the table lookups
+// inside them are inlined rather than called.
+#define PERMUTES "avx512f,avx512bw,avx512vl,avx512vbmi,ssse3"
+template <class Op>
+[[gnu::target(PERMUTES), gnu::flatten]] void rows_unscaled_permuted(const Op& op, const uint8_t* src,
+                                                                     size_t src_pitch, uint8_t* dst, size_t dst_pitch,
+                                                                     int32_t w, int32_t h) {
+    rows_unscaled(op, src, src_pitch, dst, dst_pitch, w, h);
+}
+template <class Op, class... Args>
+[[gnu::target(PERMUTES), gnu::flatten]] bool rows_shrunk_permuted(const Op& op, Args... args) {
+    return rows_shrunk_shuffled(op, args...);
+}
+template <class Op, class... Args>
+[[gnu::target(PERMUTES), gnu::flatten]] bool rows_enlarged_permuted(const Op& op, Args... args) {
+    return rows_enlarged_shuffled(op, args...);
+}
+#undef PERMUTES
+#endif
+
 // Each destination row picks its source pixels through one list of offsets, and works only
 // between the first and the last source pixel of its row that the rule draws.
 template <class Op>
@@ -66,6 +87,9 @@ void rows_shrunk(const Op& op, const uint8_t* src, size_t src_pitch, const uint8
         dest_from[j] = x;
     }
 #ifdef VORLAK_BLIT_SHUFFLES
+    if (blit_permuted_lookups() &&
+        rows_shrunk_permuted(op, src, src_pitch, src_end, dst, dst_pitch, offsets, dest_from, span, w, rows, h, st))
+        return;
     if (blit_shuffles_used() &&
         rows_shrunk_shuffled(op, src, src_pitch, src_end, dst, dst_pitch, offsets, dest_from, span, w, rows, h, st))
         return;
@@ -107,6 +131,10 @@ void rows_enlarged(const Op& op, const uint8_t* src, size_t src_pitch, const uin
     }
     dest_start[source_columns] = at;
 #ifdef VORLAK_BLIT_SHUFFLES
+    if (blit_permuted_lookups() &&
+        rows_enlarged_permuted(op, src, src_pitch, src_end, dst, dst_pitch, dst_end, source_of, corner_of, dest_start,
+                               source_columns, rows, source_rows, width, lines))
+        return;
     if (blit_shuffles_used() &&
         rows_enlarged_shuffled(op, src, src_pitch, src_end, dst, dst_pitch, dst_end, source_of, corner_of, dest_start,
                                source_columns, rows, source_rows, width, lines))
@@ -151,8 +179,13 @@ result draw_sprite(const sprite& sp, surface* dst, int32_t x, int32_t y, const O
         if (c.empty()) return OK;
         const uint8_t* src = sp.pixels() + static_cast<size_t>(c.top - ty) * src_pitch + static_cast<size_t>(c.left - tx);
         uint8_t* out = dst->pixel_address(static_cast<int32_t>(c.left), static_cast<int32_t>(c.top));
-        rows_unscaled(op, src, src_pitch, out, dst_pitch, static_cast<int32_t>(c.right - c.left),
-                      static_cast<int32_t>(c.bottom - c.top));
+        const auto w = static_cast<int32_t>(c.right - c.left), h = static_cast<int32_t>(c.bottom - c.top);
+#ifdef VORLAK_BLIT_SHUFFLES
+        if (blit_permuted_lookups()) rows_unscaled_permuted(op, src, src_pitch, out, dst_pitch, w, h);
+        else rows_unscaled(op, src, src_pitch, out, dst_pitch, w, h);
+#else
+        rows_unscaled(op, src, src_pitch, out, dst_pitch, w, h);
+#endif
         present(*dst, c.left, c.top, c.right - c.left, c.bottom - c.top);
         return OK;
     }

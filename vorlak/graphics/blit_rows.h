@@ -4,7 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "vorlak/graphics/blit_scale.h"
 #include "vorlak/graphics/sprite.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace vorlak::blit_rows {
 
@@ -41,7 +46,7 @@ inline bool any(v16 m) {
 inline v16 select(v16 mask, v16 yes, v16 no) { return (yes & mask) | (no & ~mask); }
 // table[index] for every lane, assembled in two 64-bit words so that no byte stores are
 // read back as a vector (which would stall the load).
-inline v16 lookup(const uint8_t* table, v16 index) {
+inline v16 lookup_bytes(const uint8_t* table, v16 index) {
     uint8_t in[16];
     std::memcpy(in, &index, sizeof in);
     uint64_t out[2];
@@ -53,6 +58,29 @@ inline v16 lookup(const uint8_t* table, v16 index) {
     }
     return from_halves(out[0], out[1]);
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// The compiler's own cast from 512 to 128 bits starts from an "undefined" register, which its
+// uninitialised-use warning flags.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// table[index] for every lane by two-table byte permutes of 128 entries each: one call instead
+// of sixteen loads, where the processor has them.
+[[gnu::target("avx512f,avx512bw,avx512vl,avx512vbmi")]] inline v16 lookup_permuted(const uint8_t* table, v16 index) {
+    const __m512i idx = _mm512_zextsi128_si512((__m128i)index);
+    const __m512i low = _mm512_permutex2var_epi8(_mm512_loadu_si512(table), idx, _mm512_loadu_si512(table + 64));
+    const __m512i high =
+        _mm512_permutex2var_epi8(_mm512_loadu_si512(table + 128), idx, _mm512_loadu_si512(table + 192));
+    return (v16)_mm512_castsi512_si128(_mm512_mask_blend_epi8(_mm512_movepi8_mask(idx), low, high));
+}
+#pragma GCC diagnostic pop
+inline v16 lookup(const uint8_t* table, v16 index) {
+    return blit_permuted_lookups() ? lookup_permuted(table, index) : lookup_bytes(table, index);
+}
+#else
+inline v16 lookup(const uint8_t* table, v16 index) { return lookup_bytes(table, index); }
+#endif
 
 // base[at[k]] for every lane, assembled in registers.
 inline v16 gather(const uint8_t* base, const int32_t* at) {

@@ -21,6 +21,16 @@ bool processor_shuffles() {
 #endif
 }
 
+bool processor_permutes() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
+#else
+    return false;
+#endif
+}
+
 bool& shuffles_on() {
     static bool on = processor_shuffles();
     return on;
@@ -28,10 +38,15 @@ bool& shuffles_on() {
 
 }  // namespace
 
+namespace detail {
+bool permuted_lookups = processor_shuffles() && processor_permutes();
+}
+
 bool blit_shuffles_used() { return shuffles_on(); }
 
 bool use_blit_shuffles(bool on) {
     shuffles_on() = on && processor_shuffles();
+    detail::permuted_lookups = shuffles_on() && processor_permutes();
     return shuffles_on();
 }
 

@@ -13,12 +13,20 @@ constexpr float MAX_BLIT_SCALE = 4.0f;
 void set_blit_scale(int32_t numerator, int32_t denominator);
 void get_blit_scale(int32_t& numerator, int32_t& denominator);
 
-/// Whether the scaled blitters fetch their pixels with byte shuffles: where the processor has
-/// them, unless turned off. Both ways draw the same pixels.
+/// Whether the scaled blitters fetch their pixels with byte shuffles (and the table lookups of
+/// every blitter go through byte permutes where the processor has those): where the processor
+/// has them, unless turned off. Both ways draw the same pixels.
 bool blit_shuffles_used();
 /// Turns the byte shuffles off (false) or back on where the processor has them; answers
 /// whether they are used now.
 bool use_blit_shuffles(bool on);
+
+namespace detail {
+extern bool permuted_lookups;
+}
+/// Whether the blitters' table lookups go through byte permutes (with the shuffles, where the
+/// processor has 64-byte byte permutes).
+inline bool blit_permuted_lookups() { return detail::permuted_lookups; }
 
 /// One group of sixteen destination columns of a scaled draw: the first source byte its
 /// fetch reads and how many sixteen-byte pieces it reads from there.

@@ -5,6 +5,7 @@
 #include "vorlak/core/rect.h"
 #include "vorlak/graphics/font.h"
 #include "vorlak/graphics/surface.h"
+#include "vorlak/graphics/surface_internal.h"
 #include "vorlak/graphics/text_draw.h"
 
 namespace vorlak::detail {
@@ -34,7 +35,5 @@ int32_t with_font(surface& s, font* f, F&& draw) {
     return r;
 }
 
-/// A 64-bit sum brought back into the 32-bit range.
-inline int32_t clamp32(int64_t v) { return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v); }
 
 }  // namespace vorlak::detail

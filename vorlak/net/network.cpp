@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "plat/net.h"
+#include "plat/process.h"
 #include "vorlak/core/service_hooks.h"
 #include "vorlak/net/net_logs.h"
+#include "vorlak/net/online_service.h"
 
 namespace vorlak {
 
@@ -141,12 +143,22 @@ result network::enum_services(service_list* list) {
     if (list == nullptr) return NULL_ARGUMENT;
     if (application_guid == nullptr) return NOT_INITED;
     for (const plat::net_provider& p : plat::net_providers()) list->add_service(p.name, p.guid.bytes);
+    // The online service only where its launcher is installed: choosing it starts that program.
+    if (!online_launcher().empty()) list->add_service(ONLINE_SERVICE_NAME, ONLINE_SERVICE_GUID);
     return OK;
 }
 
 result network::select_service(const service_entry* entry) {
     if (entry == nullptr) return NULL_ARGUMENT;
     std::memcpy(provider_guid, entry->guid, GUID_SIZE);
+    if (std::memcmp(entry->guid, ONLINE_SERVICE_GUID, GUID_SIZE) == 0) {
+        // The launcher takes over from here; no session service is made.
+        if (plat::start_program(online_launcher().c_str()) != 0) {
+            last_result = LIBERR_GENERAL;
+            return LIBERR_GENERAL;
+        }
+        return NET_LAUNCHER_STARTED;
+    }
     release_service();
     service_ = plat::net_service::create(to_guid(entry->guid));
     if (!service_) {

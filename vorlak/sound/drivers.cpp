@@ -51,6 +51,44 @@ sound_result sound_driver::close() {
     return 0;
 }
 
+intptr_t sound_driver::slot(int k, intptr_t a, intptr_t b, intptr_t) {
+    switch (k) {
+    case 0: return create(static_cast<int32_t>(a));
+    case 1: return destroy();
+    case 3: return open(static_cast<plat::hwnd>(a), static_cast<int32_t>(b));
+    case 4: return close();
+    default: return k >= 0 && k < slot_count() ? 0 : SNDERR_NO_SUPPORT;
+    }
+}
+
+intptr_t playback_driver::slot(int k, intptr_t a, intptr_t b, intptr_t c) {
+    const auto v = [](intptr_t x) { return static_cast<int32_t>(x); };
+    switch (k) {
+    case 5: return op5();
+    case 6: return reload_sounds(v(a));
+    case 7: op7(v(a), v(b), v(c)); return 0;
+    case 8: op8(v(a)); return 0;
+    case 13: op13(); return 0;
+    case 14: op14(v(a)); return 0;
+    case 15: return op15();
+    case 18: op18(); return 0;
+    case 19: op19(); return 0;
+    case 20: return op20(v(a));
+    case 21: return op21();
+    case 22: return op22();
+    case 24: return resume_output();
+    case 25: return suspend_output();
+    case 26: return is_suspended();
+    default: return sound_driver::slot(k, a, b, c);
+    }
+}
+
+intptr_t capture_driver::slot(int k, intptr_t a, intptr_t b, intptr_t c) {
+    if (k == 22) return start_capture();
+    if (k == 23) return stop_capture();
+    return sound_driver::slot(k, a, b, c);
+}
+
 sound_result playback_driver::reload_sounds(int32_t value) {
     if (!engine_driver) return 2;
     std::vector<sound_object*> collected;

@@ -24,6 +24,13 @@ public:
     virtual sound_result open(plat::hwnd window, int32_t param);
     /// Engine 4, destroy, forget; 0.
     virtual sound_result close();
+    /// Numbered operation k of the driver's table, as a caller holding only the driver uses
+    /// it: 0 create(a), 1 destroy, 3 open(a window, b param), 4 close, the kind's own
+    /// operations, and a fixed answer of 0 for every other slot of the table, which never
+    /// reaches the engine. A slot past the table answers SNDERR_NO_SUPPORT.
+    virtual intptr_t slot(int k, intptr_t a = 0, intptr_t b = 0, intptr_t c = 0);
+    /// Slots in the table: playback 27, aux 21, capture 24.
+    virtual int slot_count() const = 0;
 
     plat::engine_driver* engine_driver = nullptr;
 
@@ -58,11 +65,15 @@ public:
     sound_result suspend_output();
     /// Non-zero while output is suspended; 1 without engine driver.
     int32_t is_suspended();
+
+    intptr_t slot(int k, intptr_t a = 0, intptr_t b = 0, intptr_t c = 0) override;
+    int slot_count() const override { return 27; }
 };
 
 class aux_driver : public sound_driver {
 public:
     aux_driver() : sound_driver(7, 8) {}
+    int slot_count() const override { return 21; }
 };
 
 class capture_driver : public sound_driver {
@@ -70,6 +81,9 @@ public:
     capture_driver() : sound_driver(9, 10) {}
     sound_result start_capture();
     sound_result stop_capture();
+
+    intptr_t slot(int k, intptr_t a = 0, intptr_t b = 0, intptr_t c = 0) override;
+    int slot_count() const override { return 24; }
 };
 
 extern playback_driver playback;

@@ -14,7 +14,7 @@ namespace vorlak {
 namespace {
 
 // Halves rounded toward minus infinity.
-int32_t floor_half(int32_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
+int32_t frame_floor_half(int32_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 
 uint8_t index_of(int32_t colour) { return uint8_t(colour & 0xFF); }
 
@@ -112,8 +112,8 @@ void window::draw_frame(const vorlak::rect* area) {
             else if (style_ & WINDOW_TITLE_RIGHT)
                 x = (w - 2 * b) - text_w - bw + 1;
             else
-                x = floor_half((w - 2 * b) - text_w);
-            const int32_t y = floor_half((t - 2 * b) - f->size());
+                x = frame_floor_half((w - 2 * b) - text_w);
+            const int32_t y = frame_floor_half((t - 2 * b) - f->size());
             if (frame_.title_shadow_color != -1)
                 plat::dc_text_out(dc, x + frame_.title_shadow_dx, y + frame_.title_shadow_dy, title_, len, f->handle(),
                                   index_of(frame_.title_shadow_color));

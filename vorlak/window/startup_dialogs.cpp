@@ -19,12 +19,12 @@ struct dialog_defaults {
     char* file_label = nullptr;
 };
 
-dialog_defaults& state() {
+dialog_defaults& dialog_settings() {
     static dialog_defaults d;
     return d;
 }
 
-char* heap_copy(const char* text) {
+char* heap_text(const char* text) {
     const size_t n = std::strlen(text) + 1;
     auto* copy = static_cast<char*>(global_alloc(n));
     if (copy) std::memcpy(copy, text, n);
@@ -39,14 +39,14 @@ void replace(char*& slot, char* value) {
 }  // namespace
 
 result start_text_dialogs() {
-    char* ok = heap_copy("OK");
-    char* cancel = heap_copy("Cancel");
+    char* ok = heap_text("OK");
+    char* cancel = heap_text("Cancel");
     if (!ok || !cancel) {
         global_free(ok);
         global_free(cancel);
         return OUT_OF_MEMORY;
     }
-    dialog_defaults& d = state();
+    dialog_defaults& d = dialog_settings();
     d.text_font = default_font();
     d.button_font = default_font();
     replace(d.ok_text, ok);
@@ -55,33 +55,33 @@ result start_text_dialogs() {
 }
 
 void stop_text_dialogs() {
-    dialog_defaults& d = state();
+    dialog_defaults& d = dialog_settings();
     d.text_font = nullptr;
     d.button_font = nullptr;
     replace(d.ok_text, nullptr);
     replace(d.cancel_text, nullptr);
 }
 
-font* dialog_text_font() { return state().text_font; }
-font* dialog_button_font() { return state().button_font; }
-const char* default_ok_text() { return state().ok_text; }
-const char* default_cancel_text() { return state().cancel_text; }
+font* dialog_text_font() { return dialog_settings().text_font; }
+font* dialog_button_font() { return dialog_settings().button_font; }
+const char* default_ok_text() { return dialog_settings().ok_text; }
+const char* default_cancel_text() { return dialog_settings().cancel_text; }
 
 namespace {
 result replace_text(char*& slot, const char* text) {
     if (!text) return INVALID_PARAM;
-    char* copy = heap_copy(text);
+    char* copy = heap_text(text);
     if (!copy) return OUT_OF_MEMORY;
     replace(slot, copy);
     return OK;
 }
 }  // namespace
 
-result set_default_ok_text(const char* text) { return replace_text(state().ok_text, text); }
-result set_default_cancel_text(const char* text) { return replace_text(state().cancel_text, text); }
+result set_default_ok_text(const char* text) { return replace_text(dialog_settings().ok_text, text); }
+result set_default_cancel_text(const char* text) { return replace_text(dialog_settings().cancel_text, text); }
 
 result load_file_window_texts() {
-    dialog_defaults& d = state();
+    dialog_defaults& d = dialog_settings();
     replace(d.file_label, nullptr);
     if (open_text_section(LIBRARY_TEXT_FILE, "FILEWIN") != 0) return FILE_NOT_FOUND;
     const char* line = next_text_line();
@@ -90,15 +90,15 @@ result load_file_window_texts() {
     const bool has_line = line && line[0] != '\0' && line[0] != '@';
     result code = LIBERR_GENERAL;
     if (has_line) {
-        d.file_label = heap_copy(line);
+        d.file_label = heap_text(line);
         code = d.file_label ? OK : OUT_OF_MEMORY;
     }
     close_text_file();
     return code;
 }
 
-void free_file_window_texts() { replace(state().file_label, nullptr); }
+void free_file_window_texts() { replace(dialog_settings().file_label, nullptr); }
 
-const char* file_window_label() { return state().file_label; }
+const char* file_window_label() { return dialog_settings().file_label; }
 
 }  // namespace vorlak

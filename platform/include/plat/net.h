@@ -4,7 +4,8 @@
  *  Settings (environment variables, read when a service object is made):
  *  - MARRO_NET_PORT_BASE (default 41500), MARRO_NET_PORT_COUNT (16): every session takes the
  *    first free port of this range; enumeration asks each port of it.
- *  - MARRO_NET_HOSTS: comma-separated IPv4 addresses that enumeration also asks (none by default).
+ *  - MARRO_NET_HOSTS: comma-separated IPv4 addresses that enumeration also asks (none by default);
+ *    with it (or broadcast) the socket listens on every interface, otherwise on 127.0.0.1 only.
  *  - MARRO_NET_BROADCAST=1: enumeration also broadcasts on the LAN (off by default).
  *  - MARRO_NET_ENUM_MS (150), MARRO_NET_KEEPALIVE_MS (200), MARRO_NET_TIMEOUT_MS (1500),
  *    MARRO_NET_JOIN_MS (3000): enumeration window, keep-alive interval, silence after which a
@@ -19,6 +20,12 @@
  *  - NETSYS_SESSION_LOST, NETSYS_HOST: type only
  *  - NETSYS_SET_NAME: type, player type, id, name (NUL-terminated)
  *  "Created" goes only to players that were in the session before the new one.
+ *
+ *  Trust: the host gives every player a random 64-bit token in its join answer (kept in memory
+ *  only) and tells every member the others' addresses and tokens. A datagram of the session
+ *  counts only when it comes from the address its sender joined from and carries the sender's
+ *  token; any other changes nothing and is counted (rejected(), and a line in the session log at
+ *  most once a second). A joiner keeps only the player flags NET_JOINER_FLAGS allows.
  */
 #pragma once
 #include <cstdint>
@@ -49,6 +56,7 @@ enum net_result : int32_t {
     NET_UNINITIALIZED = 16,  ///< no session open
     NET_NOTLOBBIED = 17,
     NET_CANTCREATESESSION = 18,
+    NET_BADVERSION = 19,  ///< the host speaks another version of the session protocol
 };
 
 constexpr uint32_t NET_SYSTEM_ID = 0;
@@ -73,6 +81,9 @@ constexpr uint32_t NET_SESSION_MIGRATE_HOST = 0x4;
 constexpr uint32_t NET_SESSION_JOIN_DISABLED = 0x20;
 // Player flags.
 constexpr uint32_t NET_PLAYER_SERVER = 0x100;
+/// The player flags a joiner may claim for himself: none; the server flag and every other
+/// flag is the host's to give.
+constexpr uint32_t NET_JOINER_FLAGS = 0;
 // Capability flags.
 constexpr uint32_t NET_CAPS_GUARANTEED = 0x40;
 
@@ -146,6 +157,20 @@ struct net_lobby_connection {
 /// NET_OK and the connection; NET_NOTLOBBIED without the variable; NET_INVALIDPARAM for a bad file.
 int32_t net_lobby_settings(net_lobby_connection& out);
 
+/// Where the session service writes its log lines (none: standard error).
+using net_log_sink = void (*)(const char* line);
+void net_set_log(net_log_sink sink);
+
+/// How much a session holds, for tests that show it stays bounded.
+struct net_queue_sizes {
+    size_t inbox = 0;          ///< messages waiting for receive (system notices included)
+    size_t notices = 0;        ///< system notices among them
+    size_t unacked = 0;        ///< control messages not yet acknowledged, all players together
+    size_t join_answers = 0;   ///< join answers kept for repeated requests
+    size_t players = 0;        ///< remote players
+    size_t delayed = 0;        ///< datagrams held back by fault injection
+};
+
 class session_engine;
 
 /// One session object of a process: enumerate, create or join, one local player, groups,
@@ -198,6 +223,10 @@ public:
     uint32_t host_id() const;
     /// The local port (UDP) or slot (in-process) the session uses; 0 before it needs one.
     uint16_t port() const;
+    /// Datagrams refused since the service was made: not from a player's address or without
+    /// his token.
+    uint64_t rejected() const;
+    net_queue_sizes queue_sizes() const;
 
 private:
     explicit net_service(std::unique_ptr<session_engine> engine);

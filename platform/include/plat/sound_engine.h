@@ -20,13 +20,17 @@
  *  once to the other kinds):
  *   0 set_fade_time(ms)   1 destroy(free)   3 load(path)   4 unload   6 play   7 stop
  *   9 fade: ramp to silence over the fade time, then stop   10 close
+   (stop, fade, close and release of a stream that ran out of data end it at once: data
+   queued afterwards is not heard)
  *   12 set_volume(0..127, clamped)   13 set_pan(-64..63)   14 set_loop(on)
  *   15 set_delay(ms before the next play starts)   17 is_looping   18 is_playing
  *   19 is_loaded (the data is in memory)   22 set_mode(word: bit 1 loop)   23 mode (the word
  *   without bits 0 and 1)   24 progress: milliseconds played by the latest instance
  *   28 effect: load the remembered path; stream: open(audio stream header, video stream
  *      header or null, wave format, 0); voice: open(buffer bytes, 0, 0)
- *   29 stream: start_at(frame); voice receive: start; voice transmit: next_buffer -> record
+ *   29 stream: start_at(frame); voice receive: start (plays on from the first buffer not yet
+      heard; a receiver that has played all it was given stops and answers 0 to 18);
+      voice transmit: next_buffer -> record
  *   30 stream: get_buffer(bytes) -> record; voice receive: add_buffer(record) (copies the
  *      bytes); voice transmit: release_buffer(record)
  *   31 stream: queue_buffer(record); voice transmit: start_recording

@@ -1,7 +1,13 @@
 /** @file banner_test.cpp The banner: drawn at the top or bottom by side, and what it covered put back. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
 #include "game/battle/banner.h"
+#include "game/battle/command_bar_art.h"
+#include "vorlak/core/labels.h"
 #include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
 #include "vorlak/graphics/surface.h"
@@ -68,6 +74,28 @@ TEST_F(banner, WithoutAFontNothingIsDrawn) {
     free_banner_font();
     show_banner_text("Nothing");
     EXPECT_TRUE(background_intact());
+}
+
+TEST_F(banner, CuttingTheCommandBarArtSaysTheTroopsAreMustering) {
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(MARRO_GAME_DIR);
+    vorlak::clear_labels();
+    ASSERT_EQ(vorlak::global_label_table().reserve(vorlak::LABEL_TABLE_START_SIZE), 0);
+    ASSERT_EQ(vorlak::load_labels(), 0);
+    player_side = 0;
+    load_unit_sprites();
+    ASSERT_GE(text_rows().first, 0) << "no loading banner while the art was cut";
+    const std::vector<uint8_t> shown(screen.bits(), screen.bits() + screen.pitch() * 600);
+    // The loading text is label 301: drawn alone it gives the same screen.
+    free_banner_font();
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) screen.bits()[y * screen.pitch() + x] = static_cast<uint8_t>(20 + (x + y) % 7);
+    create_banner_font();
+    show_banner_text(vorlak::label_text(301));
+    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), screen.bits()));
+    vorlak::clear_labels();
+    vorlak::global_label_table().release();
+    std::filesystem::current_path(old);
 }
 
 }  // namespace

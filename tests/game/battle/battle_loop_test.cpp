@@ -5,7 +5,11 @@
 #include <sstream>
 #include <vector>
 
+#include "game/battle/battle_input.h"
 #include "game/battle/battle_loop.h"
+#include "game/battle/popup_menu.h"
+#include "game/battle/unit_overlay.h"
+#include "game/battle/view_state.h"
 #include "game/battle/battle_schedule.h"
 #include "game/battle/sprite_queue.h"
 #include "game/battle/unit_animation.h"
@@ -212,6 +216,54 @@ TEST_F(battle_loop_test, a_battle_begun_through_the_palette_hook_casts_shadows) 
     EXPECT_EQ(unit_animation[1][EMPTY].phase[2], 0);
     EXPECT_EQ(unit_animation[1][EMPTY].limber, 0);
     for (int i = 0; i < 256; ++i) sprite_shadow_table[i] = static_cast<uint8_t>(i);
+}
+
+std::vector<int32_t> g_flush_delays;
+int32_t g_drains = 0;
+
+TEST_F(battle_loop_test, a_battle_starts_without_the_last_ones_small_screen_state) {
+    selection_flash = 5;
+    pending_key = 0x70;
+    visited_units.count = 3;
+    popup_front_end_style = 1;
+    // The loop's own input is the test's: nothing takes the posted key before it is looked at.
+    run_passes(2, 1);
+    EXPECT_EQ(selection_flash, 0);
+    EXPECT_EQ(pending_key, -1);
+    EXPECT_EQ(visited_units.count, 0);
+    EXPECT_EQ(popup_front_end_style, 0) << "the battle's popups lie on the battle's parchment";
+}
+
+TEST_F(battle_loop_test, seeing_everything_lasts_only_while_the_battle_stands_still) {
+    for (int32_t still : {0, 1}) {
+        show_all_mode = 1;
+        paused = still;
+        run_passes(2, 2);
+        EXPECT_EQ(show_all_mode, still) << "paused " << still;
+    }
+    paused = 0;
+    show_all_mode = 0;
+}
+
+TEST_F(battle_loop_test, queued_sounds_spread_over_the_last_substeps_time) {
+    // Speed 1: two sub-steps of ten slices each, 20 ms a slice per sub-step.
+    battle_loop_calls.flush_queued_sounds = [](int32_t max_delay) { g_flush_delays.push_back(max_delay); };
+    g_flush_delays.clear();
+    run_passes(1, 3);
+    EXPECT_EQ(g_flush_delays, (std::vector<int32_t>{0, 400, 400}));
+}
+
+TEST_F(battle_loop_test, a_finished_single_player_battle_still_empties_its_messages) {
+    battle_loop_calls.drain_game_messages = [] { ++g_drains; };
+    for (int32_t ended : {0, 1}) {
+        g_drains = 0;
+        battle_ended = ended;
+        g_watch.passes = 0;
+        run_passes(2, 3);
+        ASSERT_GT(g_watch.passes, 0);
+        EXPECT_EQ(g_drains, ended ? g_watch.passes : 0) << "ended " << ended;
+    }
+    battle_ended = 0;
 }
 
 }  // namespace

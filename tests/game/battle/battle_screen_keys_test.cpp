@@ -9,6 +9,7 @@
 #include "game/battle/battle_input.h"
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_menus.h"
+#include "game/battle/battle_sound.h"
 #include "game/battle/popup_menu.h"
 #include "game/battle/view_state.h"
 #include "game/shell/input_record.h"
@@ -153,8 +154,93 @@ TEST_F(screen_keys, LoadKeyAimsTheViewOnlyAfterALoad) {
     dispatch_battle_key('L', 0, 0);
     EXPECT_EQ(view_request.x, 5) << "a cancelled load leaves the view";
     load_answer = 1;
+    minutes_left = minutes_to_end = 3;
     dispatch_battle_key('L', 0, 0);
     EXPECT_EQ(view_request.x, view_centre.x);
+    EXPECT_EQ(minutes_left, 30) << "a loaded battle's warnings start again";
+    EXPECT_EQ(minutes_to_end, 30);
+}
+
+TEST_F(screen_keys, LeavingTheFlatMapBringsThePerspectiveAndItsColours) {
+    install_recording_hooks();
+    struct leave_case {
+        int32_t c, key;
+        int32_t zoom, remembered;
+        int32_t zoom_after;
+        bool palette;
+    };
+    const int32_t F1 = static_cast<int32_t>(plat::VK_F1);
+    const leave_case cases[] = {
+        {0, F1, 10, 6, 6, true}, {0, F1, 10, 3, 5, true}, {'C', 0, 10, 6, 7, true},
+        {'z', 0, 10, 6, 6, true}, {'C', 0, 5, 6, 5, false}, {'z', 0, 5, 6, 4, false},
+    };
+    for (const leave_case& c : cases) {
+        calls.clear();
+        zoom_level = c.zoom;
+        zoom_before_overview = c.remembered;
+        terrain_cache_key.x = 500;
+        dispatch_battle_key(c.c, c.key, 0);
+        EXPECT_EQ(zoom_level, c.zoom_after) << "char " << c.c << " from zoom " << c.zoom;
+        EXPECT_EQ(!calls.empty() && calls[0] == "palette", c.palette) << "char " << c.c << " from zoom " << c.zoom;
+    }
+}
+
+TEST_F(screen_keys, ZoomingInDrawsAtOnce) {
+    battle_loop_calls.draw_terrain_view = [](int32_t, int32_t) { drawn_directions.push_back(zoom_level); };
+    zoom_level = 5;
+    dispatch_battle_key('x', 0, 0);
+    EXPECT_EQ(zoom_level, 6);
+    EXPECT_EQ(drawn_directions, std::vector<int32_t>{6});
+    dispatch_battle_key('x', 0, 0);
+    dispatch_battle_key('x', 0, 0);
+    dispatch_battle_key('x', 0, 0);
+    EXPECT_EQ(zoom_level, 8) << "no nearer than 8";
+}
+
+TEST_F(screen_keys, FallingBackShakesTheMen) {
+    struct shaken_case {
+        int kind;
+        uint32_t flags;
+        int stress, stress_after;
+    };
+    const shaken_case cases[] = {
+        {UNIT_INFANTRY, 0, 3, 25},         {UNIT_CAVALRY, 0, 10, 25},   {UNIT_INFANTRY, 0, 40, 40},
+        {UNIT_ARTILLERY, 0, 3, 3},         {UNIT_INFANTRY, 0x8000000, 3, 3},
+    };
+    for (const shaken_case& c : cases) {
+        reset_battle_tables();
+        selected_unit = add_unit(0, c.kind, 17000, 25000, 400, 0x111, 1);
+        unit_table[0][selected_unit].flags |= c.flags;
+        unit_table[0][selected_unit].stress = static_cast<uint8_t>(c.stress);
+        dispatch_battle_key('r', 0, 0);
+        EXPECT_EQ(unit_table[0][selected_unit].stress, c.stress_after) << c.kind << " " << std::hex << c.flags;
+    }
+}
+
+TEST_F(screen_keys, AKeyOrderChangesWhatTheMenSoundLike) {
+    interface_prefs = 0;  // full detail: the ambient loop follows the selection
+    paused = 0;
+    selected_unit = add_unit(0, UNIT_INFANTRY, 17000, 25000, 400, 0x111, 1);
+    set_ambient_loop(AMBIENT_STAND_STILL);
+    dispatch_battle_key('a', 0, 0);  // advance: the regiment marches
+    EXPECT_EQ(current_ambient_loop, AMBIENT_MARCH);
+    dispatch_battle_key(' ', 0, 0);  // halt
+    EXPECT_EQ(current_ambient_loop, AMBIENT_STAND_STILL);
+    set_ambient_loop(-1);
+}
+
+TEST_F(screen_keys, ADoubleClickedBrigadeOrderKeepsTheCommandersHeading) {
+    for (int32_t dbl : {0, 1}) {
+        reset_battle_tables();
+        const int32_t cmd = add_unit(0, UNIT_COMMANDER, 17000, 25000, 20, 0x121, 1);
+        add_unit(0, UNIT_INFANTRY, 17000, 25900, 400, 0x121, 1);
+        unit_table[0][cmd].heading = 0x40000000u;
+        unit_table[0][cmd].formation_heading = 0xC0000000u;
+        selected_unit = cmd;
+        dispatch_battle_key('b', 0, dbl);
+        EXPECT_EQ(unit_table[0][cmd].formation_heading, dbl ? 0x40000000u : 0xC0000000u) << "double click " << dbl;
+        EXPECT_FALSE(order_by_double_click) << "the flag lasts only for the order";
+    }
 }
 
 TEST_F(screen_keys, KeysWithoutTheirPiecesDoNothingHarmful) {

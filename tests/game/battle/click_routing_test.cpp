@@ -1,6 +1,7 @@
 /** @file click_routing_test.cpp Where a click on the battle screen goes: the menu titles, the minimap by view direction, the command panel's rows and buttons, the zoom click, right clicks, clicks during a drag, the hover filters and a network player's click on another's commander. */
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "battle_fixture.h"
 #include "game/battle/battle_input.h"
@@ -179,6 +180,107 @@ TEST_F(click_routing, AClickOnAnotherPlayersHigherCommanderTakesHisCommand) {
     EXPECT_EQ(unit_table[0][brigadier].owner_player, 1);
     EXPECT_EQ(unit_table[0][regiment].owner_player, 1);
     EXPECT_EQ(unit_table[0][stranger].owner_player, 0);
+}
+
+std::vector<std::string> page_calls;
+int32_t page_answer = 0;
+
+TEST_F(click_routing, AClickWhileAPageIsUpGoesToThePage) {
+    battle_menu_calls.order_of_battle_click = [](int32_t x, int32_t y) {
+        page_calls.push_back("oob " + std::to_string(x) + "," + std::to_string(y));
+        return page_answer;
+    };
+    battle_menu_calls.courier_log_click = [](int32_t x, int32_t y) {
+        page_calls.push_back("courier " + std::to_string(x) + "," + std::to_string(y));
+        return page_answer;
+    };
+    battle_menu_calls.options_screen_click = [](int32_t x, int32_t y) {
+        page_calls.push_back("options " + std::to_string(x) + "," + std::to_string(y));
+        return page_answer;
+    };
+    struct page_case {
+        int32_t page, answer;
+        const char* called;  ///< "" none
+        int32_t page_after;
+    };
+    const page_case cases[] = {
+        {1, 0, "oob 400,250", 1},    {1, 1, "oob 400,250", 0},    {3, 0, "courier 400,250", 0},
+        {3, 1, "courier 400,250", 0}, {4, 0, "options 160,100", 4}, {4, 1, "options 160,100", 0},
+        {2, 0, "", 0},
+    };
+    view_direction = 0;
+    aim_view(CX, CY);
+    const int32_t under = add_unit(0, UNIT_INFANTRY, CX, CY, 400, 0x111, 1);
+    for (const page_case& c : cases) {
+        page_calls.clear();
+        page_answer = c.answer;
+        overlay_screen = c.page;
+        selected_unit = -1;
+        terrain_cache_key.x = 500;
+        input_record.pixel_x = 400;
+        input_record.pixel_y = 250;
+        click(160, 100, 1, 0);
+        const std::vector<std::string> expected = *c.called ? std::vector<std::string>{c.called} : std::vector<std::string>{};
+        EXPECT_EQ(page_calls, expected) << "page " << c.page;
+        EXPECT_EQ(overlay_screen, c.page_after) << "page " << c.page << " answer " << c.answer;
+        EXPECT_EQ(terrain_cache_key.x, c.page_after ? 500 : -1) << "the battlefield is drawn anew behind a closed page";
+        EXPECT_EQ(selected_unit, -1) << "the click reached the battlefield under the page";
+    }
+    // Without the page's own handler any click closes it.
+    battle_menu_calls.order_of_battle_click = nullptr;
+    overlay_screen = 1;
+    click(160, 100, 1, 0);
+    EXPECT_EQ(overlay_screen, 0);
+    EXPECT_NE(under, selected_unit);
+    overlay_screen = 0;
+}
+
+TEST_F(click_routing, AClientOrdersOnlyTheUnitsItsPlayerOwns) {
+    // Player 1 of a network battle: its own brigade and the host's.
+    network_mode = 1;
+    local_player_index = 1;
+    view_direction = 0;
+    aim_view(CX, CY);
+    interface_prefs |= 2;  // a right click orders a move
+    struct owner_case {
+        const char* what;
+        int32_t owner;
+        bool obeys;
+    };
+    const owner_case cases[] = {{"its own brigade", 1, true}, {"the host's brigade", 0, false}, {"a third player's", 2, false}};
+    for (const owner_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_battle_tables();
+        const int32_t cmd = add_unit(0, UNIT_COMMANDER, CX, CY, 20, 0x121, 1);
+        const int32_t regiment = add_unit(0, UNIT_INFANTRY, CX, CY + 900, 400, 0x121, 1);
+        for (int32_t s : {cmd, regiment}) unit_table[0][s].owner_player = static_cast<uint8_t>(c.owner);
+        selected_unit = cmd;
+        // The brigade key "b": the battle line.
+        dispatch_battle_key('b', 0, 0);
+        EXPECT_EQ(unit_table[0][cmd].formation == 6, c.obeys);
+        EXPECT_EQ(unit_table[0][regiment].dest_x != -1, c.obeys);
+        // A right click on the field: a move for the selected unit.
+        selected_unit = regiment;
+        const unit_record before = unit_table[0][regiment];
+        click(200, 60, 2, 0);
+        EXPECT_EQ(unit_table[0][regiment].dest_y != before.dest_y || unit_table[0][regiment].dest_x != before.dest_x, c.obeys);
+        EXPECT_EQ((unit_table[0][regiment].flags & 4) != 0, c.obeys || (before.flags & 4));
+    }
+    network_mode = 0;
+    local_player_index = 0;
+}
+
+TEST_F(click_routing, SelectingByClickLeavesTheSightTint) {
+    view_direction = 0;
+    aim_view(CX, CY);
+    const int32_t unit = add_unit(0, UNIT_INFANTRY, CX, CY, 400, 0x111, 1);
+    selected_unit = -1;
+    line_of_sight_mode = 1;
+    terrain_cache_key.x = 500;
+    click(160, 100, 1, 0);
+    ASSERT_EQ(selected_unit, unit);
+    EXPECT_EQ(line_of_sight_mode, 0);
+    EXPECT_EQ(terrain_cache_key.x, -1) << "the tinted image is drawn anew";
 }
 
 }  // namespace

@@ -1,4 +1,8 @@
 /** @file overlay_battle_test.cpp The overlay over a real battle: the same tables drawn or not, and scenes kept as pictures. */
+#include <algorithm>
+
+#include "game/battle/battle_sound.h"
+#include "game/battle/sound_names.h"
 #include "game/battle/unit_art.h"
 #include "game/battle/view_random.h"
 #include "game/model/battle_tables.h"
@@ -108,6 +112,67 @@ TEST_F(overlay_battle, Scenes) {
         // The unit's own side's coats show around it (blue for side 0, grey for side 1).
         EXPECT_GT(coat_pixels(screen, sc.side == 0 ? 147 : 155, 8), 150) << sc.name;
     }
+}
+
+TEST_F(overlay_battle, AFarOffVolleyAndTheArmiesOnTheMinimap) {
+    run(600);
+    scoped_service_recorder quiet;
+    // Reduced detail: the far band begins at zoom 7; the minimap is shown.
+    interface_prefs |= 0x400;
+    battle_mode_flags |= 1;
+    minimap_shift = 8;
+    int slot = -1;
+    for (int t = 0; t <= 240 && slot < 0; ++t) {
+        if (t > 0) run_battle_tick();
+        int best = 0;
+        for (int s = 0; s < UNITS_PER_SIDE; ++s) {
+            const unit_record& u = unit_table[0][s];
+            if (u.kind == UNIT_INFANTRY && shots_this_step(u) > best) best = shots_this_step(u), slot = s;
+        }
+    }
+    ASSERT_GE(slot, 0) << "no regiment of side 0 fired";
+    player_side = 0;
+    selected_unit = slot;
+    zoom_level = 8;
+    view_direction = 0;
+    terrain_cache_key.x = -1;
+    const unit_record& u = unit_table[0][slot];
+    for (queued_sound& q : sound_queue) q = {0, 0, 0, 0};
+    // The step's first frame and the next; the flashes show on the third.
+    frame(u.x, u.y);
+    frame(u.x, u.y);
+    const std::vector<uint8_t> before(screen.bits(), screen.bits() + screen.pitch() * 600);
+    frame(u.x, u.y);
+    golden::picture p;
+    p.width = 800;
+    p.height = 600;
+    for (int y = 0; y < 600; ++y) p.pixels.insert(p.pixels.end(), screen.pixel_address(0, y), screen.pixel_address(0, y) + 800);
+    p.palette.assign(palette_, palette_ + 256);
+    golden::write_bmp(std::string(MARRO_BINARY_DIR) + "/overlay_far_volley_z8.bmp", p);
+    // Far off nothing else moves between two frames: what changed around the regiment is
+    // its volley's small bursts.
+    int32_t sx = 0, sy = 0;
+    ASSERT_EQ(project_point(u.x, u.y, sx, sy), PROJECTED_ON);
+    int flashed = 0;
+    for (int y = std::max(0, scale_from_640(sy) - 120); y < std::min(480, scale_from_640(sy) + 120); ++y)
+        for (int x = std::max(0, scale_from_640(sx) - 160); x < std::min(800, scale_from_640(sx) + 160); ++x)
+            flashed += screen.get_pixel(x, y) != before[y * screen.pitch() + x];
+    EXPECT_GT(flashed, 0) << "the volley's bursts show far off";
+    int heard = 0;
+    for (const queued_sound& q : sound_queue) heard += q.volume > 0 && (q.id == SOUND_PISTOL1 || q.id == SOUND_PISTOL2);
+    EXPECT_GT(heard, 0) << "and are heard";
+    // Nearer, the minimap (layout 256..320 x 8..72) shows the army's figures as dots.
+    zoom_level = 5;
+    terrain_cache_key.x = -1;
+    frame(u.x, u.y);
+    p.pixels.clear();
+    for (int y = 0; y < 600; ++y) p.pixels.insert(p.pixels.end(), screen.pixel_address(0, y), screen.pixel_address(0, y) + 800);
+    golden::write_bmp(std::string(MARRO_BINARY_DIR) + "/overlay_minimap_dots_z5.bmp", p);
+    int own = 0;
+    for (int y = scale_from_320(8); y < scale_from_320(72); ++y)
+        for (int x = scale_from_320(256); x < 800; ++x) own += screen.get_pixel(x, y) == 254 || screen.get_pixel(x, y) == 255;
+    EXPECT_GT(own, 40) << "side 0's figures on the minimap";
+    battle_mode_flags &= ~1;
 }
 
 }  // namespace

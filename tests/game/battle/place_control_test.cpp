@@ -4,6 +4,9 @@
 #include <string>
 
 #include "battle_fixture.h"
+#include "game/battle/screen_layout.h"
+#include "plat/clock.h"
+#include "vorlak/graphics/surface.h"
 
 namespace {
 
@@ -187,6 +190,28 @@ TEST_F(PlaceChanges, SuddenDeathScenarioEndsWhenThePlayerTakesAPlace) {
     union_near();
     update_place_control();
     EXPECT_EQ(battle_end_code, 1);
+}
+
+TEST_F(PlaceChanges, TheWinningCaptureStaysInSightBeforeTheBattleCloses) {
+    // On a screen the player sees the place taken for 1.2 s; a battle without one goes on.
+    vorlak::surface shown;
+    ASSERT_EQ(shown.create(80, 60), 0);
+    vorlak::surface* const saved = screen_surface();
+    plat::use_manual_clock(true, 1000);
+    scenario_flags = 2;
+    for (const bool screen : {false, true}) {
+        reset_battle_tables();
+        battle_end_code = 0;
+        add_place(5, PX, PY, 3, "Corbet Farm");
+        union_near();
+        set_screen_surface(screen ? &shown : nullptr);
+        const uint32_t before = plat::now_ms();
+        update_place_control();
+        EXPECT_EQ(battle_end_code, 1);
+        EXPECT_EQ(plat::now_ms() - before, screen ? 1200u : 0u) << "screen " << screen;
+    }
+    set_screen_surface(saved);
+    plat::use_manual_clock(false);
 }
 
 TEST_F(PlaceChanges, PlacesWithoutValueOrPositionAreNotCounted) {

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "game/battle/popup_menu.h"
 #include "game/battle/screen_layout.h"
 #include "game/battle/view_state.h"
+#include "game/shell/harness.h"
 #include "game/shell/program_fixture.h"
 #include "support/screen_png.h"
 #include "vorlak/graphics/palette.h"
@@ -140,6 +142,34 @@ TEST_F(PopupLook, ParchmentCoversTheFieldBeyondTheTextBox) {
     EXPECT_GT(in_line(p, 1, 248), 0);
     EXPECT_EQ(in_line(p, 1, 0), 0);
     EXPECT_GT(in_line(p, 2, 0), 0);
+}
+
+TEST_F(PopupLook, TheHighlightFollowsThePointerAndEnterTakesTheItemUnderIt) {
+    const popup_layout p = popup_menu_layout(MENU, 40, 40, screen_width_of);
+    const std::string shot = golden::screenshot_path("popup_under_pointer");
+    std::filesystem::create_directories(std::filesystem::path(shot).parent_path());
+    struct pointer_case {
+        int32_t layout_x, layout_y;
+        int32_t chosen;
+    };
+    // The item rows: line 1 + item, 7 layout units each from y + 4; x inside the box.
+    const pointer_case cases[] = {
+        {p.x + 20, p.y + 4 + 7 * 2 + 3, 1},
+        {p.x + 20, p.y + 4 + 7 * 1 + 3, 0},
+        {p.x + 20, p.y + 4 + 7 * 3 + 3, 2},
+        {p.right + 30, p.y + 4 + 7 * 2 + 3, -1},  // beside the box
+        {p.x + 20, p.y + 4 + 3, -1},              // on the title
+    };
+    for (const pointer_case& c : cases) {
+        std::string script = "move " + std::to_string(scale_from_320(c.layout_x)) + " " + std::to_string(scale_from_320(c.layout_y)) + "\npause 100\n";
+        // The first case is kept as a picture of the highlighted row under the pointer.
+        if (&c == &cases[0]) script += "shot " + shot.substr(0, shot.size() - 4) + ".bmp\n";
+        script += "key RETURN\n";
+        harness_start_with_text(script);
+        popup_initial_item = -1;
+        EXPECT_EQ(popup_menu_choose(MENU, 40, 40), c.chosen) << c.layout_x << "," << c.layout_y;
+        harness_stop();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 /** @file shells_fences_test.cpp Shell flights and bursts, and the fence rules. */
 #include <set>
 
+#include "game/battle/battle_loop.h"
 #include "game/battle/view_random.h"
 #include "game/model/geometry.h"
 #include "view_fixture.h"
@@ -87,6 +88,18 @@ TEST_F(shells, FlightsDrawDotsBetweenFrames) {
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x) lit += screen.get_pixel(x, y) == 255;
     EXPECT_GE(lit, 3) << "a dot for each step of the flight";
+}
+
+TEST_F(shells, NoFlightIsDrawnOverAPage) {
+    add_shell_effect(CENTRE_X - 2000, CENTRE_Y, CENTRE_X + 2000, CENTRE_Y);
+    for (int i = 0; i < 3; ++i) update_shell_effects(-1);
+    overlay_screen = 1;  // the order of battle is up
+    for (int step = 0; step < 4; ++step) update_shell_effects(step);
+    overlay_screen = 0;
+    int lit = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) lit += screen.get_pixel(x, y) != 0;
+    EXPECT_EQ(lit, 0);
 }
 
 // ---- Fences ------------------------------------------------------------------------------

@@ -260,6 +260,77 @@ TEST_F(unit_overlay, FootprintSizes) {
     }
 }
 
+TEST_F(unit_overlay, ReplayedFootprintsTakeTheirColoursFromTheHistoryFlags) {
+    struct colour_case {
+        int side;
+        uint32_t flags;
+        int fill, front;  // -1 not drawn
+    };
+    const colour_case cases[] = {
+        {0, 0x40, 254, 6},          {1, 0x40, 249, 1},           {0, 0x40 | 0x2000000, 255, 6},
+        {1, 0x40 | 0x1000000, 1, -1}, {0, 0x40 | 0x200000, 254, 253}, {0, 0, -1, 6},
+        {1, 0x200000, -1, 253},     {0, 0x2000000, -1, 6},
+    };
+    for (const colour_case& c : cases) {
+        unit_record u{};
+        u.kind = UNIT_INFANTRY;
+        u.flags = c.flags;
+        const footprint_colours got = footprint_colours_of(c.side, u, true);
+        EXPECT_EQ(got.fill, c.fill) << c.side << " " << std::hex << c.flags;
+        EXPECT_EQ(got.front, c.front) << c.side << " " << std::hex << c.flags;
+    }
+    // Outside a replay the unit's own flags choose, as in battle.
+    unit_record u{};
+    u.kind = UNIT_INFANTRY;
+    u.flags = 0x10;
+    EXPECT_EQ(footprint_colours_of(0, u, false).fill, 248);
+    EXPECT_EQ(footprint_colours_of(1, u, false).front, 120);
+    // Drawn in a replay: a unit with taken guns fills white, one not attacking shows no fill.
+    const int slot = create_unit(0, UNIT_INFANTRY, CENTRE_X, CENTRE_Y - 400, 400, 0x111, 0, 1);
+    overlay_input.replay_running = 1;
+    const struct { uint32_t flags; int colour; bool seen; } drawn[] = {{0x40 | 0x2000000, 255, true}, {0x2000000, 255, false}, {0, 254, false}};
+    for (const auto& d : drawn) {
+        screen.clear(0);
+        unit_table[0][slot].flags = d.flags;
+        draw_unit_footprint(0, slot, CENTRE_X, CENTRE_Y - 400, 0);
+        int n = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) n += screen.get_pixel(x, y) == d.colour;
+        EXPECT_EQ(n > 0, d.seen) << std::hex << d.flags;
+    }
+    overlay_input.replay_running = 0;
+}
+
+TEST_F(unit_overlay, AShiftDragOfAHaltedBrigadeHaltsItAgain) {
+    const int cmd = add_unit_at_press(0, UNIT_COMMANDER);
+    unit_table[0][cmd].id = 0x121;
+    const int regiment = create_unit(0, UNIT_INFANTRY, unit_table[0][cmd].x, unit_table[0][cmd].y + 900, 400, 0x121, 0, 1);
+    unit_table[0][cmd].formation = 255;  // halted
+    unit_table[0][regiment].dest_x = unit_table[0][cmd].x + 3000;
+    unit_table[0][regiment].dest_y = unit_table[0][cmd].y;
+    // The commander is selected already: the drag only orders (bit 0 of the preferences).
+    selected_unit = cmd;
+    interface_prefs |= 1;
+    overlay_input.press_x = 400;
+    overlay_input.press_y = 300;
+    overlay_input.shift = 1;  // held through the release
+    for (int i = 0; i < 5; ++i) {
+        overlay_input.mouse_held = 1;
+        overlay_input.pointer_x = 400;
+        overlay_input.pointer_y = 300 - 25 * (i + 1);
+        update_order_drag();
+    }
+    overlay_input.mouse_held = 0;
+    update_order_drag();
+    overlay_input.shift = 0;
+    interface_prefs &= ~1u;
+    ASSERT_EQ(selected_unit, cmd);
+    EXPECT_NE(unit_table[0][cmd].dest_x, -1) << "the commander goes where he was dragged";
+    EXPECT_EQ(unit_table[0][cmd].formation, 255);
+    EXPECT_EQ(unit_table[0][regiment].dest_x, -1) << "the brigade got an order it was not given";
+    EXPECT_TRUE(unit_table[0][regiment].flags & 0x80000000u);
+}
+
 TEST_F(unit_overlay, FlashesSoundOnlyOnTheirFirstFrame) {
     const int slot = create_unit(0, UNIT_INFANTRY, CENTRE_X, CENTRE_Y - 400, 400, 0x111, 0, 1);
     unit_record& u = unit_table[0][slot];

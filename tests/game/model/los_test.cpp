@@ -11,10 +11,10 @@ constexpr int32_t cell_centre(int32_t c) { return c * 512 + 256; }
 
 // Observer at cell (5, 10); the target 4096 units east. The first split point lies at
 // +2048; the obstacles tested next lie at +1024 (cell 7) and +3072 (cell 11).
-constexpr int32_t OX = cell_centre(5);
-constexpr int32_t OY = cell_centre(10);
-constexpr int32_t TX = OX + 4096;
-constexpr int32_t FIRST_OBSTACLE_CELL = (OX + 1024) / 512;
+constexpr int32_t LOS_OX = cell_centre(5);
+constexpr int32_t LOS_OY = cell_centre(10);
+constexpr int32_t TX = LOS_OX + 4096;
+constexpr int32_t FIRST_OBSTACLE_CELL = (LOS_OX + 1024) / 512;
 
 enum class ground { flat, cover_16_at_midpoint, cover_8_at_midpoint, cover_32_at_midpoint, target_in_type_8,
                     target_in_type_16, target_feature_bit, hill_between, target_on_hill };
@@ -75,17 +75,17 @@ TEST_F(LineOfSightTest, Table) {
         {"target hides in a feature-bit cell", ground::target_feature_bit, TX, {true, false, false, false}},
         {"a hill between", ground::hill_between, TX, {false, false, false, false}},
         {"from hill to hill over a valley", ground::target_on_hill, TX, {true, true, true, true}},
-        {"the hill is no matter below 480", ground::hill_between, OX + 479, {true, true, true, true}},
-        {"a hiding cell is no matter below 480", ground::target_in_type_16, OX + 479, {true, true, true, true}},
-        {"flat ground, exactly 5120 away", ground::flat, OX + 5120, {true, true, true, true}},
-        {"flat ground, 5121 away", ground::flat, OX + 5121, {false, false, false, false}},
+        {"the hill is no matter below 480", ground::hill_between, LOS_OX + 479, {true, true, true, true}},
+        {"a hiding cell is no matter below 480", ground::target_in_type_16, LOS_OX + 479, {true, true, true, true}},
+        {"flat ground, exactly 5120 away", ground::flat, LOS_OX + 5120, {true, true, true, true}},
+        {"flat ground, 5121 away", ground::flat, LOS_OX + 5121, {false, false, false, false}},
         {"flat ground, far off the map", ground::flat, INT32_MAX, {false, false, false, false}},
     };
     for (const los_case& c : cases) {
         build(c.g);
         for (int32_t d = 0; d < 4; ++d) {
             difficulty = d;
-            EXPECT_EQ(line_of_sight(OX, OY, c.target_x, OY), c.visible[d]) << c.what << " at difficulty " << d;
+            EXPECT_EQ(line_of_sight(LOS_OX, LOS_OY, c.target_x, LOS_OY), c.visible[d]) << c.what << " at difficulty " << d;
         }
     }
 }
@@ -96,8 +96,8 @@ TEST_F(LineOfSightTest, ObstacleHeightsAndTolerancesOfOneSegment) {
     const int32_t tolerance[4] = {78, 48, 30, 24};
     for (int32_t d = 0; d < 4; ++d) {
         difficulty = d;
-        EXPECT_TRUE(los_segment(OX, OY, -168 - tolerance[d], OX + 1000, OY, -168 - tolerance[d])) << d;
-        EXPECT_FALSE(los_segment(OX, OY, -169 - tolerance[d], OX + 1000, OY, -169 - tolerance[d])) << d;
+        EXPECT_TRUE(los_segment(LOS_OX, LOS_OY, -168 - tolerance[d], LOS_OX + 1000, LOS_OY, -168 - tolerance[d])) << d;
+        EXPECT_FALSE(los_segment(LOS_OX, LOS_OY, -169 - tolerance[d], LOS_OX + 1000, LOS_OY, -169 - tolerance[d])) << d;
     }
 }
 
@@ -106,16 +106,16 @@ TEST_F(LineOfSightTest, TutorialShowAllSeesEverything) {
     difficulty = 3;
     scenario_flags = 1;
     tutorial_show_all = 1;
-    EXPECT_TRUE(line_of_sight(OX, OY, OX + 9000, OY));
+    EXPECT_TRUE(line_of_sight(LOS_OX, LOS_OY, LOS_OX + 9000, LOS_OY));
     tutorial_show_all = 0;
-    EXPECT_FALSE(line_of_sight(OX, OY, TX, OY));
+    EXPECT_FALSE(line_of_sight(LOS_OX, LOS_OY, TX, LOS_OY));
 }
 
 TEST_F(LineOfSightTest, SightIsSymmetricOnOpenGround) {
     build(ground::hill_between);
     difficulty = 0;
-    EXPECT_EQ(line_of_sight(OX, OY, TX, OY), line_of_sight(TX, OY, OX, OY));
-    EXPECT_FALSE(line_of_sight(TX, OY, OX, OY));
+    EXPECT_EQ(line_of_sight(LOS_OX, LOS_OY, TX, LOS_OY), line_of_sight(TX, LOS_OY, LOS_OX, LOS_OY));
+    EXPECT_FALSE(line_of_sight(TX, LOS_OY, LOS_OX, LOS_OY));
 }
 
 }  // namespace

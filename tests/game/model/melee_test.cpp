@@ -9,15 +9,15 @@
 
 namespace {
 
-constexpr int32_t X = 8448;
-constexpr int32_t Y = 16640;
+constexpr int32_t MELEE_X = 8448;
+constexpr int32_t MELEE_Y = 16640;
 
 class Melee : public simulation_fixture {
 protected:
-    // Attacker of side 0 at (X, Y) facing north, defender of side 1 just north of it.
+    // Attacker of side 0 at (MELEE_X, MELEE_Y) facing north, defender of side 1 just north of it.
     void place(int a_kind, int a_men, int d_kind, int d_men, int d_formation, uint32_t d_heading) {
-        a = add_unit(0, a_kind, X, Y, a_men, 0x111, 0, 1);
-        d = add_unit(1, d_kind, X, Y - 150, d_men, 0x211, 0, d_formation);
+        a = add_unit(0, a_kind, MELEE_X, MELEE_Y, a_men, 0x111, 0, 1);
+        d = add_unit(1, d_kind, MELEE_X, MELEE_Y - 150, d_men, 0x211, 0, d_formation);
         unit(1, d).heading = d_heading;
         unit(0, a).quality = 3;
         unit(1, d).quality = 3;
@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Table, MeleeTests, ::testing::ValuesIn(TEST_CASES));
 TEST_F(Melee, InfantryEngageThenFightOnThroughFire) {
     place(UNIT_INFANTRY, 500, UNIT_INFANTRY, 500, 1, ANGLE_SOUTH);
     player_side = 0;
-    unit(0, a).dest_x = X;
-    unit(0, a).dest_y = Y - 150;
+    unit(0, a).dest_x = MELEE_X;
+    unit(0, a).dest_y = MELEE_Y - 150;
     EXPECT_EQ(resolve_melee(0, a, 1, d, -1), 0);
     EXPECT_TRUE(unit(0, a).flags & 0x100000);
     EXPECT_TRUE(unit(1, d).flags & 0x100000);
@@ -198,7 +198,7 @@ TEST_F(Melee, CapturedGunsChangeSides) {
     unit(1, d).quality = 5;
     unit(1, d).heading = ANGLE_WEST;
     // A regiment of side 0 that was shooting at the battery lets go of it.
-    const int shooter = add_unit(0, UNIT_INFANTRY, X + 600, Y, 400, 0x111, 0, 1);
+    const int shooter = add_unit(0, UNIT_INFANTRY, MELEE_X + 600, MELEE_Y, 400, 0x111, 0, 1);
     unit(0, shooter).target = static_cast<int16_t>(d);
     player_side = 0;
     scoped_service_recorder rec;

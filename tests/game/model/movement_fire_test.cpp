@@ -6,14 +6,14 @@
 
 namespace {
 
-constexpr int32_t X = 8448;
-constexpr int32_t Y = 16640;
+constexpr int32_t FIRE_X = 8448;
+constexpr int32_t FIRE_Y = 16640;
 
 class LoadAndFire : public simulation_fixture {
 protected:
     void place(int kind, int formation) {
-        s = add_unit(0, kind, X, Y, 400, 0x111, 0, formation);
-        t = add_unit(1, UNIT_INFANTRY, X, Y - 400, 400, 0x211, 8, 1);
+        s = add_unit(0, kind, FIRE_X, FIRE_Y, 400, 0x111, 0, formation);
+        t = add_unit(1, UNIT_INFANTRY, FIRE_X, FIRE_Y - 400, 400, 0x211, 8, 1);
         unit(0, s).target = static_cast<int16_t>(t);
         unit(0, s).flags |= 0x80;
         unit(0, s).ready_figures = 10;
@@ -82,8 +82,8 @@ TEST_F(LoadAndFire, HoldFireKeepsTheLastStage) {
 
 TEST_F(LoadAndFire, BatteryInLineFiresAtStageTwoAndFacesItsTarget) {
     place(UNIT_ARTILLERY, 1);
-    unit(1, t).x = X + 1000;  // east of the guns
-    unit(1, t).y = Y;
+    unit(1, t).x = FIRE_X + 1000;  // east of the guns
+    unit(1, t).y = FIRE_Y;
     for (int i = 0; i < 3; ++i) unit(0, s).figure_anim[i] = 2;
     game_clock = 5;
     unit_move_tick(0, s);
@@ -105,7 +105,7 @@ TEST_F(LoadAndFire, AWaveringBatteryRecoils) {
     unit(0, s).figure_anim[1] = 9;
     unit(0, s).figure_anim[2] = 9;
     unit_move_tick(0, s);
-    EXPECT_EQ(unit(0, s).y, Y + 79) << "80 back from a heading north (the sine truncates)";
+    EXPECT_EQ(unit(0, s).y, FIRE_Y + 79) << "80 back from a heading north (the sine truncates)";
     EXPECT_EQ(unit(0, s).figure_y[0], unit(0, s).y);
 }
 
@@ -125,8 +125,8 @@ TEST_F(LoadAndFire, AnEmptiedTargetIsDropped) {
 
 TEST_F(LoadAndFire, MarchingFiguresDoNotFire) {
     place(UNIT_INFANTRY, 0);  // a column
-    unit(0, s).dest_x = X;
-    unit(0, s).dest_y = Y + 3000;
+    unit(0, s).dest_x = FIRE_X;
+    unit(0, s).dest_y = FIRE_Y + 3000;
     unit(0, s).heading = ANGLE_SOUTH;
     for (int i = 0; i < FIGURE_SLOTS; ++i) {
         unit(0, s).figure_facing[i] = 0x80;
@@ -146,7 +146,7 @@ TEST_F(LoadAndFire, CountdownRunsDownEveryTick) {
 }
 
 TEST_F(LoadAndFire, CommandersWordsAreNotAnimated) {
-    const int c = add_unit(0, UNIT_COMMANDER, X, Y, 20, 0x110, 0, 1);
+    const int c = add_unit(0, UNIT_COMMANDER, FIRE_X, FIRE_Y, 20, 0x110, 0, 1);
     unit(0, c).brigade_last_count(5) = 0x35;
     unit(0, c).brigade_count(3) = 12345;
     for (int tick = 0; tick < 16; ++tick) {

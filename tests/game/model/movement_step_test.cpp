@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr int32_t X = 8448;  // centre of cell (16, 16)
-constexpr int32_t Y = 8448;
+constexpr int32_t STEP_X = 8448;  // centre of cell (16, 16)
+constexpr int32_t STEP_Y = 8448;
 
 struct step_case {
     const char* what;
@@ -81,12 +81,12 @@ TEST_P(StepSizes, MatchTheRules) {
     player_side = 0;
     game_clock = c.clock;
     elapsed_minutes = c.minutes;
-    const int slot = add_unit(0, c.kind, X, Y, 400, 0x111, 0, c.formation);
-    if (c.next_kind >= 0) add_unit(0, c.next_kind, X + 600, Y, 400, 0x111, 0, c.next_formation);
+    const int slot = add_unit(0, c.kind, STEP_X, STEP_Y, 400, 0x111, 0, c.formation);
+    if (c.next_kind >= 0) add_unit(0, c.next_kind, STEP_X + 600, STEP_Y, 400, 0x111, 0, c.next_formation);
     unit(0, slot).flags = c.flags;
-    unit(0, slot).dest_x = X;
-    unit(0, slot).dest_y = Y - 4000;
-    set_cell(X, Y, c.type, c.feature, 0);
+    unit(0, slot).dest_x = STEP_X;
+    unit(0, slot).dest_y = STEP_Y - 4000;
+    set_cell(STEP_X, STEP_Y, c.type, c.feature, 0);
     if (c.zero_draw != 0) vorlak::random_seed(seed_for_draws({{c.zero_draw, 0}}));
     EXPECT_EQ(figure_step_size(0, slot, c.road_mode), c.expected) << c.what;
 }
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Table, StepSizes, ::testing::ValuesIn(STEP_CASES));
 
 TEST_F(simulation_fixture, SkirmishersAndBrokenUnitsStepByChance) {
     human_side_mask = 1;
-    const int slot = add_unit(0, UNIT_INFANTRY, X, Y, 400, 0x111, 0, 2);
+    const int slot = add_unit(0, UNIT_INFANTRY, STEP_X, STEP_Y, 400, 0x111, 0, 2);
     unit_record& u = unit(0, slot);
     struct chance_case {
         int formation;
@@ -112,8 +112,8 @@ TEST_F(simulation_fixture, SkirmishersAndBrokenUnitsStepByChance) {
     };
     for (const chance_case& c : cases) {
         u.formation = static_cast<uint8_t>(c.formation);
-        u.dest_x = c.destination ? X : -1;
-        u.dest_y = Y - 4000;
+        u.dest_x = c.destination ? STEP_X : -1;
+        u.dest_y = STEP_Y - 4000;
         int lowest = 1000;
         int highest = -1;
         for (uint32_t seed = 1; seed < 400; ++seed) {
@@ -144,8 +144,8 @@ TEST_F(simulation_fixture, UphillSlowsUnlessAHumanPlaysAtTheEasiestLevel) {
     build_ramp();
     human_side_mask = 1;
     const int32_t y = 3 * 512 + 256;
-    const int slot = add_unit(0, UNIT_INFANTRY, X, y, 400, 0x111, 0, 0);
-    unit(0, slot).dest_x = X;
+    const int slot = add_unit(0, UNIT_INFANTRY, STEP_X, y, 400, 0x111, 0, 0);
+    unit(0, slot).dest_x = STEP_X;
     unit(0, slot).dest_y = y - 1000;  // up the ramp
     const int32_t slope = front_slope(0, slot);
     ASSERT_GT(slope, 0);
@@ -164,9 +164,9 @@ TEST_F(simulation_fixture, UphillSlowsUnlessAHumanPlaysAtTheEasiestLevel) {
     EXPECT_EQ(figure_step_size(0, slot, 0), 13);
 
     // A commander never tires on a hill.
-    const int c = add_unit(0, UNIT_COMMANDER, X + 2000, y, 20, 0x111, 0, 1);
+    const int c = add_unit(0, UNIT_COMMANDER, STEP_X + 2000, y, 20, 0x111, 0, 1);
     unit(0, c).flags = 0x4;
-    unit(0, c).dest_x = X + 2000;
+    unit(0, c).dest_x = STEP_X + 2000;
     unit(0, c).dest_y = y - 1000;
     EXPECT_EQ(figure_step_size(0, c, 0), 6);
 }
@@ -175,14 +175,14 @@ TEST_F(simulation_fixture, FrontSlopeMeasuresAlongTheWay) {
     interface_prefs = PREF_NO_MICRO_RELIEF;
     build_ramp();
     const int32_t y = 3 * 512 + 256;
-    const int slot = add_unit(0, UNIT_INFANTRY, X, y, 400, 0x111, 0, 0);
+    const int slot = add_unit(0, UNIT_INFANTRY, STEP_X, y, 400, 0x111, 0, 0);
     // Facing north, no destination: uphill along the heading.
     const int32_t north = front_slope(0, slot);
     EXPECT_GT(north, 0);
     unit(0, slot).heading = ANGLE_SOUTH;
     EXPECT_EQ(front_slope(0, slot), -north);
     // A destination to the east runs along the contour.
-    unit(0, slot).dest_x = X + 3000;
+    unit(0, slot).dest_x = STEP_X + 3000;
     unit(0, slot).dest_y = y;
     EXPECT_EQ(front_slope(0, slot), 0);
 }

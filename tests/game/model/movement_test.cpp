@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int32_t X = 8448;
-constexpr int32_t Y = 16640;
+constexpr int32_t MOVE_X = 8448;
+constexpr int32_t MOVE_Y = 16640;
 
 int32_t distance(int32_t x0, int32_t y0, int32_t x1, int32_t y1) { return approx_distance(x1 - x0, y1 - y0); }
 
@@ -41,28 +41,28 @@ protected:
 };
 
 TEST_F(Movement, BatteryInLineOnlyAsksToLimber) {
-    const int slot = add_unit(0, UNIT_ARTILLERY, X, Y, 120, 0x230, 0, 1);
+    const int slot = add_unit(0, UNIT_ARTILLERY, MOVE_X, MOVE_Y, 120, 0x230, 0, 1);
     unit_record& u = unit(0, slot);
-    u.dest_x = X + 3000;
-    u.dest_y = Y;
+    u.dest_x = MOVE_X + 3000;
+    u.dest_y = MOVE_Y;
     run_ticks(0, slot, 20);
-    EXPECT_EQ(u.x, X);
-    EXPECT_EQ(u.y, Y);
+    EXPECT_EQ(u.x, MOVE_X);
+    EXPECT_EQ(u.y, MOVE_Y);
     EXPECT_EQ(u.pending_formation, 0);
     EXPECT_EQ(u.formation, 1);
 }
 
 TEST_F(Movement, ColumnMarchesStraightAndArrives) {
-    const int slot = add_unit(0, UNIT_INFANTRY, X, Y, 400, 0x111, 4, 0);  // facing east
+    const int slot = add_unit(0, UNIT_INFANTRY, MOVE_X, MOVE_Y, 400, 0x111, 4, 0);  // facing east
     unit_record& u = unit(0, slot);
-    u.dest_x = X + 3000;
-    u.dest_y = Y;
+    u.dest_x = MOVE_X + 3000;
+    u.dest_y = MOVE_Y;
     const int ticks = ticks_to_arrive(0, slot, 1000);
     ASSERT_GT(ticks, 0);
     // 13 or 14 map units a tick (40 / 3 with the clock term).
     EXPECT_GE(ticks, 3000 / 14);
     EXPECT_LE(ticks, 3000 / 12 + 5);  // the fixed-point sine truncates a step by 1
-    EXPECT_LT(distance(u.x, u.y, X + 3000, Y), 40);
+    EXPECT_LT(distance(u.x, u.y, MOVE_X + 3000, MOVE_Y), 40);
     EXPECT_EQ(u.x, u.figure_x[0]);
     EXPECT_EQ(u.y, u.figure_y[0]);
     // The column snakes: figure 2 trails figure 0 at about 80 map units.
@@ -72,10 +72,10 @@ TEST_F(Movement, ColumnMarchesStraightAndArrives) {
 }
 
 TEST_F(Movement, LineWheelsBeforeItMarches) {
-    const int slot = add_unit(0, UNIT_INFANTRY, X, Y, 400, 0x111, 0, 1);  // line facing north
+    const int slot = add_unit(0, UNIT_INFANTRY, MOVE_X, MOVE_Y, 400, 0x111, 0, 1);  // line facing north
     unit_record& u = unit(0, slot);
-    u.dest_x = X + 2000;  // due east: a right wheel of 90 degrees
-    u.dest_y = Y;
+    u.dest_x = MOVE_X + 2000;  // due east: a right wheel of 90 degrees
+    u.dest_y = MOVE_Y;
     unit_move_tick(0, slot);
     ++game_clock;
     EXPECT_LT(std::abs(angle_difference(u.heading, ANGLE_EAST)), 0x01000000);
@@ -86,29 +86,29 @@ TEST_F(Movement, LineWheelsBeforeItMarches) {
     EXPECT_EQ(u.x, x_after_wheel);
     const int ticks = ticks_to_arrive(0, slot, 2000);
     ASSERT_GT(ticks, 0);
-    EXPECT_LT(distance(u.x, u.y, X + 2000, Y), 40);
+    EXPECT_LT(distance(u.x, u.y, MOVE_X + 2000, MOVE_Y), 40);
     EXPECT_LT(std::abs(angle_difference(u.heading, ANGLE_EAST)), 0x01000000);
 }
 
 TEST_F(Movement, SmallChangesOfDirectionNeedNoWheel) {
-    const int slot = add_unit(0, UNIT_INFANTRY, X, Y, 400, 0x111, 0, 1);
+    const int slot = add_unit(0, UNIT_INFANTRY, MOVE_X, MOVE_Y, 400, 0x111, 0, 1);
     unit_record& u = unit(0, slot);
-    u.dest_x = X + 1000;  // about 27 degrees right of north
-    u.dest_y = Y - 2000;
+    u.dest_x = MOVE_X + 1000;  // about 27 degrees right of north
+    u.dest_y = MOVE_Y - 2000;
     unit_move_tick(0, slot);
-    EXPECT_NE(u.y, Y) << "a formed line under 45 degrees off marches at once";
+    EXPECT_NE(u.y, MOVE_Y) << "a formed line under 45 degrees off marches at once";
 }
 
 TEST_F(Movement, LineFacesAboutAndKeepsItsGround) {
-    const int slot = add_unit(0, UNIT_INFANTRY, X, Y, 400, 0x111, 0, 1);  // 10 figures facing north
+    const int slot = add_unit(0, UNIT_INFANTRY, MOVE_X, MOVE_Y, 400, 0x111, 0, 1);  // 10 figures facing north
     unit_record& u = unit(0, slot);
     int32_t before_x[FIGURE_SLOTS];
     int32_t before_y[FIGURE_SLOTS];
     for (int i = 0; i < FIGURE_SLOTS; ++i) {
         figure_offset(u.x, u.y, u.formation, u.heading, i, before_x[i], before_y[i], 0, slot);
     }
-    u.dest_x = X;  // straight behind
-    u.dest_y = Y + 2000;
+    u.dest_x = MOVE_X;  // straight behind
+    u.dest_y = MOVE_Y + 2000;
     unit_move_tick(0, slot);
     EXPECT_EQ(u.heading, ANGLE_SOUTH);
     EXPECT_TRUE(u.flags & 0x80000);
@@ -129,11 +129,11 @@ TEST_F(Movement, LineFacesAboutAndKeepsItsGround) {
     }
     const int ticks = ticks_to_arrive(0, slot, 2000);
     ASSERT_GT(ticks, 0);
-    EXPECT_LT(distance(u.x, u.y, X, Y + 2000), 40);
+    EXPECT_LT(distance(u.x, u.y, MOVE_X, MOVE_Y + 2000), 40);
 }
 
 TEST_F(Movement, BatteryFacingAboutKeepsItsScenarioByte) {
-    const int slot = add_unit(0, UNIT_ARTILLERY, X, Y, 300, 0x230, 0, 1);
+    const int slot = add_unit(0, UNIT_ARTILLERY, MOVE_X, MOVE_Y, 300, 0x230, 0, 1);
     unit_record& u = unit(0, slot);
     u.scenario_index() = 77;
     about_face(0, slot);
@@ -149,25 +149,25 @@ TEST_F(Movement, BatteryFacingAboutKeepsItsScenarioByte) {
 }
 
 TEST_F(Movement, FacingOrderTurnsALineWithoutMarching) {
-    const int slot = add_unit(0, UNIT_INFANTRY, X, Y, 400, 0x111, 0, 1);
+    const int slot = add_unit(0, UNIT_INFANTRY, MOVE_X, MOVE_Y, 400, 0x111, 0, 1);
     unit_record& u = unit(0, slot);
     u.flags |= 0x1;
-    u.dest_x = X + 1732;  // 60 degrees right of north
-    u.dest_y = Y - 1000;
+    u.dest_x = MOVE_X + 1732;  // 60 degrees right of north
+    u.dest_y = MOVE_Y - 1000;
     const int ticks = ticks_to_arrive(0, slot, 300);
     ASSERT_GT(ticks, 0);
     EXPECT_FALSE(u.flags & 0x1);
-    EXPECT_EQ(u.x, X);
-    EXPECT_EQ(u.y, Y);
+    EXPECT_EQ(u.x, MOVE_X);
+    EXPECT_EQ(u.y, MOVE_Y);
     EXPECT_LT(std::abs(angle_difference(u.heading, 0x2AAAAAAAu)), 0x02000000);
 }
 
 TEST_F(Movement, FacingOrderOfAColumnIsTakenAtOnce) {
-    const int slot = add_unit(0, UNIT_INFANTRY, X, Y, 400, 0x111, 0, 0);
+    const int slot = add_unit(0, UNIT_INFANTRY, MOVE_X, MOVE_Y, 400, 0x111, 0, 0);
     unit_record& u = unit(0, slot);
     u.flags |= 0x1;
-    u.dest_x = X + 2000;
-    u.dest_y = Y;
+    u.dest_x = MOVE_X + 2000;
+    u.dest_y = MOVE_Y;
     unit_move_tick(0, slot);
     EXPECT_EQ(u.dest_x, -1);
     EXPECT_FALSE(u.flags & 0x1);
@@ -175,16 +175,16 @@ TEST_F(Movement, FacingOrderOfAColumnIsTakenAtOnce) {
 }
 
 TEST_F(Movement, FallingBackUnitKeepsItsHeadingAndStopsNearItsGoal) {
-    const int slot = add_unit(0, UNIT_INFANTRY, X, Y, 400, 0x111, 0, 1);
+    const int slot = add_unit(0, UNIT_INFANTRY, MOVE_X, MOVE_Y, 400, 0x111, 0, 1);
     unit_record& u = unit(0, slot);
     u.flags |= 0x8000;
-    u.dest_x = X;
-    u.dest_y = Y + 640;
+    u.dest_x = MOVE_X;
+    u.dest_y = MOVE_Y + 640;
     const int ticks = ticks_to_arrive(0, slot, 2000);
     ASSERT_GT(ticks, 0);
     EXPECT_EQ(u.heading, ANGLE_NORTH);
     EXPECT_FALSE(u.flags & 0x8000);
-    const int32_t left = distance(u.x, u.y, X, Y + 640);
+    const int32_t left = distance(u.x, u.y, MOVE_X, MOVE_Y + 640);
     EXPECT_LT(left, 80);
     EXPECT_GE(left, 20) << "a falling-back unit stops within 80, not at the point";
 }
@@ -203,7 +203,7 @@ TEST_F(Movement, BrokenUnitRunsOffTheMapSafely) {
 }
 
 TEST_F(Movement, TurningAFigureTakesAnEighthOfATurnPerTick) {
-    const int slot = add_unit(0, UNIT_INFANTRY, X, Y, 400, 0x111, 0, 1);
+    const int slot = add_unit(0, UNIT_INFANTRY, MOVE_X, MOVE_Y, 400, 0x111, 0, 1);
     unit_record& u = unit(0, slot);
     EXPECT_EQ(turn_figure(0, slot, 3, ANGLE_SOUTH, 10, 1), 1);
     EXPECT_TRUE(u.figure_facing[3] == 32 || u.figure_facing[3] == 224);

@@ -10,16 +10,16 @@
 
 namespace {
 
-constexpr uint32_t ID0 = 0x10000;
+constexpr uint32_t BARRIER_ID0 = 0x10000;
 
 /// The manual clock for the length of a test: every wait advances it instead of sleeping,
 /// so a test can tell how long the machine would have waited.
-struct manual_clock {
-    manual_clock() { plat::use_manual_clock(true, 1000); }
-    ~manual_clock() { plat::use_manual_clock(false); }
+struct barrier_manual_clock {
+    barrier_manual_clock() { plat::use_manual_clock(true, 1000); }
+    ~barrier_manual_clock() { plat::use_manual_clock(false); }
 };
 
-bool is_barrier(const sent_message& m, int32_t step) {
+bool is_barrier_message(const sent_message& m, int32_t step) {
     return m.bytes.size() == 2 && m.bytes[0] == GM_BARRIER && m.bytes[1] == step;
 }
 
@@ -38,13 +38,13 @@ TEST(Barrier, HostKeepsAnswersAndRepairsALostOneWithinASecond) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
-        manual_clock clock;
+        barrier_manual_clock clock;
         network_battle_fixture f(3, 0);
         int32_t asks = 0;
         fake_session::on_send = [&](const sent_message& m) {
-            if (!is_barrier(m, 7) || m.to != 0) return;
-            if (!r.lost1.count(asks)) fake_session::inbox.push_back({ID0 + 1, {GM_BARRIER, 7}});
-            if (!r.lost2.count(asks)) fake_session::inbox.push_back({ID0 + 2, {GM_BARRIER, 7}});
+            if (!is_barrier_message(m, 7) || m.to != 0) return;
+            if (!r.lost1.count(asks)) fake_session::inbox.push_back({BARRIER_ID0 + 1, {GM_BARRIER, 7}});
+            if (!r.lost2.count(asks)) fake_session::inbox.push_back({BARRIER_ID0 + 2, {GM_BARRIER, 7}});
             ++asks;
         };
         barrier_mask = 0;
@@ -60,7 +60,7 @@ TEST(Barrier, HostKeepsAnswersAndRepairsALostOneWithinASecond) {
 /// round that a client misses makes the host send the step again; what one round brought
 /// must count in the next.
 TEST(Barrier, EndHandshakeOnTheHostKeepsAnswersAcrossItsResends) {
-    manual_clock clock;
+    barrier_manual_clock clock;
     network_battle_fixture f(3, 0);
     int32_t rounds = 0;
     std::set<int32_t> dealt;
@@ -71,8 +71,8 @@ TEST(Barrier, EndHandshakeOnTheHostKeepsAnswersAcrossItsResends) {
         const uint8_t step = m.bytes[1];
         const bool client1 = step != 99 || rounds % 2 == 0;
         const bool client2 = step != 99 || rounds % 2 == 1;
-        if (client1) fake_session::inbox.push_back({ID0 + 1, {GM_BARRIER, step}});
-        if (client2) fake_session::inbox.push_back({ID0 + 2, {GM_BARRIER, step}});
+        if (client1) fake_session::inbox.push_back({BARRIER_ID0 + 1, {GM_BARRIER, step}});
+        if (client2) fake_session::inbox.push_back({BARRIER_ID0 + 2, {GM_BARRIER, step}});
     };
     battle_tally[0][1][2] = 31;
     int32_t reason = -1;
@@ -90,16 +90,16 @@ TEST(Barrier, EndHandshakeOnTheHostKeepsAnswersAcrossItsResends) {
 /// asks again while the client already waits on the same step or on a later one: every
 /// repeat of an answered step is answered again, to the host; a step never answered is not.
 TEST(Barrier, ClientAnswersEveryRepeatOfAStepItAnswered) {
-    manual_clock clock;
+    barrier_manual_clock clock;
     network_battle_fixture f(3, 1);
     forget_barrier_answers();
     barrier_mask = 0;
-    fake_session::inbox.push_back({ID0, {GM_BARRIER, 99}});
+    fake_session::inbox.push_back({BARRIER_ID0, {GM_BARRIER, 99}});
     ASSERT_EQ(sync_step(99), 1);
     auto first = f.take_sent();
     ASSERT_EQ(first.size(), 1u);
-    EXPECT_TRUE(is_barrier(first[0], 99));
-    EXPECT_EQ(first[0].to, ID0);
+    EXPECT_TRUE(is_barrier_message(first[0], 99));
+    EXPECT_EQ(first[0].to, BARRIER_ID0);
     struct row {
         const char* what;
         int32_t waiting_on;  // the client's step when the question comes
@@ -118,8 +118,8 @@ TEST(Barrier, ClientAnswersEveryRepeatOfAStepItAnswered) {
         const auto sent = f.take_sent();
         if (r.answered) {
             ASSERT_EQ(sent.size(), 1u) << r.what;
-            EXPECT_TRUE(is_barrier(sent[0], r.asked)) << r.what;
-            EXPECT_EQ(sent[0].to, ID0) << r.what;
+            EXPECT_TRUE(is_barrier_message(sent[0], r.asked)) << r.what;
+            EXPECT_EQ(sent[0].to, BARRIER_ID0) << r.what;
         } else {
             EXPECT_TRUE(sent.empty()) << r.what;
         }
@@ -130,21 +130,21 @@ TEST(Barrier, ClientAnswersEveryRepeatOfAStepItAnswered) {
 /// Three players, the host (index 0) gone mid-battle: the session names player 1 the new
 /// host. Player 2 must take player 1's question as the host's and answer him, at once.
 TEST(Barrier, ClientFollowsTheNewHostsIndexAndBit) {
-    manual_clock clock;
+    barrier_manual_clock clock;
     network_battle_fixture f(3, 2);
     multiplayer_battle_running = 1;
-    remove_game_player(ID0, ID0, ID0 + 2);
-    fake_session::host = ID0 + 1;
+    remove_game_player(BARRIER_ID0, BARRIER_ID0, BARRIER_ID0 + 2);
+    fake_session::host = BARRIER_ID0 + 1;
     forget_barrier_answers();
     barrier_mask = 0;
-    fake_session::inbox.push_back({ID0 + 1, {GM_BARRIER, 99}});
+    fake_session::inbox.push_back({BARRIER_ID0 + 1, {GM_BARRIER, 99}});
     const uint32_t start = plat::now_ms();
     ASSERT_EQ(sync_step(99), 1);
     EXPECT_LT(plat::now_ms() - start, 100u);
     EXPECT_EQ(barrier_mask, 0b010);
     const auto sent = f.take_sent();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].to, ID0 + 1);
+    EXPECT_EQ(sent[0].to, BARRIER_ID0 + 1);
     // The old host's question, should a late one arrive, is no host's any more.
     barrier_mask = 0;
     barrier_step = 90;
@@ -153,7 +153,7 @@ TEST(Barrier, ClientFollowsTheNewHostsIndexAndBit) {
     forget_barrier_answers();
 }
 
-std::vector<uint8_t> status_bytes(int32_t clock, int32_t mark, uint32_t flags = 0) {
+std::vector<uint8_t> end_status_bytes(int32_t clock, int32_t mark, uint32_t flags = 0) {
     status_msg m;
     m.clock = clock;
     m.deadline = 5000;
@@ -192,7 +192,7 @@ TEST(EndExchange, StaleStatusesAreDropped) {
         end_tallies_dealt = 0;
         battle_end_code = battle_ended = 1;
         game_clock = 1200;
-        f.deliver(r.from_index, status_bytes(r.clock, 77, STATUS_END | STATUS_SET_CLOCK));
+        f.deliver(r.from_index, end_status_bytes(r.clock, 77, STATUS_END | STATUS_SET_CLOCK));
         for (int32_t i = 0; i < 3; ++i)
             EXPECT_EQ(player_table[i].tally[0][0][0], i == r.changed_player ? 77 : 10 + i) << "player " << i;
         EXPECT_EQ(game_clock, 1200);

@@ -23,7 +23,7 @@
 
 namespace {
 
-std::vector<std::string> g_scripts, g_films;
+std::vector<std::string> g_scripts, g_campaign_films;
 std::vector<int32_t> g_hall_scores;
 
 /// The briefing player itself, each script it is given recorded.
@@ -38,13 +38,13 @@ protected:
         main_window_test::SetUp();
         install_after_action_pieces();
         g_scripts.clear();
-        g_films.clear();
+        g_campaign_films.clear();
         g_hall_scores.clear();
         // The briefings draw their scenes, maps and portraits.
         for (const char* folder : {"dialogs", "sounds", "flags"})
             std::filesystem::create_symlink(std::filesystem::path(MARRO_GAME_DIR) / folder, dir_ / folder);
         shell_hook_table.run_dialogue_script = play_script;
-        shell_hook_table.show_video_screen = [](const char* name) { g_films.emplace_back(name); };
+        shell_hook_table.show_video_screen = [](const char* name) { g_campaign_films.emplace_back(name); };
         shell_hook_table.hall_of_fame = [](int32_t score) { g_hall_scores.push_back(score); };
         for (int32_t& n : campaign_next_scenario) n = -1;
         network_mode = 0;
@@ -96,11 +96,11 @@ TEST_F(CampaignLoop, ComputerGeneralsPlayTheCampaignToItsEndAndTheHallOfFame) {
     EXPECT_EQ(g_scripts[0], "u05.dlg");
     EXPECT_TRUE(g_scripts[1] == "u06.dlg" || g_scripts[1] == "u07.dlg") << g_scripts[1];
     // The evening between the two days, and the campaign's closing film.
-    ASSERT_EQ(g_films.size(), 2u);
-    EXPECT_EQ(g_films[0].substr(0, 3), "un_");
+    ASSERT_EQ(g_campaign_films.size(), 2u);
+    EXPECT_EQ(g_campaign_films[0].substr(0, 3), "un_");
     end_code_info end{};
     ASSERT_TRUE(campaign_end_code(scenario_number, 0, end)) << scenario_number;
-    EXPECT_EQ(g_films[1], end.film);
+    EXPECT_EQ(g_campaign_films[1], end.film);
     ASSERT_EQ(g_hall_scores.size(), 1u);
     EXPECT_EQ(g_hall_scores[0], campaign_score);
     EXPECT_GT(campaign_score, 0);

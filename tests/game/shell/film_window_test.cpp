@@ -33,12 +33,12 @@ intptr_t parent_proc(plat::hwnd w, uint32_t msg, uintptr_t wparam, intptr_t lpar
 }
 
 // What the host hooks saw.
-int g_polls = 0, g_palette_restores = 0;
+int g_film_polls = 0, g_palette_restores = 0;
 void (*g_on_poll)(int) = nullptr;
 
 int poll_input() {
-    ++g_polls;
-    if (g_on_poll != nullptr) g_on_poll(g_polls);
+    ++g_film_polls;
+    if (g_on_poll != nullptr) g_on_poll(g_film_polls);
     return 0;
 }
 void count_palette() { ++g_palette_restores; }
@@ -60,7 +60,7 @@ protected:
         ASSERT_NE(parent_, 0u);
         plat::set_focus(parent_);
         g_parent = {};
-        g_polls = g_palette_restores = 0;
+        g_film_polls = g_palette_restores = 0;
         g_on_poll = nullptr;
         film_host host;
         host.parent = parent_;
@@ -112,7 +112,7 @@ TEST_F(film_window, a_film_runs_to_its_end_by_the_clock) {
     // 20 frames at 15 a second, after the second the sound device gets to fall silent.
     EXPECT_GE(plat::now_ms() - start, 1000u + 19 * 1000 / 15);
     EXPECT_LT(plat::now_ms() - start, 1000u + 2000);
-    EXPECT_GT(g_polls, 0);
+    EXPECT_GT(g_film_polls, 0);
     EXPECT_EQ(g_palette_restores, 1);
     EXPECT_TRUE(g_parent.messages.empty());
     // The film window is gone and the parent has the focus again.
@@ -172,7 +172,7 @@ TEST_F(film_window, a_key_or_a_click_reaches_the_parent_and_stops_the_film) {
     for (const input_case& c : cases) {
         SCOPED_TRACE(c.name);
         g_parent = {};
-        g_polls = 0;
+        g_film_polls = 0;
         g_on_poll = c.inject;
         const uint32_t start = plat::now_ms();
         EXPECT_EQ(play_video(path.c_str(), 320), 0);
@@ -191,13 +191,13 @@ TEST_F(film_window, missing_or_broken_films_give_0) {
     const uint32_t start = plat::now_ms();
     EXPECT_EQ(play_video("video\\absent.avi", 320), 0);
     EXPECT_EQ(plat::now_ms(), start);
-    EXPECT_EQ(g_polls, 0);
+    EXPECT_EQ(g_film_polls, 0);
     EXPECT_EQ(film_completed, 0);
     // A film whose frame cannot be decoded stops there and is not reported as seen.
     const std::string broken = film("broken", 30, 12);
     EXPECT_EQ(play_video(broken.c_str(), 320), 0);
     EXPECT_EQ(film_completed, 0);
-    EXPECT_GT(g_polls, 0);
+    EXPECT_GT(g_film_polls, 0);
     EXPECT_LT(plat::now_ms() - start, 1000u + 30 * 1000 / 15);
     // Without a parent window no film is played.
     set_film_host({});

@@ -7,7 +7,7 @@ using namespace vorlak;
 
 namespace {
 
-void expect_rect(const rect& r, int32_t l, int32_t t, int32_t rt, int32_t b) {
+void expect_rect(const vorlak::rect& r, int32_t l, int32_t t, int32_t rt, int32_t b) {
     EXPECT_EQ(r.left, l);
     EXPECT_EQ(r.top, t);
     EXPECT_EQ(r.right, rt);
@@ -17,7 +17,7 @@ void expect_rect(const rect& r, int32_t l, int32_t t, int32_t rt, int32_t b) {
 }  // namespace
 
 TEST(rect, operations) {
-    rect r;
+    vorlak::rect r;
     set_rect_xywh(r, 10, 20, 30, 40);
     expect_rect(r, 10, 20, 40, 60);
     EXPECT_EQ(rect_width(r), 30);
@@ -27,16 +27,16 @@ TEST(rect, operations) {
     offset_rect(r, -8, 100);
     expect_rect(r, 0, 123, 34, 157);
     EXPECT_EQ(rect_width(r), 34);
-    rect inverted{5, 5, 1, 2};
+    vorlak::rect inverted{5, 5, 1, 2};
     EXPECT_EQ(rect_width(inverted), -4);
     EXPECT_EQ(rect_height(inverted), -3);
 }
 
 TEST(rect, results_stop_at_the_ends_of_the_range) {
-    rect r;
+    vorlak::rect r;
     set_rect_xywh(r, INT32_MAX - 5, INT32_MIN + 5, 100, -100);
     expect_rect(r, INT32_MAX - 5, INT32_MIN + 5, INT32_MAX, INT32_MIN);
-    rect wide{INT32_MIN, 0, INT32_MAX, 1};
+    vorlak::rect wide{INT32_MIN, 0, INT32_MAX, 1};
     EXPECT_EQ(rect_width(wide), INT32_MAX);
     inflate_rect(wide, 10, 0);
     expect_rect(wide, INT32_MIN, 0, INT32_MAX, 1);

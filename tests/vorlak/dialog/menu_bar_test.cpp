@@ -12,7 +12,7 @@ using vorlak::menu_bar;
 
 namespace {
 
-constexpr int32_t KEY_DOWN = 0x28, KEY_RETURN = 0x0D, KEY_ESC = 0x1B;
+constexpr int32_t MENU_KEY_DOWN = 0x28, KEY_RETURN = 0x0D, KEY_ESC = 0x1B;
 
 TEST(menu_title, accelerator_and_stored_title) {
     struct title_case {
@@ -132,8 +132,8 @@ TEST_F(menu_test, accelerator_in_either_case_and_keys_choose_through_the_window)
         std::vector<int32_t> chosen;
     };
     const key_case cases[] = {
-        {"x opens Exit, Down and Return choose Now", 'X', 'x', {KEY_DOWN, KEY_RETURN}, {20}},
-        {"X too", 'X', 'X', {KEY_DOWN, KEY_RETURN}, {20}},
+        {"x opens Exit, Down and Return choose Now", 'X', 'x', {MENU_KEY_DOWN, KEY_RETURN}, {20}},
+        {"X too", 'X', 'X', {MENU_KEY_DOWN, KEY_RETURN}, {20}},
         {"f, then the hot key s chooses Save game", 'F', 'f', {'S'}, {11}},
         {"Escape closes without a choice", 'F', 'f', {KEY_ESC}, {}},
         {"Return without a hot item chooses nothing", 'F', 'f', {KEY_RETURN}, {}},
@@ -159,7 +159,7 @@ TEST_F(menu_test, hidden_menu_opens_by_neither_click_nor_accelerator_and_disable
     EXPECT_EQ(bar.on_char('f', 'F'), 0);
     ASSERT_EQ(bar.disable_menu(2), vorlak::OK);
     g_chosen.clear();
-    type_then('X', 'x', {[] { key(KEY_DOWN); }, [] { key(KEY_RETURN, 13); }});
+    type_then('X', 'x', {[] { key(MENU_KEY_DOWN); }, [] { key(KEY_RETURN, 13); }});
     EXPECT_EQ(g_chosen, std::vector<int32_t>{20});
 }
 
@@ -199,7 +199,7 @@ TEST_F(menu_test, open_menu_draws_its_title_highlighted_and_the_hot_row_inverted
     ASSERT_EQ(bar.check_item(1, 10), vorlak::OK);
     int32_t open_title_pixel = -1;
     int32_t hot_row_pixel = -1;
-    type_then('F', 'f', {[] { key(KEY_DOWN); }, [] { key(KEY_DOWN); },
+    type_then('F', 'f', {[] { key(MENU_KEY_DOWN); }, [] { key(MENU_KEY_DOWN); },
                          [&] {
                              write_view(bar, "menu_bar_open");
                              write_view(*bar.dropdown(0), "menu_dropdown_open");

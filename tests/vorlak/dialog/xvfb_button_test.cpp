@@ -33,7 +33,7 @@ TEST_F(xvfb, a_click_on_a_text_button_reaches_its_parent) {
     vorlak::font& f = library.font();
     {
         log_t log;
-        panel parent(&log);
+        ctl::panel parent(&log);
         vorlak::button b;
         ASSERT_EQ(parent.create_at(200, 150, 320, 200, "Battle orders", 0, nullptr), vorlak::OK);
         parent.show();
@@ -74,7 +74,7 @@ TEST_F(xvfb, letters_typed_on_the_keyboard_reach_a_text_field) {
     ASSERT_NO_FATAL_FAILURE(library.start(title));
     {
         log_t log;
-        panel parent(&log);
+        ctl::panel parent(&log);
         vorlak::text_field field;
         ASSERT_EQ(parent.create_at(200, 150, 320, 120, "Name", 0, nullptr), vorlak::OK);
         parent.show();

@@ -35,7 +35,7 @@ void make_sprite(sprite& out, int32_t w, int32_t h, uint8_t key, unsigned seed) 
     ASSERT_EQ(out.height(), h);
 }
 
-enum rule { KEYED, SHADOWED, SHADOW_ONLY, REMAPPED, BLENDED };
+enum blit_rule { KEYED, SHADOWED, SHADOW_ONLY, REMAPPED, BLENDED };
 
 struct tables {
     std::vector<uint8_t> table = std::vector<uint8_t>(256);
@@ -47,7 +47,7 @@ struct tables {
     }
 };
 
-result draw(rule r, sprite& sp, surface& s, uint8_t key, int32_t x, int32_t y, int32_t n, int32_t d, const tables& t) {
+result draw(blit_rule r, sprite& sp, surface& s, uint8_t key, int32_t x, int32_t y, int32_t n, int32_t d, const tables& t) {
     switch (r) {
     case KEYED: return sp.blit_scaled(&s, key, x, y, n, d);
     case SHADOWED: return sp.blit_with_shadow_scaled(&s, key, x, y, n, d, t.table.data());
@@ -67,7 +67,7 @@ std::vector<uint8_t> background(int32_t dw, int32_t dh) {
 }
 
 // The whole destination (outside the clip too) after one draw, either way.
-std::vector<uint8_t> drawn(bool shuffled, rule r, sprite& sp, int32_t dw, int32_t dh, const rect* clip, uint8_t key,
+std::vector<uint8_t> drawn(bool shuffled, blit_rule r, sprite& sp, int32_t dw, int32_t dh, const rect* clip, uint8_t key,
                            int32_t x, int32_t y, int32_t n, int32_t d, const tables& t) {
     use_blit_shuffles(shuffled);
     surface s;
@@ -96,11 +96,12 @@ TEST_F(BlitShuffle, BothRowFetchesDrawTheSamePixels) {
     struct ratio {
         int32_t n, d;
     };
-    // Shrinking (down to far below a quarter, where a group spans many pieces) and enlarging
+    // Unscaled (table lookups only), shrinking (down to far below a quarter, where a group
+    // spans many pieces) and enlarging
     // (up to four times, where block corners lie up to three columns left of a group).
-    const ratio ratios[] = {{1, 2}, {2, 3}, {7, 10}, {15, 16}, {1, 4}, {1, 7}, {3, 2}, {5, 2}, {4, 1}, {15, 4}, {17, 16}};
+    const ratio ratios[] = {{1, 1}, {1, 2}, {2, 3}, {7, 10}, {15, 16}, {1, 4}, {1, 7}, {3, 2}, {5, 2}, {4, 1}, {15, 4}, {17, 16}};
     const int32_t widths[] = {1, 3, 15, 16, 17, 31, 33, 47, 64, 65, 130};
-    const rule rules[] = {KEYED, SHADOWED, SHADOW_ONLY, REMAPPED, BLENDED};
+    const blit_rule blit_rules[] = {KEYED, SHADOWED, SHADOW_ONLY, REMAPPED, BLENDED};
     // Where the draw lands in a 150 x 90 destination: inside, cut on each side, and with the
     // sprite's last pixel on the destination's last byte (x and y chosen per size below).
     enum place { INSIDE, LEFT_CUT, RIGHT_CUT, TOP_CUT, CORNER_END, CLIPPED };
@@ -108,7 +109,7 @@ TEST_F(BlitShuffle, BothRowFetchesDrawTheSamePixels) {
     constexpr int32_t DW = 150, DH = 90;
     for (const ratio q : ratios)
         for (const int32_t w : widths)
-            for (const rule r : rules) {
+            for (const blit_rule r : blit_rules) {
                 if (r == REMAPPED && q.n > q.d) continue;  // the remapped rule never enlarges
                 for (const place p : places) {
                     const uint8_t key = static_cast<uint8_t>(w % 2 ? 9 : 200);

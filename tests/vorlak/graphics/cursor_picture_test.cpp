@@ -13,7 +13,7 @@ namespace {
 
 using namespace vorlak;
 
-constexpr uint8_t KEY = 9;
+constexpr uint8_t CURSOR_KEY = 9;
 
 // A sprite of w x h where pixel (x, y) has colour f(x, y); trims when f gives the key at borders.
 template <class F>
@@ -23,7 +23,7 @@ void make_sprite(sprite& sp, int32_t w, int32_t h, F f) {
     for (int32_t y = 0; y < h; ++y) {
         for (int32_t x = 0; x < w; ++x) s.set_pixel(x, y, f(x, y));
     }
-    ASSERT_EQ(sp.cut(&s, KEY, 0, 0, w, h, nullptr), OK);
+    ASSERT_EQ(sp.cut(&s, CURSOR_KEY, 0, 0, w, h, nullptr), OK);
 }
 
 // Colour table where entry i is (i, 255 - i, i / 2).
@@ -109,7 +109,7 @@ TEST(CursorPicture, LargeSpriteIsCutOnAllSides) {
 TEST(CursorPicture, TrimmedSpriteCentresByItsSourceArea) {
     // 10 x 10 source with a 2 x 2 block at (3, 3): the source area starts at (11, 11).
     sprite sp;
-    make_sprite(sp, 10, 10, [](int x, int y) { return x >= 3 && x < 5 && y >= 3 && y < 5 ? 40 : KEY; });
+    make_sprite(sp, 10, 10, [](int x, int y) { return x >= 3 && x < 5 && y >= 3 && y < 5 ? 40 : CURSOR_KEY; });
     ASSERT_EQ(sp.width(), 2);
     const auto colours = test_colours();
     cursor_picture p;
@@ -124,7 +124,7 @@ TEST(CursorPicture, TrimmedSpriteCentresByItsSourceArea) {
 
 TEST(CursorPicture, ColoursZeroAndOneAreBlackAndWhiteAndKeyIsClear) {
     sprite sp;
-    make_sprite(sp, 4, 1, [](int x, int) { return std::vector<int>{0, 1, KEY, 77}[static_cast<size_t>(x)]; });
+    make_sprite(sp, 4, 1, [](int x, int) { return std::vector<int>{0, 1, CURSOR_KEY, 77}[static_cast<size_t>(x)]; });
     const auto colours = test_colours();
     cursor_picture p;
     ASSERT_EQ(build_cursor_picture(&sp, 4, 1, 0, 0, colours.data(), p), OK);
@@ -167,7 +167,7 @@ TEST(CursorRecord, CreateReplaceAndRelease) {
     ASSERT_EQ(start_cursors(), OK);
     EXPECT_EQ(cursor_width, SYSTEM_CURSOR_SIZE);
     sprite sp;
-    make_sprite(sp, 16, 16, [](int x, int) { return x < 8 ? 1 : KEY; });
+    make_sprite(sp, 16, 16, [](int x, int) { return x < 8 ? 1 : CURSOR_KEY; });
     cursor c;
     c.release();  // an empty record stays empty
     EXPECT_EQ(c.handle(), 0u);

@@ -13,7 +13,7 @@ namespace {
 
 using namespace vorlak;
 
-constexpr uint8_t KEY = 9;
+constexpr uint8_t SPRITE_KEY = 9;
 
 // A surface filled with the key, with the given rows of text painted at (x, y): '.' is the
 // key, digits their colour.
@@ -29,7 +29,7 @@ void paint(surface& s, int32_t x, int32_t y, std::initializer_list<const char*> 
 
 void make_surface(surface& s, int32_t w, int32_t h) {
     ASSERT_EQ(s.create(w, h), OK);
-    s.clear(KEY);
+    s.clear(SPRITE_KEY);
 }
 
 std::string pixels_of(const sprite& sp) {
@@ -37,7 +37,7 @@ std::string pixels_of(const sprite& sp) {
     for (int32_t y = 0; y < sp.height(); ++y) {
         for (int32_t x = 0; x < sp.width(); ++x) {
             const uint8_t v = sp.pixels()[y * sp.width() + x];
-            out += v == KEY ? '.' : static_cast<char>('0' + v);
+            out += v == SPRITE_KEY ? '.' : static_cast<char>('0' + v);
         }
         out += '/';
     }
@@ -75,14 +75,14 @@ TEST(SpriteCut, TrimmingCases) {
         make_surface(s, 20, 16);
         paint(s, 3, 2, c.rows);
         sprite sp;
-        ASSERT_EQ(sp.cut(&s, KEY, 3, 2, c.w, c.h, nullptr), OK);
+        ASSERT_EQ(sp.cut(&s, SPRITE_KEY, 3, 2, c.w, c.h, nullptr), OK);
         EXPECT_EQ(sp.width(), c.width);
         EXPECT_EQ(sp.height(), c.height);
         EXPECT_EQ(sp.left_trim(), c.left);
         EXPECT_EQ(sp.top_trim(), c.top);
         EXPECT_EQ(sp.source_width(), c.w);
         EXPECT_EQ(sp.source_height(), c.h);
-        EXPECT_EQ(sp.colour_key(), KEY);
+        EXPECT_EQ(sp.colour_key(), SPRITE_KEY);
         EXPECT_FALSE(sp.arena_owned());
         EXPECT_EQ(pixels_of(sp), c.pixels);
     }
@@ -122,7 +122,7 @@ TEST(SpriteCut, AllKeyAreaGivesNullSprite) {
     surface s;
     make_surface(s, 16, 16);
     sprite sp;
-    EXPECT_EQ(sp.cut(&s, KEY, 1, 1, 5, 4, nullptr), NULL_SPRITE);
+    EXPECT_EQ(sp.cut(&s, SPRITE_KEY, 1, 1, 5, 4, nullptr), NULL_SPRITE);
     EXPECT_EQ(sp.pixels(), nullptr);
     EXPECT_EQ(sp.source_width(), 5);
     EXPECT_EQ(sp.source_height(), 4);
@@ -135,22 +135,22 @@ TEST(SpriteCut, AreaBoundsAndBadArguments) {
     paint(s, 0, 0, {"1111111111111111"});
     sprite sp;
     sp.set_colour_key(44);
-    EXPECT_EQ(sp.cut(&s, KEY, 6, 0, 10, 2, nullptr), OK) << "ending exactly at the right edge";
-    EXPECT_EQ(sp.cut(&s, KEY, 6, 0, 11, 2, nullptr), INVALID_PARAM);
+    EXPECT_EQ(sp.cut(&s, SPRITE_KEY, 6, 0, 10, 2, nullptr), OK) << "ending exactly at the right edge";
+    EXPECT_EQ(sp.cut(&s, SPRITE_KEY, 6, 0, 11, 2, nullptr), INVALID_PARAM);
     EXPECT_EQ(sp.pixels(), nullptr);
-    EXPECT_EQ(sp.cut(&s, KEY, 0, 6, 4, 3, nullptr), INVALID_PARAM) << "past the bottom";
-    EXPECT_EQ(sp.cut(&s, KEY, 0, 0, -1, 2, nullptr), INVALID_PARAM);
-    EXPECT_EQ(sp.cut(&s, KEY, 0, 0, 4, -2, nullptr), INVALID_PARAM);
-    EXPECT_EQ(sp.cut(nullptr, KEY, 0, 0, 4, 2, nullptr), INVALID_PARAM);
-    EXPECT_EQ(sp.cut(&s, KEY, -1, 0, 4, 2, nullptr), NOT_INITED) << "(x, y) is not a pixel";
-    EXPECT_EQ(sp.cut(&s, KEY, 0, 0, 2147483647, 1, nullptr), INVALID_PARAM) << "no overflow";
-    EXPECT_EQ(sp.cut_rect(&s, KEY, nullptr, nullptr), INVALID_PARAM);
+    EXPECT_EQ(sp.cut(&s, SPRITE_KEY, 0, 6, 4, 3, nullptr), INVALID_PARAM) << "past the bottom";
+    EXPECT_EQ(sp.cut(&s, SPRITE_KEY, 0, 0, -1, 2, nullptr), INVALID_PARAM);
+    EXPECT_EQ(sp.cut(&s, SPRITE_KEY, 0, 0, 4, -2, nullptr), INVALID_PARAM);
+    EXPECT_EQ(sp.cut(nullptr, SPRITE_KEY, 0, 0, 4, 2, nullptr), INVALID_PARAM);
+    EXPECT_EQ(sp.cut(&s, SPRITE_KEY, -1, 0, 4, 2, nullptr), NOT_INITED) << "(x, y) is not a pixel";
+    EXPECT_EQ(sp.cut(&s, SPRITE_KEY, 0, 0, 2147483647, 1, nullptr), INVALID_PARAM) << "no overflow";
+    EXPECT_EQ(sp.cut_rect(&s, SPRITE_KEY, nullptr, nullptr), INVALID_PARAM);
     rect r{2, 0, 5, 1};
-    EXPECT_EQ(sp.cut_rect(&s, KEY, &r, nullptr), OK);
+    EXPECT_EQ(sp.cut_rect(&s, SPRITE_KEY, &r, nullptr), OK);
     EXPECT_EQ(sp.width(), 3);
 
     surface empty;
-    EXPECT_EQ(sp.cut(&empty, KEY, 0, 0, 0, 0, nullptr), NOT_INITED);
+    EXPECT_EQ(sp.cut(&empty, SPRITE_KEY, 0, 0, 0, 0, nullptr), NOT_INITED);
 }
 
 TEST(SpriteCut, ArenaPixelsAndHeapFallback) {
@@ -159,7 +159,7 @@ TEST(SpriteCut, ArenaPixelsAndHeapFallback) {
     s.fill_rect_xywh(0, 0, 64, 64, 3);
     segment_arena arena(1);
     sprite a;
-    ASSERT_EQ(a.cut(&s, KEY, 0, 0, 64, 64, &arena), OK);
+    ASSERT_EQ(a.cut(&s, SPRITE_KEY, 0, 0, 64, 64, &arena), OK);
     EXPECT_TRUE(a.arena_owned());
     EXPECT_TRUE(arena.contains(a.pixels()));
     // Fill the arena up; the next cut falls back to the heap.
@@ -168,7 +168,7 @@ TEST(SpriteCut, ArenaPixelsAndHeapFallback) {
     while (arena.alloc(1)) {
     }
     sprite b;
-    ASSERT_EQ(b.cut(&s, KEY, 0, 0, 64, 64, &arena), OK);
+    ASSERT_EQ(b.cut(&s, SPRITE_KEY, 0, 0, 64, 64, &arena), OK);
     EXPECT_FALSE(b.arena_owned());
     EXPECT_FALSE(arena.contains(b.pixels()));
     EXPECT_EQ(b.pixels()[4095], 3);
@@ -187,8 +187,8 @@ TEST(SpriteCopy, CopiesFieldsAndKeepsTargetsApart) {
     make_surface(s, 8, 8);
     paint(s, 0, 0, {"........", ".12.....", ".34....."});
     sprite a;
-    a.set_colour_key(KEY);
-    ASSERT_EQ(a.cut(&s, KEY, 0, 0, 8, 8, nullptr), OK);
+    a.set_colour_key(SPRITE_KEY);
+    ASSERT_EQ(a.cut(&s, SPRITE_KEY, 0, 0, 8, 8, nullptr), OK);
     sprite b;
     b.make_placeholder(3, 3, 5);
     ASSERT_EQ(a.copy_to(&b), OK);
@@ -196,7 +196,7 @@ TEST(SpriteCopy, CopiesFieldsAndKeepsTargetsApart) {
     EXPECT_EQ(b.left_trim(), 1);
     EXPECT_EQ(b.top_trim(), 1);
     EXPECT_EQ(b.source_width(), 8);
-    EXPECT_EQ(b.colour_key(), KEY);
+    EXPECT_EQ(b.colour_key(), SPRITE_KEY);
     EXPECT_NE(b.pixels(), a.pixels());
     b.recolour(1, 7);
     EXPECT_EQ(pixels_of(a), "12/34/") << "the copy is its own";
@@ -213,7 +213,7 @@ TEST(SpriteCopy, OntoItself) {
     paint(s, 2, 3, {"56", "78"});
     segment_arena arena(1);
     sprite a;
-    ASSERT_EQ(a.cut(&s, KEY, 0, 0, 8, 8, &arena), OK);
+    ASSERT_EQ(a.cut(&s, SPRITE_KEY, 0, 0, 8, 8, &arena), OK);
     ASSERT_TRUE(a.arena_owned());
     ASSERT_EQ(a.copy_to(&a), OK);
     EXPECT_EQ(pixels_of(a), "56/78/");
@@ -231,7 +231,7 @@ TEST(SpriteRecolour, EveryMatchingPixelAnySize) {
         make_surface(s, 16, 4);
         for (int32_t x = 0; x < w; ++x) s.set_pixel(x, 0, x % 2 ? 1 : 2);
         sprite sp;
-        ASSERT_EQ(sp.cut(&s, KEY, 0, 0, w, 1, nullptr), OK);
+        ASSERT_EQ(sp.cut(&s, SPRITE_KEY, 0, 0, w, 1, nullptr), OK);
         ASSERT_EQ(sp.recolour(2, 6), OK);
         for (int32_t x = 0; x < w; ++x) EXPECT_EQ(sp.pixels()[x], x % 2 ? 1 : 6) << "width " << w << " pixel " << x;
     }
@@ -256,8 +256,8 @@ TEST(SpritePlaceholder, OnePixelOfColourZero) {
     make_surface(s, 8, 8);
     s.fill_rect_xywh(0, 0, 8, 8, 1);
     sprite full;
-    ASSERT_EQ(full.cut(&s, KEY, 0, 0, 8, 8, nullptr), OK);
-    ASSERT_EQ(full.make_placeholder(8, 8, KEY), OK);
+    ASSERT_EQ(full.cut(&s, SPRITE_KEY, 0, 0, 8, 8, nullptr), OK);
+    ASSERT_EQ(full.make_placeholder(8, 8, SPRITE_KEY), OK);
     EXPECT_EQ(full.width(), 1);
     EXPECT_EQ(full.left_trim(), 0);
 }
@@ -275,7 +275,7 @@ TEST(SpriteRelease, KeepsKeyAndEmptiesTheRest) {
     sp.release();
 
     sprite moved_from;
-    ASSERT_EQ(moved_from.cut(&s, KEY, 0, 0, 8, 8, nullptr), OK);
+    ASSERT_EQ(moved_from.cut(&s, SPRITE_KEY, 0, 0, 8, 8, nullptr), OK);
     sprite moved(std::move(moved_from));
     EXPECT_EQ(moved.width(), 1);
     EXPECT_EQ(moved_from.pixels(), nullptr);  // NOLINT(bugprone-use-after-move)

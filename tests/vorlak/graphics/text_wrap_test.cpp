@@ -16,7 +16,7 @@ namespace {
 
 using namespace vorlak;
 
-constexpr int32_t BACK = 200;
+constexpr int32_t WRAP_BACK = 200;
 
 // The rows and columns holding a colour within a band of rows (-1 when none).
 struct band_ink {
@@ -34,7 +34,7 @@ band_ink ink_in_rows(const surface& s, int32_t colour, int32_t y0, int32_t y1) {
     return b;
 }
 
-bool same_pixels(const surface& a, const surface& b) {
+bool wrap_same_pixels(const surface& a, const surface& b) {
     for (int32_t y = 0; y < a.height(); ++y)
         if (std::memcmp(a.pixel_address(0, y), b.pixel_address(0, y), size_t(a.width())) != 0) return false;
     return true;
@@ -57,7 +57,7 @@ protected:
     }
     void prepare(surface& s) {
         ASSERT_EQ(s.create(400, 300), OK);
-        s.clear(BACK);
+        s.clear(WRAP_BACK);
         set_fonts(s, &mono_, nullptr, nullptr);
         set_plain_style(s, 7, -1, 2, 2);
         set_brace_style(s, 5, -1, 2, 2);
@@ -123,7 +123,7 @@ TEST_F(text_wrap, paragraph_alignments_place_every_line) {
     };
     for (const auto& c : table) {
         SCOPED_TRACE(c.what);
-        s_.clear(BACK);
+        s_.clear(WRAP_BACK);
         EXPECT_EQ(c.draw(s_, text, r), r.top + n * lh_);
         const bool right = c.what[0] == 'r', left = c.what[0] == 'l';
         const int32_t up = mono_.internal_leading();
@@ -142,7 +142,7 @@ TEST_F(text_wrap, paragraph_alignments_place_every_line) {
             }
         }
     }
-    s_.clear(BACK);
+    s_.clear(WRAP_BACK);
     EXPECT_EQ(draw_paragraph_centered_spaced(s_, text, r.left, 5, 8 * a_, 40), 5 + n * 40);
 }
 
@@ -167,7 +167,7 @@ TEST_F(text_wrap, a_line_after_a_styled_run_starts_with_its_word) {
     const int32_t up = mono_.internal_leading();
     for (const char* text : texts) {
         SCOPED_TRACE(text);
-        s_.clear(BACK);
+        s_.clear(WRAP_BACK);
         ASSERT_EQ(draw_paragraph(s_, text, &r), 2 * lh_);
         const band_ink second = ink_in_rows(s_, 7, lh_ - up, 2 * lh_ - up);
         ASSERT_GT(second.count, 0);
@@ -227,7 +227,7 @@ TEST_F(text_wrap, a_flow_keeps_short_pieces_on_one_line) {
     surface direct;
     prepare(direct);
     draw_text(direct, "one two", 10, 20, 7);
-    EXPECT_TRUE(same_pixels(s_, direct));
+    EXPECT_TRUE(wrap_same_pixels(s_, direct));
 }
 
 TEST_F(text_wrap, a_flow_draws_lines_as_they_fill) {
@@ -288,7 +288,7 @@ TEST_F(text_wrap, ending_a_flow_resets_the_styles) {
     EXPECT_EQ(s_.text().draw_style, 0);
     EXPECT_EQ(s_.text().break_style, 0);
     EXPECT_EQ(s_.text().measure_style, 0);
-    s_.clear(BACK);
+    s_.clear(WRAP_BACK);
     draw_text(s_, "plain", 0, 100, 5);
     EXPECT_EQ(ink_in_rows(s_, 5, 0, 300).count, 0);
 }

@@ -1,4 +1,4 @@
-/** @file message_fifo_test.cpp The network message queue's edge cases, as one table. */
+/** @file message_fifo_test.cpp The network message queue's edge fifo_cases, as one table. */
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -22,7 +22,7 @@ std::vector<uint32_t> order(const message_fifo& f) {
     return out;
 }
 
-const fifo_case cases[] = {
+const fifo_case fifo_cases[] = {
     {"taking_the_tail_then_adding_keeps_order",
      [](message_fifo& f) {
          f.add("a", 1, 1, 10, -1);
@@ -129,7 +129,7 @@ TEST_P(fifo_edges, behaves) {
     GetParam().run(f);
 }
 
-INSTANTIATE_TEST_SUITE_P(message_fifo, fifo_edges, ::testing::ValuesIn(cases),
+INSTANTIATE_TEST_SUITE_P(message_fifo, fifo_edges, ::testing::ValuesIn(fifo_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

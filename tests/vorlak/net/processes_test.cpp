@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/free_ports.h"
+
 extern char** environ;
 
 namespace {
@@ -136,9 +138,13 @@ protected:
             EXPECT_EQ(std::set<int>(ks.begin(), ks.end()).size(), ks.size()) << "plain twice from " << from;
     }
 
-    // Test runs of other checkouts may share this machine: each run shifts its ports by its
-    // process id (tests of one run stay 40 apart, runs 200) and names its sessions after it.
-    static std::string port_base(int n) { return "MARRO_NET_PORT_BASE=" + std::to_string(n + (getpid() % 50) * 200); }
+    // Test runs of other checkouts may share this machine: each test takes a run of ports the
+    // system calls free (as many as a process scans) and names its sessions after its process.
+    static std::string port_base() {
+        const uint16_t base = test_ports::free_udp_ports(16);
+        EXPECT_NE(base, 0) << "no free ports";
+        return "MARRO_NET_PORT_BASE=" + std::to_string(base);
+    }
     static std::string session_name() { return "netpeer " + std::to_string(getpid()); }
 
     fs::path dir;
@@ -148,7 +154,7 @@ protected:
 const char* const LOSSY = "MARRO_NET_FAULTS=drop=0.2,dup=0.1,reorder=0.1,delay=0-30,seed=11";
 
 TEST_F(processes, three_peers_under_loss_get_every_guaranteed_message_once_and_in_order) {
-    const std::vector<std::string> env = {port_base(43200), LOSSY};
+    const std::vector<std::string> env = {port_base(), LOSSY};
     const std::vector<std::string> common = {"--expect", "3", "--guaranteed", "15", "--plain", "15"};
     auto args = [&](const char* role, const char* name) {
         std::vector<std::string> a = {"--role", role, "--name", name};
@@ -176,7 +182,7 @@ TEST_F(processes, three_peers_under_loss_get_every_guaranteed_message_once_and_i
 }
 
 TEST_F(processes, when_the_host_is_killed_the_lowest_id_hosts_and_no_guaranteed_message_is_lost) {
-    const std::vector<std::string> env = {port_base(43240), "MARRO_NET_TIMEOUT_MS=800",
+    const std::vector<std::string> env = {port_base(), "MARRO_NET_TIMEOUT_MS=800",
                                           "MARRO_NET_FAULTS=drop=0.05,delay=0-5,seed=5"};
     child& h = start("host", {"--role", "host", "--name", "H", "--expect", "3", "--guaranteed", "100000", "--plain", "0",
                               "--deadline", "60000"},
@@ -223,7 +229,7 @@ TEST_F(processes, when_the_host_is_killed_the_lowest_id_hosts_and_no_guaranteed_
 TEST_F(processes, lobby_create_and_join_with_the_joiner_started_first) {
     std::ofstream(dir / "join.txt") << "mode=join\nsession=" << session_name() << "\nplayer=Guest\n";
     std::ofstream(dir / "create.txt") << "mode=create\nsession=" << session_name() << "\nplayer=Boss\nmax_players=4\n";
-    const std::string base = port_base(43280);
+    const std::string base = port_base();
     const std::vector<std::string> args = {"--role", "lobby", "--expect", "2", "--guaranteed", "3", "--plain", "0"};
     child& j = start("joiner", args, {base, "MARRO_NET_LOBBY=" + (dir / "join.txt").string()});
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
@@ -238,7 +244,7 @@ TEST_F(processes, lobby_create_and_join_with_the_joiner_started_first) {
 }
 
 TEST_F(processes, voice_buffers_reach_the_other_process_byte_exact) {
-    const std::vector<std::string> env = {port_base(43320)};
+    const std::vector<std::string> env = {port_base()};
     child& talker = start("talker", {"--role", "host", "--expect", "2", "--guaranteed", "1", "--plain", "0", "--talk", "20"}, env);
     ASSERT_TRUE(wait_for_line(talker, "ID", 5000));
     child& listener = start("listener", {"--role", "join", "--expect", "2", "--guaranteed", "1", "--plain", "0", "--listen"}, env);

@@ -1,4 +1,4 @@
-/** @file pump_cases_test.cpp The envelope and pump cases of acknowledged delivery as one table,
+/** @file pump_cases_test.cpp The envelope and pump pump_cases of acknowledged delivery as one table,
  *  each against a scripted raw peer on the in-process transport and the manual clock. */
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ struct pump_case {
     std::function<void(rig&)> run;
 };
 
-const pump_case cases[] = {
+const pump_case pump_cases[] = {
     {"first_copy_acked_late_gives_a_second_copy_at_the_first_interval", false, 0, false,
      [](rig& r) {
          r.raw.ack_policy = [](const seen&, int copy) { return copy == 1 ? 120 : -1; };
@@ -185,7 +185,7 @@ TEST_P(pump_table, behaves) {
     c.run(r);
 }
 
-INSTANTIATE_TEST_SUITE_P(envelope_and_pump, pump_table, ::testing::ValuesIn(cases),
+INSTANTIATE_TEST_SUITE_P(envelope_and_pump, pump_table, ::testing::ValuesIn(pump_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -42,7 +42,7 @@ protected:
         fake() = {};
     }
     void TearDown() override {
-        sound_test.destroy();
+        vorlak::sound_test.destroy();
         sounds_.clear();
         sound_shutdown();
         unload_sound_dll();
@@ -97,53 +97,53 @@ protected:
 
 TEST_F(sound_window, strips_name_the_listed_sounds_and_a_second_open_changes_nothing) {
     make_sounds(3);
-    ASSERT_EQ(sound_test.open(nullptr), OK);
+    ASSERT_EQ(vorlak::sound_test.open(nullptr), OK);
     pump();
-    const plat::hwnd first = sound_test.hwnd();
-    EXPECT_STREQ(sound_test.title(), "Kestrix Sound");
-    EXPECT_EQ(sound_test.rect()->left, SOUND_TEST_LEFT);
-    EXPECT_EQ(sound_test.rect()->bottom, SOUND_TEST_BOTTOM);
-    ASSERT_EQ(sound_test.shown(), 3);
-    EXPECT_STREQ(sound_test.strip(0).file_name(), "s0.wav");
-    EXPECT_STREQ(sound_test.strip(2).file_name(), "s2.wav");
-    EXPECT_EQ(sound_test.strip(1).slider(PANEL_VOLUME).position(), 127);
-    EXPECT_EQ(sound_test.strip(1).slider(PANEL_PAN).position(), 0);
-    EXPECT_EQ(sound_test.open(nullptr), OK);
-    EXPECT_EQ(sound_test.hwnd(), first);
-    EXPECT_EQ(sound_test.shown(), 3);
+    const plat::hwnd first = vorlak::sound_test.hwnd();
+    EXPECT_STREQ(vorlak::sound_test.title(), "Kestrix Sound");
+    EXPECT_EQ(vorlak::sound_test.rect()->left, SOUND_TEST_LEFT);
+    EXPECT_EQ(vorlak::sound_test.rect()->bottom, SOUND_TEST_BOTTOM);
+    ASSERT_EQ(vorlak::sound_test.shown(), 3);
+    EXPECT_STREQ(vorlak::sound_test.strip(0).file_name(), "s0.wav");
+    EXPECT_STREQ(vorlak::sound_test.strip(2).file_name(), "s2.wav");
+    EXPECT_EQ(vorlak::sound_test.strip(1).slider(PANEL_VOLUME).position(), 127);
+    EXPECT_EQ(vorlak::sound_test.strip(1).slider(PANEL_PAN).position(), 0);
+    EXPECT_EQ(vorlak::sound_test.open(nullptr), OK);
+    EXPECT_EQ(vorlak::sound_test.hwnd(), first);
+    EXPECT_EQ(vorlak::sound_test.shown(), 3);
     EXPECT_TRUE(golden::save_screen_png(golden::screenshot_path("sound_test_window")));
 }
 
 TEST_F(sound_window, paging_moves_one_sound_and_stops_at_both_ends) {
     make_sounds(SOUND_TEST_STRIPS + 2);
-    ASSERT_EQ(sound_test.open(nullptr), OK);
+    ASSERT_EQ(vorlak::sound_test.open(nullptr), OK);
     pump();
-    ASSERT_EQ(sound_test.shown(), SOUND_TEST_STRIPS);
+    ASSERT_EQ(vorlak::sound_test.shown(), SOUND_TEST_STRIPS);
     struct step {
         control* button;
         int32_t first;
         const char* name0;
     };
     const step steps[] = {
-        {&sound_test.back_button(), 0, "s0.wav"},     // already at the first sound
-        {&sound_test.forward_button(), 1, "s1.wav"},  //
-        {&sound_test.forward_button(), 2, "s2.wav"},  // now the last sound is shown
-        {&sound_test.forward_button(), 2, "s2.wav"},  //
-        {&sound_test.back_button(), 1, "s1.wav"},
+        {&vorlak::sound_test.back_button(), 0, "s0.wav"},     // already at the first sound
+        {&vorlak::sound_test.forward_button(), 1, "s1.wav"},  //
+        {&vorlak::sound_test.forward_button(), 2, "s2.wav"},  // now the last sound is shown
+        {&vorlak::sound_test.forward_button(), 2, "s2.wav"},  //
+        {&vorlak::sound_test.back_button(), 1, "s1.wav"},
     };
     for (const step& s : steps) {
         click_window(*s.button, 5, 5);
-        EXPECT_EQ(sound_test.first_shown(), s.first);
-        EXPECT_STREQ(sound_test.strip(0).file_name(), s.name0);
+        EXPECT_EQ(vorlak::sound_test.first_shown(), s.first);
+        EXPECT_STREQ(vorlak::sound_test.strip(0).file_name(), s.name0);
     }
-    EXPECT_STREQ(sound_test.strip(SOUND_TEST_STRIPS - 1).file_name(), "s6.wav");
+    EXPECT_STREQ(vorlak::sound_test.strip(SOUND_TEST_STRIPS - 1).file_name(), "s6.wav");
 }
 
 TEST_F(sound_window, buttons_reach_the_engine_and_loop_shows_its_state) {
     make_sounds(2);
-    ASSERT_EQ(sound_test.open(nullptr), OK);
+    ASSERT_EQ(vorlak::sound_test.open(nullptr), OK);
     pump();
-    sound_channel_panel& strip = sound_test.strip(1);
+    sound_channel_panel& strip = vorlak::sound_test.strip(1);
     struct press_case {
         int32_t button;
         int32_t engine_slot;
@@ -175,9 +175,9 @@ TEST_F(sound_window, buttons_reach_the_engine_and_loop_shows_its_state) {
 
 TEST_F(sound_window, load_unload_follows_the_loaded_state) {
     make_sounds(1);
-    ASSERT_EQ(sound_test.open(nullptr), OK);
+    ASSERT_EQ(vorlak::sound_test.open(nullptr), OK);
     pump();
-    sound_channel_panel& strip = sound_test.strip(0);
+    sound_channel_panel& strip = vorlak::sound_test.strip(0);
     fake().sound_answer[19] = 1;  // loaded
     int32_t from = fake().count;
     click_window(strip.button(PANEL_LOAD), 5, 5);
@@ -195,9 +195,9 @@ TEST_F(sound_window, load_unload_follows_the_loaded_state) {
 
 TEST_F(sound_window, sliders_set_volume_pitch_and_pan_through_their_arrows) {
     make_sounds(1);
-    ASSERT_EQ(sound_test.open(nullptr), OK);
+    ASSERT_EQ(vorlak::sound_test.open(nullptr), OK);
     pump();
-    sound_channel_panel& strip = sound_test.strip(0);
+    sound_channel_panel& strip = vorlak::sound_test.strip(0);
     struct slider_case {
         int32_t id;
         int32_t engine_slot;
@@ -222,53 +222,53 @@ TEST_F(sound_window, sliders_set_volume_pitch_and_pan_through_their_arrows) {
 TEST_F(sound_window, monitor_key_shows_progress_until_pressed_again) {
     make_sounds(2);
     sounds_[1]->set_mode_flags(1);  // the progress of an effect in mode 1 is op40(0)
-    ASSERT_EQ(sound_test.open(nullptr), OK);
+    ASSERT_EQ(vorlak::sound_test.open(nullptr), OK);
     pump();
     fake().sound_answer[24] = 77;
     fake().sound_answer[40] = 4321;
-    set_key_window(&sound_test);
+    set_key_window(&vorlak::sound_test);
     bool seen_running = false;
     {
-        dlg::step_script script({[] {}, [&] { seen_running = sound_test.monitoring(); },
+        dlg::step_script script({[] {}, [&] { seen_running = vorlak::sound_test.monitoring(); },
                                  [] { plat::inject_key('N', true, 'n'); plat::inject_key('N', false); }});
         key('N', 'n');
         pump();
         EXPECT_EQ(script.done(), 3u);
     }
     EXPECT_TRUE(seen_running);
-    EXPECT_FALSE(sound_test.monitoring());
-    EXPECT_STREQ(sound_test.strip(0).number().text(), "77");
-    EXPECT_STREQ(sound_test.strip(1).number().text(), "4321");
+    EXPECT_FALSE(vorlak::sound_test.monitoring());
+    EXPECT_STREQ(vorlak::sound_test.strip(0).number().text(), "77");
+    EXPECT_STREQ(vorlak::sound_test.strip(1).number().text(), "4321");
 }
 
 TEST_F(sound_window, open_item_loads_the_typed_file_as_an_owned_sound) {
     write("VORLAK.TXT", {"@SOUNDTEST_OPEN", "^Which file?", "@editbox", "@itemlist", "File", "@END"});
     wav("typed.wav");
-    ASSERT_EQ(sound_test.open(nullptr), OK);
+    ASSERT_EQ(vorlak::sound_test.open(nullptr), OK);
     pump();
-    EXPECT_EQ(sound_test.shown(), 0);
+    EXPECT_EQ(vorlak::sound_test.shown(), 0);
     dlg::set_script({[] { current_dialog()->edit()->set_field_text("sounds\\typed.wav", 0); },
                      [] { current_dialog()->on_command(-1); }});
     set_popup_idle(dlg::play_script);
-    sound_test.menu_row().choose(SOUND_TEST_ITEM_OPEN);
+    vorlak::sound_test.menu_row().choose(SOUND_TEST_ITEM_OPEN);
     set_popup_idle(nullptr);
-    EXPECT_EQ(sound_test.opened_sounds(), 1u);
-    ASSERT_EQ(sound_test.shown(), 1);
-    EXPECT_STREQ(sound_test.strip(0).file_name(), "typed.wav");
+    EXPECT_EQ(vorlak::sound_test.opened_sounds(), 1u);
+    ASSERT_EQ(vorlak::sound_test.shown(), 1);
+    EXPECT_STREQ(vorlak::sound_test.strip(0).file_name(), "typed.wav");
     // A file that cannot be loaded is named in a box and not kept.
     fake().create_answer = SNDERR_BAD_FILE_OPEN;
-    EXPECT_EQ(sound_test.open_sound("sounds\\missing.wav"), SNDERR_BAD_FILE_OPEN);
+    EXPECT_EQ(vorlak::sound_test.open_sound("sounds\\missing.wav"), SNDERR_BAD_FILE_OPEN);
     EXPECT_STREQ(plat::last_message_box_text(), "SNDERR_BAD_FILE_OPEN:   ");
-    EXPECT_EQ(sound_test.opened_sounds(), 1u);
-    sound_test.destroy();
+    EXPECT_EQ(vorlak::sound_test.opened_sounds(), 1u);
+    vorlak::sound_test.destroy();
     EXPECT_EQ(sound_list.head, nullptr) << "the window's own sounds leave the list";
 }
 
 TEST_F(sound_window, a_window_that_cannot_be_made_is_named_in_a_library_box) {
     drawn_window never_created;
-    EXPECT_EQ(sound_test.open(&never_created), NOT_INITED);
+    EXPECT_EQ(vorlak::sound_test.open(&never_created), NOT_INITED);
     EXPECT_STREQ(plat::last_message_box_text(), "NOT_INITED     ");
-    EXPECT_EQ(sound_test.hwnd(), 0u);
+    EXPECT_EQ(vorlak::sound_test.hwnd(), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,212 @@
+/** @file net_udp_fixture.h Sessions over real UDP sockets on 127.0.0.1 for tests: a port range
+ *  the system hands out, a raw socket that is nobody's player, and a raw member that joins
+ *  by hand and keeps what the session sends it. */
+#pragma once
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "plat/clock.h"
+#include "plat/net.h"
+#include "platform/net/wire.h"
+
+namespace udptest {
+
+/// A UDP socket on 127.0.0.1 at a port of the system's choice.
+class raw_socket {
+public:
+    raw_socket() {
+        fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = 0;
+        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+            socklen_t len = sizeof a;
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+            port_ = ntohs(a.sin_port);
+        }
+    }
+    ~raw_socket() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    raw_socket(const raw_socket&) = delete;
+    raw_socket& operator=(const raw_socket&) = delete;
+
+    uint16_t port() const { return port_; }
+
+    void send_to(uint16_t port, const std::vector<uint8_t>& bytes) const {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(port);
+        ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    }
+
+    /// The next datagram within `ms`, with the port it came from; false when none came.
+    bool receive(std::vector<uint8_t>& out, uint16_t& from, int ms) const {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, ms) <= 0) return false;
+        uint8_t buf[65536];
+        sockaddr_in a{};
+        socklen_t len = sizeof a;
+        const ssize_t n = ::recvfrom(fd_, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&a), &len);
+        if (n < 0) return false;
+        out.assign(buf, buf + n);
+        from = ntohs(a.sin_port);
+        return true;
+    }
+
+private:
+    int fd_ = -1;
+    uint16_t port_ = 0;
+};
+
+/// A free range of `count` ports, probed from the system: the first is one it handed out.
+inline uint16_t probe_port_base(uint16_t count) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        raw_socket first;
+        const uint16_t base = first.port();
+        if (base == 0 || base + count > 65000) continue;
+        bool free = true;
+        for (uint16_t i = 1; i < count && free; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            a.sin_port = htons(static_cast<uint16_t>(base + i));
+            free = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+            ::close(fd);
+        }
+        if (free) return base;
+    }
+    return 0;
+}
+
+/// UDP transport, the real clock and a probed port range for every test; the session
+/// settings are put in the environment, where every new service reads them.
+class udp_session_test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::net_set_transport(plat::net_transport::udp);
+        plat::use_manual_clock(false);
+        plat::net_set_faults(nullptr);
+        const uint16_t base = probe_port_base(PORTS);
+        ASSERT_NE(base, 0);
+        setenv("MARRO_NET_PORT_BASE", std::to_string(base).c_str(), 1);
+        setenv("MARRO_NET_PORT_COUNT", std::to_string(PORTS).c_str(), 1);
+        setenv("MARRO_NET_ENUM_MS", "60", 1);
+    }
+    void TearDown() override {
+        for (const char* v : {"MARRO_NET_PORT_BASE", "MARRO_NET_PORT_COUNT", "MARRO_NET_ENUM_MS",
+                              "MARRO_NET_TIMEOUT_MS", "MARRO_NET_KEEPALIVE_MS", "MARRO_NET_JOIN_MS"})
+            unsetenv(v);
+    }
+    static constexpr uint16_t PORTS = 6;
+};
+
+/// Waits (really) until `done` holds or `ms` have passed; its last answer.
+template <class F>
+bool eventually(F done, int ms) {
+    for (int t = 0; t < ms; t += 2) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+}
+
+/// A service hosting a session of `app` with its own player "host" (server flag); none when
+/// that fails.
+inline std::unique_ptr<plat::net_service> host_session(const plat::net_guid& app, const char* name, int32_t max_players) {
+    auto h = plat::net_service::create(plat::NET_PROVIDER_LAN);
+    if (!h) return nullptr;
+    plat::net_session_desc d;
+    d.application = app;
+    d.max_players = max_players;
+    d.name = name;
+    uint32_t id = 0;
+    if (h->open_create(d) != plat::NET_OK || h->create_player("host", plat::NET_PLAYER_SERVER, &id) != plat::NET_OK)
+        return nullptr;
+    return h;
+}
+
+/// A datagram of the current wire version from `sender` with `token`.
+inline std::vector<uint8_t> datagram(uint8_t kind, uint32_t sender, const plat::net_guid& session, uint64_t token) {
+    std::vector<uint8_t> b;
+    plat::wire::writer(b).header(kind, sender, session, token);
+    return b;
+}
+
+/// A player that joins by hand through its own socket: it learns its token, the host's and
+/// the other players' from the join answer, and keeps every datagram the session sends it.
+struct raw_member {
+    raw_socket sock;
+    uint32_t id = 0, host_id = 0;
+    uint64_t token = 0;
+    plat::net_guid session;
+    std::vector<plat::wire::player_record> players;  ///< with their tokens and addresses
+    std::vector<std::pair<uint16_t, std::vector<uint8_t>>> heard;
+
+    /// Joins the session hosted at `host_port`; the join answer's result.
+    uint32_t join(uint16_t host_port, const plat::net_guid& instance, const plat::net_guid& app, uint32_t flags = 0,
+                  const char* name = "raw") {
+        session = instance;
+        std::vector<uint8_t> b = datagram(plat::wire::JOIN_REQUEST, 0, instance, 0);
+        plat::wire::writer w(b);
+        w.guid(app);
+        w.u32(0x5eed1234);
+        w.u32(flags);
+        w.text("");
+        w.text(name);
+        sock.send_to(host_port, b);
+        for (int tries = 0; tries < 100; ++tries) {
+            std::vector<uint8_t> in;
+            uint16_t from = 0;
+            if (!sock.receive(in, from, 20)) continue;
+            plat::wire::datagram d;
+            if (!plat::wire::decode(in.data(), in.size(), d) || d.kind != plat::wire::JOIN_REPLY) {
+                heard.emplace_back(from, in);
+                continue;
+            }
+            if (d.result != plat::NET_OK) return d.result;
+            id = d.id;
+            token = d.new_token;
+            host_id = d.host_id;
+            players = d.players;
+            return plat::NET_OK;
+        }
+        return plat::NET_TIMEOUT;
+    }
+
+    /// The record of a player of the join answer (id 0 when unknown).
+    plat::wire::player_record player(uint32_t pid) const {
+        for (const auto& p : players)
+            if (p.id == pid) return p;
+        return {};
+    }
+
+    /// Keeps what arrives within `ms`.
+    void listen(int ms) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            std::vector<uint8_t> in;
+            uint16_t from = 0;
+            if (sock.receive(in, from, 5)) heard.emplace_back(from, std::move(in));
+        }
+    }
+
+    std::vector<uint8_t> own(uint8_t kind) const { return datagram(kind, id, session, token); }
+};
+
+}  // namespace udptest

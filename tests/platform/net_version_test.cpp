@@ -1,0 +1,148 @@
+/** @file net_version_test.cpp Peers of different versions of the session protocol refuse to
+ *  join each other with NET_BADVERSION instead of waiting for the time-out; tokens stay out
+ *  of the enumeration answer. */
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+#include "net_udp_fixture.h"
+
+namespace net_versions {
+
+using namespace udptest;
+namespace wire = plat::wire;
+
+const plat::net_guid VERSION_APP = {{9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5, 6}};
+
+class versions : public udp_session_test {};
+
+// A joiner of the first layout (28-byte header, no token) asks to join.
+std::vector<uint8_t> first_version_join_request(const plat::net_guid& instance, uint32_t nonce) {
+    std::vector<uint8_t> b;
+    wire::writer w(b);
+    w.u32(wire::MAGIC);
+    w.u8(1);
+    w.u8(wire::JOIN_REQUEST);
+    w.u16(0);
+    w.u32(0);
+    w.guid(instance);
+    w.guid(VERSION_APP);
+    w.u32(nonce);
+    w.u32(0);
+    w.text("");
+    w.text("old");
+    return b;
+}
+
+TEST_F(versions, a_first_version_joiner_is_refused_in_its_own_layout) {
+    auto h = host_session(VERSION_APP, "versions", 4);
+    ASSERT_NE(h, nullptr);
+    plat::net_session_desc desc;
+    ASSERT_EQ(h->get_session_desc(desc), plat::NET_OK);
+    raw_socket old;
+    old.send_to(h->port(), first_version_join_request(desc.instance, 0xABCD0123));
+    std::vector<uint8_t> in;
+    uint16_t from = 0;
+    ASSERT_TRUE(old.receive(in, from, 2000));
+    EXPECT_EQ(from, h->port());
+    // Read as that version reads its join answer: header of 28, nonce, result, id, host id.
+    wire::reader r(in.data(), in.size());
+    EXPECT_EQ(r.u32(), wire::MAGIC);
+    EXPECT_EQ(r.u8(), 1);
+    EXPECT_EQ(r.u8(), wire::JOIN_REPLY);
+    r.u16();
+    r.u32();
+    plat::net_guid session;
+    r.guid(session);
+    EXPECT_EQ(session, desc.instance);
+    EXPECT_EQ(r.u32(), 0xABCD0123u);
+    EXPECT_EQ(r.u32(), static_cast<uint32_t>(plat::NET_BADVERSION));
+    EXPECT_EQ(r.u32(), 0u) << "no player id for a refused joiner";
+    ASSERT_TRUE(r.ok());
+    std::vector<plat::net_player_desc> players;
+    ASSERT_EQ(h->enum_players(true, players), plat::NET_OK);
+    EXPECT_TRUE(players.empty());
+}
+
+TEST_F(versions, a_joiner_whose_host_answers_in_another_version_fails_at_once_with_badversion) {
+    // A stand-in host on a port of the range: lists a session in our layout, then answers
+    // the join request in a later version.
+    raw_socket fake;
+    const uint16_t base = static_cast<uint16_t>(std::atoi(std::getenv("MARRO_NET_PORT_BASE")));
+    setenv("MARRO_NET_PORT_BASE", std::to_string(fake.port()).c_str(), 1);
+    setenv("MARRO_NET_PORT_COUNT", "4", 1);  // the joiner takes a free one after it
+    setenv("MARRO_NET_JOIN_MS", "5000", 1);
+    plat::net_guid instance;
+    instance.bytes[0] = 0x42;
+    std::thread stand_in([&] {
+        for (int i = 0; i < 400; ++i) {
+            std::vector<uint8_t> in;
+            uint16_t from = 0;
+            if (!fake.receive(in, from, 10)) continue;
+            plat::wire::datagram d;
+            if (!wire::decode(in.data(), in.size(), d)) continue;
+            if (d.kind == wire::ENUM_QUERY) {
+                std::vector<uint8_t> b = datagram(wire::ENUM_REPLY, 0, {}, 0);
+                wire::writer w(b);
+                w.u32(d.nonce);
+                wire::session_record s;
+                s.instance = instance;
+                s.max_players = 4;
+                s.current_players = 1;
+                s.name = "later";
+                w.session(s);
+                w.u16(0);
+                fake.send_to(from, b);
+            } else if (d.kind == wire::JOIN_REQUEST) {
+                std::vector<uint8_t> b = datagram(wire::JOIN_REPLY, 0x10000, instance, 77);
+                b[4] = wire::VERSION + 1;
+                b.resize(b.size() + 40, 0);
+                fake.send_to(from, b);
+                return;
+            }
+        }
+    });
+    auto joiner = plat::net_service::create(plat::NET_PROVIDER_LAN);
+    std::vector<plat::net_session_desc> found;
+    ASSERT_EQ(joiner->enum_sessions(VERSION_APP, found), plat::NET_OK);
+    ASSERT_EQ(found.size(), 1u);
+    ASSERT_EQ(joiner->open_join(found[0].instance, nullptr), plat::NET_OK);
+    uint32_t id = 0;
+    const uint32_t started = plat::now_ms();
+    EXPECT_EQ(joiner->create_player("new", 0, &id), plat::NET_BADVERSION);
+    EXPECT_LT(plat::now_ms() - started, 2000u) << "refused at the answer, not at the time-out";
+    EXPECT_EQ(id, 0u);
+    stand_in.join();
+    setenv("MARRO_NET_PORT_BASE", std::to_string(base).c_str(), 1);
+}
+
+TEST_F(versions, the_enumeration_answer_carries_no_token_and_the_join_answer_does) {
+    auto h = host_session(VERSION_APP, "versions", 4);
+    ASSERT_NE(h, nullptr);
+    plat::net_session_desc desc;
+    ASSERT_EQ(h->get_session_desc(desc), plat::NET_OK);
+    raw_socket asker;
+    std::vector<uint8_t> q = datagram(wire::ENUM_QUERY, 0, {}, 0);
+    wire::writer w(q);
+    w.guid(VERSION_APP);
+    w.u32(5);
+    asker.send_to(h->port(), q);
+    std::vector<uint8_t> in;
+    uint16_t from = 0;
+    ASSERT_TRUE(asker.receive(in, from, 2000));
+    wire::datagram d;
+    ASSERT_TRUE(wire::decode(in.data(), in.size(), d));
+    ASSERT_EQ(d.kind, wire::ENUM_REPLY);
+    EXPECT_EQ(d.token, 0u) << "the host's token went to a stranger";
+    ASSERT_EQ(d.players.size(), 1u);
+    EXPECT_EQ(d.players[0].token, 0u);
+
+    raw_member m;
+    ASSERT_EQ(m.join(h->port(), desc.instance, VERSION_APP), plat::NET_OK);
+    EXPECT_NE(m.token, 0u);
+    EXPECT_NE(m.player(h->own_id()).token, 0u) << "a member learns the host's token";
+    EXPECT_NE(m.player(h->own_id()).token, m.token);
+}
+
+}  // namespace net_versions
