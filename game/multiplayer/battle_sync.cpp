@@ -15,6 +15,7 @@
 #include "game/model/scenario.h"
 #include "game/multiplayer/game_protocol.h"
 #include "game/multiplayer/setup_state.h"
+#include "game/multiplayer/unit_sync_detail.h"
 #include "game/shell/front_end.h"
 #include "game/battle/game_fonts.h"
 #include "game/battle/harness.h"
@@ -27,8 +28,8 @@
 
 int32_t largest_player_lag = 0;
 int32_t battle_over_seen = 0;
-int32_t end_exchange_index = -1;
-int32_t end_exchange_received = 0;
+int32_t end_phase = 0;
+uint32_t end_tallies_dealt = 0;
 int32_t end_synced = 0;
 
 namespace {
@@ -109,6 +110,7 @@ std::string custom_names_in_battle() {
 /// What the machines agreed at the end, for the harness dump: the agreed state, the
 /// verdict the report gives and the largest lag seen.
 void note_agreed_end() {
+    harness_note("mp_end", "agreed");
     char hash[32];
     std::snprintf(hash, sizeof hash, "%016" PRIx64, agreed_state_hash());
     harness_note("mp_agreed", hash);
@@ -147,8 +149,10 @@ bool network_wait::must_stop() {
         reason = 2;
         return true;
     }
-    if (!is_host && host_player_id != 0) {
-        const int32_t h = player_index_of(host_player_id);
+    // The session names the new host as soon as the old one is gone: only a host that is
+    // still gone then ends the wait.
+    if (!is_host && current_host_id() != 0) {
+        const int32_t h = current_host_index();
         if (h < 0 || (player_table[h].flags & PLAYER_DROPPED)) {
             reason = 3;
             return true;
@@ -251,14 +255,128 @@ int32_t network_pass() {
     return 0;
 }
 
+namespace {
+
+/// Why the end handshake ended (the dump's mp_end line): agreed, or why not.
+const char* end_outcome(int32_t reason) {
+    switch (reason) {
+    case 1: return "left";
+    case 2: return "session lost";
+    case 3: return "host gone";
+    case 4: return "timed out";
+    case 5: return "alone";
+    default: return "not agreed";
+    }
+}
+
+/// The end that was not agreed: the players are told so, and the report that follows is
+/// this machine's own.
+void note_failed_end(int32_t reason) {
+    mp_trace("end not agreed: %s", end_outcome(reason));
+    post_message_line(vorlak::label_text(LABEL_END_NOT_AGREED));
+    // The report follows at once: the line is shown over the battle first, on a strip of its
+    // own across the screen, long enough to be read.
+    if (battle_screen != nullptr) {
+        const int32_t top = menu_bar_shown ? 18 : 0;
+        battle_screen->fill_rect_xywh(0, scale_from_320(top), scale_from_320(320), scale_from_320(9), 255);
+        draw_design_text(*battle_screen, 9, vorlak::label_text(LABEL_END_NOT_AGREED), 160, top + 1, 0, false, true);
+        present_screen();
+        wait_hundredths(200, 1);
+    }
+    harness_note("mp_end", end_outcome(reason));
+    checkpoint("network_end_failed");
+}
+
+bool player_dropped(int32_t i) { return (player_table[i].flags & PLAYER_DROPPED) != 0; }
+
+}  // namespace
+
+namespace {
+
+/// One step of the end handshake in whichever part this machine plays when it comes (a
+/// client may become the host meanwhile): the host sends the step's data and asks; a client
+/// waits, doing `idle`, until `ready` and answers. Ends early when `skip` holds. False when
+/// the wait had to end, and why in `reason`.
+template <typename Send, typename Ready, typename Idle, typename Skip>
+bool end_step(int32_t step, int32_t& reason, Send send, Ready ready, Idle idle, Skip skip) {
+    network_wait w;
+    barrier_mask = 0;
+    while (!skip()) {
+        if (is_host) {
+            send();
+            if (sync_step(step)) return true;
+        } else if (ready()) {
+            if (sync_step(step)) return true;
+            if (!is_host) {
+                reason = w.must_stop() ? w.reason : 4;
+                return false;
+            }
+        } else {
+            idle();
+            pump_network_wait();
+            drain_game_messages();
+            plat::sleep_ms(5);
+        }
+        if (w.must_stop()) {
+            reason = w.reason;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int32_t run_end_handshake(int32_t& reason) {
+    reason = 0;
+    forget_barrier_answers();
+    end_tallies_dealt = 0;
+    end_phase = 1;
+    // The own tally first: a deal of it by the host, which may come as soon as the first
+    // barrier is answered, must not be overwritten afterwards.
+    if (local_player_index >= 0 && local_player_index < MAX_PLAYERS)
+        std::memcpy(player_table[local_player_index].tally, battle_tally, sizeof battle_tally);
+    // Every machine has ended: the host says so until every client has answered step 99; a
+    // client reports its end until it hears it.
+    uint32_t reported_at = plat::now_ms() - END_REPORT_MS;
+    const auto report_end = [&] {
+        if (plat::now_ms() - reported_at < END_REPORT_MS) return;
+        reported_at = plat::now_ms();
+        send_status_with(game_clock, battle_tally, STATUS_END);
+    };
+    if (!end_step(
+            99, reason, [] { send_game_bytes({GM_BATTLE_OVER}, 0, 0); }, [] { return battle_over_seen != 0; },
+            report_end, [] { return false; }))
+        return 0;
+    // The host deals every live player's tally; a player who went meanwhile is not dealt.
+    end_phase = 2;
+    const int32_t n = players_at_start < MAX_PLAYERS ? players_at_start : MAX_PLAYERS;
+    for (int32_t i = 0; i < n; ++i)
+        if (!end_step(
+                90 + i, reason, [i] { send_status_with(i, player_table[i].tally, 0); },
+                [i] { return (end_tallies_dealt & (1u << i)) != 0; }, [] {}, [i] { return player_dropped(i); }))
+            return 0;
+    // Nobody else is left: there was no one to agree with (the others went, or they took
+    // this machine for gone while it stood still).
+    if (n >= 2 && live_other_players_mask() == 0) {
+        reason = 5;
+        return 0;
+    }
+    return 1;
+}
+
 void sync_battle_end() {
     battle_ended = 1;
     battle_end_code = 1;
     barrier_mask = 0;
     // Once per battle: afterwards the players may look on until they leave.
-    if (!session_up() || end_synced) return;
+    if (!(network_mode & 1) || end_synced) return;
     end_synced = 1;
     checkpoint("network_end");
+    if (!active_link) {
+        note_failed_end(2);
+        return;
+    }
     mp_trace("end: host %d ended %d code %d over_seen %d", is_host, battle_ended, battle_end_code, battle_over_seen);
     // Before the end barrier every machine makes sure its units have arrived, and the host
     // that the place owners have.
@@ -273,51 +391,17 @@ void sync_battle_end() {
                 put32(b, 8, static_cast<uint32_t>(owner > 1 ? -1 : static_cast<int32_t>(owner)));
                 send_game_bytes(b, 0, vorlak::SEND_GUARANTEED);
             }
-    if (!is_host) {
-        network_wait w;
-        uint32_t sent_at = plat::now_ms() - 1000;
-        while (!battle_over_seen && !w.must_stop()) {
-            if (plat::now_ms() - sent_at >= 1000) {
-                sent_at = plat::now_ms();
-                send_status_with(game_clock, battle_tally, STATUS_END);
-            }
-            pump_network_wait();
-            drain_game_messages();
-            plat::sleep_ms(5);
-        }
-        barrier_mask = 0;
-        sync_step(99);
-    } else {
-        network_wait w;
-        do {
-            send_game_bytes({GM_BATTLE_OVER}, 0, 0);
-            barrier_mask = 0;
-        } while (!sync_step(99) && !w.must_stop());
+    int32_t reason = 0;
+    const uint32_t began = plat::now_ms();
+    const int32_t agreed = run_end_handshake(reason);
+    end_phase = 0;
+    // How long the machines took to agree, for the harness: a barrier that waits for its
+    // time-out shows here.
+    harness_note("mp_end_ms", std::to_string(plat::now_ms() - began));
+    if (!agreed) {
+        note_failed_end(reason);
+        return;
     }
-    if (local_player_index >= 0 && local_player_index < MAX_PLAYERS)
-        std::memcpy(player_table[local_player_index].tally, battle_tally, sizeof battle_tally);
-    const int32_t n = players_at_start < MAX_PLAYERS ? players_at_start : MAX_PLAYERS;
-    for (int32_t i = 0; i < n; ++i) {
-        if (player_table[i].flags & PLAYER_DROPPED) continue;
-        barrier_mask = 0;
-        end_exchange_index = i;
-        end_exchange_received = 0;
-        network_wait w;
-        if (is_host) {
-            do {
-                send_status_with(i, player_table[i].tally, 0);
-                barrier_mask = 0;
-            } while (!sync_step(90 + i) && !w.must_stop());
-        } else {
-            while (!end_exchange_received && !w.must_stop()) {
-                pump_network_wait();
-                drain_game_messages();
-                plat::sleep_ms(5);
-            }
-            sync_step(90 + i);
-        }
-    }
-    end_exchange_index = -1;
     mp_trace("end agreed");
     note_agreed_end();
     checkpoint("network_end_agreed");

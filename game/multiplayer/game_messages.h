@@ -40,11 +40,20 @@ constexpr int SETUP_TEXT_BYTES = 64;
 constexpr int MESSAGE_NAME_COUNT = 32;
 constexpr int MESSAGE_NAME_BYTES = 18;
 
+/// The latest minute a battle may start or end at, counted from the midnight before its
+/// first day (a battle may run past midnight), and the largest clock a peer may name: the
+/// end plus the hour a deadline may be carried past it. Both keep minutes x 32 far from overflow.
+constexpr int32_t MAX_BATTLE_MINUTE = 2 * 24 * 60;
+constexpr int32_t MAX_BATTLE_TICK = (MAX_BATTLE_MINUTE + 60) * TICKS_PER_MINUTE;
+/// The scenario numbers a set-up may name: -2 a saved network game, -1 a random battle.
+constexpr int32_t MIN_SETUP_SCENARIO = -2, MAX_SETUP_SCENARIO = 99;
+
 constexpr uint32_t STATUS_END = 1;
 constexpr uint32_t STATUS_EXTEND_DEADLINE = 2;
 constexpr uint32_t STATUS_SET_CLOCK = 4;
 constexpr uint32_t STATUS_PLACES_TO_SIDE0 = 8;
 constexpr uint32_t STATUS_PLACES_TO_SIDE1 = 16;
+constexpr uint32_t STATUS_KNOWN_FLAGS = 31;
 
 /// Refusal of a message whose type must come from the session's host but did not.
 constexpr vorlak::result NOT_FROM_HOST = vorlak::ID_NOT_FOUND;
@@ -78,8 +87,8 @@ struct setup_state_msg {
     uint8_t scenario_variant = 0;
     char title[SETUP_TEXT_BYTES] = {};
     char description[SETUP_TEXT_BYTES] = {};
-    int32_t start[4] = {};                   ///< minute of the day, day, month, year
-    int32_t end[4] = {};
+    int32_t start[4] = {0, 1, 1, 1};         ///< minute of the day, day, month, year
+    int32_t end[4] = {0, 1, 1, 1};
     int32_t pending_arrivals[4] = {};
     int32_t custom_name_count = 0;
     int32_t objective_count = 0;
@@ -143,7 +152,11 @@ std::vector<uint8_t> encode_game_message(const game_message& message);
 /// a text lacks its terminating zero, an owner byte is not 0, 1 or 255, or when a type
 /// that only the host sends (new host, place owner, the host's setup state, whole unit,
 /// kick, battle over, scenario blocks, objectives, unit names) comes from anyone else.
-/// The new-host message must also name its sender. Difficulties beyond 3 are clamped, and
-/// the setup state's custom-name and objective counts to 0..32 and 0..20.
+/// The new-host message must also name its sender. Every clock and deadline must lie in
+/// 0..MAX_BATTLE_TICK and a status may carry no flag beyond STATUS_KNOWN_FLAGS; the host's
+/// set-up state must give start and end minutes in 0..MAX_BATTLE_MINUTE, days 1..31, months
+/// 1..12, years 1..9999, arrivals 0..200, a scenario number in MIN..MAX_SETUP_SCENARIO and a
+/// variant below 8. Difficulties beyond 3 are clamped, and the setup state's custom-name and
+/// objective counts to 0..32 and 0..20.
 vorlak::result decode_game_message(const uint8_t* data, size_t size, const message_source& from,
                                    game_message& out);

@@ -16,6 +16,9 @@ namespace {
 
 constexpr size_t UNIT_HEAD_KIND = 8;
 constexpr size_t UNIT_HEAD_OWNER = 16;
+constexpr size_t UNIT_HEAD_LINK = 22;
+constexpr size_t UNIT_HEAD_MEN = 24;
+constexpr size_t UNIT_HEAD_LINE = 26;
 constexpr size_t UNIT_NAME_AT = 65;
 constexpr size_t UNIT_NAME_BYTES = 17;
 constexpr size_t PLACE_NAME_AT = 8;
@@ -29,11 +32,27 @@ bool place_ok(int32_t place) { return place >= 0 && place < PLACE_COUNT; }
 // A side byte that may also say "none" (255): place owners, waiting scenario lines.
 bool owner_byte_ok(uint8_t owner) { return owner < SIDE_COUNT || owner == NO_OWNER; }
 bool has_zero(const uint8_t* p, size_t n) { return std::memchr(p, 0, n) != nullptr; }
+bool clock_ok(int32_t clock) { return clock >= 0 && clock <= MAX_BATTLE_TICK; }
 
-// The unit head's kind picks the unit's behaviour and its owner indexes the player table.
+/// A start or end of the set-up state: minute, day, month, year. The client multiplies the
+/// minute by the ticks of a minute and names the day and month: all must be in range.
+bool battle_time_ok(const int32_t (&t)[4]) {
+    return t[0] >= 0 && t[0] <= MAX_BATTLE_MINUTE && t[1] >= 1 && t[1] <= 31 && t[2] >= 1 && t[2] <= 12 && t[3] >= 1 &&
+           t[3] <= 9999;
+}
+
+// The unit head's kind picks the unit's behaviour, its owner indexes the player table, the
+// word at 22 a command (commanders) or an enemy slot (others), the word at 26 a line of the
+// order of battle, and the men count the figures moved with the unit.
 bool unit_head_ok(const uint8_t* head) {
-    uint8_t kind = head[UNIT_HEAD_KIND];
-    return (kind <= UNIT_CAVALRY || kind == UNIT_NONE) && head[UNIT_HEAD_OWNER] < MESSAGE_PLAYERS;
+    const uint8_t kind = head[UNIT_HEAD_KIND];
+    if (!(kind <= UNIT_CAVALRY || kind == UNIT_NONE) || head[UNIT_HEAD_OWNER] >= MESSAGE_PLAYERS) return false;
+    if (kind == UNIT_NONE) return true;  // an emptied slot: nothing of it is used
+    const int16_t linked = get_i16(head + UNIT_HEAD_LINK);
+    const int16_t men = get_i16(head + UNIT_HEAD_MEN);
+    const int16_t line = get_i16(head + UNIT_HEAD_LINE);
+    const int32_t links = kind == UNIT_COMMANDER ? COMMANDS_PER_SIDE : UNITS_PER_SIDE;
+    return linked >= -1 && linked < links && men >= 0 && line >= -1 && line < OOB_LINE_COUNT;
 }
 
 bool place_bytes_ok(const uint8_t* p) {
@@ -45,7 +64,7 @@ result unit_header(const uint8_t* d, uint8_t& side, int16_t& slot, int32_t& cloc
     side = d[1];
     slot = get_i16(d + 2);
     clock = get_i32(d + 4);
-    return side_ok(side) && slot_ok(slot) ? OK : INVALID_PARAM;
+    return side_ok(side) && slot_ok(slot) && clock_ok(clock) ? OK : INVALID_PARAM;
 }
 
 result decode_setup(const uint8_t* d, size_t size, const message_source& from, setup_state_msg& m) {
@@ -67,7 +86,11 @@ result decode_setup(const uint8_t* d, size_t size, const message_source& from, s
         m.start[i] = get_i32(d + 144 + 4 * i);
         m.end[i] = get_i32(d + 160 + 4 * i);
         m.pending_arrivals[i] = get_i32(d + 176 + 4 * i);
+        if (m.pending_arrivals[i] < 0 || m.pending_arrivals[i] > SCENARIO_ENTRY_COUNT) return INVALID_PARAM;
     }
+    if (!battle_time_ok(m.start) || !battle_time_ok(m.end)) return INVALID_PARAM;
+    if (m.scenario_number < MIN_SETUP_SCENARIO || m.scenario_number > MAX_SETUP_SCENARIO) return INVALID_PARAM;
+    if (m.scenario_variant >= 8) return INVALID_PARAM;
     // Both counts bound loops over fixed tables on the client: clamped to the tables.
     m.custom_name_count = std::clamp(get_i32(d + 192), 0, MESSAGE_NAME_COUNT);
     m.objective_count = std::clamp(get_i32(d + 196), 0, OBJECTIVE_MESSAGE_COUNT);
@@ -127,7 +150,7 @@ result decode_into(const uint8_t* d, size_t size, const message_source& from, ga
         return OK;
     }
     case GM_GAME_TIME:
-        if (size < 8) return INVALID_PARAM;
+        if (size < 8 || !clock_ok(get_i32(d + 4))) return INVALID_PARAM;
         out = game_time_msg{get_i32(d + 4)};
         return OK;
     case GM_SETUP_STATE: {
@@ -147,6 +170,7 @@ result decode_into(const uint8_t* d, size_t size, const message_source& from, ga
         m.deadline = get_i32(d + 8);
         read_battle_tally(d + 12, BATTLE_TALLY_BYTES, m.tally);
         m.flags = get_u32(d + 212);
+        if (!clock_ok(m.clock) || !clock_ok(m.deadline) || (m.flags & ~STATUS_KNOWN_FLAGS) != 0) return INVALID_PARAM;
         out = m;
         return OK;
     }

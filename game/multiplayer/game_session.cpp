@@ -56,6 +56,7 @@ void game_session::on_player_joined(const char* name, uint32_t player) {
 
 void game_session::on_player_left(const char* name, uint32_t player) {
     if (remove_game_player(player, host_player_id, own_player_id) < 0) return;
+    mp_trace("player %u left", player);
     post_player_line(name, 182);
     checkpoint("player_left");
 }
@@ -65,7 +66,11 @@ void game_session::on_session_lost() { lost = true; }
 void game_session::on_became_host() {
     is_host = 1;
     session_host = 1;
+    // Both the session's record of the host and the game's: the game's tells the messages
+    // this machine sends where the host is.
     host_player_id = own_player_id;
+    ::host_player_id = own_player_id;
+    mp_trace("became the host");
     send_new_host(own_player_id);
 }
 

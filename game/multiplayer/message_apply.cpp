@@ -9,6 +9,7 @@
 #include "game/multiplayer/game_protocol.h"
 #include "game/multiplayer/setup_state.h"
 #include "game/multiplayer/unit_sync_detail.h"
+#include "game/shell/input_record.h"
 #include "vorlak/core/labels.h"
 #include "vorlak/core/text_params.h"
 
@@ -31,8 +32,12 @@ void announce_place(const place_record& p, int32_t old_owner, int32_t owner) {
     announce_at_unit(p.x, p.y);
     play_sound(owner == player_side ? SOUND_GOOD_WORK : SOUND_WELL_GET_IT_BACK, 100, 0, 0, 0);
     play_sound_at_view(p.x, p.y, owner == 0 ? SOUND_HURRAH : SOUND_YEEHAW, pitch, 0);
-    // The sudden-death rule: the first place the player's side takes ends the battle.
-    if (scenario_flags == 2 && owner == player_side) battle_end_code = 1;
+    // The sudden-death rule: the first place the player's side takes ends the battle, once
+    // the cheer has been heard.
+    if (scenario_flags == 2 && owner == player_side) {
+        wait_hundredths(120, 0);
+        battle_end_code = 1;
+    }
 }
 
 void apply(const objective_owner_msg& m) {
@@ -44,18 +49,28 @@ void apply(const objective_owner_msg& m) {
 }
 
 void apply(const status_msg& m, int32_t sender, bool from_host) {
-    // In the end exchange the host deals each player's tally, naming him in the clock field.
-    if (end_exchange_index >= 0 && from_host && m.clock == end_exchange_index) {
-        std::memcpy(player_table[end_exchange_index].tally, m.tally, sizeof m.tally);
-        end_exchange_received = 1;
+    if (end_phase != 0) {
+        // In the end exchange the host deals each player's tally, naming him in the clock
+        // field; a client keeps every deal, whichever player it waits for now. Anything
+        // else is stale: a status sent before the end, or a client's end report repeated.
+        const int32_t players = players_at_start < MAX_PLAYERS ? players_at_start : MAX_PLAYERS;
+        if (!is_host && from_host && m.clock >= 0 && m.clock < players) {
+            std::memcpy(player_table[m.clock].tally, m.tally, sizeof m.tally);
+            end_tallies_dealt |= 1u << m.clock;
+        } else if (is_host && end_phase == 1 && !from_host) {
+            // A client's end report: its final tally, which the host deals out next.
+            note_player_clock(sender, m.clock);
+            std::memcpy(player_table[sender].tally, m.tally, sizeof m.tally);
+        }
         return;
     }
     note_player_clock(sender, m.clock);
     std::memcpy(player_table[sender].tally, m.tally, sizeof m.tally);
     uint32_t flags = m.flags;
-    // The deadline the sender moved to travels in the message: it is taken as it is.
-    if ((flags & STATUS_EXTEND_DEADLINE) && battle_end_code == 0) battle_deadline = m.deadline;
-    if ((flags & STATUS_SET_CLOCK) && battle_end_code == 0) game_clock = m.clock;
+    // The clock and the deadline are the host's to move: it runs the places and deals a
+    // saved game out. The deadline the host moved to travels in the message.
+    if ((flags & STATUS_EXTEND_DEADLINE) && battle_end_code == 0 && from_host) battle_deadline = m.deadline;
+    if ((flags & STATUS_SET_CLOCK) && battle_end_code == 0 && from_host) game_clock = m.clock;
     if (flags & (STATUS_PLACES_TO_SIDE0 | STATUS_PLACES_TO_SIDE1)) {
         const uint8_t side = (flags & STATUS_PLACES_TO_SIDE1) ? 1 : 0;
         for (place_record& p : place_table)
@@ -109,7 +124,10 @@ int32_t apply_game_message(uint32_t sender_id, const uint8_t* data, size_t size)
     if (sender < 0 || data == nullptr || size == 0) return 0;
     message_source from{sender_id, active_link ? active_link->host_id() : host_player_id};
     game_message msg;
-    if (decode_game_message(data, size, from, msg) != vorlak::OK) return 0;
+    if (const vorlak::result r = decode_game_message(data, size, from, msg); r != vorlak::OK) {
+        mp_trace("refused type %u from %d: %d", data[0], sender, static_cast<int>(r));
+        return 0;
+    }
     const uint8_t type = data[0];
     std::visit(
         [&](auto& m) {
@@ -125,15 +143,9 @@ int32_t apply_game_message(uint32_t sender_id, const uint8_t* data, size_t size)
             } else if constexpr (std::is_same_v<T, setup_state_msg>) {
                 apply_setup_state(m, sender);
             } else if constexpr (std::is_same_v<T, barrier_msg>) {
-                // A client counts only its host's barrier; the host its clients' answers.
-                const bool from_host = sender_id == from.host_id;
-                if (m.step == static_cast<uint8_t>(barrier_step) && (is_host ? !from_host : from_host))
-                    barrier_mask = static_cast<uint8_t>(barrier_mask | (1u << sender));
-                // The host repeats a step whose answer it lacks: the client answers it again.
-                else if (!is_host && from_host && last_answered_step >= 0 && m.step == static_cast<uint8_t>(last_answered_step))
-                    send_barrier(m.step, sender_id, 0);
+                take_barrier(m.step, sender_id);
             } else if constexpr (std::is_same_v<T, status_msg>) {
-                apply(m, sender, sender_id == from.host_id);
+                apply(m, sender, from.from_host());
             } else if constexpr (std::is_same_v<T, game_speed_msg>) {
                 game_speed = m.speed;
             } else if constexpr (std::is_same_v<T, chat_msg>) {

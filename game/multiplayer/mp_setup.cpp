@@ -1,4 +1,5 @@
 /** @file mp_setup.cpp The set-up state, the barrier steps, the scenario blocks and the players' sides of a network battle. */
+#include <bitset>
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "game/shell/front_end.h"
 #include "game/battle/game_fonts.h"
 #include "game/battle/main_window.h"
+#include "game/shell/save_game.h"
 #include "plat/clock.h"
 #include "vorlak/core/labels.h"
 #include "vorlak/net/network.h"
@@ -21,7 +23,6 @@ uint32_t scenario_blocks_taken = 0;
 uint32_t unit_names_taken = 0;
 int32_t announced_custom_names = 0;
 int32_t setup_state_seen = 0;
-int32_t last_answered_step = -1;
 
 namespace {
 
@@ -154,6 +155,8 @@ void take_scenario_block(const scenario_block_msg& m) {
         if (e < SCENARIO_ENTRY_COUNT) scenario_unit_list[e] = m.entries[k];
     }
     battle_day = battle_date{scenario_start_day, scenario_start_month, scenario_start_year, scenario_start_minute / 60};
+    // The set-up word a saved game keeps belongs to the client's last game, not this one.
+    saved_session.multiplayer_setup_word = 0;
     scenario_blocks_taken |= 1u << m.block;
 }
 
@@ -190,42 +193,78 @@ void take_unit_names(const unit_names_msg& m) {
     unit_names_taken = 1;
 }
 
+namespace {
+
+std::bitset<256> g_answered_steps;
+
+/// The host's side of a step: its own bit and the dropped players' bits stand; the step is
+/// asked again every BARRIER_REPEAT_MS so that a lost question or answer is repaired at once,
+/// and after BARRIER_LIMIT_MS the caller sends the step's data again. Answers that came in
+/// stay in the mask across the repeats: only the missing players are waited for.
+bool host_barrier(int32_t step) {
+    const int32_t n = players_at_start < MAX_PLAYERS ? players_at_start : MAX_PLAYERS;
+    const uint32_t started = plat::now_ms();
+    uint32_t asked = started - BARRIER_REPEAT_MS;
+    for (;;) {
+        barrier_mask = static_cast<uint8_t>(barrier_mask | (1u << local_player_index));
+        for (int32_t i = 0; i < n; ++i)
+            if (player_table[i].flags & PLAYER_DROPPED) barrier_mask = static_cast<uint8_t>(barrier_mask | (1u << i));
+        if ((barrier_mask & all_players_bits()) == all_players_bits()) return true;
+        const uint32_t now = plat::now_ms();
+        if (now - started >= BARRIER_LIMIT_MS) return false;
+        if (now - asked >= BARRIER_REPEAT_MS) {
+            asked = now;
+            send_barrier(static_cast<uint8_t>(step), 0, 0);
+        }
+        pump_network_wait();
+        drain_game_messages();
+        plat::sleep_ms(5);
+    }
+}
+
+}  // namespace
+
+void forget_barrier_answers() { g_answered_steps.reset(); }
+
+void take_barrier(uint8_t step, uint32_t sender_id) {
+    const int32_t sender = player_index_of(sender_id);
+    if (sender < 0) return;
+    const bool from_host = sender_id == current_host_id();
+    // The host counts its clients' answers; a client only its host's question.
+    if (step == static_cast<uint8_t>(barrier_step) && (is_host ? !from_host : from_host))
+        barrier_mask = static_cast<uint8_t>(barrier_mask | (1u << sender));
+    // The host repeats a step while an answer is missing: every step this client answered
+    // is answered again, whatever step the client waits on now.
+    if (!is_host && from_host && g_answered_steps.test(step)) send_barrier(step, sender_id, 0);
+}
+
 int32_t sync_step(int32_t step) {
     barrier_step = step & 0xFF;
     mp_trace("barrier %d", step);
     draw_progress(step);
     if (!active_link) return 0;
-    if (!is_host) {
-        network_wait w;
-        while ((barrier_mask & 1u) == 0) {
-            if (w.must_stop()) return 0;
-            pump_network_wait();
-            drain_game_messages();
-            plat::sleep_ms(5);
+    bool done = false;
+    network_wait w;
+    while (!is_host) {
+        // The host's bit: after a change of host the new host's index, not the old one's.
+        const int32_t h = current_host_index();
+        if (h >= 0 && ((barrier_mask >> h) & 1u)) {
+            g_answered_steps.set(static_cast<size_t>(step & 0xFF));
+            send_barrier(static_cast<uint8_t>(step), current_host_id(), vorlak::SEND_GUARANTEED);
+            done = true;
+            break;
         }
-        last_answered_step = step & 0xFF;
-        send_barrier(static_cast<uint8_t>(step), host_player_id, vorlak::SEND_GUARANTEED);
-    } else {
-        barrier_mask = static_cast<uint8_t>(barrier_mask | (1u << local_player_index));
-        const int32_t n = players_at_start < MAX_PLAYERS ? players_at_start : MAX_PLAYERS;
-        bool done = false;
-        for (int32_t round = 0; round < 3 && !done; ++round) {
-            send_barrier(static_cast<uint8_t>(step), 0, 0);
-            for (int32_t k = 0; k < 60 && !done; ++k) {
-                for (int32_t i = 0; i < n; ++i)
-                    if (player_table[i].flags & PLAYER_DROPPED) barrier_mask = static_cast<uint8_t>(barrier_mask | (1u << i));
-                pump_network_wait();
-                drain_game_messages();
-                done = (barrier_mask & all_players_bits()) == all_players_bits();
-                if (!done) plat::sleep_ms(20);
-            }
-        }
-        if (!done) {
-            mp_trace("barrier %d failed, mask %u", step, barrier_mask);
-            fill_design_rect(100, 128 + 8 * progress_line(step), 120, 8, 255);
-            present_screen();
-            return 0;
-        }
+        if (w.must_stop()) return 0;
+        pump_network_wait();
+        drain_game_messages();
+        plat::sleep_ms(5);
+    }
+    // A client that became the host while it waited takes the host's part of the step.
+    if (!done && !host_barrier(step)) {
+        mp_trace("barrier %d failed, mask %u", step, barrier_mask);
+        fill_design_rect(100, 128 + 8 * progress_line(step), 120, 8, 255);
+        present_screen();
+        return 0;
     }
     if (step < 100 || step == 99 + objective_count) {
         draw_design_text(main_window, 9, vorlak::label_text(196), 160, 128 + 8 * progress_line(step), 249, false, false);

@@ -67,6 +67,13 @@ int32_t player_index_of(uint32_t id) {
     return -1;
 }
 
+uint32_t current_host_id() {
+    const uint32_t linked = active_link ? active_link->host_id() : 0;
+    return linked != 0 ? linked : host_player_id;
+}
+
+int32_t current_host_index() { return player_index_of(current_host_id()); }
+
 int32_t add_game_player(uint32_t id, uint32_t host_id, uint32_t own_id) {
     // A ninth player has no place in any table: he is ignored.
     if (id == 0 || player_count >= MAX_PLAYERS || player_index_of(id) >= 0) return -1;

@@ -59,6 +59,11 @@ void sort_players_by(uint32_t host_id, uint32_t own_id);
 void sort_players();
 /// Index of a player id in the table, -1 when absent.
 int32_t player_index_of(uint32_t id);
+/// The host as the session knows it now (it follows a change of host at once), else the
+/// one the set-up named; 0 without either.
+uint32_t current_host_id();
+/// The current host's index in the table, -1 when he is not in it.
+int32_t current_host_index();
 
 /// A player joined: added (a ninth is ignored), table ordered, his bit inserted in the
 /// three masks. Returns his index, -1 when ignored.

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/battle/battle_loop.h"
 #include "game/battle/battle_schedule.h"
 #include "game/battle/battle_services.h"
 #include "game/battle/place_control.h"
@@ -106,6 +107,8 @@ int32_t run_setup_screen(game_session* s) {
         }
         draw_setup_lines_and_chat();
         present_screen();
+        // Backspace held talks to every player; let go, the voice stops.
+        if (battle_loop_calls.voice) battle_loop_calls.voice(plat::async_key_down(plat::VK_BACK) ? 2 : 0);
         if (kicked || !active_link || !active_link->connected()) break;
         harness_service();
         if (!no_key_pending()) {
@@ -122,11 +125,12 @@ int32_t run_setup_screen(game_session* s) {
     return 0;
 }
 
-/// Repeats a host step until every player answered; false when the wait had to end.
+/// Repeats a host step until every player answered; false when the wait had to end. The
+/// answers that came in stay across the repeats: only the missing players are waited for.
 template <typename F> bool host_step(int32_t step, F send) {
     network_wait w;
+    barrier_mask = 0;
     for (;;) {
-        barrier_mask = 0;
         send();
         if (sync_step(step)) return true;
         if (w.must_stop()) return false;
@@ -368,7 +372,7 @@ int32_t run_multiplayer_setup(int32_t from_lobby) {
         return 0;
     }
     players_at_start = player_count;
-    last_answered_step = -1;
+    forget_barrier_answers();
     multiplayer_battle_running = 1;
     s->disable_joining();
     for (player_record& p : player_table) p.flags = 0;
@@ -404,7 +408,7 @@ int32_t run_multiplayer_setup(int32_t from_lobby) {
     reset_unit_sync();
     battle_over_seen = 0;
     largest_player_lag = 0;
-    end_exchange_index = -1;
+    end_phase = 0;
     end_synced = 0;
     checkpoint("setup_done");
     return 1;

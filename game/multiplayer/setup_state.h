@@ -16,13 +16,21 @@ extern uint32_t unit_names_taken;
 extern int32_t announced_custom_names;
 /// A client saw the host's "battle over".
 extern int32_t battle_over_seen;
-/// In the end exchange: the player whose tally the host deals now (-1 none), and whether it came.
-extern int32_t end_exchange_index;
-extern int32_t end_exchange_received;
+/// The end handshake on this machine: 0 not running, 1 waiting until every machine has
+/// ended, 2 the host deals every live player's tally. While it runs, statuses other than
+/// the host's deals (and, on the host in phase 1, the clients' end reports) are stale.
+extern int32_t end_phase;
+/// Bit i: the host's deal of player i's tally arrived (a client in the end handshake).
+extern uint32_t end_tallies_dealt;
+/// How often a client reports its end until it hears the host's "battle over".
+constexpr uint32_t END_REPORT_MS = 500;
+/// The label of the line that says the end was not agreed.
+constexpr int32_t LABEL_END_NOT_AGREED = 306;
+/// The end handshake itself: 1 when every live player's part completed with at least one
+/// other player there; else 0 and why (1 Esc, 2 session lost, 3 host gone, 4 time, 5 alone).
+int32_t run_end_handshake(int32_t& reason);
 /// The end handshake of this battle has run.
 extern int32_t end_synced;
-/// The last step this client answered (-1 none): a repeat of it from the host is answered again.
-extern int32_t last_answered_step;
 /// A client has the host's set-up state (the scenario is chosen).
 extern int32_t setup_state_seen;
 
@@ -46,8 +54,18 @@ void take_unit_names(const unit_names_msg& m);
 /// Empties the custom unit names (a client whose host announced none).
 void clear_custom_unit_names();
 
-/// One barrier step: 1 when every player answered, 0 on failure (a client: its wait ended).
+/// One barrier step: 1 when every player answered, 0 on failure (a client: its wait ended;
+/// the host: an answer is still missing after BARRIER_LIMIT_MS, and the caller sends the
+/// step's data again). Answers already in `barrier_mask` count: callers clear it once per step.
 int32_t sync_step(int32_t step);
+/// How often the host asks a step again, and how long it asks before its caller resends.
+constexpr uint32_t BARRIER_REPEAT_MS = 150;
+constexpr uint32_t BARRIER_LIMIT_MS = 1200;
+/// A barrier message from a player id: the host's question on a client (answered again when
+/// the client answered that step before), a client's answer on the host.
+void take_barrier(uint8_t step, uint32_t sender_id);
+/// Forgets the steps this client answered (a new set-up or a new end handshake).
+void forget_barrier_answers();
 /// Host: the computer plays a side without players; a saved network game is dealt out.
 void assign_sides_to_players();
 /// Fills player_table from the masks and the session's names; first player of each side.

@@ -12,6 +12,7 @@
 #include "game/model/random_battle.h"
 #include "game/model/scenario.h"
 #include "game/battle/input_record.h"
+#include "game/battle/harness.h"
 #include "game/shell/save_dialogs.h"
 #include "game/shell/save_game.h"
 #include "game/shell/screen_hooks.h"
@@ -33,10 +34,23 @@ void run_campaign_script_for_next() {
 
 void save_network_campaign() {
     save_game_dialog(SAVE_TYPE_QUIT);
+    // The ended battle as it stands: whatever goes wrong below, the report goes on with it.
+    const snapshot_ptr ended = capture_game();
+    const auto back_to_the_ended_battle = [&] {
+        commit_game(*ended);
+        battle_end_code = 1;
+        battle_ended = 1;
+        network_mode = 1;
+    };
     run_campaign_script_for_next();
     if (scenario_number == -1 || scenario_number >= 90) return;
     reset_battle_tables();
-    if (read_scenario_by_number(scenario_number, 0) != 1) return;
+    if (read_scenario_by_number(scenario_number, 0) != 1) {
+        // The next battle cannot be read: nothing of it is offered, nothing of this one lost.
+        harness_note("campaign_save", "next scenario unreadable");
+        back_to_the_ended_battle();
+        return;
+    }
     view_request = {-1, -1};
     zoom_level = 7;
     view_direction = -1;
@@ -54,7 +68,11 @@ void save_network_campaign() {
     update_battle_events();
     spread_opposing_units();
     save_game_dialog(-1);
-    load_game_dialog(SAVE_TYPE_QUIT);
+    // "quit.sav" holds the ended battle; should it not load back, the copy kept above does.
+    if (load_game_dialog(SAVE_TYPE_QUIT) != 0) {
+        harness_note("campaign_save", "quit.sav did not load back");
+        commit_game(*ended);
+    }
     battle_end_code = 1;
     battle_ended = 1;
     network_mode = 1;

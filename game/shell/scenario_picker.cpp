@@ -1,7 +1,9 @@
 /** @file scenario_picker.cpp The picker's flow: list positions, the steps from the list to a loaded battle, and loading a chosen scenario. */
 #include "game/shell/scenario_picker.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "game/battle/battle_services.h"
 #include "game/model/battle_tables.h"
@@ -114,11 +116,18 @@ int32_t pick_scenario(int32_t scenario, int32_t side, int32_t level, int32_t dir
             continue;
         }
         if (picker_selection == PICKER_SAVED_GAME_ROW) {
+            // The saved game brings its own waiting lines; a load the player cancels, or a
+            // file that is refused, leaves the list and the battle as they were.
+            static scenario_unit_entry kept[SCENARIO_ENTRY_COUNT];
+            std::copy(std::begin(scenario_unit_list), std::end(scenario_unit_list), kept);
             for (scenario_unit_entry& e : scenario_unit_list) {
                 e = scenario_unit_entry{};
                 e.side = e.initial_side = 255;
             }
-            load_game_dialog(-1);
+            if (load_game_dialog(-1) != 0) {
+                std::copy(std::begin(kept), std::end(kept), scenario_unit_list);
+                continue;
+            }
             scenario_number = -2;
             return 1;
         }

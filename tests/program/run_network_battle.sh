@@ -40,21 +40,32 @@ for i in $(seq 0 $((players - 1))); do
 done
 wait_games
 
+seen_index=()
 for i in $(seq 0 $((players - 1))); do
   d="$work/p$i"
   passed "$d" setup_done battle_started network_end_agreed shutdown
-  [ "$(value "$d" mp_local)" = "$i" ] || fail "player $i has index $(value "$d" mp_local)"
+  # Indices follow the order the host took the joins in: under faults a later process may
+  # be taken first. Every index must be held by exactly one player.
+  local_index=$(value "$d" mp_local)
+  if [ -z "$faults" ]; then
+    [ "$local_index" = "$i" ] || fail "player $i has index $local_index"
+  else
+    { [ "$local_index" -ge 0 ] && [ "$local_index" -lt "$players" ]; } || fail "player $i has index $local_index"
+    ! printf "%s\n" "${seen_index[@]:-}" | grep -qx "$local_index" || fail "index $local_index is held twice"
+    seen_index+=("$local_index")
+  fi
   [ "$(value "$d" mp_players)" = "$players" ] || fail "player $i counts $(value "$d" mp_players) players"
   lag=$(value "$d" mp_lag)
   [ "$lag" -le 3 ] || fail "player $i was $lag ticks ahead of another"
-  same_values "$d" "$work/p0" mp_agreed mp_winner mp_level mp_points
+  [ "$(value "$d" mp_end)" = agreed ] || fail "player $i ended as '$(value "$d" mp_end)'"
+  same_values "$d" "$work/p0" mp_agreed_parts mp_agreed mp_winner mp_level mp_points
   [ "$(value "$d" mp_custom_names)" = "131=Sorrel Greys:Sorrel Greys;111=Thistle Rifles:Thistle Rifles" ] ||
     fail "player $i holds the custom names $(value "$d" mp_custom_names)"
-  cp "$d/dump.txt" "$out/net_${players}_p${i}${faults:+_faults}.txt"
+  cp "$d/dump.txt" "$out/net_${players}_p${i}${faults:+_faults_${faults##*=}}.txt"
 done
 # The chat line goes unacknowledged: under loss it may not arrive.
 if [ -z "$faults" ]; then
   value "$work/p0" mp_last_chat | grep -q "Player 1.* hold$" || fail "player 0 did not hear player 1: $(value "$work/p0" mp_last_chat)"
 fi
-cp "$work/p1/chat.bmp" "$out/net_${players}_chat${faults:+_faults}.bmp" || fail "player 1's chat line was not seen"
+cp "$work/p1/chat.bmp" "$out/net_${players}_chat${faults:+_faults_${faults##*=}}.bmp" || fail "player 1's chat line was not seen"
 echo "network battle of $players agreed: $(value "$work/p0" mp_agreed) winner $(value "$work/p0" mp_winner) points $(value "$work/p0" mp_points)"

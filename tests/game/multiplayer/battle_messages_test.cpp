@@ -102,14 +102,18 @@ TEST(BattleMessages, BarrierCountsOnlyTheRightStepFromTheRightPlayer) {
     f.deliver(0, {GM_BARRIER, 104});
     EXPECT_EQ(barrier_mask, 1);
     // The host repeats the step before: its answer went missing, so it is given again.
-    last_answered_step = 103;
+    forget_barrier_answers();
+    barrier_mask = 0;
+    fake_session::inbox.push_back({0x10000, {GM_BARRIER, 103}});
+    ASSERT_EQ(sync_step(103), 1);
+    barrier_step = 104;
     f.take_sent();
     f.deliver(0, {GM_BARRIER, 103});
     auto sent = f.take_sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].bytes, (std::vector<uint8_t>{GM_BARRIER, 103}));
     EXPECT_EQ(sent[0].to, 0x10000u);
-    last_answered_step = -1;
+    forget_barrier_answers();
     // On the host, the clients' answers count.
     network_battle_fixture h(3, 0);
     barrier_step = 300 & 0xFF;  // compared as one byte

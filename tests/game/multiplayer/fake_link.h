@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,13 @@ struct fake_session {
     static inline std::deque<std::pair<uint32_t, std::vector<uint8_t>>> inbox;
     static inline uint32_t host = 0x10000, own = 0x10000;
     static inline std::vector<uint8_t> current;
+    /// When set, sees every send after it is recorded: the peers' answers a test plays.
+    static inline std::function<void(const sent_message&)> on_send;
 
     static uint32_t send(const void* d, int32_t n, uint32_t to, uint32_t flags) {
         const uint8_t* p = static_cast<const uint8_t*>(d);
         sent.push_back({std::vector<uint8_t>(p, p + n), to, flags});
+        if (on_send) on_send(sent.back());
         return 1;
     }
     static const uint8_t* receive(uint32_t* from, int32_t* size) {
@@ -53,6 +57,7 @@ struct network_battle_fixture {
     network_battle_fixture(int32_t players, int32_t local) {
         fake_session::sent.clear();
         fake_session::inbox.clear();
+        fake_session::on_send = nullptr;
         fake_session::host = 0x10000;
         fake_session::own = 0x10000 + static_cast<uint32_t>(local);
         clear_game_players();
@@ -75,9 +80,10 @@ struct network_battle_fixture {
         game_clock = 1000;
         battle_end_code = 0;
         battle_ended = 0;
-        end_exchange_index = -1;
+        end_phase = 0;
     }
     ~network_battle_fixture() {
+        fake_session::on_send = nullptr;
         active_link = nullptr;
         network_mode = 0;
         clear_game_players();

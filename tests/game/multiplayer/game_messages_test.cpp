@@ -36,7 +36,7 @@ TEST(GameMessages, GoldenBytesOfSmallTypes) {
     unit_update_msg upd;
     upd.side = 1;
     upd.slot = 195;
-    upd.clock = -2;
+    upd.clock = 0x00010203;
     upd.head[0] = 0xAB;
     upd.head[63] = 0xCD;
     bytes upd_want(72, 0);
@@ -44,8 +44,9 @@ TEST(GameMessages, GoldenBytesOfSmallTypes) {
     upd_want[1] = 1;
     upd_want[2] = 195;
     upd_want[3] = 0;
-    upd_want[4] = upd_want[5] = upd_want[6] = upd_want[7] = 0xFF;
-    upd_want[4] = 0xFE;
+    upd_want[4] = 3;
+    upd_want[5] = 2;
+    upd_want[6] = 1;
     upd_want[8] = 0xAB;
     upd_want[71] = 0xCD;
     unit_update_msg noack = upd;
@@ -58,7 +59,7 @@ TEST(GameMessages, GoldenBytesOfSmallTypes) {
         {objective_owner_msg{181, -1}, {1, 0, 0, 0, 181, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
         {upd, upd_want},
         {noack, noack_want},
-        {game_time_msg{0x01020304}, {3, 0, 0, 0, 4, 3, 2, 1}},
+        {game_time_msg{0x00010203}, {3, 0, 0, 0, 3, 2, 1, 0}},
         {barrier_msg{104}, {5, 104}},
         {game_speed_msg{3}, {7, 0, 0, 0, 3, 0, 0, 0}},
         {kick_msg{}, {10}},
@@ -85,7 +86,7 @@ TEST(GameMessages, GoldenBytesOfSetupState) {
     std::strcpy(s.description, "Dawn");
     s.start[0] = 300;
     s.end[3] = 1863;
-    s.pending_arrivals[1] = -1;
+    s.pending_arrivals[1] = 200;
     s.custom_name_count = 4;
     s.objective_count = 6;
     bytes b = encode_game_message(s);
@@ -100,7 +101,7 @@ TEST(GameMessages, GoldenBytesOfSetupState) {
     EXPECT_EQ(std::memcmp(&b[80], "Dawn\0", 5), 0);
     EXPECT_EQ(bytes(b.begin() + 144, b.begin() + 148), le32(300));
     EXPECT_EQ(bytes(b.begin() + 172, b.begin() + 176), le32(1863));
-    EXPECT_EQ(bytes(b.begin() + 180, b.begin() + 184), le32(0xFFFFFFFF));
+    EXPECT_EQ(bytes(b.begin() + 180, b.begin() + 184), le32(200));
     EXPECT_EQ(bytes(b.begin() + 192, b.begin() + 196), le32(4));
     EXPECT_EQ(bytes(b.begin() + 196, b.begin() + 200), le32(6));
 
@@ -235,6 +236,8 @@ TEST(GameMessages, MalformedMessagesAreRefusedAndChangeNothing) {
     ob.record.owner = NO_OWNER;
     const bytes objective = encode_game_message(ob);
     const bytes setup = encode_game_message(setup_state_msg{});
+    const bytes time = encode_game_message(game_time_msg{0});
+    const bytes status = encode_game_message(status_msg{});
     unit_record_msg ur;
     ur.unit.kind = UNIT_NONE;
     const bytes record = encode_game_message(ur);
@@ -301,6 +304,35 @@ TEST(GameMessages, MalformedMessagesAreRefusedAndChangeNothing) {
         {"objective from client", objective, FROM_CLIENT, NOT_FROM_HOST},
         {"names from client", names, FROM_CLIENT, NOT_FROM_HOST},
         {"no host known", encode_game_message(kick_msg{}), message_source{0, 0}, NOT_FROM_HOST},
+        // Numbers a peer names that this machine multiplies, compares or stores as a clock.
+        {"game time -1", with(time, 4, le32(0xFFFFFFFF)), FROM_CLIENT, vorlak::INVALID_PARAM},
+        {"game time past the last tick", with(time, 4, le32(MAX_BATTLE_TICK + 1)), FROM_CLIENT, vorlak::INVALID_PARAM},
+        {"update clock INT_MIN", with(update, 4, le32(0x80000000)), FROM_HOST, vorlak::INVALID_PARAM},
+        {"record clock -1", with(record, 4, le32(0xFFFFFFFF)), FROM_HOST, vorlak::INVALID_PARAM},
+        {"status clock -1", with(status, 4, le32(0xFFFFFFFF)), FROM_CLIENT, vorlak::INVALID_PARAM},
+        {"status clock INT_MAX", with(status, 4, le32(0x7FFFFFFF)), FROM_HOST, vorlak::INVALID_PARAM},
+        {"status deadline past the last tick", with(status, 8, le32(MAX_BATTLE_TICK + 1)), FROM_HOST, vorlak::INVALID_PARAM},
+        {"status deadline INT_MIN", with(status, 8, le32(0x80000000)), FROM_HOST, vorlak::INVALID_PARAM},
+        {"status flag 32", with(status, 212, le32(32)), FROM_HOST, vorlak::INVALID_PARAM},
+        {"setup start minute INT_MIN", with(setup, 144, le32(0x80000000)), FROM_HOST, vorlak::INVALID_PARAM},
+        {"setup start minute -1", with(setup, 144, le32(0xFFFFFFFF)), FROM_HOST, vorlak::INVALID_PARAM},
+        {"setup end minute 67108864", with(setup, 160, le32(67108864)), FROM_HOST, vorlak::INVALID_PARAM},
+        {"setup end minute past two days", with(setup, 160, le32(MAX_BATTLE_MINUTE + 1)), FROM_HOST, vorlak::INVALID_PARAM},
+        {"setup start day 0", with(setup, 148, le32(0)), FROM_HOST, vorlak::INVALID_PARAM},
+        {"setup end day 32", with(setup, 164, le32(32)), FROM_HOST, vorlak::INVALID_PARAM},
+        {"setup start month 13", with(setup, 152, le32(13)), FROM_HOST, vorlak::INVALID_PARAM},
+        {"setup end month 0", with(setup, 168, le32(0)), FROM_HOST, vorlak::INVALID_PARAM},
+        {"setup end year 0", with(setup, 172, le32(0)), FROM_HOST, vorlak::INVALID_PARAM},
+        {"setup arrivals -1", with(setup, 180, le32(0xFFFFFFFF)), FROM_HOST, vorlak::INVALID_PARAM},
+        {"setup arrivals 201", with(setup, 188, le32(201)), FROM_HOST, vorlak::INVALID_PARAM},
+        {"setup scenario -3", with(setup, 11, {0xFD}), FROM_HOST, vorlak::INVALID_PARAM},
+        {"setup scenario 100", with(setup, 11, {100}), FROM_HOST, vorlak::INVALID_PARAM},
+        {"setup variant 8", with(setup, 12, {8}), FROM_HOST, vorlak::INVALID_PARAM},
+        {"commander's command 40", with(update, 8 + 22, {40, 0}), FROM_HOST, vorlak::INVALID_PARAM},
+        {"regiment's target 200", with(with(update, 8 + 8, {UNIT_INFANTRY}), 8 + 22, {200, 0}), FROM_HOST, vorlak::INVALID_PARAM},
+        {"regiment's target -2", with(with(update, 8 + 8, {UNIT_INFANTRY}), 8 + 22, {0xFE, 0xFF}), FROM_HOST, vorlak::INVALID_PARAM},
+        {"update men -1", with(update, 8 + 24, {0xFF, 0xFF}), FROM_HOST, vorlak::INVALID_PARAM},
+        {"record order-of-battle line 512", with(with(record, 8 + 8, {UNIT_CAVALRY}), 8 + 26, {0, 2}), FROM_HOST, vorlak::INVALID_PARAM},
         {"unknown type 14", {14, 0, 0, 0}, FROM_HOST, UNKNOWN_MESSAGE},
         {"unknown type 30", bytes(1332, 30), FROM_HOST, UNKNOWN_MESSAGE},
         {"unknown type 61", bytes(708, 61), FROM_HOST, UNKNOWN_MESSAGE},
@@ -313,10 +345,36 @@ TEST(GameMessages, MalformedMessagesAreRefusedAndChangeNothing) {
         EXPECT_EQ(std::get<game_time_msg>(out).clock, 1234) << r.what;
     }
     // The unchanged messages themselves are accepted: the rows fail for their one fault.
-    for (const bytes* ok : {&update, &owner, &ack, &chat, &objective, &setup, &record, &names, &block}) {
+    for (const bytes* ok : {&update, &owner, &ack, &chat, &objective, &setup, &record, &names, &block, &time, &status}) {
         game_message out;
         EXPECT_EQ(decode_game_message(ok->data(), ok->size(), FROM_HOST, out), vorlak::OK) << int((*ok)[0]);
     }
+}
+
+// The last values in range are still taken, whole.
+TEST(GameMessages, NumbersAtTheEdgeOfTheirRangeAreAccepted) {
+    setup_state_msg s;
+    s.scenario_number = MIN_SETUP_SCENARIO;
+    s.scenario_variant = 7;
+    const int32_t start[4] = {0, 31, 12, 9999}, end[4] = {MAX_BATTLE_MINUTE, 1, 1, 1};
+    std::memcpy(s.start, start, sizeof start);
+    std::memcpy(s.end, end, sizeof end);
+    s.pending_arrivals[3] = SCENARIO_ENTRY_COUNT;
+    const setup_state_msg back = decoded<setup_state_msg>(encode_game_message(s));
+    EXPECT_EQ(back.end[0], MAX_BATTLE_MINUTE);
+    EXPECT_EQ(back.start[1], 31);
+    EXPECT_EQ(back.pending_arrivals[3], SCENARIO_ENTRY_COUNT);
+    s.scenario_number = MAX_SETUP_SCENARIO;
+    EXPECT_EQ(decoded<setup_state_msg>(encode_game_message(s)).scenario_number, MAX_SETUP_SCENARIO);
+    EXPECT_EQ(decoded<game_time_msg>(encode_game_message(game_time_msg{MAX_BATTLE_TICK}), FROM_CLIENT).clock, MAX_BATTLE_TICK);
+    status_msg st;
+    st.clock = MAX_BATTLE_TICK;
+    st.deadline = MAX_BATTLE_TICK;
+    st.flags = STATUS_KNOWN_FLAGS;
+    EXPECT_EQ(decoded<status_msg>(encode_game_message(st)).deadline, MAX_BATTLE_TICK);
+    unit_update_msg u;
+    u.clock = MAX_BATTLE_TICK;
+    EXPECT_EQ(decoded<unit_update_msg>(encode_game_message(u)).clock, MAX_BATTLE_TICK);
 }
 
 TEST(GameMessages, LongerMessagesAreReadUpToTheirSize) {

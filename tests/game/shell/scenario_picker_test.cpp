@@ -275,6 +275,44 @@ TEST_F(picker, unusable_choices_say_so_and_stay_on_the_list) {
     EXPECT_EQ(difficulty, 3);
 }
 
+// In a network game the list offers a saved game. A load the player cancels, or a file that
+// is refused, keeps the picker open and the battle as it was; a load that succeeds is the
+// saved network game.
+TEST_F(picker, the_saved_game_row_changes_nothing_unless_a_game_was_loaded) {
+    struct row {
+        const char* what;
+        int load_result;
+        int32_t picked, scenario, lists;
+    } rows[] = {
+        {"cancelled or refused", 1, 0, 4, 2},
+        {"loaded", 0, 1, -2, 1},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        network_mode = 1;
+        scenario_number = 4;
+        const std::string before(reinterpret_cast<const char*>(scenario_unit_list), sizeof scenario_unit_list);
+        ASSERT_NE(scenario_unit_list[0].id, -1);
+        recorder.log.load_game_choice = r.load_result;
+        int32_t lists = 0;
+        set_script({[&] {
+                        ++lists;
+                        choose_row(PICKER_SAVED_GAME_ROW);
+                    },
+                    [&] {
+                        ++lists;
+                        if (picker_screen::active()) picker_screen::active()->end_with(PICKER_KEY_ESCAPE);
+                    }});
+        EXPECT_EQ(pick_scenario(-1, 0, 2, 0), r.picked);
+        EXPECT_EQ(scenario_number, r.scenario);
+        EXPECT_EQ(lists, r.lists);
+        if (r.load_result != 0) {
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(scenario_unit_list), sizeof scenario_unit_list), before);
+        }
+        network_mode = 0;
+    }
+}
+
 TEST_F(picker, the_side_screen_decides_except_for_scenario_22) {
     write_scenario(22, "The Lone Stand");
     struct row {
