@@ -9,7 +9,7 @@
 #include "game/multiplayer/game_protocol.h"
 #include "game/multiplayer/setup_state.h"
 #include "game/multiplayer/unit_sync_detail.h"
-#include "game/shell/input_record.h"
+#include "game/battle/input_record.h"
 #include "vorlak/core/labels.h"
 #include "vorlak/core/text_params.h"
 

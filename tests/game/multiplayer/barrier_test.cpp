@@ -5,7 +5,7 @@
 #include <set>
 
 #include "fake_link.h"
-#include "game/shell/harness.h"
+#include "game/battle/harness.h"
 #include "plat/clock.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "game/battle/popup_menu.h"
 #include "game/battle/screen_layout.h"
 #include "game/battle/view_state.h"
-#include "game/shell/harness.h"
+#include "game/battle/harness.h"
 #include "game/shell/program_fixture.h"
 #include "support/screen_png.h"
 #include "vorlak/graphics/palette.h"
