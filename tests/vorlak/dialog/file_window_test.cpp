@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "png_shot.h"
 #include "text_dialog_fixture.h"
 #include "vorlak/core/text_params.h"
 #include "vorlak/dialog/file_window.h"
@@ -280,6 +281,11 @@ TEST_F(file_windows, the_folder_walk_between_two_long_folders_keeps_the_bar_true
             else
                 bar->on_char(0, int32_t(plat::VK_END));
             pump();
+            // The window as the player sees it at the far end, for a person to look at.
+            const plat::point o = plat::client_to_screen(fw.hwnd(), {0, 0});
+            write_screen_png(std::string(MARRO_BINARY_DIR) + "/file_window_walk_" + (g.vertical ? "v" : "h") +
+                                 std::to_string(seen.size()) + ".png",
+                             o.x, o.y, 600, 440);
             const int32_t n = list.item_count();
             seen.push_back({n, list.rows, bar->maximum(), bar->position(), list.first_visible, !bar->is_horizontal(),
                             list.first_visible <= n - 1 && n - 1 < list.first_visible + list.visible_count,
