@@ -4,13 +4,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "art_canvas.h"
+#include "art_palette.h"
 #include "front_kit.h"
+#include "pcx_writer.h"
 
 namespace datagen {
 
 namespace {
 
-const colour VELVET{118, 20, 26}, VELVET_DARK{52, 8, 12}, GILT{190, 146, 62}, GILT_DARK{104, 74, 28}, WALL{26, 18, 16};
+const colour VELVET{128, 0, 0}, VELVET_DARK{40, 0, 0}, GILT{220, 200, 40}, GILT_DARK{110, 100, 10}, WALL{20, 10, 10};
 
 /// A curtain falling in folds between x0 and x1: light on the crest of each fold, dark in
 /// its trough, darker towards the floor.
@@ -45,13 +48,41 @@ paint_canvas theatre() {
     c.fill(80, 60, 640, 480, {0, 0, 0});
     // The boards of the stage below it.
     for (int y = 552; y < 600; ++y)
-        for (int x = 68; x < 732; ++x) c.at(x, y) = mix({70, 44, 24}, {38, 22, 12}, float((x / 40) % 2) * 0.3f + float(y - 552) / 96.0f);
+        for (int x = 68; x < 732; ++x) c.at(x, y) = mix({100, 60, 0}, {50, 30, 0}, float((x / 40) % 2) * 0.3f + float(y - 552) / 96.0f);
     return c;
+}
+
+/// The picture in the twenty fixed colours of every palette (0-9 and 246-255), ordered-
+/// dithered: a film brings its own colours for the rest, and the backdrop around it must
+/// look the same under them as under the game's.
+std::vector<uint8_t> in_fixed_colours(const paint_canvas& c) {
+    static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    const palette_table& screen = battle_palette();
+    std::vector<uint8_t> out(static_cast<size_t>(c.width()) * c.height());
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x) {
+            const float nudge = (bayer[y & 3][x & 3] - 7.5f) * 5.0f;
+            const colour& p = c.at(x, y);
+            int best = 0;
+            float best_d = 1e9f;
+            for (int i = 0; i < 256; ++i) {
+                if (i >= 10 && i < 246) continue;
+                const float dr = p.r + nudge - screen[static_cast<size_t>(i)].r, dg = p.g + nudge - screen[static_cast<size_t>(i)].g,
+                            db = p.b + nudge - screen[static_cast<size_t>(i)].b;
+                const float d = dr * dr * 0.3f + dg * dg * 0.59f + db * db * 0.11f;
+                if (d < best_d) {
+                    best_d = d;
+                    best = i;
+                }
+            }
+            out[static_cast<size_t>(y) * c.width() + x] = static_cast<uint8_t>(best);
+        }
+    return out;
 }
 
 bool save(const paint_canvas& c, const std::string& dir, const char* name, const std::string& preview) {
     const std::string path = dir + "/" + name + ".pcx";
-    if (!write_front_pcx(c, path)) {
+    if (!write_bytes(path, encode_pcx_pixels(c.width(), c.height(), in_fixed_colours(c), battle_palette(), 0))) {
         std::fprintf(stderr, "datagen: could not write %s\n", path.c_str());
         return false;
     }

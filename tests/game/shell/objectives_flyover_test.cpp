@@ -12,6 +12,7 @@
 #include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
 #include "game/shell/briefing.h"
+#include "game/shell/dialogue_script.h"
 #include "game/shell/objectives_flyover.h"
 #include "plat/library.h"
 #include "program_fixture.h"
