@@ -88,6 +88,14 @@ struct word_sounds {
     }
 };
 
+/// A dark plate behind the stop's title lines, so that they read over the view's own labels.
+void title_plate(const char* first, int32_t first_font, const char* second, int32_t second_font, int32_t top, int32_t bottom) {
+    const int32_t w1 = pixel_text_width(main_window, first_font, first);
+    const int32_t w2 = second && second[0] ? pixel_text_width(main_window, second_font, second) : 0;
+    const int32_t w = (w1 > w2 ? w1 : w2) + 24;
+    main_window.fill_rect_xywh(400 - w / 2, top, w, bottom - top, 0);
+}
+
 map_point army_point() { return view_request.x >= 0 ? view_request : view_centre; }
 
 void label_units(int32_t side, int32_t stop) {
@@ -133,9 +141,13 @@ bool objectives_stop(word_sounds& words, int32_t& pause) {
         std::snprintf(value, sizeof value, "%d", pl.value);
         draw_pixel_text(main_window, 2, value, px, py + 6, 255, true, true);
     }
-    if (load_text("menu", "VICTORYLOCATIONS", 0) == 0) draw_pixel_text(main_window, 4, text_buffer, 400, 20, 255, true, true);
+    std::string title, key;
+    if (load_text("menu", "VICTORYLOCATIONS", 0) == 0) title = text_buffer;
     vorlak::set_text_param(0, place_table[best].name);
-    if (load_text("menu", "KEYVP", 0) == 0) draw_pixel_text(main_window, 3, text_buffer, 400, 60, 255, true, true);
+    if (load_text("menu", "KEYVP", 0) == 0) key = text_buffer;
+    title_plate(title.c_str(), 4, key.c_str(), 3, 14, 86);
+    draw_pixel_text(main_window, 4, title.c_str(), 400, 20, 255, true, true);
+    draw_pixel_text(main_window, 3, key.c_str(), 400, 60, 255, true, true);
     words.say(ties == 1 ? WORD_HOLD : WORD_OBJECTIVES);
     pause = ties == 1 ? 180 : 240;
     return true;
@@ -153,12 +165,15 @@ void summary_stop(int32_t side, word_sounds& words, int32_t& pause) {
         if (u.kind == UNIT_ARTILLERY) guns += guns_of(u);
         else men += u.men;
     }
-    char line[160];
-    std::snprintf(line, sizeof line, "%d / %d", men, guns);
-    if (load_text("menu", "INITIALSTRENGTH", 0) == 0) draw_pixel_text(main_window, 4, text_buffer, 400, 40, 255, true, true);
-    draw_pixel_text(main_window, 4, line, 400, 80, 255, true, true);
-    reinforcements_text(side, line, sizeof line);
-    if (line[0]) draw_pixel_text(main_window, 3, line, 400, 120, 255, true, true);
+    char figures[64], due[160];
+    std::snprintf(figures, sizeof figures, "%d / %d", men, guns);
+    std::string title;
+    if (load_text("menu", "INITIALSTRENGTH", 0) == 0) title = text_buffer;
+    reinforcements_text(side, due, sizeof due);
+    title_plate(title.c_str(), 4, due, 3, 34, due[0] ? 146 : 116);
+    draw_pixel_text(main_window, 4, title.c_str(), 400, 40, 255, true, true);
+    draw_pixel_text(main_window, 4, figures, 400, 80, 255, true, true);
+    if (due[0]) draw_pixel_text(main_window, 3, due, 400, 120, 255, true, true);
     const int32_t foot = pending_arrivals[side][0], cannon = pending_arrivals[side][1];
     if (foot > 0 || cannon > 0) {
         words.say(foot > 0 && cannon > 0 ? WORD_ENROUTE3 : cannon > 0 ? WORD_ENROUTE2 : WORD_ENROUTE);
@@ -174,9 +189,10 @@ bool formation_stop(int32_t side, int32_t stop, int32_t strongest, word_sounds& 
     label_units(side, stop);
     const formation_brief brief = describe_formation(side, stop, strongest);
     vorlak::set_text_param(0, head.name);
-    draw_pixel_text(main_window, 4, head.name, 400, 30, 255, true, true);
     char line[160];
     formation_text(brief, line, sizeof line);
+    title_plate(head.name, 4, line, 3, 24, 96);
+    draw_pixel_text(main_window, 4, head.name, 400, 30, 255, true, true);
     draw_pixel_text(main_window, 3, line, 400, 70, 255, true, true);
     for (int32_t w : formation_words(brief)) words.say(w);
     return true;
