@@ -81,6 +81,8 @@ protected:
         fake_ = state();
         saved_prefs_ = interface_prefs;
         saved_difficulty_ = difficulty;
+        saved_zoom_ = zoom_level;
+        saved_centre_ = view_centre;
         interface_prefs = 0;
         scenario_flags = 0;
         map_shown = 0;
@@ -91,6 +93,9 @@ protected:
         clear_units();
         interface_prefs = saved_prefs_;
         difficulty = saved_difficulty_;
+        zoom_level = saved_zoom_;
+        view_centre = saved_centre_;
+        view_request = {-1, -1};
         vorlak::sound_shutdown();
         vorlak::unload_sound_dll();
         plat::free_library(keep_);
@@ -113,7 +118,8 @@ protected:
     }
     plat::library keep_ = nullptr;
     fake_engine::state* fake_ = nullptr;
-    int32_t saved_prefs_ = 0, saved_difficulty_ = 0;
+    int32_t saved_prefs_ = 0, saved_difficulty_ = 0, saved_zoom_ = 0;
+    map_point saved_centre_{};
 };
 
 TEST_F(flyover, every_stop_says_its_words_at_each_level) {
@@ -212,6 +218,7 @@ TEST(flyover_text, label_colours_tell_the_stop_the_late_comers_and_the_reserves)
     put_unit(0, 9, 0x114, UNIT_COMMANDER, 30, 3, RESERVE);
     put_unit(0, 10, 0x114, UNIT_INFANTRY, 300, 3, RESERVE);
     put_unit(1, 0, 0x211, UNIT_COMMANDER, 30, 3);
+    const int32_t saved_clock = game_clock;
     game_clock = 600 * TICKS_PER_MINUTE;
     struct colour_case {
         int side, slot, stop, colour;
@@ -228,6 +235,7 @@ TEST(flyover_text, label_colours_tell_the_stop_the_late_comers_and_the_reserves)
         EXPECT_EQ(flyover_label_colour(c.side, c.slot, c.stop), c.colour) << c.side << "/" << c.slot << " at " << c.stop;
     game_clock = 661 * TICKS_PER_MINUTE;
     EXPECT_EQ(flyover_label_colour(0, 8, 3), 255) << "arrived, still in reserve";
+    game_clock = saved_clock;
     clear_units();
 }
 
