@@ -91,8 +91,9 @@ void save_one_tick_back(int32_t type) {
 void first_showing() {
     const int32_t level = victory_level;
     const int32_t count = level < 0 ? -level : level;
-    for (int32_t i = 0; i < count && i < 4; ++i) {
-        if (vorlak::sprite* s = unit_art.level_markers[i]) s->draw(&main_window, 332 + 36 * i, 267);
+    for (int32_t i = 0; i < count && i < 3; ++i) {
+        // The victor's medals, one per level, in a row under the columns' heads.
+        if (vorlak::sprite* s = unit_art.level_medals[level > 0 ? 0 : 1][i < 3 ? i : 2]) s->draw(&main_window, 332 + 48 * i, 267);
         page_present();
         play_sound(level > 0 ? SOUND_HURRAH : SOUND_YEEHAW, 100, 50 - view_random.range(0, 100), 100 - view_random.range(0, 200), 0);
         wait_hundredths(150, 0);

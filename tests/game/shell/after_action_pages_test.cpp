@@ -19,6 +19,7 @@
 #include "game/shell/save_game.h"
 #include "game/shell/shell_services.h"
 #include "program_fixture.h"
+#include "support/golden.h"
 #include "plat/clock.h"
 #include "plat/screen.h"
 #include "vorlak/graphics/palette.h"
@@ -226,6 +227,48 @@ TEST_F(AfterActionPages, EndReportChoicesDoWhatTheyName) {
         harness_stop();
     }
     quit_flag = 0;
+}
+
+TEST_F(AfterActionPages, TheEndReportDrawsItsArmsLostUnitsAndMedalsFromOurArt) {
+    // Losses of every arm on both sides, a captured battery and a regiment down to a handful:
+    // the rows carry the arm icons, the lost units their icons, and the victor's medals
+    // stand under the columns while the page waits for the first click.
+    clear_award_list();
+    scenario_number = 1;
+    difficulty = 2;
+    game_clock = battle_deadline = scenario_end_minute * TICKS_PER_MINUTE;
+    for (int32_t side = 0; side < 2; ++side)
+        for (int32_t kind = 1; kind <= 3; ++kind) battle_tally[side][kind][1] = 40 * kind + 90 * side;
+    const std::vector<int32_t> union_units = units_of(0), rebel_units = units_of(1);
+    ASSERT_GE(union_units.size(), 3u);
+    ASSERT_GE(rebel_units.size(), 3u);
+    for (int32_t slot : rebel_units)
+        if (unit_table[1][slot].kind == UNIT_INFANTRY) {
+            unit_table[1][slot].men = 12;
+            break;
+        }
+    unit_table[1][rebel_units.back()].flags |= 0x2000000;  // captured
+    const std::string waiting = std::string(MARRO_BINARY_DIR) + "/battle_report_medals.bmp";
+    harness_start_with_text("wait report_continue\nshot " + waiting +
+                            "\nclick 400 540\nwait award_shown\nclick 1 1\nwait award_shown\nclick 1 1\n"
+                            "wait award_shown\nclick 1 1\nwait battle_report_end\nkey ESC\n");
+    show_battle_report(1);
+    harness_stop();
+    shot("battle_report_art");
+    EXPECT_TRUE(looks_as_kept("report_end_page"));
+    EXPECT_NE(victory_level, 0);
+    // While it waited, the medals of the victor stood in the middle of the page: one picture
+    // per level, none of the map's direction chevrons.
+    const std::string bytes = read_file(waiting.c_str());
+    ASSERT_GE(bytes.size(), 54u + 800u * 600u * 3u);
+    const int32_t level = victory_level < 0 ? -victory_level : victory_level;
+    for (int32_t i = 0; i < 3; ++i) {
+        // The medal's centre is its gold star: bright and warm (red above blue).
+        const int32_t x = 332 + 48 * i + 22, y = 267 + 26;
+        const size_t at = 54 + (static_cast<size_t>(599 - y) * 800 + x) * 3;
+        const int32_t b = static_cast<uint8_t>(bytes[at]), r = static_cast<uint8_t>(bytes[at + 2]);
+        EXPECT_EQ(r > 150 && r > b + 40, i < level) << "medal " << i << " of level " << victory_level;
+    }
 }
 
 TEST_F(AfterActionPages, TheEndReportsSepiaFadeTakesTwoSecondsAndItsPause) {
