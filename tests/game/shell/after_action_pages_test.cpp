@@ -11,6 +11,7 @@
 #include "game/battle/battle_schedule.h"
 #include "game/battle/battle_services.h"
 #include "game/battle/battle_verdict.h"
+#include "game/battle/unit_art.h"
 #include "game/model/battle_tables.h"
 #include "game/shell/after_action.h"
 #include "game/shell/front_end.h"
@@ -233,6 +234,10 @@ TEST_F(AfterActionPages, TheEndReportDrawsItsArmsLostUnitsAndMedalsFromOurArt) {
     // Losses of every arm on both sides, a captured battery and a regiment down to a handful:
     // the rows carry the arm icons, the lost units their icons, and the victor's medals
     // stand under the columns while the page waits for the first click.
+    ASSERT_EQ(load_battle_art(0), 0);  // empties the tables: the battle is set up again
+    ASSERT_EQ(start_configured_scenario(1, 0, 2), 1);
+    game_clock = scenario_start_minute * TICKS_PER_MINUTE;
+    update_battle_events();
     clear_award_list();
     scenario_number = 1;
     difficulty = 2;
@@ -264,7 +269,7 @@ TEST_F(AfterActionPages, TheEndReportDrawsItsArmsLostUnitsAndMedalsFromOurArt) {
     const int32_t level = victory_level < 0 ? -victory_level : victory_level;
     for (int32_t i = 0; i < 3; ++i) {
         // The medal's centre is its gold star: bright and warm (red above blue).
-        const int32_t x = 332 + 48 * i + 22, y = 267 + 26;
+        const int32_t x = report_medal_x(level, i) + 22, y = REPORT_MEDAL_Y + 26;
         const size_t at = 54 + (static_cast<size_t>(599 - y) * 800 + x) * 3;
         const int32_t b = static_cast<uint8_t>(bytes[at]), r = static_cast<uint8_t>(bytes[at + 2]);
         EXPECT_EQ(r > 150 && r > b + 40, i < level) << "medal " << i << " of level " << victory_level;
