@@ -8,11 +8,19 @@ namespace {
 
 int32_t brightness_of(const vorlak::palette_entry& c) { return (c.red * 299 + c.green * 587 + c.blue * 114) / 255; }
 
+/// What the screen shows for a colour: the fixed system colours at both ends, the main
+/// palette's own entries between them.
+const vorlak::palette_entry& shown_colour(int32_t i) {
+    if (i < vorlak::FIRST_FREE_COLOUR) return vorlak::STATIC_COLOURS[i];
+    if (i > vorlak::LAST_FREE_COLOUR) return vorlak::STATIC_COLOURS[i - vorlak::LAST_FREE_COLOUR - 1 + 10];
+    return main_palette.entries()[i];
+}
+
 }  // namespace
 
 int32_t page_colour_brightness(int32_t colour) {
     if (colour < 0 || colour > 255) return 0;
-    return brightness_of(main_palette.entries()[colour]);
+    return brightness_of(shown_colour(colour));
 }
 
 int32_t page_ink_for(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -27,10 +35,10 @@ int32_t page_ink_for(int32_t left, int32_t top, int32_t right, int32_t bottom) {
 }
 
 int32_t page_nearest_colour(int32_t red, int32_t green, int32_t blue) {
-    const vorlak::palette_entry* c = main_palette.entries();
     int32_t best = 0, best_d = 1 << 30;
     for (int32_t j = 0; j < 256; ++j) {
-        const int32_t dr = c[j].red - red, dg = c[j].green - green, db = c[j].blue - blue;
+        const vorlak::palette_entry& c = shown_colour(j);
+        const int32_t dr = c.red - red, dg = c.green - green, db = c.blue - blue;
         const int32_t d = dr * dr + dg * dg + db * db;
         if (d < best_d) best = j, best_d = d;
     }
@@ -38,9 +46,11 @@ int32_t page_nearest_colour(int32_t red, int32_t green, int32_t blue) {
 }
 
 void page_veil(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    const vorlak::palette_entry* c = main_palette.entries();
     uint8_t table[256];
-    for (int32_t i = 0; i < 256; ++i) table[i] = static_cast<uint8_t>(page_nearest_colour(c[i].red / 3, c[i].green / 3, c[i].blue / 3));
+    for (int32_t i = 0; i < 256; ++i) {
+        const vorlak::palette_entry& c = shown_colour(i);
+        table[i] = static_cast<uint8_t>(page_nearest_colour(c.red / 3, c.green / 3, c.blue / 3));
+    }
     main_window.remap_ltrb(left, top, right, bottom, table);
 }
 

@@ -15,6 +15,7 @@
 #include "game/model/battle_tables.h"
 #include "game/shell/after_action.h"
 #include "game/shell/front_end.h"
+#include "game/shell/page_contrast.h"
 #include "game/shell/report_rules.h"
 #include "game/shell/report_steps.h"
 #include "game/shell/save_game.h"
@@ -78,7 +79,25 @@ protected:
 TEST_F(AfterActionPages, OrderOfBattleListsTheSideAndAClickJumpsToAUnit) {
     const std::vector<int32_t> slots = units_of(0);
     ASSERT_GE(slots.size(), 3u);
-    draw_order_of_battle(0);
+    // Each side's title stands out from its band: most of its letters are far brighter or
+    // darker than the band around them (not dark blue on dark blue, dark red on dark red).
+    for (int32_t side : {1, 0}) {
+        draw_order_of_battle(side);
+        int64_t band = 0, count = 0;
+        for (int32_t x = 204; x < 596; x += 4) {
+            band += page_colour_brightness(main_window.get_pixel(x, 50));
+            ++count;
+        }
+        const int64_t ground = band / count;
+        int32_t standing_out = 0;
+        for (int32_t y = 6; y < 40; ++y)
+            for (int32_t x = 250; x < 550; ++x) {
+                const int64_t b = page_colour_brightness(main_window.get_pixel(x, y));
+                standing_out += (b > ground ? b - ground : ground - b) >= 500;
+            }
+        EXPECT_GT(standing_out, 400) << "side " << side;
+        EXPECT_TRUE(looks_as_kept(side == 0 ? "order_of_battle_union" : "order_of_battle_confederate"));
+    }
     shot("order_of_battle");
     // The third line (y 44 + 2 * 40) is the third unit of the side.
     const unit_record& third = unit_table[0][slots[2]];
