@@ -67,7 +67,7 @@ void draw_backdrop(const char* art) {
 
 }  // namespace
 
-void show_battle_summary() {
+bool draw_battle_summary_page() {
     static const char* const titles[3] = {"Battle Summary", "R\xE9sum\xE9 de la bataille", "Status der Schlacht"};
     const char* art = network_mode != 0 ? "multi.pcx" : player_side == 1 ? "flags\\cbase.pcx" : "flags\\ubase.pcx";
     draw_backdrop(art);
@@ -116,6 +116,13 @@ void show_battle_summary() {
     const std::string line = std::string(menu_text("YOURRATING")) + ": " + std::to_string(campaign_score);
     page_text_centred(13, line.c_str(), 401, design(224) + 1, 0);
     page_text_centred(13, line.c_str(), 400, design(224), 255);
+    return ended;
+}
+
+void show_battle_summary() {
+    const bool ended = draw_battle_summary_page();
+    end_code_info end{};
+    campaign_end_code(scenario_number, player_side, end);
     page_present();
     harness_note("campaign_score", std::to_string(campaign_score));
     checkpoint("battle_summary");

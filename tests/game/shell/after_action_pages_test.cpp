@@ -318,6 +318,8 @@ TEST_F(AfterActionPages, SummaryTotalsTheCampaignAndPlaysItsEndFilm) {
     // With the side's flag as its page: the flag's key-coloured background must not show.
     std::filesystem::create_symlink(std::filesystem::path(MARRO_GAME_DIR) / "flags", dir_ / "flags");
     const std::string picture = std::string(MARRO_BINARY_DIR) + "/battle_summary.bmp";
+    EXPECT_TRUE(draw_battle_summary_page());
+    EXPECT_TRUE(looks_as_kept("battle_summary_union"));
     harness_start_with_text("wait battle_summary\nshot " + picture + "\nkey SPACE\n");
     show_battle_summary();
     harness_stop();
