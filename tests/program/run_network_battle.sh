@@ -110,9 +110,10 @@ done
 start_in_turn
 wait_games
 host_clock=$(value "$work/p0" saved_network_clock)
-[ "$(value "$work/p0" loaded_clock)" = "$(value "$work/p0" chosen_save_clock)" ] ||
-  fail "the host loaded the clock $(value "$work/p0" loaded_clock), saved at $(value "$work/p0" chosen_save_clock)"
-[ "${host_clock%% *}" = "$(value "$work/p0" chosen_save_clock)" ] || fail "the host went on at $host_clock"
+saved_at=$(grep -a "^chosen_save_clock " "$work/p0/first_dump.txt" | head -1 | cut -d' ' -f2)
+[ "$(value "$work/p0" loaded_clock)" = "$saved_at" ] ||
+  fail "the host loaded the clock $(value "$work/p0" loaded_clock), saved at $saved_at"
+[ "${host_clock%% *}" = "$saved_at" ] || fail "the host went on at $host_clock, saved at $saved_at"
 for i in $(seq 0 $((players - 1))); do
   d="$work/p$i"
   passed "$d" setup_done battle_started network_end_agreed battle_report_end shutdown
