@@ -98,6 +98,7 @@ void go_on_with_saved_network_battle() {
     scenario_number = -1;
     resuming_saved_battle = 1;
     harness_note("saved_network_clock", std::to_string(game_clock) + " " + std::to_string(battle_deadline));
+    harness_note("saved_network_side", std::to_string(player_side));
     run_battle();
     close_session();
     after_battle();

@@ -105,7 +105,10 @@ for i in $(seq 0 $((players - 1))); do
       "key RETURN" >> "$d/script.txt"
   fi
   { echo "wait setup_screen"; for _ in $(seq 1 "$players"); do echo "wait player_joined"; done
-    echo "pause 300"; echo "click 250 200"; battle_to_report_end; echo "wait main_menu"; echo "key ESC"; } >> "$d/script.txt"
+    # The second player fights for the other side: a click in the side column first.
+    echo "pause 300"; [ "$i" -eq 1 ] && echo "click 475 200" && echo "pause 300"
+    echo "click 250 200"; battle_to_report_end "pause 500" "shot saved.bmp"; echo "wait main_menu"
+    echo "key ESC"; } >> "$d/script.txt"
 done
 start_in_turn
 wait_games
@@ -121,8 +124,12 @@ for i in $(seq 0 $((players - 1))); do
   # The clock and the deadline the host loaded, on every machine as the battle goes on.
   [ "$(value "$d" saved_network_clock)" = "$host_clock" ] ||
     fail "player $i went on at $(value "$d" saved_network_clock), the host at $host_clock"
+  side=0
+  [ "$i" -eq 1 ] && side=1
+  [ "$(value "$d" saved_network_side)" = "$side" ] || fail "player $i went on for side $(value "$d" saved_network_side)"
   [ "$(value "$d" mp_end)" = agreed ] || fail "player $i ended the saved battle as '$(value "$d" mp_end)'"
   same_values "$d" "$work/p0" mp_agreed_parts mp_agreed mp_winner mp_level mp_points
   cp "$d/dump.txt" "$out/net_${players}_saved_p${i}.txt"
+  cp "$d/saved.bmp" "$out/net_${players}_saved_p${i}.bmp" || fail "player $i's saved battle was not seen"
 done
 echo "the saved network battle went on from clock ${host_clock%% *} to an agreed end"
