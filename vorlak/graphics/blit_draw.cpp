@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "vorlak/graphics/blit_rows.h"
@@ -54,12 +55,12 @@ template <class Op>
     rows_unscaled(op, src, src_pitch, dst, dst_pitch, w, h);
 }
 template <class Op, class... Args>
-[[gnu::target(PERMUTES), gnu::flatten]] bool rows_shrunk_permuted(const Op& op, Args... args) {
-    return rows_shrunk_shuffled(op, args...);
+[[gnu::target(PERMUTES), gnu::flatten]] bool rows_shrunk_permuted(const Op& op, Args&&... args) {
+    return rows_shrunk_shuffled(op, std::forward<Args>(args)...);
 }
 template <class Op, class... Args>
-[[gnu::target(PERMUTES), gnu::flatten]] bool rows_enlarged_permuted(const Op& op, Args... args) {
-    return rows_enlarged_shuffled(op, args...);
+[[gnu::target(PERMUTES), gnu::flatten]] bool rows_enlarged_permuted(const Op& op, Args&&... args) {
+    return rows_enlarged_shuffled(op, std::forward<Args>(args)...);
 }
 #undef PERMUTES
 #endif
