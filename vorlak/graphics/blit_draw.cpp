@@ -8,6 +8,7 @@
 #include "vorlak/graphics/blit_rows.h"
 #include "vorlak/graphics/blit_scale.h"
 #include "vorlak/graphics/blit_shuffle.h"
+#include "vorlak/graphics/blit_wide.h"
 #include "vorlak/graphics/sprite.h"
 #include "vorlak/graphics/surface.h"
 
@@ -60,7 +61,7 @@ template <class Op, class... Args>
 }
 template <class Op, class... Args>
 [[gnu::target(PERMUTES), gnu::flatten]] bool rows_enlarged_permuted(const Op& op, Args&&... args) {
-    return rows_enlarged_shuffled(op, std::forward<Args>(args)...);
+    return rows_enlarged_shuffled<Op, true>(op, std::forward<Args>(args)...);
 }
 #undef PERMUTES
 #endif
@@ -182,8 +183,12 @@ result draw_sprite(const sprite& sp, surface* dst, int32_t x, int32_t y, const O
         uint8_t* out = dst->pixel_address(static_cast<int32_t>(c.left), static_cast<int32_t>(c.top));
         const auto w = static_cast<int32_t>(c.right - c.left), h = static_cast<int32_t>(c.bottom - c.top);
 #ifdef VORLAK_BLIT_SHUFFLES
-        if (blit_permuted_lookups()) rows_unscaled_permuted(op, src, src_pitch, out, dst_pitch, w, h);
-        else rows_unscaled(op, src, src_pitch, out, dst_pitch, w, h);
+        if (blit_permuted_lookups()) {
+            if constexpr (has_wide_rows<Op>) rows_wide(op, src, src_pitch, out, dst_pitch, w, h);
+            else rows_unscaled_permuted(op, src, src_pitch, out, dst_pitch, w, h);
+        } else {
+            rows_unscaled(op, src, src_pitch, out, dst_pitch, w, h);
+        }
 #else
         rows_unscaled(op, src, src_pitch, out, dst_pitch, w, h);
 #endif
