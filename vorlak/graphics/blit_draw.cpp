@@ -133,6 +133,15 @@ void rows_enlarged(const Op& op, const uint8_t* src, size_t src_pitch, const uin
     }
     dest_start[source_columns] = at;
 #ifdef VORLAK_BLIT_SHUFFLES
+#ifdef VORLAK_BLIT_WIDE
+    if constexpr (has_wide_rows<Op>) {
+        if (blit_permuted_lookups()) {
+            rows_enlarged_wide(op, src, src_pitch, src_end, dst, dst_pitch, dst_end, source_of, corner_of, dest_start,
+                               source_columns, rows, source_rows, width, lines);
+            return;
+        }
+    }
+#endif
     if (blit_permuted_lookups() &&
         rows_enlarged_permuted(op, src, src_pitch, src_end, dst, dst_pitch, dst_end, source_of, corner_of, dest_start,
                                source_columns, rows, source_rows, width, lines))
