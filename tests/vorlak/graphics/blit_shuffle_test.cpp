@@ -1,4 +1,4 @@
-/** @file blit_shuffle_test.cpp Scaled blits fetched with byte shuffles draw exactly what the byte-by-byte rows draw: odd widths, clips on every side, keys, shadows, small and large ratios, draws ending at the last byte of either buffer. */
+/** @file blit_shuffle_test.cpp Scaled and unscaled blits fetched with byte shuffles and permutes (16 or 64 pixels at a time) draw exactly what the byte-by-byte rows draw: odd widths, clips on every side, keys, shadows, small and large ratios, draws ending at the last byte of either buffer. */
 #include <gtest/gtest.h>
 
 #include <cstdint>
