@@ -88,6 +88,13 @@ void rows_shrunk(const Op& op, const uint8_t* src, size_t src_pitch, const uint8
         while (x < w && offsets[x] < j) ++x;
         dest_from[j] = x;
     }
+#ifdef VORLAK_BLIT_WIDE
+    if constexpr (has_wide_rows<Op>) {
+        if (blit_permuted_lookups() &&
+            rows_shrunk_wide(op, src, src_pitch, src_end, dst, dst_pitch, offsets, dest_from, span, w, rows, h, st))
+            return;
+    }
+#endif
 #ifdef VORLAK_BLIT_SHUFFLES
     if (blit_permuted_lookups() &&
         rows_shrunk_permuted(op, src, src_pitch, src_end, dst, dst_pitch, offsets, dest_from, span, w, rows, h, st))

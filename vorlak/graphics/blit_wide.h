@@ -169,7 +169,58 @@ template <class Op>
     }
 }
 
-/// Whether a rule has wide rows (unscaled and enlarging).
+/// Shrinking rows of the keyed and shadowed rules sixty-four columns at a time, with the
+/// arguments of rows_shrunk_shuffled: destination column x shows source pixel offsets[x] of its
+/// source row. A group's pixels are fetched with two loads and one two-register byte permute;
+/// false (nothing drawn) when some group spans more than 128 source pixels (below half size).
+template <class Op>
+[[gnu::target(VORLAK_BLIT_WIDE_TARGET)]] bool rows_shrunk_wide(const Op& op, const uint8_t* src, size_t src_pitch,
+                                                               const uint8_t* src_end, uint8_t* dst, size_t dst_pitch,
+                                                               const int32_t* offsets, const int32_t* dest_from,
+                                                               int32_t span, int32_t w, const int32_t* rows, int32_t h,
+                                                               blit_scale_state& st) {
+    const int32_t count = (w + 63) / 64;
+    st.shuffle_groups.resize(static_cast<size_t>(count));
+    st.shuffle_index.resize(static_cast<size_t>(count) * 64);
+    for (int32_t g = 0; g < count; ++g) {
+        const int32_t base = offsets[64 * g];
+        if (offsets[std::min(64 * g + 63, w - 1)] - base >= 128) return false;
+        st.shuffle_groups[static_cast<size_t>(g)] = {base, 2};
+        uint8_t* idx = st.shuffle_index.data() + static_cast<size_t>(g) * 64;
+        // Lanes past the right edge repeat the last column; they are never drawn.
+        for (int32_t k = 0; k < 64; ++k) idx[k] = static_cast<uint8_t>(offsets[std::min(64 * g + k, w - 1)] - base);
+    }
+    const __m512i key = _mm512_set1_epi8(static_cast<char>(op.key));
+    const __m512i shadow_colour = _mm512_set1_epi8(static_cast<char>(SHADOW_COLOUR));
+    wide_table table{};
+    if constexpr (std::is_same_v<Op, op_with_shadow>) table = load_wide_table(op.table);
+    for (int32_t i = 0; i < h; ++i, dst += dst_pitch) {
+        int32_t lo = 0, hi = 0;
+        drawn_extent(op, src, span, lo, hi);
+        const int32_t first = dest_from[lo], end = dest_from[hi];
+        for (int32_t g = first / 64; 64 * g < end; ++g) {
+            const uint8_t* from = src + st.shuffle_groups[static_cast<size_t>(g)].base;
+            const __m512i s = _mm512_permutex2var_epi8(
+                _mm512_maskz_loadu_epi8(lanes_before(from, src_end), from),
+                _mm512_loadu_si512(st.shuffle_index.data() + static_cast<size_t>(g) * 64),
+                _mm512_maskz_loadu_epi8(lanes_before(from + 64, src_end), from + 64));
+            const __mmask64 drawn = _mm512_mask_cmpneq_epi8_mask(lanes_up_to(w - 64 * g), s, key);
+            if (drawn == 0) continue;
+            uint8_t* out = dst + 64 * g;
+            __m512i v = s;
+            if constexpr (std::is_same_v<Op, op_with_shadow>) {
+                const __mmask64 shadow = _mm512_mask_cmpeq_epi8_mask(drawn, s, shadow_colour);
+                if (shadow != 0)
+                    v = _mm512_mask_blend_epi8(shadow, s, wide_lookup(table, _mm512_maskz_loadu_epi8(shadow, out)));
+            }
+            _mm512_mask_storeu_epi8(out, drawn, v);
+        }
+        src += static_cast<size_t>(rows[i]) * src_pitch;
+    }
+    return true;
+}
+
+/// Whether a rule has wide rows (unscaled, shrinking and enlarging).
 template <class Op>
 constexpr bool has_wide_rows = std::is_same_v<Op, op_plain> || std::is_same_v<Op, op_with_shadow>;
 
