@@ -37,7 +37,9 @@ protected:
         ASSERT_NE(::mkdtemp(templ.data()), nullptr);
         dir_ = templ;
         for (const auto& e : std::filesystem::directory_iterator(MARRO_GAME_DIR))
-            if (e.is_regular_file() && e.path().filename() != "Marrowdale.INI")
+            // Saved games are a player's, not the game's: one left in the build's folder by
+            // another run must not reach this test.
+            if (e.is_regular_file() && e.path().filename() != "Marrowdale.INI" && e.path().extension() != ".sav")
                 std::filesystem::create_symlink(e.path(), dir_ / e.path().filename());
         std::filesystem::current_path(dir_);
         plat::use_manual_clock(true, 1000);
