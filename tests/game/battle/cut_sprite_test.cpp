@@ -3,6 +3,7 @@
 
 #include "game/battle/art_layout.h"
 #include "game/battle/cut_sprite.h"
+#include "vorlak/graphics/blit_scale.h"
 #include "vorlak/graphics/sprite.h"
 #include "vorlak/graphics/surface.h"
 
@@ -29,6 +30,8 @@ TEST(cut_sprite, TrimsTheBattlesTransparentColourIntoTheArena) {
     vorlak::surface target;
     ASSERT_EQ(target.create(40, 30), 0);
     target.clear(99);
+    // At the library's own ratio, which the command bar leaves at 5/4 for the view.
+    vorlak::set_blit_scale(1, 1);
     ASSERT_EQ(s.blit(&target, s.colour_key(), 0, 0), 0);
     EXPECT_EQ(target.get_pixel(5, 2), 50);
     EXPECT_EQ(target.get_pixel(7, 3), 0);
