@@ -44,6 +44,9 @@ env PLAT_BACKEND=null
 env SDL_AUDIODRIVER=dummy
 env MARRO_NET_PORT_BASE=$port
 env MARRO_NET_PORT_COUNT=8
+# The road, not a departure, is under test: a loaded machine may stall a process past the
+# default second and a half while it loads the battle.
+env MARRO_NET_TIMEOUT_MS=6000
 env MARRO_SCRIPT=script.txt
 env MARRO_DUMP=dump.txt
 timeout 400

@@ -28,6 +28,9 @@ env MARRO_SCRIPT=script.txt
 env MARRO_DUMP=dump.txt
 env MARRO_NET_PORT_BASE=$port
 env MARRO_NET_PORT_COUNT=8
+# The road, not a departure, is under test: a loaded machine may stall a process past the
+# default second and a half while it loads the battle.
+env MARRO_NET_TIMEOUT_MS=6000
 timeout 400
 launch $work/host/marrowdale $work/g0 $work/g1
 close

@@ -51,7 +51,8 @@ joined() {
 }
 start_in_turn() {
   for i in $(seq 0 $((players - 1))); do
-    start_game "$work/p$i" 400 MARRO_NET_PORT_BASE="$port" MARRO_NET_PORT_COUNT=8 MARRO_NET_TRACE=1 "$@"
+    # No player leaves in these runs: a loaded machine may stall one past the default time-out.
+    start_game "$work/p$i" 400 MARRO_NET_PORT_BASE="$port" MARRO_NET_PORT_COUNT=8 MARRO_NET_TRACE=1 MARRO_NET_TIMEOUT_MS=6000 "$@"
     for _ in $(seq 1 600); do
       [ "$(joined)" -gt "$i" ] && break
       sleep 0.1

@@ -69,7 +69,7 @@ key ESC
 SCRIPT
 
 for i in 0 1; do
-  start_game "$work/p$i" 200 MARRO_NET_PORT_BASE="$port" MARRO_NET_PORT_COUNT=8
+  start_game "$work/p$i" 200 MARRO_NET_PORT_BASE="$port" MARRO_NET_PORT_COUNT=8 MARRO_NET_TIMEOUT_MS=6000
   sleep 1
 done
 wait_games
