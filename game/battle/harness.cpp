@@ -17,6 +17,7 @@
 #include "plat/clock.h"
 #include "plat/input.h"
 #include "plat/screen.h"
+#include "vorlak/sound/engine_binding.h"
 #include "vorlak/window/window_state.h"
 
 namespace {
@@ -32,6 +33,7 @@ struct harness_state {
     bool pausing = false;
     uint32_t pause_until = 0;
     bool in_service = false;
+    uint64_t heard_until = 0;
 };
 
 harness_state& state() {
@@ -183,6 +185,13 @@ bool run_step() {
         std::string file;
         in >> file;
         if (plat::save_screen_bmp(file.c_str()) != 0) harness_note("shot_failed", file);
+    } else if (word == "hear") {
+        // The frames of sound the engine sent to the device since the last "hear" (or the start).
+        std::string name;
+        in >> name;
+        const uint64_t now = vorlak::sound_audible_frames();
+        harness_note(name.c_str(), std::to_string(now - s.heard_until));
+        s.heard_until = now;
     } else if (word == "close") {
         plat::inject_close_request();
     } else {

@@ -23,6 +23,9 @@
 //   pause <ms>             lets the program run that long
 //   shot <file>            writes the screen as a picture (a ".bmp" name)
 //   close                  the system asks the program to close
+//   hear <name>            writes "<name> <frames>" to the dump: the frames with sound in
+//                          them that the sound engine sent to the device since the last
+//                          "hear" (0 without an engine)
 // Each script step waits for the program to pump its messages, so input arrives where
 // the program polls for it.
 
