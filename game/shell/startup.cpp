@@ -25,6 +25,7 @@
 #include "game/shell/film_window.h"
 #include "game/shell/front_end.h"
 #include "game/shell/front_end_pieces.h"
+#include "game/shell/library_look.h"
 #include "game/battle/game_fonts.h"
 #include "game/battle/harness.h"
 #include "game/battle/input_record.h"
@@ -218,6 +219,7 @@ int win_main() {
     plat::set_focus(main_window.hwnd());
     vorlak::pump_all_messages();
     call(shell_hook_table.create_banner_font);
+    apply_library_look();
 
     create_view_surface();
     load_interface_prefs();
@@ -238,6 +240,7 @@ int win_main() {
     call(shell_hook_table.load_tutorial_art);
     banner(303);
     create_game_fonts();
+    apply_dialog_fonts();
     vorlak::set_present_on_load(true);
     menu_back_surface();
     present_screen();

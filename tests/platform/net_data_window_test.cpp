@@ -20,12 +20,20 @@ struct window_case {
     const char* name;
     std::vector<uint32_t> before;  ///< taken first, each must be new
     std::vector<step> steps;
+    /// When set, the window is first walked up to this number in steps it accepts (done in
+    /// the test, not in the table, so that the table stays small for every process).
+    uint32_t walked_to = 0;
 };
 
 class window_table : public ::testing::TestWithParam<window_case> {};
 
+std::vector<uint32_t> walk_to(uint32_t top);
+
 TEST_P(window_table, takes_each_number_once_and_nothing_far_ahead) {
     data_window w;
+    if (GetParam().walked_to != 0) {
+        for (uint32_t s : walk_to(GetParam().walked_to)) ASSERT_TRUE(w.accept(s)) << s;
+    }
     for (uint32_t s : GetParam().before) ASSERT_TRUE(w.accept(s)) << s;
     for (const step& s : GetParam().steps) EXPECT_EQ(w.accept(s.seq), s.taken) << GetParam().name << " seq " << s.seq;
 }
@@ -57,9 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
         window_case{"zero_never_counts", {}, {{0, false}, {1, true}, {0, false}}},
         // Numbers of the same message cycling across the counter's wrap are taken once each.
         window_case{"wrap_takes_the_next_numbers_and_no_old_copy",
-                    walk_to(NEAR_WRAP),
+                    {},
                     {{NEAR_WRAP + 1, true}, {0xFFFFFFFFu, true}, {0, true}, {1, true}, {0xFFFFFFFFu, false},
-                     {NEAR_WRAP + 1, false}, {0, false}, {2, true}, {NEAR_WRAP, false}}}),
+                     {NEAR_WRAP + 1, false}, {0, false}, {2, true}, {NEAR_WRAP, false}},
+                    NEAR_WRAP}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(data_window, cycling_numbers_across_the_sign_boundary_are_each_taken_once) {

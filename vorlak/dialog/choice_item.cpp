@@ -76,6 +76,26 @@ void checkbox_item::set_index_checked(int32_t index, bool on) {
 
 void checkbox_item::toggle_index(int32_t index) { set_index_checked(index, !index_checked(index)); }
 
+int32_t checkbox_item::entry_of_value(int32_t value) {
+    const int32_t index = index_of_value(value);
+    return index < item_count() ? index : -1;
+}
+
+void checkbox_item::toggle_value(int32_t value) {
+    const int32_t index = entry_of_value(value);
+    if (index >= 0) toggle_index(index);
+}
+
+void checkbox_item::set_value_checked(int32_t value, bool on) {
+    const int32_t index = entry_of_value(value);
+    if (index >= 0) set_index_checked(index, on);
+}
+
+bool checkbox_item::value_checked(int32_t value) {
+    const int32_t index = entry_of_value(value);
+    return index >= 0 && index_checked(index);
+}
+
 void checkbox_item::set_state_word(uint32_t word) {
     selection = static_cast<int32_t>(word);
     draw();
@@ -84,8 +104,11 @@ void checkbox_item::set_state_word(uint32_t word) {
 void checkbox_item::on_left_down(int32_t px, int32_t py) {
     focus_parent();
     // A press on an empty cell names no entry and must not toggle one.
-    const int32_t index = index_at(px, py);
-    if (index < 0) return;
+    const int32_t under = index_at(px, py);
+    if (under < 0) return;
+    // The click acts on the entry with the value under the pointer: the first entry that has
+    // it, which is the one a by-value owner reads back.
+    const int32_t index = index_of_value(value_at(under));
     toggle_index(index);
     const int32_t old = focus_entry;
     focus_entry = index;
@@ -97,7 +120,7 @@ void checkbox_item::on_left_down(int32_t px, int32_t py) {
 
 int32_t checkbox_item::on_key_down(int32_t key) {
     focus_parent();
-    if ((key & 0xFFFF) == 0x20) {
+    if (key == 0x20) {
         toggle_index(focus_entry);
     } else {
         const int32_t next = moved(focus_entry, key);

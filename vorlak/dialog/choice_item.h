@@ -37,6 +37,11 @@ public:
     void toggle_index(int32_t index);
     bool index_checked(int32_t index) const;
     void set_index_checked(int32_t index, bool on);
+    /// The bit of the first entry with the value; a value no entry has changes nothing and
+    /// reads as not ticked.
+    void toggle_value(int32_t value);
+    void set_value_checked(int32_t value, bool on);
+    bool value_checked(int32_t value);
     int32_t focus_entry = 0;
 
     void on_left_down(int32_t x, int32_t y) override;
@@ -46,6 +51,10 @@ public:
 protected:
     bool marked(int32_t index) const override { return index_checked(index); }
     int32_t focus_index() const override { return focus_entry; }
+
+private:
+    /// Index of the first entry with the value; -1 when none has it.
+    int32_t entry_of_value(int32_t value);
 };
 
 }  // namespace vorlak

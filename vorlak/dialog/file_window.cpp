@@ -37,10 +37,15 @@ void load_icons(sprite (&icons)[3]) {
     }
 }
 
-/// The absolute, tidied form of a folder name.
+/// The absolute, tidied form of a folder name. A relative name belongs to the folder being
+/// listed: it is joined to that folder before its spelling is matched, so that a namesake
+/// in the process's current folder never stands in for it.
 std::string absolute_folder(const std::string& base, const std::string& name) {
-    std::filesystem::path p(plat::resolve_path(name.c_str()));
+    std::string program_name = name;
+    std::replace(program_name.begin(), program_name.end(), '\\', '/');
+    std::filesystem::path p(program_name);
     if (p.is_relative()) p = std::filesystem::path(base) / p;
+    p = plat::resolve_path(p.lexically_normal().string().c_str());
     std::string s = p.lexically_normal().string();
     while (s.size() > 1 && s.back() == '/') s.pop_back();
     return s;

@@ -140,6 +140,7 @@ result hotspot_item::create(window* parent, int32_t at_x, int32_t at_y, uint32_t
     layout();
     const result made = create_item_window(*this, parent, at_x, at_y, style);
     if (made != OK) return made;
+    install_item_window_proc(*this);
     zones.init(area_count());
     const int32_t top = std::abs(cell_height - max_picture_height) / 2;
     // Only the areas that find a cell get a zone.

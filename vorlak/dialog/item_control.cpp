@@ -1,10 +1,14 @@
 /** @file item_control.cpp The item base: defaults, pools, entries and selection, fonts and styles. */
 #include "vorlak/dialog/item_control.h"
 
+#include "plat/messages.h"
+#include "plat/window.h"
+
 #include "vorlak/graphics/font.h"
 #include "vorlak/graphics/surface.h"
 #include "vorlak/graphics/text_draw.h"
 #include "vorlak/window/drawn_window.h"
+#include "vorlak/window/window_state.h"
 
 namespace vorlak {
 
@@ -237,6 +241,23 @@ vorlak::rect item_control::cell_rect(int32_t slot) const {
     const int32_t r = rows > 0 ? rows : 1;
     const int32_t left = (slot / r) * cell_width, top = (slot % r) * cell_height;
     return {left, top, left + cell_width, top + cell_height};
+}
+
+intptr_t item_window_proc(plat::hwnd h, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
+    if (msg == plat::WM_SETFOCUS || msg == plat::WM_KILLFOCUS) {
+        // The other window of the move comes in wparam; a move within the item's own children
+        // changes nothing the item shows.
+        const auto other = static_cast<plat::hwnd>(wparam);
+        if (other == 0 || !plat::is_child_of(h, other)) {
+            auto* item = dynamic_cast<drawn_window*>(window_from_hwnd(h));
+            if (item != nullptr && (item->style() & WINDOW_NO_FOCUS_LIST) == 0 && item->hwnd() != 0) item->draw();
+        }
+    }
+    return drawn_window_proc(h, msg, wparam, lparam);
+}
+
+void install_item_window_proc(drawn_window& self) {
+    if (self.hwnd() != 0) plat::set_window_proc(self.hwnd(), item_window_proc);
 }
 
 }  // namespace vorlak

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "plat/types.h"
+
 #include "vorlak/core/list_instances.h"
 #include "vorlak/core/memory.h"
 #include "vorlak/core/rect.h"
@@ -52,6 +54,14 @@ void set_item_default_style(int32_t colour, int32_t shadow_colour, int32_t shado
                             int32_t index);
 /// Forgets the default fonts (the library stops; the fonts belong to the program).
 void forget_item_default_fonts();
+
+/// The window procedure the check box, picture and choice kinds put in front of the drawn
+/// window's: when the system focus comes to or leaves the item from a window that is not
+/// one of its own children, the item paints itself again (its focus mark follows), then the
+/// message goes on to the drawn window's procedure.
+intptr_t item_window_proc(plat::hwnd h, uint32_t msg, uintptr_t wparam, intptr_t lparam);
+/// Installs item_window_proc on the item's window (nothing when it has none).
+void install_item_window_proc(drawn_window& self);
 
 /**
  * Entries (text and value), the requested box and the layout results, three text styles and

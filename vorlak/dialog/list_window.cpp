@@ -1,7 +1,9 @@
 /** @file list_window.cpp The drop-down list's entries: adding, changing and finding them. */
 #include "vorlak/dialog/list_window.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "vorlak/graphics/font.h"
 #include "vorlak/graphics/text_draw.h"
@@ -52,6 +54,20 @@ result list_window::create(menu_bar* owner, window* owner_window) {
     owner_ = owner;  // after creation, which clears an earlier incarnation
     set_markup(*this, false);
     return OK;
+}
+
+result list_window::take_owner_window(window* owner_window) {
+    list_entry kept[LIST_WINDOW_ENTRIES];
+    std::copy(std::begin(entries_), std::end(entries_), std::begin(kept));
+    const int32_t used = used_, shown = shown_, widest = text_width_;
+    menu_bar* owner = owner_;
+    const result made = create(owner, owner_window);
+    std::copy(std::begin(kept), std::end(kept), std::begin(entries_));
+    used_ = used;
+    shown_ = shown;
+    text_width_ = widest;
+    owner_ = owner;
+    return made;
 }
 
 result list_window::add_item(int32_t id, const char* text) {

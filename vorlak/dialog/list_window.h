@@ -41,6 +41,9 @@ public:
 
     /// Makes the hidden popup owned by the owner's window (null owner: no owner window).
     result create(menu_bar* owner, window* owner_window);
+    /// Makes the window again, owned by `owner_window`, keeping the entries: a menu bar
+    /// fills its drop-downs before it has a window of its own to own them.
+    result take_owner_window(window* owner_window);
     result add_item(int32_t id, const char* text);
     result add_separator(int32_t id);
     result hide_item(int32_t id) { return change_state(id, LIST_ENTRY_SHOWN, false); }

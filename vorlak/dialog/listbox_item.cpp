@@ -140,6 +140,24 @@ void listbox_item::show_first_visible() {
         set_hscroll_pos(first_visible / std::max(1, rows));
 }
 
+void listbox_item::set_scroll_ranges() {
+    const int32_t n = item_count();
+    if (scroll_bars & LISTBOX_VSCROLL) {
+        set_vscroll_range(0, n - 1);
+        set_vscroll_step(rows - 1);
+    } else if (scroll_bars & LISTBOX_HSCROLL) {
+        set_hscroll_range(0, n / std::max(1, rows) - 1);
+        set_hscroll_step(columns);
+    }
+}
+
+int32_t listbox_item::last_first_visible() const {
+    const int32_t n = item_count();
+    if (visible_count >= n) return 0;
+    if (columns < 2) return std::max(0, n - visible_count);
+    return std::max(0, filled_columns() - columns) * std::max(1, rows);
+}
+
 result listbox_item::create(window* parent, int32_t at_x, int32_t at_y, uint32_t style) {
     if (parent == nullptr) return INVALID_PARAM;
     if (parent->hwnd() == 0) return NOT_INITED;
@@ -151,18 +169,13 @@ result listbox_item::create(window* parent, int32_t at_x, int32_t at_y, uint32_t
         item_control::height = asked_height > 0 ? asked_height : std::max(1, font_size(*this) + row_spacing);
         columns = rows = 1;
         visible_count = 1;
+        scroll_bars = 0;
     }
     const int32_t n = item_count();
     if (visible_count < n) style |= columns < 2 ? WINDOW_VSCROLL : WINDOW_HSCROLL;
     const result made = create_item_window(*this, parent, at_x, at_y, style);
     if (made != OK) return made;
-    if (style & WINDOW_VSCROLL) {
-        set_vscroll_range(0, n - 1);
-        set_vscroll_step(rows - 1);
-    } else if (style & WINDOW_HSCROLL) {
-        set_hscroll_range(0, n / rows - 1);
-        set_hscroll_step(columns);
-    }
+    set_scroll_ranges();
     first_visible = 0;
     if (n > 0)
         while (first_visible + visible_count <= selection && first_visible + step() < n) first_visible += step();
@@ -176,9 +189,16 @@ result listbox_item::refresh() {
     if (hwnd() == 0) return NOT_INITED;
     const uint32_t bars_before = scroll_bars;
     const int32_t kept = selection;
-    layout();
+    const int32_t n = item_count();
+    if (layout() == NOT_INITED) scroll_bars = 0;
     if (scroll_bars == bars_before) {
-        select_index(kept);
+        // The same bars, but not the same entries: the bar's range and the first row follow
+        // the new count, or the thumb would scroll into nothing (fewer entries) or never
+        // reach the last ones (more).
+        set_scroll_ranges();
+        first_visible = std::min(first_visible, last_first_visible());
+        select_index(std::clamp(kept, 0, std::max(0, n - 1)));
+        if (visible_count < n) show_first_visible();
     } else {
         window* p = drawn_window::parent();
         const uint32_t style = drawn_window::style();

@@ -94,6 +94,10 @@ private:
     void load_own_defaults();
     void notify();
     void show_first_visible();
+    /// The window's bar covers the entries as they are now: range and page step.
+    void set_scroll_ranges();
+    /// The largest first_visible that still fills the box (0 when everything fits).
+    int32_t last_first_visible() const;
     /// The number of columns the entries fill (at least 1).
     int32_t filled_columns() const;
     int32_t step() const { return columns < 2 ? 1 : rows; }

@@ -23,9 +23,13 @@ result marked_list::layout() {
     int32_t widest = 0;
     for (int32_t i = 0; i < n; ++i) widest = std::max(widest, text_width(*this, text_at(i)));
     cell_width = 2 * margin + indent + widest;
+    // The row spacing is added once: a font taller than image and spacing together sets the
+    // row height by itself.
     const int32_t size = font_size(*this);
-    if (size >= cell_height) cell_height = size;
-    cell_height += row_spacing;
+    if (cell_height + row_spacing > size)
+        cell_height += row_spacing;
+    else
+        cell_height = size;
     if (!fixed_width() || asked_width == 0) {
         columns = std::max(1, asked_columns);
         item_control::width = std::max(cell_width * columns, asked_width);
@@ -51,6 +55,7 @@ result marked_list::create(window* parent, int32_t at_x, int32_t at_y, uint32_t 
     if (laid != OK) return laid;
     const result made = create_item_window(*this, parent, at_x, at_y, style);
     if (made != OK) return made;
+    install_item_window_proc(*this);
     apply_styles(*this);
     return OK;
 }
@@ -66,7 +71,8 @@ int32_t marked_list::index_at(int32_t px, int32_t py) const {
 int32_t marked_list::moved(int32_t from, int32_t key) const {
     const int32_t n = item_count();
     const int32_t r = std::max(1, rows);
-    switch (key & 0xFFFF) {
+    // The whole key word: an arrow with Shift, Ctrl or Alt held is not a movement here.
+    switch (key) {
         case 0x26:
         case 0x68: return std::max(0, from - 1);
         case 0x28:

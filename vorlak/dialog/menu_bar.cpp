@@ -155,6 +155,13 @@ result menu_bar::create(window* parent) {
                                              WINDOW_IN_PARENT_FRAME | WINDOW_CHILD, parent);
     if (made != OK) return made;
     set_markup(*this, false);
+    // Menus are filled before the window exists: their drop-downs are owned by the bar now.
+    for (int32_t i = 0; i < count_; ++i) {
+        list_window* l = menus_[i].dropdown.get();
+        if (l == nullptr) continue;
+        const result owned = l->take_owner_window(this);
+        if (owned != OK) return owned;
+    }
     follow_parent();
     show();
     return OK;

@@ -58,6 +58,9 @@ public:
     int32_t item_id_at(int32_t menu, int32_t index) const;
     result unsupported_a(int32_t menu, int32_t a);
     result unsupported_b(int32_t menu, int32_t a, int32_t b, int32_t c);
+    /// Two entries kept for callers of the menu bar's full set: they do nothing and answer 0.
+    result reserved_a(int32_t) { return OK; }
+    result reserved_b(int32_t, int32_t, int32_t) { return OK; }
 
     /// Made inside the parent's frame, above its client area (the window core calls this).
     result create(window* parent);

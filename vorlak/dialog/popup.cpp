@@ -1,6 +1,8 @@
 /** @file popup.cpp The popup family over the one library-wide popup dialog. */
 #include "vorlak/dialog/popup.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -189,7 +191,10 @@ int32_t popup_with_text(const char* key, int32_t default_value, const char* text
 }
 
 namespace {
-int32_t run_edit_prompt(const char* file, const char* key, int32_t max_length, const char* text, idle_function idle) {
+/// `ran` (when given) tells whether the prompt was shown: -1 is also Cancel's answer.
+int32_t run_edit_prompt(const char* file, const char* key, int32_t max_length, const char* text, idle_function idle,
+                        bool* ran = nullptr) {
+    if (ran) *ran = false;
     if (refuse_nested(key)) return -1;
     running_guard guard;
     text_dialog& d = popup_dialog();
@@ -197,6 +202,7 @@ int32_t run_edit_prompt(const char* file, const char* key, int32_t max_length, c
         release_popup();
         return -1;
     }
+    if (ran) *ran = true;
     d.set_check_bits(g_check_bits);
     const int32_t answer = d.run_with(idle ? idle : g_idle);
     g_pressed = d.pressed_button();
@@ -211,20 +217,44 @@ int32_t popup_ask_text(const char* file, const char* key, int32_t max_length, co
 int32_t popup_ask_text(const char* key, int32_t max_length, const char* text, idle_function idle) {
     return run_edit_prompt(nullptr, key, max_length, text, idle);
 }
+int32_t popup_ask_text(const char* file, const char* key, int32_t max_length, idle_function idle) {
+    return run_edit_prompt(file, key, max_length, nullptr, idle);
+}
+int32_t popup_ask_text(const char* key, int32_t max_length, idle_function idle) {
+    return run_edit_prompt(nullptr, key, max_length, nullptr, idle);
+}
 int32_t popup_ask_text(const char* file, const char* key, const char* text, idle_function idle) {
     if (!text) return -1;
     return run_edit_prompt(file, key, static_cast<int32_t>(std::strlen(text)), text, idle);
 }
+int32_t popup_ask_text(const char* key, const char* text, idle_function idle) {
+    return popup_ask_text(nullptr, key, text, idle);
+}
+
+namespace {
+int32_t decimal_value(const char* text) {
+    // A typed number too long for 32 bits stays at the nearest end of the range instead of
+    // wrapping round to some other number.
+    const long long read = std::strtoll(text != nullptr ? text : "", nullptr, 10);
+    return static_cast<int32_t>(std::clamp<long long>(read, INT32_MIN, INT32_MAX));
+}
+}  // namespace
 
 int32_t popup_ask_number(const char* file, const char* key, int32_t number, idle_function idle) {
     const std::string shown = std::to_string(number);
-    const int32_t answer = run_edit_prompt(file, key, 10, shown.c_str(), idle);
-    set_number_param(0, static_cast<int32_t>(std::strtol(global_text_params().text_params[0], nullptr, 10)));
+    bool ran = false;
+    const int32_t answer = run_edit_prompt(file, key, 10, shown.c_str(), idle, &ran);
+    // A prompt that never showed leaves the caller's number where it was.
+    if (ran) set_number_param(0, decimal_value(global_text_params().text_params[0]));
     return answer;
 }
 int32_t popup_ask_number(const char* key, int32_t number, idle_function idle) {
     return popup_ask_number(nullptr, key, number, idle);
 }
+int32_t popup_ask_number(const char* file, const char* key, idle_function idle) {
+    return popup_ask_number(file, key, 0, idle);
+}
+int32_t popup_ask_number(const char* key, idle_function idle) { return popup_ask_number(nullptr, key, 0, idle); }
 
 int32_t popup_message_service(const char* file, const char* key, uint32_t flags) {
     return popup_message(file, key, flags, nullptr);

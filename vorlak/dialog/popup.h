@@ -84,11 +84,19 @@ int32_t popup_with_text(const char* key, int32_t default_value, const char* text
 /// texts are in text slots 0 to 5 afterwards.
 int32_t popup_ask_text(const char* file, const char* key, int32_t max_length, const char* text, idle_function idle);
 int32_t popup_ask_text(const char* key, int32_t max_length, const char* text, idle_function idle);
+/// No initial text.
+int32_t popup_ask_text(const char* file, const char* key, int32_t max_length, idle_function idle);
+int32_t popup_ask_text(const char* key, int32_t max_length, idle_function idle);
 /// Maximum length = the text's length; a null text gives -1.
 int32_t popup_ask_text(const char* file, const char* key, const char* text, idle_function idle);
-/// A number prompt: the number fills field 0; afterwards number slot 0 = the value typed.
+int32_t popup_ask_text(const char* key, const char* text, idle_function idle);
+/// A number prompt: the number fills field 0; afterwards number slot 0 = the value typed
+/// (kept within 32 bits). A prompt that cannot be read returns -1 and leaves slot 0 alone.
 int32_t popup_ask_number(const char* file, const char* key, int32_t number, idle_function idle);
 int32_t popup_ask_number(const char* key, int32_t number, idle_function idle);
+/// Number 0.
+int32_t popup_ask_number(const char* file, const char* key, idle_function idle);
+int32_t popup_ask_number(const char* key, idle_function idle);
 
 /// The display services' popup: popup_message with the given flags.
 int32_t popup_message_service(const char* file, const char* key, uint32_t flags);

@@ -84,6 +84,14 @@ result scroll_bar::make_arrow(scroll_arrow& a, int32_t id, int32_t x, int32_t y,
     return OK;
 }
 
+namespace {
+
+/// The room the thumb has between the arrows; a bar shorter than its two arrows has none,
+/// and its range must still never end below its start.
+int32_t initial_maximum(int32_t length, int32_t thickness) { return std::max(0, length - 2 * thickness); }
+
+}  // namespace
+
 result scroll_bar::create(int32_t x, int32_t y, int32_t width, int32_t height, window* parent, int32_t id) {
     const bool attached = g_attached_request;
     g_attached_request = false;
@@ -95,7 +103,7 @@ result scroll_bar::create(int32_t x, int32_t y, int32_t width, int32_t height, w
     minimum_ = 0;
     const bool horizontal = height < width;
     thickness_ = horizontal ? height : width;
-    maximum_ = (horizontal ? width : height) - 2 * thickness_;
+    maximum_ = initial_maximum(horizontal ? width : height, thickness_);
     uint32_t style = WINDOW_CHILD | WINDOW_NO_CHILD_FOCUS;
     if (attached) style |= WINDOW_IN_PARENT_FRAME;
     const result made = drawn_window::create_at(x, y, width, height, nullptr, style, parent);
@@ -103,7 +111,7 @@ result scroll_bar::create(int32_t x, int32_t y, int32_t width, int32_t height, w
     // The window's creation went through destroy(): the fields are set again.
     id_ = id;
     thickness_ = horizontal ? height : width;
-    maximum_ = (horizontal ? width : height) - 2 * thickness_;
+    maximum_ = initial_maximum(horizontal ? width : height, thickness_);
     reset_thumb();
     const int32_t length = horizontal ? width : height;
     const int32_t far = length - thickness_ + 1;

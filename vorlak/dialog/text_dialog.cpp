@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "plat/window.h"
 #include "vorlak/dialog/dialog_item.h"
+#include "vorlak/window/dialog_owner.h"
 #include "vorlak/window/startup_dialogs.h"
 #include "vorlak/window/window_state.h"
 
@@ -28,11 +30,15 @@ result set_default_text_file(const char* name) {
 
 const char* default_text_file() { return g_default_text_file; }
 
-text_dialog::text_dialog() : item_(std::make_unique<dialog_item>()) { load_style_defaults(); }
+text_dialog::text_dialog() : item_(std::make_unique<dialog_item>()) {
+    load_style_defaults();
+    set_owner_window(dialog_owner_window());
+}
 
 text_dialog::~text_dialog() { reset(); }
 
 void text_dialog::reset() {
+    detail::forget_current_dialog(this);
     release_windows();
     result_ = 0;
     default_value_ = -1;
@@ -48,6 +54,7 @@ void text_dialog::reset() {
     asked_width_ = asked_height_ = 0;
     asked_columns_ = asked_rows_ = 0;
     requested_x_ = requested_y_ = DIALOG_POSITION_CENTRE;
+    set_owner_window(dialog_owner_window());
     pressed_button_ = 0;
     picture_ = nullptr;
     pictures_.clear();
@@ -165,8 +172,20 @@ result text_dialog::set_title(const char* text) {
 }
 
 void text_dialog::set_position(int32_t px, int32_t py) {
-    if (px != DIALOG_POSITION_KEEP) requested_x_ = px;
-    if (py != DIALOG_POSITION_KEEP) requested_y_ = py;
+    if (px != DIALOG_POSITION_KEEP) requested_x_ = std::clamp(px, -DIALOG_POSITION_LIMIT, DIALOG_POSITION_LIMIT);
+    if (py != DIALOG_POSITION_KEEP) requested_y_ = std::clamp(py, -DIALOG_POSITION_LIMIT, DIALOG_POSITION_LIMIT);
+}
+
+void text_dialog::set_owner_window(window* owner) {
+    owner_ = owner;
+    owner_hwnd_ = owner != nullptr ? owner->hwnd() : 0;
+}
+
+window* text_dialog::owner_window() const {
+    // The handle taken when the owner was set tells whether that window is still there; the
+    // object itself may be gone with it.
+    if (owner_ == nullptr || owner_hwnd_ == 0 || !plat::is_window(owner_hwnd_)) return nullptr;
+    return window_from_hwnd(owner_hwnd_) == owner_ ? owner_ : nullptr;
 }
 
 void text_dialog::set_picture_scale(int32_t numerator, int32_t denominator) {

@@ -1,5 +1,6 @@
 /** @file text_dialog.h A dialog described in a section of a text file (or filled by code): keys, body text, items, edit fields, buttons. */
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,6 +47,16 @@ constexpr uint32_t DIALOG_NO_OK = 0x10000;
 
 constexpr int32_t DIALOG_POSITION_CENTRE = 4096;
 constexpr int32_t DIALOG_POSITION_KEEP = 8192;
+/// A requested position lies within +-this (the two values above included): beyond it no
+/// screen shows anything, and sums with a window's size stay far from overflowing.
+constexpr int32_t DIALOG_POSITION_LIMIT = 16384;
+/// A requested item width or height lies within 0..this before the 3/2 scaling.
+constexpr int32_t DIALOG_ASKED_SIZE_LIMIT = 2048;
+/// Requested columns and list rows lie within 0..this.
+constexpr int32_t DIALOG_ASKED_COUNT_LIMIT = 64;
+/// A laid-out dialog wider or taller than this is refused (INVALID_PARAM): no screen the
+/// library drives could show it, and its surface would be out of all proportion.
+constexpr int32_t DIALOG_WINDOW_LIMIT = 4096;
 /// Room for extra buttons and edit fields.
 constexpr int32_t DIALOG_MAX_BUTTONS = 6;
 constexpr int32_t DIALOG_MAX_FIELDS = 10;
@@ -114,12 +125,18 @@ public:
     /// 3 for a null text.
     result set_title(const char* text);
     /// Requested item size, times 3/2 on screens at least 1024 wide unless DIALOG_NO_SCALE.
-    void set_width(int32_t w) { asked_width_ = scaled(w); }
-    void set_height(int32_t h) { asked_height_ = scaled(h); }
-    void set_columns(int32_t n) { asked_columns_ = n; }
-    void set_listbox_lines(int32_t n) { asked_rows_ = n; }
+    /// Sizes, counts and positions are bounded by the limits above, whatever a description
+    /// asks for.
+    void set_width(int32_t w) { asked_width_ = scaled(std::clamp(w, 0, DIALOG_ASKED_SIZE_LIMIT)); }
+    void set_height(int32_t h) { asked_height_ = scaled(std::clamp(h, 0, DIALOG_ASKED_SIZE_LIMIT)); }
+    void set_columns(int32_t n) { asked_columns_ = std::clamp(n, 0, DIALOG_ASKED_COUNT_LIMIT); }
+    void set_listbox_lines(int32_t n) { asked_rows_ = std::clamp(n, 0, DIALOG_ASKED_COUNT_LIMIT); }
     /// DIALOG_POSITION_KEEP leaves a coordinate as it is.
     void set_position(int32_t px, int32_t py);
+    /// The window a top-level dialog is owned by (a child dialog's parent); at reset the
+    /// library's dialog owner window. A window destroyed before execute counts as none.
+    void set_owner_window(window* owner);
+    window* owner_window() const;
     /// The first picture is drawn at the top left; every picture becomes an area of the
     /// picture item (value = the areas before it), which the dialog shows instead of its list
     /// when it holds more than one. 3 without a picture, 4 when the area cannot be kept.
@@ -230,6 +247,8 @@ private:
     int32_t asked_width_ = 0, asked_height_ = 0;
     int32_t asked_columns_ = 0, asked_rows_ = 0;
     int32_t requested_x_ = DIALOG_POSITION_CENTRE, requested_y_ = DIALOG_POSITION_CENTRE;
+    window* owner_ = nullptr;
+    plat::hwnd owner_hwnd_ = 0;  // the owner's system window when it was set
     int32_t pressed_button_ = 0;
     sprite* picture_ = nullptr;
     std::vector<sprite*> pictures_;
@@ -246,8 +265,13 @@ private:
     std::unique_ptr<button> extra_buttons_[DIALOG_MAX_BUTTONS];
 };
 
-/// The dialog whose window execute runs; none outside execute.
+/// The dialog whose window execute runs; none outside execute. While a dialog run from
+/// inside another one's loop returns, the outer one is current again: its loop still runs.
 text_dialog* current_dialog();
+namespace detail {
+/// A dialog being reset or destroyed stops being the current one.
+void forget_current_dialog(const text_dialog* d);
+}  // namespace detail
 /// Text dialogs inside their modal loop.
 int32_t open_dialog_count();
 /// Ends the running dialog as if OK had been pressed (the items' notify callback).

@@ -10,7 +10,6 @@
 #include "vorlak/graphics/font.h"
 #include "vorlak/graphics/sprite.h"
 #include "vorlak/graphics/text_draw.h"
-#include "vorlak/window/dialog_owner.h"
 #include "vorlak/window/startup_dialogs.h"
 #include "vorlak/window/window_state.h"
 
@@ -28,6 +27,12 @@ constexpr int32_t EDIT_FIELD_FRAME_WIDTH = 1;
 }  // namespace
 
 text_dialog* current_dialog() { return g_current; }
+
+namespace detail {
+void forget_current_dialog(const text_dialog* d) {
+    if (g_current == d) g_current = nullptr;
+}
+}  // namespace detail
 int32_t open_dialog_count() { return g_open_count; }
 bool dialog_abort_pending() { return g_abort; }
 
@@ -181,6 +186,7 @@ result text_dialog::layout() {
     if (flags_ & DIALOG_NO_BUTTONS) button_height = 0;
     dialog_height = std::max(body_height + item_height, picture_height) + 2 * margin + button_height +
                     (item_height ? gap : 0) + (button_height ? gap : 0);
+    if (dialog_width > DIALOG_WINDOW_LIMIT || dialog_height > DIALOG_WINDOW_LIMIT) return INVALID_PARAM;
     return OK;
 }
 
@@ -264,13 +270,14 @@ int32_t text_dialog::execute(int32_t layout_only, idle_function idle) {
     const result laid = layout();
     if (laid != OK) return laid;
     if (layout_only || (flags_ & DIALOG_LAYOUT_ONLY)) return 0;
-    window* owner = dialog_owner_window();
-    if (owner && owner->hwnd() == 0) owner = nullptr;
+    // A child dialog lives inside its owner; a top-level one is owned by it, so that it
+    // stays above the owner's window and goes with it.
+    window* owner = owner_window();
     uint32_t style = WINDOW_BORDER_DRAG | WINDOW_SIZE_IS_CLIENT;
     if (flags_ & DIALOG_CHILD) style |= WINDOW_CHILD;
     if (flags_ & (DIALOG_NO_BUTTONS | DIALOG_MODELESS)) style |= WINDOW_NO_CHILD_FOCUS;
     const result made = create_at(0, 0, dialog_width, dialog_height, title_.empty() ? nullptr : title_.c_str(),
-                                  style, (flags_ & DIALOG_CHILD) ? owner : nullptr);
+                                  style, owner);
     if (made != OK) return made;
     if (!title_.empty()) set_title(title_.c_str());
     const int32_t sw = screen_width(), sh = screen_height();

@@ -159,7 +159,11 @@ int32_t movie::sound_end_frame() const {
     if (block == 0) block = std::max<uint32_t>(1, audio_format_.channels * audio_format_.bits_per_sample / 8u);
     const uint64_t per_second = static_cast<uint64_t>(video_header_.scale) * audio_format_.samples_per_sec;
     if (per_second == 0) return 0;
-    return sound_start_frame_ + static_cast<int32_t>(std::min<uint64_t>(bytes / block * video_header_.rate / per_second, INT32_MAX / 2));
+    // The rate and the byte counts come from the file: a product that would wrap counts as
+    // "past every frame".
+    const uint64_t blocks = bytes / block, rate = video_header_.rate;
+    const uint64_t frames = (rate != 0 && blocks > UINT64_MAX / rate) ? UINT64_MAX : blocks * rate / per_second;
+    return sound_start_frame_ + static_cast<int32_t>(std::min<uint64_t>(frames, INT32_MAX / 2));
 }
 
 int32_t movie::due_frame() {

@@ -128,12 +128,14 @@ uint32_t network::connect_prompts() {
                 break;
             }
             case step::name: {
-                auto d = prompt(0x4);
+                // The name form carries Cancel too: every other step can be backed out of,
+                // and a player who changes his mind here must not end up in the session.
+                auto d = prompt(0x44);
                 if (!d) return 0;
                 const bool locked = chosen->password != nullptr && chosen->password[0] != '\0';
                 d->add_edit_field("Your Name:", "", 50);
                 if (locked) d->add_edit_field("Password required for this session:", "", 50);
-                d->run_with(connect_idle());
+                if (d->run_with(connect_idle()) == -1) return 0;
                 const std::string player = global_text_params().text_params[0];
                 const std::string password = global_text_params().text_params[1];
                 joined = join_session(chosen, player.c_str(), locked ? password.c_str() : nullptr);

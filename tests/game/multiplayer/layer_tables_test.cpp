@@ -13,6 +13,8 @@
 #include "game/battle/battle_runner.h"
 #include "game/battle/battle_schedule.h"
 #include "game/battle/battle_shell_hooks.h"
+#include "game/battle/unit_overlay.h"
+#include "game/battle/view_message_log.h"
 #include "game/battle/view_state.h"
 #include "game/model/model_hooks.h"
 #include "game/multiplayer/mp_install.h"
@@ -61,6 +63,11 @@ constexpr size_t slot_index(size_t offset) { return offset / sizeof(slot); }
     empty += empty_slots("battle_menu_calls", battle_menu_calls);
     empty += empty_slots("view_overview", view_overview);
     empty += empty_slots("shell_hook_table", shell_hook_table);
+    // The view's own fonts are set by the start too: without them the labels, the message
+    // log and the cell grid of show-all draw nothing.
+    if (view_grid_font == nullptr) empty += " view_grid_font";
+    if (label_fonts.small == nullptr) empty += " label_fonts";
+    if (message_log_fonts.several == nullptr) empty += " message_log_fonts";
     std::fprintf(stderr, "empty slots:%s\n", empty.empty() ? " none" : empty.c_str());
     std::fflush(stderr);
     std::_Exit(empty.empty() ? 0 : 1);

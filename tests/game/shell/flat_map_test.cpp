@@ -67,6 +67,8 @@ protected:
         side_plan_step = plan_side;
         saved_hooks_ = battle_hooks;
         battle_hooks.record_history = record_history;
+        // The battle's own saves are not this test's business: none lands in the game folder.
+        battle_hooks.save_game = nullptr;
         overlay_input = overlay_input_state{};
         terrain_cache_key.x = -1;
         runner_options o;

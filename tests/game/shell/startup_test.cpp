@@ -9,6 +9,7 @@
 #include "game/shell/startup.h"
 #include "plat/profile.h"
 #include "vorlak/core/pump.h"
+#include "vorlak/window/startup_dialogs.h"
 
 namespace {
 
@@ -107,6 +108,32 @@ TEST_F(startup_test, a_battle_at_the_easiest_level_shows_a_tip_about_a_unit_afte
     // Answered without the box ticked: tips stay on.
     const int32_t stored = plat::get_private_profile_int(SETTINGS_SECTION, "Interface Pref.", 0, SETTINGS_FILE);
     EXPECT_EQ(stored & 0x200, 0);
+}
+
+std::string g_cancel_at_logo;
+std::string g_ok_at_logo;
+
+TEST_F(startup_test, the_dialog_buttons_speak_the_players_language_from_the_start) {
+    struct row {
+        int32_t language;
+        const char* cancel;
+    };
+    const row rows[] = {{0, "Cancel"}, {1, "Annuler"}, {2, "Abbrechen"}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.cancel);
+        write_settings("Foreign Language=" + std::to_string(r.language) +
+                       "\r\nInterface Pref.=-2147483648\r\nWindowed Mode=1\r\n");
+        // The logo film comes after the library's look is set: what the dialogs would show then.
+        shell_hook_table = {};
+        g_cancel_at_logo = g_ok_at_logo = "<not reached>";
+        shell_hook_table.show_video_screen = [](const char*) {
+            g_cancel_at_logo = vorlak::default_cancel_text() ? vorlak::default_cancel_text() : "<none>";
+            g_ok_at_logo = vorlak::default_ok_text() ? vorlak::default_ok_text() : "<none>";
+        };
+        EXPECT_EQ(run("wait main_menu\nkey ESC\n"), 0);
+        EXPECT_EQ(g_cancel_at_logo, r.cancel);
+        EXPECT_EQ(g_ok_at_logo, "OK");
+    }
 }
 
 int32_t g_clock_at_end = 0;

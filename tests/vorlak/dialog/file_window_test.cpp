@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "png_shot.h"
 #include "text_dialog_fixture.h"
 #include "vorlak/core/text_params.h"
 #include "vorlak/dialog/file_window.h"
+#include "vorlak/dialog/scroll_bar.h"
 #include "vorlak/dialog/popup.h"
 #include "vorlak/window/startup_dialogs.h"
 
@@ -215,6 +217,98 @@ TEST_F(file_windows, setters_refuse_long_texts_and_a_missing_folder_falls_back_t
     EXPECT_EQ(fw.folder(), fs::canonical(dir_).string());
     file_window no_font;
     EXPECT_EQ(no_font.create("x", nullptr, 600, 440, 0, 0, 0, 0), NULL_ARGUMENT);
+}
+
+TEST_F(file_windows, a_picked_sub_folder_is_the_one_in_the_listed_folder_not_a_namesake_here) {
+    // A folder spelt like the sub-folder in another case sits in the current folder: picking
+    // the sub-folder must still open the one inside the listed folder.
+    fs::create_directories(dir_ / "OLD");
+    for (auto step : {picked("Old"), typed("old")}) {
+        std::string seen;
+        set_script({step, [&] { seen = fw.folder(); }, cancel()});
+        EXPECT_EQ(fw.run_load(play_script), nullptr);
+        EXPECT_EQ(seen, in_saves("Old"));
+    }
+}
+
+/// The vertical bar of the file list, or null.
+vorlak::scroll_bar* list_bar(file_window& fw) { return dynamic_cast<vorlak::scroll_bar*>(fw.file_list().vscroll_bar()); }
+
+/// Whether the top row of the file list shows an entry: its icon leaves more than one colour
+/// in the icon's square (an empty row is all one colour).
+bool top_row_drawn(file_window& fw) {
+    listbox_item& list = fw.file_list();
+    const int32_t row = list.cell_height;
+    const int32_t first = list.get_pixel(row / 4 + 1, row / 2);
+    for (int32_t y = row / 4; y < row * 3 / 4; ++y)
+        for (int32_t x = list.margin + 1; x < list.margin + row; ++x)
+            if (list.get_pixel(x, y) != first) return true;
+    return false;
+}
+
+TEST_F(file_windows, the_folder_walk_between_two_long_folders_keeps_the_bar_true_to_the_list) {
+    // Both folders of each walk need the bar: a narrow list of one column scrolls with a
+    // vertical bar (50 saved games and 15 in a sub-folder), the fixture's wide list of several
+    // columns with a horizontal one (more files for the same reason).
+    struct geometry {
+        const char* name;
+        int32_t list_width;
+        int32_t big, small;
+        bool vertical;
+    };
+    const geometry geometries[] = {{"one column", 150, 50, 15, true}, {"columns", 560, 120, 90, false}};
+    for (const geometry& g : geometries) {
+        SCOPED_TRACE(g.name);
+        const std::string big = std::string("big") + (g.vertical ? "v" : "h");
+        for (int k = 0; k < g.big; ++k) touch(big + "/g" + std::to_string(100 + k) + ".sav");
+        for (int k = 0; k < g.small; ++k) touch(big + "/small/s" + std::to_string(100 + k) + ".sav");
+        fw.destroy();
+        ASSERT_EQ(fw.create("Saved games", &font, 600, 440, 20, 20, g.list_width, 300), OK);
+        ASSERT_EQ(fw.set_pattern(big.c_str()), OK);
+        struct seen_t {
+            int32_t entries = 0, rows = 0, maximum = -1, position = -1, first_visible = -1;
+            bool vertical = false, last_shown = false, top_drawn = false;
+        };
+        std::vector<seen_t> seen;
+        // The player takes the bar to its far end: Page Down as often as it moves a
+        // vertical bar, End on a horizontal one.
+        auto to_the_end = [&] {
+            listbox_item& list = fw.file_list();
+            auto* bar = dynamic_cast<vorlak::scroll_bar*>(g.vertical ? list.vscroll_bar() : list.hscroll_bar());
+            ASSERT_NE(bar, nullptr) << list.item_count() << " entries, " << list.visible_count << " visible";
+            if (g.vertical)
+                for (int k = 0; k < 8; ++k) bar->on_char(0, int32_t(plat::VK_NEXT));
+            else
+                bar->on_char(0, int32_t(plat::VK_END));
+            pump();
+            // The window as the player sees it at the far end, for a person to look at.
+            const plat::point o = plat::client_to_screen(fw.hwnd(), {0, 0});
+            write_screen_png(std::string(MARRO_BINARY_DIR) + "/file_window_walk_" + (g.vertical ? "v" : "h") +
+                                 std::to_string(seen.size()) + ".png",
+                             o.x, o.y, 600, 440);
+            const int32_t n = list.item_count();
+            seen.push_back({n, list.rows, bar->maximum(), bar->position(), list.first_visible, !bar->is_horizontal(),
+                            list.first_visible <= n - 1 && n - 1 < list.first_visible + list.visible_count,
+                            top_row_drawn(fw)});
+        };
+        set_script({to_the_end, typed("small"), to_the_end, typed(".."), to_the_end, cancel()});
+        EXPECT_EQ(fw.run_load(play_script), nullptr);
+        ASSERT_EQ(seen.size(), 3u);
+        const int32_t sizes[] = {1 + 1 + g.big, 1 + g.small, 1 + 1 + g.big};  // parent row, folder, files
+        for (size_t k = 0; k < seen.size(); ++k) {
+            SCOPED_TRACE("listing " + std::to_string(k));
+            const seen_t& v = seen[k];
+            EXPECT_EQ(v.entries, sizes[k]);
+            EXPECT_EQ(v.vertical, g.vertical);
+            // The bar's range follows the entries: one step per row, or per column.
+            const int32_t last = g.vertical ? v.entries - 1 : v.entries / v.rows - 1;
+            EXPECT_EQ(v.maximum, last);
+            EXPECT_EQ(v.position, last);
+            EXPECT_EQ(v.first_visible, g.vertical ? last : last * v.rows);
+            EXPECT_TRUE(v.last_shown) << "the far end of the bar shows the last entry";
+            EXPECT_TRUE(v.top_drawn) << "and the top row is not empty";
+        }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dialog_fixture.h"
+#include "plat/window.h"
 #include "vorlak/dialog/choice_item.h"
 #include "vorlak/window/startup_images.h"
 
@@ -116,6 +117,125 @@ TEST_F(marked_test, checkbox_add_checked_sets_bits_in_order) {
     EXPECT_EQ(b.state(), 5u);
     EXPECT_TRUE(b.index_checked(2));
     EXPECT_FALSE(b.index_checked(1));
+}
+
+TEST_F(marked_test, checkbox_by_value_forms_act_on_the_first_entry_with_the_value) {
+    checkbox_item b;
+    b.init_pool(4096);
+    for (int32_t v : {30, 10, 20, 10}) b.add_item(("v" + std::to_string(v)).c_str(), v);
+    b.toggle_value(10);
+    EXPECT_EQ(b.state(), 2u) << "only the first entry with value 10";
+    EXPECT_TRUE(b.value_checked(10));
+    b.set_value_checked(20, true);
+    b.set_value_checked(30, false);
+    EXPECT_EQ(b.state(), 6u);
+    b.toggle_value(99);
+    b.set_value_checked(99, true);
+    EXPECT_EQ(b.state(), 6u) << "a value no entry has changes nothing";
+    EXPECT_FALSE(b.value_checked(99));
+    b.set_value_checked(10, false);
+    EXPECT_FALSE(b.value_checked(10));
+    EXPECT_EQ(b.state(), 4u);
+}
+
+TEST_F(marked_test, a_checkbox_click_toggles_the_entry_with_the_value_under_the_pointer) {
+    checkbox_item b;
+    b.init_pool(4096);
+    b.set_auto_size(1);
+    b.set_fonts(&font, nullptr, nullptr);
+    for (int32_t v : {30, 10, 20, 10}) b.add_item(("v" + std::to_string(v)).c_str(), v);
+    ASSERT_EQ(b.create(&parent, 10, 10, 0), OK);
+    // The last row carries value 10 again: the click reaches the first entry with it.
+    b.on_left_down(5, 3 * b.cell_height + 5);
+    EXPECT_EQ(b.state(), 2u);
+    EXPECT_EQ(b.focus_entry, 1);
+    EXPECT_TRUE(b.value_checked(10));
+}
+
+TEST_F(marked_test, checkbox_cell_height_adds_the_row_spacing_once) {
+    struct row {
+        int32_t font_size;
+        int32_t cell_height;
+    };
+    // Images 32 high and spacing 4: a font below 36 gives 36, a taller one its own size.
+    const row rows[] = {{16, 36}, {33, 36}, {36, 36}, {40, 40}};
+    for (const row& r : rows) {
+        vorlak::font f;
+        ASSERT_EQ(f.create("Arial", r.font_size, 0), OK);
+        checkbox_item b;
+        b.init_pool(4096);
+        b.set_auto_size(1);
+        b.set_fonts(&f, nullptr, nullptr);
+        b.add_item("one", 1);
+        b.add_item("two", 2);
+        ASSERT_EQ(b.create(&parent, 10, 10, 0), OK);
+        EXPECT_EQ(b.cell_height, r.cell_height) << "font " << r.font_size;
+        EXPECT_EQ(b.surface_height(), 2 * r.cell_height + 4) << "font " << r.font_size;
+        b.reset();
+    }
+}
+
+TEST_F(marked_test, keys_with_a_modifier_held_do_nothing_in_check_box_and_choice_list) {
+    checkbox_item b;
+    fill(b, 4, 4, 1);
+    choice_item c;
+    fill(c, 7, 3, 3, 0);
+    const int32_t keys[] = {0x20 | KEY_SHIFT, 0x28 | KEY_SHIFT, 0x26 | KEY_CTRL, 0x25 | KEY_CTRL,
+                            0x27 | KEY_SHIFT, 0x62 | KEY_ALT,   0x20 | KEY_CTRL};
+    for (int32_t key : keys) {
+        b.set_state(0);
+        b.focus_entry = 1;
+        c.set_state(1);
+        EXPECT_EQ(b.on_key_down(key), 0) << std::hex << key;
+        EXPECT_EQ(b.state(), 0u) << std::hex << key;
+        EXPECT_EQ(b.focus_entry, 1) << std::hex << key;
+        EXPECT_EQ(c.on_key_down(key), 0) << std::hex << key;
+        EXPECT_EQ(c.selected_index(), 1) << std::hex << key;
+    }
+    // The same keys bare still act.
+    EXPECT_EQ(b.on_key_down(0x20), 1);
+    EXPECT_EQ(b.state(), 2u);
+    EXPECT_EQ(c.on_key_down(0x28), 1);
+    EXPECT_EQ(c.selected_index(), 2);
+}
+
+/// Whether anything painted over a surface filled with colour 77.
+bool painted_over(drawn_window& w) {
+    for (int32_t y = 0; y < w.surface_height(); ++y)
+        for (int32_t x = 0; x < w.surface_width(); ++x)
+            if (w.get_pixel(x, y) != 77) return true;
+    return false;
+}
+
+TEST_F(marked_test, the_system_focus_coming_or_going_repaints_the_item_but_not_within_its_children) {
+    checkbox_item b;
+    fill(b, 3, 3, 1);
+    choice_item c;
+    fill(c, 3, 3, 1);
+    for (drawn_window* item : {static_cast<drawn_window*>(&b), static_cast<drawn_window*>(&c)}) {
+        EXPECT_EQ(plat::get_window_proc(item->hwnd()), &item_window_proc);
+        drawn_window inner;
+        ASSERT_EQ(inner.create_at(0, 0, 4, 4, nullptr, WINDOW_CHILD, item), OK);
+        struct row {
+            const char* name;
+            plat::hwnd from, to;
+            bool repaints;
+        };
+        const row rows[] = {
+            {"from the parent", parent.hwnd(), item->hwnd(), true},
+            {"to the parent", item->hwnd(), parent.hwnd(), true},
+            {"to its own child", item->hwnd(), inner.hwnd(), false},
+            {"from its own child", inner.hwnd(), item->hwnd(), false},
+        };
+        for (const row& r : rows) {
+            plat::set_focus(r.from);
+            item->clear(77);
+            plat::set_focus(r.to);
+            EXPECT_EQ(painted_over(*item), r.repaints) << r.name;
+        }
+        plat::set_focus(parent.hwnd());
+        inner.destroy();
+    }
 }
 
 }  // namespace

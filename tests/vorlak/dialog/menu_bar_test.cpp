@@ -1,6 +1,8 @@
 /** @file menu_bar_test.cpp The menu bar: its table of menus, titles and accelerators, layout, and keys and clicks reaching it through the window core. */
 #include <gtest/gtest.h>
 
+#include "plat/window.h"
+
 #include "dialog_fixture.h"
 #include "support/golden.h"
 #include "menu_script.h"
@@ -103,6 +105,32 @@ TEST_F(menu_test, eleventh_menu_and_duplicate_id_are_refused) {
     EXPECT_EQ(bar.item_id_at(1, 1), 11);
     EXPECT_EQ(bar.item_index(1, 11), 1);
     EXPECT_EQ(bar.unsupported_a(1, 0), vorlak::NOT_FEATURE);
+}
+
+TEST_F(menu_test, drop_downs_filled_before_the_window_are_owned_by_it_and_keep_their_items) {
+    ASSERT_EQ(bar.add_menu(5, "&Late", 0), vorlak::OK);  // one added after the window exists
+    const plat::hwnd top = plat::get_top_level(bar.hwnd());
+    ASSERT_NE(top, 0u);
+    for (int32_t i = 0; i < bar.menu_count(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(bar.dropdown(i)->hwnd(), 0u);
+        EXPECT_EQ(plat::get_owner(bar.dropdown(i)->hwnd()), top);
+    }
+    EXPECT_EQ(bar.item_id_at(1, 1), 11);
+    EXPECT_EQ(bar.dropdown(0)->used_count(), 2);
+    EXPECT_EQ(bar.dropdown(0)->text_width(), font.text_width("Save game") + font.text_width("F2") + 2 * font.text_width("  "));
+    // The owned drop-downs go with their owner.
+    const plat::hwnd first = bar.dropdown(0)->hwnd();
+    parent.destroy();
+    EXPECT_FALSE(plat::is_window(first));
+}
+
+TEST_F(menu_test, the_two_reserved_entries_answer_0_and_change_nothing) {
+    EXPECT_EQ(bar.reserved_a(1), vorlak::OK);
+    EXPECT_EQ(bar.reserved_b(1, 2, 3), vorlak::OK);
+    EXPECT_EQ(bar.unsupported_b(1, 0, 0, 0), vorlak::NOT_FEATURE);
+    EXPECT_EQ(bar.menu_count(), 4);
+    EXPECT_EQ(bar.item_id_at(1, 0), 10);
 }
 
 TEST_F(menu_test, bar_sits_above_the_client_area_with_right_aligned_menus_at_the_end) {

@@ -5,6 +5,8 @@
 #include "vorlak/core/text_params.h"
 #include "vorlak/dialog/editbox_item.h"
 #include "vorlak/dialog/popup.h"
+#include "vorlak/dialog/text_dialog.h"
+#include "vorlak/dialog/text_field.h"
 #include "vorlak/graphics/display.h"
 
 using namespace vorlak;
@@ -98,6 +100,85 @@ TEST_F(popups, the_display_error_shows_the_library_popup) {
     set_display_services(saved);
     EXPECT_EQ(title, "Display");
     EXPECT_EQ(buttons, 2);  // Continue and Cancel, no OK
+}
+
+TEST_F(popups, every_ask_overload_shows_its_prompt_with_its_text_and_length) {
+    const std::string old_default = default_text_file();
+    ASSERT_EQ(set_default_text_file("POP.TXT"), OK);
+    // What the player sees in field 0 and how much it takes; slot 0 is emptied first so the
+    // field shows the prompt's own text.
+    struct row {
+        const char* name;
+        std::function<int32_t()> call;
+        const char* shown;
+        int32_t max_length;
+    };
+    const row rows[] = {
+        {"file, key, length", [] { return popup_ask_text("POP.TXT", "Name", 7, play_script); }, "", 7},
+        {"key, length", [] { return popup_ask_text("Name", 8, play_script); }, "", 8},
+        {"file, key, length, text", [] { return popup_ask_text("POP.TXT", "Name", 9, "Ann", play_script); }, "Ann", 9},
+        {"key, length, text", [] { return popup_ask_text("Name", 9, "Bo", play_script); }, "Bo", 9},
+        {"file, key, text", [] { return popup_ask_text("POP.TXT", "Name", "Carla", play_script); }, "Carla", 5},
+        {"key, text", [] { return popup_ask_text("Name", "Dee", play_script); }, "Dee", 3},
+        {"number: file, key, number", [] { return popup_ask_number("POP.TXT", "Name", 41, play_script); }, "41", 10},
+        {"number: key, number", [] { return popup_ask_number("Name", 42, play_script); }, "42", 10},
+        {"number: file, key", [] { return popup_ask_number("POP.TXT", "Name", play_script); }, "0", 10},
+        {"number: key", [] { return popup_ask_number("Name", play_script); }, "0", 10},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        set_text_param(0, "");
+        std::string shown = "<no prompt>";
+        int32_t max_length = -1;
+        set_script({[&] {
+                        text_field* f = current_dialog()->edit()->field(0);
+                        ASSERT_NE(f, nullptr);
+                        shown = f->text();
+                        max_length = f->max_length();
+                    },
+                    [] { current_dialog()->on_command(-1); }});
+        EXPECT_EQ(r.call(), 0);
+        EXPECT_EQ(shown, r.shown);
+        EXPECT_EQ(max_length, r.max_length);
+    }
+    EXPECT_EQ(popup_ask_text("Name", static_cast<const char*>(nullptr), nullptr), -1) << "a null text";
+    set_default_text_file(old_default.c_str());
+}
+
+TEST_F(popups, ask_number_keeps_a_long_number_within_32_bits) {
+    struct row {
+        const char* typed;
+        int32_t value;
+    };
+    const row rows[] = {{"9999999999", INT32_MAX},
+                        {"-9999999999", INT32_MIN},
+                        {"99999999999999999999999", INT32_MAX},
+                        {"2147483647", INT32_MAX},
+                        {"-17x", -17},
+                        {"", 0}};
+    for (const row& r : rows) {
+        set_script({[&] { current_dialog()->edit()->set_field_text(r.typed, 0); },
+                    [] { current_dialog()->on_command(-1); }});
+        EXPECT_EQ(popup_ask_number("POP.TXT", "Name", 5, play_script), 0) << r.typed;
+        EXPECT_EQ(global_text_params().number_params[0], r.value) << r.typed;
+    }
+    set_text_param(0, "");
+}
+
+TEST_F(popups, ask_number_that_cannot_be_read_leaves_number_slot_0_alone) {
+    set_number_param(0, 77);
+    set_text_param(0, "5");
+    EXPECT_EQ(popup_ask_number("POP.TXT", "Missing", 3, nullptr), -1);
+    EXPECT_EQ(popup_ask_number("POP.TXT", "Ask", 3, nullptr), -1) << "a description without fields";
+    EXPECT_EQ(global_text_params().number_params[0], 77);
+    // Cancel is a prompt that ran: its answer is -1 too, but slot 0 takes the field's value.
+    set_script({[] {
+        current_dialog()->edit()->set_field_text("8", 0);
+        current_dialog()->on_command(-2);
+    }});
+    EXPECT_EQ(popup_ask_number("POP.TXT", "Name", 3, play_script), -1);
+    EXPECT_EQ(global_text_params().number_params[0], 8);
+    set_text_param(0, "");
 }
 
 }  // namespace

@@ -137,6 +137,25 @@ TEST_F(bar_test, edge_cases_of_range_position_geometry_drag_and_keys) {
              EXPECT_EQ(t.bar.thumb_rect().top, 17);
          },
          {"end:7,0"}, 0},
+        {"a bar shorter than its two arrows starts with an empty range, never an inverted one", 16, 24,
+         [](bar_test& t) {
+             EXPECT_EQ(t.bar.minimum(), 0);
+             EXPECT_EQ(t.bar.maximum(), 0);
+             // Neither a set position, a press on the thumb nor a drag may clamp into a range
+             // that ends below its start.
+             t.bar.set_position(5);
+             t.point(8, 12);
+             button(true);
+             t.point(8, 20);
+             button(false);
+         },
+         {"end:7,0"}, 0},
+        {"a horizontal bar shorter than its two arrows keeps an empty range under the keys", 20, 16,
+         [](bar_test& t) {
+             EXPECT_EQ(t.bar.maximum(), 0);
+             EXPECT_EQ(t.bar.on_char(0, 0x23), 1) << "End";
+         },
+         {"end:7,0"}, 0},
     };
     for (const step_case& c : cases) {
         SCOPED_TRACE(c.name);

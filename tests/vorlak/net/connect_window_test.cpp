@@ -315,6 +315,36 @@ TEST_F(connect_test, prompts_backing_out_of_an_empty_search_returns_instead_of_e
     EXPECT_EQ(b.own_player_id, 0u);
 }
 
+TEST_F(connect_test, prompts_backing_out_of_the_name_form_returns_0_and_joins_nothing) {
+    struct path {
+        const char* name;
+        std::vector<std::function<bool()>> to_the_name_form;
+    };
+    const path paths[] = {
+        {"a found session", {choose(1), choose(0)}},
+        {"a new session", {choose(0), answer_fields({"Hale", "3", ""})}},
+    };
+    for (const path& p : paths) {
+        SCOPED_TRACE(p.name);
+        network a;
+        host(a, "Alpha", "Hostia");
+        network b;
+        connect(b);
+        std::vector<std::function<bool()>> steps = p.to_the_name_form;
+        bool name_form = false;
+        steps.push_back(in_dialog([&] {
+            name_form = current_dialog()->edit() != nullptr && current_dialog()->edit()->field(0) != nullptr;
+            current_dialog()->edit()->set_field_text("Cara", 0);  // typed, then thought better of
+            current_dialog()->on_command(-2);
+        }));
+        set_script(steps);
+        EXPECT_EQ(b.connect_prompts(), 0u);
+        EXPECT_TRUE(script_done());
+        EXPECT_TRUE(name_form);
+        EXPECT_EQ(b.own_player_id, 0u) << "no player was made";
+    }
+}
+
 TEST_F(connect_test, error_popup_names_known_failures_and_keeps_the_slot_for_others) {
     struct error_case {
         int32_t code;

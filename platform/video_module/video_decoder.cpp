@@ -1,8 +1,12 @@
 /** @file video_decoder.cpp Film frames through libavcodec, turned into palette indices by a remap or a colour lookup. */
+// Built as a module of its own (plat_video.so) that the platform library loads on the first
+// film: the codec library drags in a hundred more libraries, and every program and test
+// process would otherwise pay for loading them at start even when it never plays a film.
 #include <cstring>
 #include <vector>
 
 #include "plat/video.h"
+#include "video_calls.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -217,3 +221,12 @@ bool video_palette(const video_decoder* decoder, rgb* out) {
 }
 
 }  // namespace plat
+
+extern "C" __attribute__((visibility("default"))) const plat::video_calls* plat_video_calls() {
+    static const plat::video_calls calls = {
+        plat::VIDEO_CALLS_VERSION,   plat::open_video_decoder, plat::close_video_decoder,
+        plat::video_is_palettised,   plat::set_video_remap,    plat::set_video_colour_lookup,
+        plat::decode_video_frame,    plat::video_frame_picture, plat::video_palette,
+    };
+    return &calls;
+}
