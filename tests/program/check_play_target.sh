@@ -6,7 +6,7 @@ set -euo pipefail
 build=$1 game=$2
 graph=$(ninja -C "$build" -t graph marrowdale)
 missing=0
-for f in sound.so sounds/menu.wav sounds/cannon.wav sounds/march.amb sounds/vo1.amb video/logo.avi \
+for f in sound.so plat_video.so sounds/menu.wav sounds/cannon.wav sounds/march.amb sounds/vo1.amb video/logo.avi \
          video/u_opening.avi stuff.pcx open_n1.pcx menu.TXT marro00.scn; do
   if ! grep -qF "label=\"$game/$f\"" <<<"$graph"; then
     echo "FAIL: building marrowdale does not build $f"
