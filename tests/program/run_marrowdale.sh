@@ -307,6 +307,27 @@ key PLUS
 pause 1500
 shot soak_after.bmp
 palette palette_after_soak
+# Each page of the battle in turn, and the palette after it.
+key F5
+pause 800
+key SPACE
+pause 800
+palette palette_after_report
+key F6
+pause 800
+key SPACE
+pause 800
+palette palette_after_order_of_battle
+key F7
+pause 800
+key SPACE
+pause 800
+palette palette_after_courier_log
+key F8
+pause 800
+key SPACE
+pause 800
+palette palette_after_summary
 clock clock_after_soak
 pause 3000
 clock clock_later
@@ -319,6 +340,7 @@ SCRIPT
   run_headless 300
   expect '^palette_at_start 0$'
   expect '^palette_after_soak 0$'
+  for page in report order_of_battle courier_log summary; do expect "^palette_after_$page 0\$"; done
   expect '^checkpoint battle_ended 1$'
   expect '^script done$'
   expect '^exit 0$'
