@@ -3,12 +3,15 @@
 
 #include "game/battle/art_layout.h"
 #include "game/battle/cut_sprite.h"
+#include "vorlak/graphics/blit_scale.h"
 #include "vorlak/graphics/sprite.h"
 #include "vorlak/graphics/surface.h"
 
 namespace {
 
 TEST(cut_sprite, TrimsTheBattlesTransparentColourIntoTheArena) {
+    // Sprites draw at the library-wide scale; an earlier test's screen may have left another.
+    vorlak::set_blit_scale(1, 1);
     vorlak::surface sheet;
     ASSERT_EQ(sheet.create(40, 30), 0);
     sheet.clear(art::KEY_COLOUR);
