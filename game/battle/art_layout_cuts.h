@@ -49,6 +49,7 @@ inline std::vector<cut> sheet_cuts(sheet_id id, int language = 0) {
         out.push_back({1, 160, 126, 20});
         grid(out, 1, 180, 25, 0, 24, 24, 8, 1);
         grid(out, 1, 204, 16, 16, 15, 15, 8, 2);  // ours: eight a row, rows at y 204 and 220
+        grid(out, 1, 1, 45, 50, 44, 48, 3, 2);    // ours: the victor's level medals, a row a side
         break;
     case UMARCH: case URUN: case CMARCH: case CRUN: grid(out, 0, 0, 58, 58, 57, 57, 8, 6); break;
     case USTAND: case CSTAND: grid(out, 0, 0, 58, 58, 57, 57, 8, STAND_ROWS); break;

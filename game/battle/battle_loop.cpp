@@ -141,6 +141,12 @@ void begin_battle() {
     // the animation of a battle drawn before is forgotten.
     rebuild_sprite_shadow_table(main_palette);
     invalidate_unit_animation();
+    // The view's passing state belongs to the battle before (a turn or edge scroll left
+    // half done, the line of sight, its cached picture): the first frame, which a tip may
+    // keep on the screen for long, draws the whole textured ground anew.
+    view_angle_override = -1;
+    line_of_sight_request = 0;
+    terrain_cache_key.x = -1;
     if (view_request.x < 0) centre_on_own_army(0, 0);
     tip_schedule.next_any = game_clock + 8;
     clear_courier_log();

@@ -52,6 +52,10 @@ struct battle_screen_hooks {
     int32_t (*chat_key)(int32_t character, int32_t key);
     /// Empties and closes the chat line as a battle begins. Absent: nothing.
     void (*close_chat)();
+    /// A character typed on the end-of-battle report of a network game (or a battle past its
+    /// end) for the chat line, which it opens, edits, sends on Enter or drops on Esc, drawn
+    /// along the bottom of the page. 255 when taken. Absent: the report ignores typing.
+    int32_t (*chat_input)(int32_t character);
     /// The overlay's open chat line at layout row `top`; the row below what it drew. Absent:
     /// no chat line.
     int32_t (*draw_chat_line)(int32_t top);

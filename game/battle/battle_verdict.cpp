@@ -50,18 +50,24 @@ void report_tally(battle_reckoning& r) {
             for (int32_t& v : kind) v /= live;
 }
 
+/// Counts a lost unit and keeps its kind for the report's icons (an emptied slot's as foot).
+void count_lost(battle_reckoning& r, int s, uint8_t kind) {
+    if (r.lost_units[s] < 16) r.lost_kinds[s][r.lost_units[s]] = kind <= UNIT_CAVALRY ? kind : UNIT_INFANTRY;
+    ++r.lost_units[s];
+}
+
 void count_units(battle_reckoning& r) {
     for (int s = 0; s < SIDE_COUNT; ++s) {
         for (const unit_record& u : unit_table[s]) {
             if (!u.is_used()) {
-                if (u.flags & CAPTURED) ++r.lost_units[s];  // emptied by its capture
+                if (u.flags & CAPTURED) count_lost(r, s, u.kind);  // emptied by its capture
                 continue;
             }
-            if (u.flags & CAPTURED) ++r.lost_units[s];
+            if (u.flags & CAPTURED) count_lost(r, s, u.kind);
             if (u.flags & RESERVE_BITS) continue;
             if (u.kind <= UNIT_CAVALRY) r.men[s][u.kind] += u.men;
             if (u.kind != UNIT_INFANTRY) continue;
-            if (u.men < 20) ++r.lost_units[s];
+            if (u.men < 20) count_lost(r, s, u.kind);
             if (u.formation != 3)
                 r.effective[s] += (u.morale - u.stress) * u.men / clamp(u.morale, 10, 999);
         }

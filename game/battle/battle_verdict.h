@@ -19,6 +19,7 @@ struct battle_reckoning {
     int32_t losses[SIDE_COUNT][4];     ///< S by kind 1..3 (infantry, artillery, cavalry)
     int32_t men[SIDE_COUNT][4];        ///< men by kind, reserves not counted
     int32_t lost_units[SIDE_COUNT];
+    uint8_t lost_kinds[SIDE_COUNT][16];  ///< the kinds of the first 16 lost units, for their icons
     int32_t effective[SIDE_COUNT];     ///< E: fighting value of the unbroken infantry
     int32_t loss_points[SIDE_COUNT];   ///< L
     int32_t objective_value[SIDE_COUNT];  ///< V

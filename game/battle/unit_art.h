@@ -41,6 +41,12 @@ struct battle_unit_art {
     /// "hglass.pcx": three per side; "icons2.pcx": the 12 status icons per side.
     vorlak::sprite* hourglass[2][3];
     vorlak::sprite* status_icons[2][12];
+    /// "icons.pcx", the battle report's art: per side the arm icons (infantry, artillery,
+    /// cavalry, commanders), the lost-unit icons by unit kind (4-7 darker copies of 0-3), and
+    /// the victor's medals, one per level.
+    vorlak::sprite* arm_icons[2][4];
+    vorlak::sprite* lost_unit_icons[2][8];
+    vorlak::sprite* level_medals[2][3];
 };
 extern battle_unit_art unit_art;
 

@@ -47,7 +47,8 @@ int32_t load_battle_art(int language) {
                                            art::UN1,    art::UN2,   art::UN3,     art::UR1,      art::UR2,      art::UR3,
                                            art::CN1,    art::CN2,   art::CN3,     art::CR1,      art::CR2,      art::CR3,
                                            art::CVHORUS, art::CVHORCS, art::UGENHORS, art::CGENHORS, art::CAVSTAND, art::USGEN,
-                                           art::CSGEN,  art::FLAGS2, art::FLAGGLOW, art::STUFF, art::NORTH, art::HGLASS, art::ICONS2};
+                                           art::CSGEN,  art::FLAGS2, art::FLAGGLOW, art::STUFF, art::NORTH, art::HGLASS, art::ICONS2,
+                                           art::ICONS};
     for (art::sheet_id id : figure_sheets) missing += cut_sheet(id, language) ? 0 : 1;
 
     battle_unit_art& a = unit_art;
@@ -90,6 +91,10 @@ int32_t load_battle_art(int language) {
         a.objects[i] = cell(art::STUFF, 8 + i);
     }
     for (int i = 0; i < 4; ++i) a.level_markers[i] = cell(art::STUFF, 16 + i);
+    // "icons.pcx": a bar, 8 arm icons, 16 lost-unit icons, then the 6 level medals.
+    for (int i = 0; i < 8; ++i) a.arm_icons[i / 4][i % 4] = cell(art::ICONS, 1 + i);
+    for (int i = 0; i < 16; ++i) a.lost_unit_icons[i / 8][i % 8] = cell(art::ICONS, 9 + i);
+    for (int i = 0; i < 6; ++i) a.level_medals[i / 3][i % 3] = cell(art::ICONS, 25 + i);
     for (int i = 0; i < 16; ++i) a.compass_extra[i] = cell(art::NORTH, 20 + i);
     missing += load_unit_sprites();
     return missing;

@@ -1,6 +1,8 @@
 /** @file unit_panel_title.cpp The unit panel's title line: name, place in the order of battle, strength and situation. */
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "game/battle/battle_services.h"
 #include "game/battle/unit_overlay.h"
@@ -32,6 +34,51 @@ void add_expanded(int label, const char* name) {
     add(out);
 }
 bool quality_known(int q) { return q >= 2 && q <= 5; }
+
+/// The longest word of a label outside its placeholders ("Brigade" of "%CMDR0's Brigade").
+std::string label_word(const char* label) {
+    std::string best, word;
+    bool placeholder = false;
+    for (const char* p = label;; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '%') placeholder = true;
+        if (std::isalpha(c) || c >= 0xC0) {
+            if (!placeholder) word += static_cast<char>(std::tolower(c));
+            continue;
+        }
+        if (!std::isdigit(c)) placeholder = false;
+        if (word.size() > best.size()) best = word;
+        word.clear();
+        if (c == '\0') return best;
+    }
+}
+
+/// True when a commander's name already names his brigade (a scenario may call the head of a
+/// line "Your Brigade"): the label's own word stands in it as a whole word.
+bool names_the_brigade(const char* name, const char* label) {
+    const std::string word = label_word(label);
+    if (word.size() < 4) return false;
+    std::string lower;
+    for (const char* p = name; *p; ++p) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    for (size_t at = lower.find(word); at != std::string::npos; at = lower.find(word, at + 1)) {
+        const bool starts = at == 0 || !std::isalpha(static_cast<unsigned char>(lower[at - 1]));
+        const size_t end = at + word.size();
+        const bool ends = end == lower.size() || !std::isalpha(static_cast<unsigned char>(lower[end]));
+        if (starts && ends) return true;
+    }
+    return false;
+}
+
+/// The brigade a regiment belongs to: the commander above it in the slots, by the label
+/// "%CMDR0's Brigade" or by the commander's own name when that is already a brigade's.
+void add_brigade_name(int side, int leader) {
+    const unit_record& head = unit_table[side][leader];
+    if (head.kind != UNIT_COMMANDER) return;  // no commander above: no brigade to name
+    if (names_the_brigade(head.name, vorlak::label_text(156)))
+        add(head.name);
+    else
+        add_expanded(156, head.name);
+}
 
 }  // namespace
 
@@ -74,7 +121,7 @@ void build_unit_title(int side, int slot, int language) {
         if (language == 1) add(", ");
         else if (quality_known(u.quality)) { add(", "); add_label(107 + u.quality); add(" "); }
     } else {
-        add_expanded(156, unit_table[side][leader].name);
+        add_brigade_name(side, leader);
     }
     if (!commander) add(" ");
     if (language == 1 && commander) add(u.id != 0 ? "Cmdt. de " : "Commandant ");

@@ -23,8 +23,17 @@ void view_frame(int32_t dx, int32_t dy, int32_t& lateral, int32_t& depth) {
     }
     const uint32_t a = view_angle_override != -1 ? static_cast<uint32_t>(view_angle_override)
                                                  : static_cast<uint32_t>(view_facing()) << 29;
-    lateral = scaled_sin(a, dy) + scaled_cos(a, dx);
-    depth = (scaled_cos(a, dy) + scaled_sin(a, -dx)) / 2;
+    // A frame projects thousands of points at one angle: its sine and cosine are looked up
+    // once and kept until the view turns.
+    static uint32_t turned = 0;
+    static scaled_sine sin_a = scaled_sine_of(0), cos_a = scaled_cosine_of(0);
+    if (a != turned) {
+        turned = a;
+        sin_a = scaled_sine_of(a);
+        cos_a = scaled_cosine_of(a);
+    }
+    lateral = sin_a.times(dy) + cos_a.times(dx);
+    depth = (cos_a.times(dy) + sin_a.times(-dx)) / 2;
 }
 
 }  // namespace

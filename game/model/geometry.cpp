@@ -92,15 +92,21 @@ int32_t midpoint(int32_t a, int32_t b) {
     return saturate(a + (static_cast<int64_t>(b) - a) / 2);
 }
 
-int32_t scaled_sin(uint32_t angle, int32_t r) {
+scaled_sine scaled_sine_of(uint32_t angle) {
     // The library sine is only used for the first quarter turn: fold the rest onto it.
+    scaled_sine out;
     if (angle & 0x80000000u) {
-        r = (r == INT32_MIN) ? INT32_MAX : -r;
+        out.flip = true;
         angle &= 0x7FFFFFFFu;
     }
     if (angle & 0x40000000u) angle = 0x7FFFFFFFu - angle;
-    return vorlak::fixed_sin(angle, r);
+    out.factor = vorlak::sine_of(angle);
+    return out;
 }
+
+scaled_sine scaled_cosine_of(uint32_t angle) { return scaled_sine_of(angle + 0x40000000u); }
+
+int32_t scaled_sin(uint32_t angle, int32_t r) { return scaled_sine_of(angle).times(r); }
 
 int32_t scaled_cos(uint32_t angle, int32_t r) { return scaled_sin(angle + 0x40000000u, r); }
 

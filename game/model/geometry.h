@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "vorlak/core/sine.h"
+
 // Map positions are 32-bit signed map units, x east, y south. A binary angle is an
 // unsigned 32-bit number where a full turn is 2^32: 0 north, 0x40000000 east, clockwise.
 // Everything here is integer arithmetic with divisions truncating toward zero.
@@ -35,6 +37,20 @@ int32_t midpoint(int32_t a, int32_t b);
 /// r x sin(angle) and r x cos(angle) through the library's fixed-point sine.
 int32_t scaled_sin(uint32_t angle, int32_t r);
 int32_t scaled_cos(uint32_t angle, int32_t r);
+
+/// scaled_sin for one angle and many radii (the view's turn, the same for a whole frame):
+/// scaled_sine_of(a).times(r) is scaled_sin(a, r), and scaled_cosine_of(a).times(r) is
+/// scaled_cos(a, r), for every r, with the table work done once.
+struct scaled_sine {
+    vorlak::sine_factor factor;
+    bool flip = false;  // the angle was folded from the second half turn: the radius turns round
+    int32_t times(int32_t r) const {
+        if (flip) r = (r == INT32_MIN) ? INT32_MAX : -r;
+        return factor.times(r);
+    }
+};
+scaled_sine scaled_sine_of(uint32_t angle);
+scaled_sine scaled_cosine_of(uint32_t angle);
 
 /// v limited to lo..hi; when lo > hi the result is hi.
 int32_t clamp(int32_t v, int32_t lo, int32_t hi);

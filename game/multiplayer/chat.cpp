@@ -16,6 +16,7 @@
 #include "game/multiplayer/session_state.h"
 #include "game/multiplayer/setup_state.h"
 #include "game/shell/front_end.h"
+#include "game/shell/replay.h"
 #include "game/battle/game_fonts.h"
 #include "game/battle/input_record.h"
 #include "game/battle/main_window.h"
@@ -37,7 +38,8 @@ constexpr const char* CHAT_WORDS[25] = {"Pemberash", "Vantel", "Morvane", "Quess
 
 bool in_battle() { return (battle_mode_flags & 0x20) != 0; }
 bool network_game() { return (network_mode & 1) != 0; }
-bool replay_running() { return false; }
+/// The replay draws its own chat bar, in the battle or after it.
+bool replay_shown() { return replay_running != 0; }
 /// Single play before the end: the line is typed unseen and goes to the chat words.
 bool single_before_end() { return !network_game() && !battle_ended; }
 
@@ -59,7 +61,7 @@ void draw_chat_line() {
     if (!battle_screen && !setup_screen_active) return;
     char text[128];
     std::snprintf(text, sizeof text, "%s%s: %s", vorlak::label_text(298), chat_to_all ? "(!)" : "", chat_line);
-    if (in_battle() && !replay_running()) {
+    if (in_battle() && !replay_shown()) {
         if (single_before_end() || !battle_screen) return;
         // Where the overlay keeps it between keys: the first message line's row.
         draw_battle_chat_line(menu_bar_shown ? 18 : 0);
@@ -108,6 +110,25 @@ void copy_selected_unit() {
 
 }  // namespace
 
+void draw_chat_bar() {
+    if (!battle_screen) return;
+    vorlak::surface& screen = *battle_screen;
+    screen.fill_rect_xywh(scale_from_320(0), scale_from_320(224), scale_from_320(320), scale_from_320(9), 255);
+    if (chat_open) {
+        char text[128];
+        std::snprintf(text, sizeof text, "%s%s: %s", vorlak::label_text(298), chat_to_all ? "(!)" : "", chat_line);
+        draw_design_text(screen, 9, text, 160, 225, 0, false, true);
+    }
+    screen.fill_rect_xywh(scale_from_320(0), scale_from_320(232), scale_from_320(320), scale_from_320(8), 0);
+    draw_design_text(screen, 9, last_chat_text, 160, 233, 255, false, true);
+}
+
+void open_chat_line() {
+    if (chat_open) return;
+    chat_line[0] = '\0';
+    chat_open = 1;
+}
+
 void show_chat_outside_battle(const char* text) {
     if (setup_screen_active || !battle_screen) return;
     fill_design(0, 232, 320, 8, 0);
@@ -136,7 +157,7 @@ void send_chat(const char* text) {
 int32_t chat_input_key(int32_t character) {
     for (;;) {
         if (single_before_end() && !in_battle()) return character;
-        if ((network_game() || battle_ended) && !chat_open && in_battle() && !replay_running() && character != 13)
+        if ((network_game() || battle_ended) && !chat_open && in_battle() && !replay_shown() && character != 13)
             return character;
         bool sent = false;
         if (character == 8) {
@@ -168,7 +189,7 @@ int32_t chat_input_key(int32_t character) {
         }
         shift_enter_seen = 0;
         if (chat_open || sent) draw_chat_line();
-        if (!chat_open || (single_before_end() && !replay_running())) return 255;
+        if (!chat_open || (single_before_end() && !replay_shown())) return 255;
         // Keep typing without going back to the battle while the next key comes quickly.
         const uint32_t t0 = plat::now_ms();
         int32_t next = 0;

@@ -87,6 +87,11 @@ extern int32_t shift_enter_seen;
 int32_t battle_chat_key(int32_t character, int32_t key);
 /// Empties and closes the chat line.
 void close_chat_line();
+/// The chat bar of a page outside the battle (the replay): the line being typed in a white
+/// band at design row 224, the last line received in a black band at 232.
+void draw_chat_bar();
+/// Opens an empty chat line for typing; nothing while one is open.
+void open_chat_line();
 /// The overlay's chat line: in a network battle while the line is open, drawn at layout row
 /// `top`; the row below it, or `top` when nothing was drawn.
 int32_t draw_open_chat_line(int32_t top);

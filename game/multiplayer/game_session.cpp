@@ -49,6 +49,7 @@ void game_session::on_player_joined(const char* name, uint32_t player) {
     if (add_game_player(player, host_player_id, own_player_id) < 0) return;
     std::snprintf(opponent_name, sizeof opponent_name, "%s", name ? name : "");
     post_player_line(name, 181);
+    mp_trace("player %u joined", player);
     checkpoint("player_joined");
     // The session carries the game's messages from the first player on.
     if (own_player_id != 0) active_link = &g_link;

@@ -70,7 +70,12 @@ void apply(const status_msg& m, int32_t sender, bool from_host) {
     // The clock and the deadline are the host's to move: it runs the places and deals a
     // saved game out. The deadline the host moved to travels in the message.
     if ((flags & STATUS_EXTEND_DEADLINE) && battle_end_code == 0 && from_host) battle_deadline = m.deadline;
-    if ((flags & STATUS_SET_CLOCK) && battle_end_code == 0 && from_host) game_clock = m.clock;
+    // The clock is set only when the host deals a saved game out: its deadline comes with it,
+    // which may lie past the scenario's end after a capture.
+    if ((flags & STATUS_SET_CLOCK) && battle_end_code == 0 && from_host) {
+        game_clock = m.clock;
+        battle_deadline = m.deadline;
+    }
     if (flags & (STATUS_PLACES_TO_SIDE0 | STATUS_PLACES_TO_SIDE1)) {
         const uint8_t side = (flags & STATUS_PLACES_TO_SIDE1) ? 1 : 0;
         for (place_record& p : place_table)

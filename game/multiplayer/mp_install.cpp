@@ -73,7 +73,10 @@ void install_multiplayer_pieces() {
     if (!battle_loop_calls.voice) battle_loop_calls.voice = voice_hook;
     if (!battle_loop_calls.chat_key) battle_loop_calls.chat_key = battle_chat_key;
     if (!battle_loop_calls.close_chat) battle_loop_calls.close_chat = close_chat_line;
+    if (!battle_loop_calls.chat_input) battle_loop_calls.chat_input = chat_input_key;
     if (!battle_loop_calls.draw_chat_line) battle_loop_calls.draw_chat_line = draw_open_chat_line;
+    if (!shell_hook_table.draw_chat_bar) shell_hook_table.draw_chat_bar = draw_chat_bar;
+    if (!shell_hook_table.open_chat) shell_hook_table.open_chat = open_chat_line;
     if (!battle_hooks.send_status) battle_hooks.send_status = send_status;
     if (!battle_hooks.send_objective_owner) battle_hooks.send_objective_owner = send_objective_owner;
     if (!battle_hooks.sync_battle_end) battle_hooks.sync_battle_end = sync_battle_end;

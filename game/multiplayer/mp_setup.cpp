@@ -317,6 +317,7 @@ void assign_sides_to_players() {
     m.deadline = battle_deadline;
     std::memcpy(m.tally, battle_tally, sizeof m.tally);
     m.flags = flags;
-    send_game_bytes(encode_game_message(m), 0, 0);
+    // The one message that tells the clients the saved clock and deadline: it must arrive.
+    send_game_bytes(encode_game_message(m), 0, vorlak::SEND_GUARANTEED);
     status_flags = 0;
 }

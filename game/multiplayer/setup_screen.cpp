@@ -107,8 +107,7 @@ int32_t run_setup_screen(game_session* s) {
         }
         draw_setup_lines_and_chat();
         present_screen();
-        // Backspace held talks to every player; let go, the voice stops.
-        if (battle_loop_calls.voice) battle_loop_calls.voice(plat::async_key_down(plat::VK_BACK) ? 2 : 0);
+        setup_screen_voice();
         if (kicked || !active_link || !active_link->connected()) break;
         harness_service();
         if (!no_key_pending()) {
@@ -208,6 +207,10 @@ int32_t valued_places() {
 }
 
 }  // namespace
+
+void setup_screen_voice() {
+    if (battle_loop_calls.voice) battle_loop_calls.voice(plat::async_key_down(plat::VK_BACK) ? 2 : 0);
+}
 
 void show_setup_background() {
     // Without its picture the screen starts from black rather than from what was shown before.

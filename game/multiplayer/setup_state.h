@@ -77,6 +77,9 @@ int32_t load_lobby_choice(const lobby_setup& choice);
 
 /// The set-up screen's picture ("multi.pcx", black without it).
 void show_setup_background();
+/// One pass of the set-up screen's talk key: Backspace held talks to every player, let go the
+/// voice stops.
+void setup_screen_voice();
 /// The set-up screen as it stands: picture, scenario, one row per player, the own row framed.
 void draw_setup_screen();
 /// The message lines and, while it is open, the chat line below the players.

@@ -32,6 +32,9 @@ void assign_command_to_player(int32_t side, int32_t slot, int32_t player);
 /// The campaign summary: every battle of the award list, the end verdict, the rating, and
 /// the closing film.
 void show_battle_summary();
+/// The summary's page alone, drawn into the main window: sets campaign_score and
+/// summary_rating; true when the campaign ends with this summary.
+bool draw_battle_summary_page();
 
 /// The courier log page, newest first.
 void show_courier_log();

@@ -10,6 +10,7 @@
 #include "game/battle/battle_services.h"
 #include "game/battle/battle_verdict.h"
 #include "game/battle/palette_tint.h"
+#include "game/battle/unit_art.h"
 #include "game/model/reserves.h"
 #include "game/model/battle_tables.h"
 #include "game/model/geometry.h"
@@ -30,6 +31,7 @@
 #include "vorlak/core/labels.h"
 #include "vorlak/core/text_params.h"
 #include "vorlak/graphics/palette.h"
+#include "vorlak/graphics/sprite.h"
 
 int32_t report_asking = 0;
 
@@ -90,6 +92,18 @@ std::vector<column_line> column_lines(int32_t mode, int32_t side, const battle_r
     return lines;
 }
 
+/// Up to 16 icons of the lost units, by kind, in a row from `left` that stays left of
+/// `right` (closer together when many).
+void draw_lost_unit_icons(int32_t side, const battle_reckoning& r, int32_t left, int32_t right, int32_t y) {
+    const int32_t count = r.lost_units[side] < 16 ? r.lost_units[side] : 16;
+    if (count <= 0) return;
+    int32_t step = count > 1 ? (right - left - 15) / (count - 1) : 16;
+    step = step > 16 ? 16 : step < 6 ? 6 : step;
+    for (int32_t i = 0; i < count; ++i)
+        if (vorlak::sprite* icon = unit_art.lost_unit_icons[side][r.lost_kinds[side][i] & 3])
+            icon->draw(&main_window, left + step * i, y);
+}
+
 void draw_column(int32_t mode, int32_t side, const battle_reckoning& r, int32_t highest) {
     const int32_t x0 = side == 0 ? 16 : 484;
     const int32_t right = x0 + 300;
@@ -99,11 +113,8 @@ void draw_column(int32_t mode, int32_t side, const battle_reckoning& r, int32_t 
     for (int32_t kind = 1; kind <= 3; ++kind, y += 26) {
         const int64_t lost = r.losses[side][kind];
         const int64_t all = lost + r.men[side][kind];
-        // The arm's mark: a block for foot, a disc-like block for guns, a slanted one for horse.
-        main_window.fill_rect_xywh(x0, y + 2, 18, 12, colour);
-        if (kind == 2) main_window.fill_rect_xywh(x0 + 6, y + 5, 6, 6, 255);
-        if (kind == 3) main_window.draw_line(x0, y + 14, x0 + 18, y + 2, 255);
-        page_text(9, label(ARM_LABEL[kind]).c_str(), x0 + 22, y, colour);
+        if (vorlak::sprite* icon = unit_art.arm_icons[side][kind - 1]) icon->draw(&main_window, x0, y - 4);
+        page_text(9, label(ARM_LABEL[kind]).c_str(), x0 + 28, y, colour);
         const int32_t bar_x = x0 + 96;
         main_window.fill_rect_xywh(bar_x, y + 1, 72, 15, 248);
         const int32_t filled = all > 0 ? static_cast<int32_t>(72 * lost / all) : 0;
@@ -124,9 +135,8 @@ void draw_column(int32_t mode, int32_t side, const battle_reckoning& r, int32_t 
     const std::string loss = std::to_string(r.loss_points[side]);
     page_text(8, loss.c_str(), right - page_text_width(8, loss.c_str()), y, 0);
     y += 24;
-    page_text(8, (label(210) + " " + std::to_string(r.lost_units[side])).c_str(), x0, y, colour);
-    for (int32_t i = 0; i < r.lost_units[side] && i < 16; ++i)
-        main_window.fill_rect_xywh(x0 + 150 + 9 * i, y + 4, 7, 9, colour);
+    const int32_t after = page_text(8, (label(210) + " " + std::to_string(r.lost_units[side])).c_str(), x0, y, colour);
+    draw_lost_unit_icons(side, r, after + 8, right, y + 2);
     y += 26;
     const std::vector<column_line> lines = column_lines(mode, side, r, highest);
     const int32_t step = 22 - (lines.size() > 6 ? 8 : lines.size() > 3 ? 4 : 0);

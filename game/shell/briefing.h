@@ -12,6 +12,9 @@ class surface;
 /// The copy of the overview map behind the screen (the fly-over zooms out of it).
 vorlak::surface& overview_surface();
 
+/// Draws the battle view centred on (x, y) with its overlay (nothing while the battle
+/// screen's calls are absent).
+void draw_briefing_view(int32_t x, int32_t y);
 /// Steps of a pan over (dx, dy) map units: distance * 2 / 640, 1 to 20.
 int32_t pan_steps(int32_t dx, int32_t dy);
 /// Moves the battle view to (x, y) in pan_steps steps, drawing each; 1 when the player

@@ -7,8 +7,11 @@
 #include "game/battle/battle_schedule.h"
 #include "game/battle/battle_services.h"
 #include "game/battle/battle_verdict.h"
+#include "game/battle/tips.h"
+#include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
 #include "game/model/map_files.h"
+#include "game/model/posture.h"
 #include "game/model/random_battle.h"
 #include "game/model/scenario.h"
 #include "game/shell/after_action.h"
@@ -77,6 +80,27 @@ void start_battle_and_follow() {
         if (!start_configured_scenario(scenario_number + 1, 0, 0)) return;
         prepare_battle_start();
     }
+    after_battle();
+}
+
+void go_on_with_saved_network_battle() {
+    // The view on the side's first unit, chosen; the loaded clock, deadline and units stand,
+    // and the running start minute with them.
+    selected_unit = 0;
+    if (player_side >= 0 && player_side < SIDE_COUNT)
+        for (const unit_record& u : unit_table[player_side])
+            if (u.is_used()) {
+                view_request = view_centre = {u.x, u.y};
+                break;
+            }
+    reset_ai_assessment_clock();
+    reset_tips();
+    scenario_number = -1;
+    resuming_saved_battle = 1;
+    harness_note("saved_network_clock", std::to_string(game_clock) + " " + std::to_string(battle_deadline));
+    harness_note("saved_network_side", std::to_string(player_side));
+    run_battle();
+    close_session();
     after_battle();
 }
 

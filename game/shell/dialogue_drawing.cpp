@@ -45,24 +45,21 @@ void side_name(char* out, size_t size, const char* pattern, int32_t side, int32_
     }
 }
 
-/// The point of a cell on the overview picture.
-void cell_point(int32_t cx, int32_t cy, int32_t& sx, int32_t& sy) {
-    world_to_overview_xy(cx * 512 + 256, cy * 512 + 256, sx, sy);
-}
+/// The point on the overview picture of a map point given from a cell's corner (cell * 512):
+/// hands and markers glide between cells in map units, not from cell to cell.
+void glide_point(int32_t mx, int32_t my, int32_t& sx, int32_t& sy) { world_to_overview_xy(mx + 256, my + 256, sx, sy); }
 
-void draw_hand(dialogue_run& run, int32_t which, int32_t x, int32_t y, int32_t frame, int32_t hop) {
+void draw_hand(dialogue_run& run, int32_t which, int32_t px, int32_t py, int32_t frame, int32_t hop) {
     vorlak::sprite& s = run.hand_frames[which][frame].has_pixels() ? run.hand_frames[which][frame] : run.hand_frames[which][0];
     if (!s.has_pixels()) return;
-    int32_t px = 0, py = 0;
-    cell_point(x, y, px, py);
     const hand_art& art = HANDS[run.side][which];
     if (run.marker_table) s.blit_shadow_only(&main_window, px - art.offset_x, py - art.offset_y, run.marker_table);
     s.blit(&main_window, CUT_KEY, px - art.offset_x, py - art.offset_y - 2 * hop - 4);
 }
 
-void draw_marker(dialogue_run& run, const dialogue_marker& m, int32_t x, int32_t y) {
+void draw_marker(dialogue_run& run, const dialogue_marker& m, int32_t mx, int32_t my) {
     int32_t px = 0, py = 0;
-    cell_point(x, y, px, py);
+    glide_point(mx, my, px, py);
     vorlak::sprite& icon = run.marker_icons[m.icon + DIALOGUE_ICON_COUNT * run.side];
     if (icon.has_pixels()) {
         if (run.marker_table) icon.blit_shadow_only(&main_window, px - 17, py - 17, run.marker_table);
@@ -130,6 +127,16 @@ void show_dialogue_map(dialogue_run& run, int32_t x, int32_t y) {
     map_shown = 1;
 }
 
+void dialogue_hand_point(const dialogue_hand& h, int32_t t, int32_t steps, int32_t& px, int32_t& py) {
+    int32_t mx = h.x * 512, my = h.y * 512;
+    if (h.target_x != -1) {
+        const int32_t tt = t < steps ? t : steps;
+        mx = hand_ease(h.x * 512, h.target_x * 512, tt, steps);
+        my = hand_ease(h.y * 512, h.target_y * 512, tt, steps);
+    }
+    glide_point(mx, my, px, py);
+}
+
 void animate_dialogue(dialogue_run& run) {
     const int32_t S = marker_steps();
     const int32_t H = hand_steps();
@@ -158,10 +165,10 @@ void animate_dialogue(dialogue_run& run) {
         for (int32_t i = 0; i < dialogue_markers_used; ++i) {
             dialogue_marker& mk = dialogue_markers[i];
             if (mk.x < 0) continue;
-            int32_t x = mk.x, y = mk.y;
+            int32_t x = mk.x * 512, y = mk.y * 512;
             if (mk.target_x >= 0) {
-                x = mk.x + (mk.target_x - mk.x) * t / (S > 0 ? S : 1);
-                y = mk.y + (mk.target_y - mk.y) * t / (S > 0 ? S : 1);
+                x = marker_glide(mk.x, mk.target_x, t, S);
+                y = marker_glide(mk.y, mk.target_y, t, S);
             }
             if (draw && map_shown) draw_marker(run, mk, x, y);
             if (t == last && mk.target_x >= 0) {
@@ -172,11 +179,10 @@ void animate_dialogue(dialogue_run& run) {
         }
         for (int32_t which = 0; which < 2; ++which) {
             dialogue_hand& h = run.hands[which];
-            int32_t x = h.x, y = h.y, hop = 0, frame = 0;
+            int32_t x = 0, y = 0, hop = 0, frame = 0;
+            dialogue_hand_point(h, t, H, x, y);
             if (h.target_x != -1) {
                 const int32_t tt = t < H ? t : H;
-                x = hand_ease(h.x * 512, h.target_x * 512, tt, H) / 512;
-                y = hand_ease(h.y * 512, h.target_y * 512, tt, H) / 512;
                 hop = hand_hop(tt, H);
                 const int32_t dx = h.target_x - h.x, dy = h.target_y - h.y;
                 const int32_t length = dx * dx + dy * dy;

@@ -40,6 +40,9 @@ void load_dialogue_art(dialogue_run& run);
 /// Draws the scene of the first text line (pictures, portraits, ambient loop and narration
 /// are the caller's); false when a scene picture is missing.
 bool draw_dialogue_scene(dialogue_run& run);
+/// The point of the overview picture that a hand touches at step t of `steps` on its way
+/// (its resting point when it has no target): it glides, moving a little every step.
+void dialogue_hand_point(const dialogue_hand& h, int32_t t, int32_t steps, int32_t& px, int32_t& py);
 /// One text line after commands: markers and hands move in their steps.
 void animate_dialogue(dialogue_run& run);
 /// The overview map of command M, shown on the screen and kept as the backdrop.

@@ -218,6 +218,13 @@ int32_t hand_ease(int32_t start, int32_t target, int32_t t, int32_t h) {
     return static_cast<int32_t>(std::lround(v));
 }
 
+int32_t marker_glide(int32_t start_cell, int32_t target_cell, int32_t t, int32_t s) {
+    if (s <= 0 || t >= s) return target_cell * 512;
+    if (t <= 0) return start_cell * 512;
+    return static_cast<int32_t>(static_cast<int64_t>(start_cell) * 512 +
+                                static_cast<int64_t>(target_cell - start_cell) * 512 * t / s);
+}
+
 int32_t hand_hop(int32_t t, int32_t h) {
     const int32_t half = h / 2;
     const int32_t away = t - half < 0 ? half - t : t - half;

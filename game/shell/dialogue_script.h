@@ -89,6 +89,9 @@ int32_t hand_steps();
 /// The cosine ease of a hand from `start` towards `target` at step t of h (t beyond h stays
 /// at the target), in map units.
 int32_t hand_ease(int32_t start, int32_t target, int32_t t, int32_t h);
+/// A marker's place at step t of s on its straight way between two cells, in map units
+/// from the cell's corner (cell * 512): it moves a little every step, not cell by cell.
+int32_t marker_glide(int32_t start_cell, int32_t target_cell, int32_t t, int32_t s);
 /// Hop height of a hand at step t of h: highest half way.
 int32_t hand_hop(int32_t t, int32_t h);
 

@@ -52,8 +52,9 @@ void build_dark_tables() {
     scratch_surface().release();
 }
 
-/// Step b of a menu cycle: the state a new battle starts from.
-void reset_for_new_battle() {
+/// Step b of a menu cycle: the state a new battle starts from. A network campaign that goes
+/// on keeps its next scenario for the host's picker.
+void reset_for_new_battle(bool network_campaign) {
     const bool was_quit = quit_flag != 0;
     game_clock = 19200;
     game_speed = 1;
@@ -69,7 +70,14 @@ void reset_for_new_battle() {
     post_message_line("");
     add_courier_message("", -1, -1);
     if (was_quit) battle_mode_flags &= ~0x10;
-    scenario_number = -1;
+    if (!network_campaign) scenario_number = -1;
+}
+
+/// A network battle whose report went on with the campaign: its next battle is chosen on a
+/// new network set-up, not on the menu.
+bool network_campaign_goes_on() {
+    return (network_mode & 1) != 0 && (battle_mode_flags & 0x10) != 0 && quit_flag == 0 && scenario_number >= 0 &&
+           scenario_number < 90;
 }
 
 bool load_menu_art(int32_t side) {
@@ -243,8 +251,9 @@ void run_front_end() {
     // A battle left by its quit question or the report's main-menu button comes back here:
     // only the menu's quit row (and a failed set-up) ends the pass.
     for (;;) {
-        if (!first_run) load_menu_art(player_side);
-        reset_for_new_battle();
+        const bool network_campaign = network_campaign_goes_on();
+        if (!first_run && !network_campaign) load_menu_art(player_side);
+        reset_for_new_battle(network_campaign);
         if (first_run) {
             variant_option = 2;
             if (!pick(0, player_side, 0, 0)) return;
@@ -254,11 +263,16 @@ void run_front_end() {
             first_run = 0;
             continue;
         }
-        play_sound(SOUND_MENU2, 20, 0, 0, 0);
-        menu_back_surface().load_picture(player_side == 1 ? "open_s1" : "open_n1", &main_palette, 10, 236);
-        flush_input();
-        const int32_t row = run_menu_selection(player_side);
-        play_sound(SOUND_MENU, 50, 0, 0, 0);
+        int32_t row = MENU_MULTIPLAYER;
+        if (network_campaign) {
+            checkpoint("network_campaign_next");
+        } else {
+            play_sound(SOUND_MENU2, 20, 0, 0, 0);
+            menu_back_surface().load_picture(player_side == 1 ? "open_s1" : "open_n1", &main_palette, 10, 236);
+            flush_input();
+            row = run_menu_selection(player_side);
+            play_sound(SOUND_MENU, 50, 0, 0, 0);
+        }
         if (row == MENU_QUIT) {
             quit_flag = 1;
             return;
@@ -316,9 +330,16 @@ void run_front_end() {
                 quit_flag = 1;
                 return;
             }
-            // Only a completed set-up (1) starts a battle.
-            if (r != 1) continue;
-            start_battle_and_follow();
+            // Only a completed set-up (1) starts a battle; one that did not complete leaves
+            // a campaign's next battle to the menu, not to another set-up at once.
+            if (r != 1) {
+                network_mode = 0;
+                continue;
+            }
+            if (scenario_number == -2)
+                go_on_with_saved_network_battle();
+            else
+                start_battle_and_follow();
             break;
         }
         case MENU_LOAD_GAME:

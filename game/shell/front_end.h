@@ -57,6 +57,10 @@ int32_t start_configured_scenario(int32_t scenario, int32_t side, int32_t diffic
 /// follow each other), then what follows a battle.
 void start_battle_and_follow();
 
+/// A saved network game dealt out by the set-up: the battle loop goes on from the loaded
+/// clock, deadline and units, without the start of a new battle; then what follows a battle.
+void go_on_with_saved_network_battle();
+
 /// What follows any battle: the next scenario by the winner, the campaign's end, or the menu.
 void after_battle();
 /// The campaign loop over scripts and scenario files while quit_flag is clear.

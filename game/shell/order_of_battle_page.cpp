@@ -10,6 +10,7 @@
 #include "game/battle/harness.h"
 #include "game/battle/input_record.h"
 #include "game/battle/main_window.h"
+#include "game/shell/page_contrast.h"
 #include "game/shell/page_draw.h"
 #include "plat/input.h"
 #include "vorlak/core/labels.h"
@@ -66,7 +67,12 @@ void draw_order_of_battle(int32_t side) {
     if (side != g_page.side || g_page.slots.empty()) collect(side);
     page_background(side == 1 ? "ORDERCSA.PCX" : "ORDERUSA.PCX", 248);
     const char* title = vorlak::label_text(side == 1 ? 221 : 220);
-    page_text_centred(12, title ? title : "", 400, 4, side == 1 ? 1 : 4);
+    if (!title) title = "";
+    // The title stands on the side's band of the art: its ink is whichever reads there.
+    const int32_t half = page_text_width(12, title) / 2;
+    const int32_t ink = page_ink_for(400 - half, 4, 400 + half, 44);
+    page_text_centred(12, title, 401, 5, 255 - ink);
+    page_text_centred(12, title, 400, 4, ink);
     for (int32_t i = 0; i < LINES_SHOWN; ++i) {
         const size_t at = static_cast<size_t>(g_page.top + i);
         if (at >= g_page.slots.size()) break;

@@ -10,6 +10,7 @@
 #include "game/battle/game_fonts.h"
 #include "game/battle/input_record.h"
 #include "game/battle/main_window.h"
+#include "game/shell/page_contrast.h"
 #include "plat/clock.h"
 #include "vorlak/core/pump.h"
 #include "vorlak/graphics/font.h"
@@ -105,6 +106,10 @@ void page_button(int32_t x, int32_t y, const char* key, int32_t colour) {
     main_window.draw_bevel_ltrb(x, y, x + 111, y + 47, 255, 0);
     main_window.draw_bevel_ltrb(x + 1, y + 1, x + 110, y + 46, 248, 7);
     const char* label = menu_text(key);
+    // The label keeps its colour where that reads on the plate; on a page whose palette
+    // makes it pale, it turns black.
+    const int32_t face = page_colour_brightness(247), ink = page_colour_brightness(colour);
+    if ((ink > face ? ink - face : face - ink) < 300) colour = face > 400 ? 0 : 255;
     if (page_text_width(3, label) >= 95)
         page_text_wrapped(3, label, x + 56, y + 9, 96, 14, colour);
     else

@@ -48,6 +48,8 @@ private:
     void prepare_background();
     void fill_rows();
     void draw_heading_and_buttons();
+    /// The places' names on the map, set apart from each other and the preview box.
+    void draw_place_names();
     void draw_icon(int32_t icon, int32_t place);
     void draw_preview_texts(bool random_row);
     void build_shade_table();

@@ -114,6 +114,18 @@ void turn(int32_t eighths) {
     view_direction = ((view_direction < 0 ? 0 : view_direction) + eighths) & 7;
 }
 
+bool network_game() { return (network_mode & 1) != 0 || scenario_number == -2; }
+
+/// A network game goes on around the replay: the other players' messages are taken, and
+/// Backspace held down talks to everyone. `talking` keeps the voice's state between frames.
+void keep_network_going(int32_t& talking) {
+    if (!network_game()) return;
+    if (battle_loop_calls.drain_game_messages) battle_loop_calls.drain_game_messages();
+    const int32_t talk = plat::async_key_down(plat::VK_BACK) ? 2 : 0;
+    if (talk != talking && battle_loop_calls.voice) battle_loop_calls.voice(talk);
+    talking = talk;
+}
+
 /// One frame's input; 1 when it changed something: the next frame is then drawn where the
 /// input left the replay, without a step.
 int32_t take_input(replay_controls& c, int32_t margin) {
@@ -128,10 +140,21 @@ int32_t take_input(replay_controls& c, int32_t margin) {
         } else if (py < 556 - margin) {
             screen_to_map(input_record.design_x, input_record.design_y, view_centre.x, view_centre.y);
             redraw = 1;
+        } else if (network_game() && shell_hook_table.open_chat) {
+            shell_hook_table.open_chat();  // the chat band below the bar
+            redraw = 1;
         }
     }
-    const int32_t ch = take_char();
-    const int32_t key = take_key() & 0xFFFF;
+    int32_t ch = take_char();
+    const int32_t full_key = take_key();
+    const int32_t key = full_key & 0xFFFF;
+    // While the line is being typed, and for Enter always, the characters are the chat's.
+    if (ch != 0 && network_game() && battle_loop_calls.chat_key) {
+        if (battle_loop_calls.chat_key(ch, full_key) == 255) {
+            ch = 0;
+            redraw = 1;
+        }
+    }
     if (ch != 0) {
         if (replay_character(c, ch)) redraw = 1;
     } else {
@@ -179,6 +202,7 @@ void draw_replay_frame(const replay_controls& c, const std::vector<int32_t>& sta
     draw_replay_bar(*battle_screen, bar, margin);
     draw_clock(closing, margin);
     if (show_replay_objectives) draw_objective_labels(closing);
+    if (network_game() && shell_hook_table.draw_chat_bar) shell_hook_table.draw_chat_bar();
     overlay_input.replay_running = kept_running;
     unit_table[0][DRAW_SLOT] = kept_slots[0];
     unit_table[1][DRAW_SLOT] = kept_slots[1];
@@ -188,7 +212,7 @@ void run_replay() {
     if (history_count <= 0 || battle_screen == nullptr) return;
     const std::vector<int32_t> starts = history_frame_starts(history_buffer, history_count);
     if (starts.empty()) return;
-    const int32_t margin = (network_mode & 1) || scenario_number == -2 ? 40 : 0;
+    const int32_t margin = network_game() ? 40 : 0;
     restore_palette();
     load_replay_art();
     const int32_t kept_prefs = interface_prefs;
@@ -201,7 +225,7 @@ void run_replay() {
     terrain_cache_key.x = -1;
     flush_input();
     checkpoint("replay_started");
-    int32_t blink = 0;
+    int32_t blink = 0, talking = 0;
     while (c.running) {
         const bool at_end = c.frame == 0 || c.frame == c.frame_count - 1;
         draw_replay_frame(c, starts, margin, blink && at_end);
@@ -211,8 +235,10 @@ void run_replay() {
         if (wait > 0) wait_hundredths(wait, 0);
         else vorlak::pump_all_messages();
         if (quit_flag) break;
+        keep_network_going(talking);
         if (!take_input(c, margin)) step_replay(c);
     }
+    if (talking && battle_loop_calls.voice) battle_loop_calls.voice(0);
     interface_prefs = kept_prefs;
     replay_running = 0;
     overlay_input.replay_running = 0;

@@ -91,8 +91,11 @@ void save_one_tick_back(int32_t type) {
 void first_showing() {
     const int32_t level = victory_level;
     const int32_t count = level < 0 ? -level : level;
-    for (int32_t i = 0; i < count && i < 4; ++i) {
-        if (vorlak::sprite* s = unit_art.level_markers[i]) s->draw(&main_window, 332 + 36 * i, 267);
+    for (int32_t i = 0; i < count && i < 3; ++i) {
+        // The victor's medals, one per level, in a row between the verdict and the award
+        // boxes: the middle of the page holds the open places, listed upwards from y 340.
+        if (vorlak::sprite* s = unit_art.level_medals[level > 0 ? 0 : 1][i])
+            s->draw(&main_window, report_medal_x(count, i), REPORT_MEDAL_Y);
         page_present();
         play_sound(level > 0 ? SOUND_HURRAH : SOUND_YEEHAW, 100, 50 - view_random.range(0, 100), 100 - view_random.range(0, 200), 0);
         wait_hundredths(150, 0);
@@ -155,7 +158,10 @@ int32_t wait_for_choice(report_state& state) {
         } else if (got == PAGE_NONE) {
             plat::sleep_ms(10);
         } else if (got == PAGE_KEY) {
-            if (c == 27 || (key & 0xFFFF) == static_cast<int32_t>(plat::VK_ESCAPE)) choice = -1;
+            if (c == 27 || (key & 0xFFFF) == static_cast<int32_t>(plat::VK_ESCAPE))
+                choice = -1;
+            else if (c != 0 && (network_mode != 0 || battle_ended != 0) && battle_loop_calls.chat_input)
+                battle_loop_calls.chat_input(c);  // the players talk on while the report is up
         } else {
             const int32_t target = report_click_target(input_record.pixel_x, input_record.pixel_y);
             if (target >= 0 && target <= 4) {

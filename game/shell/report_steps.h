@@ -10,6 +10,10 @@ struct report_state {
     bool first_drawing = true;
 };
 
+/// Where the end page shows the victor's medals (44 x 48 each, one per level, centred).
+constexpr int32_t REPORT_MEDAL_Y = 412;
+constexpr int32_t report_medal_x(int32_t count, int32_t i) { return 400 - (48 * count - 4) / 2 + 48 * i; }
+
 /// Draws the whole page (heading, both columns, open places, the verdict in mode 1).
 void draw_battle_report_page(int32_t mode, report_state& state);
 /// The fade of the battle screen into the report's sepia before the end page.

@@ -86,6 +86,8 @@ int save_game_dialog(int type) {
     if (error == 0) {
         harness_note(fixed_save_name(type) ? "saved_clock" : "chosen_save_clock", std::to_string(game_clock));
         checkpoint("game_saved");
+        // The player's own save told apart from the autosaves that pass the same point.
+        if (!fixed_save_name(type)) checkpoint("chosen_game_saved");
     } else {
         if (battle_screen != nullptr) fill_rect_320(battle_screen, FAILED_BOX_X, FAILED_BOX_Y, FAILED_BOX_W, FAILED_BOX_H, 249);
         harness_note("save_error", std::to_string(error));

@@ -30,6 +30,7 @@ const char* absent_shell_hooks() {
         {"run_multiplayer_setup", h.run_multiplayer_setup != nullptr},
         {"show_battle_summary", h.show_battle_summary != nullptr},
         {"hall_of_fame", h.hall_of_fame != nullptr},
+        {"chat_bar", h.draw_chat_bar != nullptr && h.open_chat != nullptr},
     };
     for (const entry& e : entries) {
         if (e.present) continue;

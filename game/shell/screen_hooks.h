@@ -45,6 +45,14 @@ struct shell_hooks {
     /// The campaign's closing summary and hall of fame. Absent: none.
     void (*show_battle_summary)();
     void (*hall_of_fame)(int32_t score);
+    // ---- The chat of a network game outside the battle (the replay) ----
+    /// Draws the chat bar on the screen surface: a white band (design 0, 224, 320 x 9) with
+    /// the line being typed and a black band (0, 232, 320 x 8) with the last line received.
+    /// Absent: no chat bar.
+    void (*draw_chat_bar)();
+    /// Opens the chat line for typing (a click in the chat bar); nothing while it is open.
+    /// Absent: nothing.
+    void (*open_chat)();
 };
 extern shell_hooks shell_hook_table;
 

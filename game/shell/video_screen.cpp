@@ -12,6 +12,7 @@
 #include "game/battle/input_record.h"
 #include "game/battle/main_window.h"
 #include "game/shell/screen_hooks.h"
+#include "game/shell/shell_services.h"
 #include "plat/clock.h"
 #include "plat/input.h"
 #include "vorlak/core/data_file.h"
@@ -59,12 +60,15 @@ void show_video_screen(const char* name) {
     present_screen();
     const bool on_load = vorlak::present_on_load();
     vorlak::set_present_on_load(false);
+    // The film plays over the plain backdrop: the title and the loading line were for the wait.
+    main_window.load_picture(logo ? "blank1.pcx" : "movie.pcx", nullptr, 10, 236);
     play_video(path.c_str(), 320);
     vorlak::set_present_on_load(on_load);
     if (!logo) {
         main_window.clear(0);
         present_screen();
         main_palette.apply();
+        fade_to_black();
         if (shell_hook_table.restore_battle_palette) shell_hook_table.restore_battle_palette();
         flush_input();
     }

@@ -64,6 +64,7 @@ shot battle_first.bmp
 $report
 $(briefing second)
 wait battle_started
+shot battle_second_start.bmp
 key PLUS PLUS
 pause 2000
 shot battle_second.bmp
@@ -142,7 +143,7 @@ done
 points=(100 250 500 1000 2000 4000)
 [ "$score" -eq $((sum + points[end - 90] * 3)) ] || fail "score $score is not $sum + ${points[end - 90]} x 3"
 
-for f in picker briefing_first briefing_second battle_first battle_second summary hall; do
+for f in picker briefing_first briefing_second battle_first battle_second_start battle_second summary hall; do
   [ -f "$f.bmp" ] || fail "no $f screenshot"
   convert "$f.bmp" "$out/campaign_$f.png" 2>/dev/null || cp "$f.bmp" "$out/campaign_$f.bmp"
 done

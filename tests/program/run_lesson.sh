@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs the whole program headless in a fresh folder through the first tutorial: the menu's
-# tutorial row, the tutor's popups answered with Enter, the lesson to its end, the menu, Esc.
+# tutorial row, the tutor's popups answered with Enter, the lesson waiting for a march that
+# the player does not make (it reminds him instead of praising him), the quit question, the
+# menu, Esc.
 #   run_lesson.sh <game directory> <output folder>
 # Keeps pictures of the tutor pointing and of an instruction popup in the output folder.
 set -euo pipefail
@@ -29,8 +31,12 @@ key PLUS
 wait tutorial_popup
 pause 200
 shot lesson_popup.bmp
-wait tutorial_modal
-key RETURN
+wait tutorial_NOTTHEREYET
+pause 200
+shot lesson_reminder.bmp
+key ESC
+wait quit_question
+key Y
 wait tutorial_stopped
 wait main_menu
 key ESC
@@ -43,16 +49,17 @@ set -e
 expect '^checkpoint scenario_picker 1$'
 expect '^checkpoint tutorial_started 1$'
 expect '^checkpoint tutorial_START 1$'
-expect '^checkpoint tutorial_FINISHED 1$'
-expect '^checkpoint tutorial_END 1$'
+expect '^checkpoint tutorial_MOVING 1$'
+expect '^checkpoint tutorial_NOTTHEREYET 1$'
+# The regiments never left the town: no praise, no end of the lesson by its script.
+grep -q '^checkpoint tutorial_FINISHED' dump.txt && fail "the lesson praised a march that was not made"
 expect '^checkpoint tutorial_stopped 1$'
 expect '^checkpoint main_menu 2$'
 expect '^script done$'
 expect '^exit 0$'
-# The lesson ends before its clock runs out, and leaves the player's preferences alone.
-grep -q battle_report dump.txt && fail "a lesson ended by its script shows no report"
+# The lesson leaves the player's preferences alone.
 [ "$(cat Marrowdale.INI)" = "$(printf "[Tolvane's Marrowdale]\r\nInterface Pref.=-2147483648\r\nWindowed Mode=1\r")" ] || fail "the lesson wrote the preferences"
-for f in lesson_pointer lesson_popup; do
+for f in lesson_pointer lesson_popup lesson_reminder; do
   [ -f "$f.bmp" ] || fail "no $f picture"
   convert "$f.bmp" "$out/$f.png" 2>/dev/null || cp "$f.bmp" "$out/"
 done

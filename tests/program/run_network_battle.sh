@@ -6,10 +6,17 @@
 # 3 ticks apart. The battle's scenario names two units; only the host reads it, so every
 # other machine must have the names from the host to deploy those units under them. Player 1
 # types a line to the others in the battle; player 0 must have heard it.
-#   run_network_battle.sh <game directory> <output folder> <players> <port probe> [faults]
+# Each process starts only once the host has taken the one before it into the session: the
+# players' indices follow the order the host took them in, so they are the start order.
+# With "saved" every player saves the battle midway through the file window; once it is over
+# all start again from the main menu, the host loads its save from the picker's saved-game
+# row, the others join through the session browser, and the battle goes on from the saved
+# clock to an agreed end.
+#   run_network_battle.sh <game directory> <output folder> <players> <port probe> [faults|-] [saved]
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-game=$1 out=$2 players=$3 faults=${5:-}
+game=$1 out=$2 players=$3 faults=${5:-} then=${6:-}
+[ "$faults" = "-" ] && faults=""
 mkdir -p "$out"
 lib_init marro-net
 take_ports "$4"
@@ -30,30 +37,36 @@ for i in $(seq 0 $((players - 1))); do
   # Player 1 says something to the others in the battle, its line seen while typed.
   chat=()
   [ "$i" -eq 1 ] && chat=("key RETURN" "key H O L D" "pause 1500" "shot chat.bmp" "key RETURN")
+  # The file window proposes a name, Enter takes it, a key closes the outcome.
+  [ "$then" = saved ] && chat+=("pause 1000" "key SHIFT+S" "pause 300" "key RETURN" "wait chosen_game_saved" "key SPACE")
   { echo "pause 300"; echo "click 250 200"; battle_to_report_end "${chat[@]}"; } >> "$d/script.txt"
 done
 
-for i in $(seq 0 $((players - 1))); do
-  start_game "$work/p$i" 400 MARRO_NET_LOBBY=lobby.txt MARRO_NET_PORT_BASE="$port" MARRO_NET_PORT_COUNT=8 \
-    MARRO_NET_FAULTS="$faults"
-  sleep 1
-done
+# start_in_turn <environment ...>: starts every player's game, each once the host has taken
+# the one before it (the host's trace names every player it took, itself first).
+joined() {
+  local n
+  n=$(grep -c "player [0-9]* joined" "$work/p0/err.txt" 2>/dev/null || true)
+  echo "${n:-0}"
+}
+start_in_turn() {
+  for i in $(seq 0 $((players - 1))); do
+    start_game "$work/p$i" 400 MARRO_NET_PORT_BASE="$port" MARRO_NET_PORT_COUNT=8 MARRO_NET_TRACE=1 "$@"
+    for _ in $(seq 1 600); do
+      [ "$(joined)" -gt "$i" ] && break
+      sleep 0.1
+    done
+    [ "$(joined)" -gt "$i" ] || fail "the host never took player $i"
+  done
+}
+start_in_turn MARRO_NET_LOBBY=lobby.txt MARRO_NET_FAULTS="$faults"
 wait_games
 
-seen_index=()
 for i in $(seq 0 $((players - 1))); do
   d="$work/p$i"
   passed "$d" setup_done battle_started network_end_agreed shutdown
-  # Indices follow the order the host took the joins in: under faults a later process may
-  # be taken first. Every index must be held by exactly one player.
   local_index=$(value "$d" mp_local)
-  if [ -z "$faults" ]; then
-    [ "$local_index" = "$i" ] || fail "player $i has index $local_index"
-  else
-    { [ "$local_index" -ge 0 ] && [ "$local_index" -lt "$players" ]; } || fail "player $i has index $local_index"
-    ! printf "%s\n" "${seen_index[@]:-}" | grep -qx "$local_index" || fail "index $local_index is held twice"
-    seen_index+=("$local_index")
-  fi
+  [ "$local_index" = "$i" ] || fail "player $i has index $local_index"
   [ "$(value "$d" mp_players)" = "$players" ] || fail "player $i counts $(value "$d" mp_players) players"
   lag=$(value "$d" mp_lag)
   [ "$lag" -le 3 ] || fail "player $i was $lag ticks ahead of another"
@@ -69,3 +82,54 @@ if [ -z "$faults" ]; then
 fi
 cp "$work/p1/chat.bmp" "$out/net_${players}_chat${faults:+_faults_${faults##*=}}.bmp" || fail "player 1's chat line was not seen"
 echo "network battle of $players agreed: $(value "$work/p0" mp_agreed) winner $(value "$work/p0" mp_winner) points $(value "$work/p0" mp_points)"
+[ "$then" = saved ] || exit 0
+
+# The saved battle goes on: everyone from the main menu, Multiplayer, the service as
+# offered; the host creates the battle (names as kept) and loads the game it saved (the
+# picker's first row, the load window proposing that file); the others find the battle in
+# the browser and join it.
+for i in $(seq 0 $((players - 1))); do
+  d="$work/p$i"
+  chosen=$(value "$d" chosen_save_clock)
+  [ -n "$chosen" ] || fail "player $i saved no game"
+  latest=$(grep -a "^Latest Save=" "$d/Marrowdale.INI" | tr -d '\r')
+  [ -n "$latest" ] || fail "player $i keeps no latest save"
+  settings "$d" "$latest" "Net Name=Player $i" "Net Session=Saved $port"
+  mv "$d/dump.txt" "$d/first_dump.txt"
+  printf "%s\n" "wait main_menu" "key 4" "wait dialog_shown" "pause 100" "key RETURN" "wait session_screen" > "$d/script.txt"
+  if [ "$i" -eq 0 ]; then
+    printf "%s\n" "click 170 545" "wait dialog_shown" "pause 100" "key RETURN" "wait dialog_shown" "pause 100" "key RETURN" \
+      "wait scenario_picker" "key UP UP UP UP UP" "key RETURN" "pause 300" "key RETURN" "wait game_loaded" >> "$d/script.txt"
+  else
+    printf "%s\n" "wait sessions_listed" "pause 300" "click 100 56" "click 60 545" "wait dialog_shown" "pause 100" \
+      "key RETURN" >> "$d/script.txt"
+  fi
+  { echo "wait setup_screen"; for _ in $(seq 1 "$players"); do echo "wait player_joined"; done
+    # The second player fights for the other side: a click in the side column first.
+    echo "pause 300"; [ "$i" -eq 1 ] && echo "click 475 200" && echo "pause 300"
+    echo "click 250 200"; battle_to_report_end "pause 500" "shot saved.bmp"; echo "wait main_menu"
+    echo "key ESC"; } >> "$d/script.txt"
+done
+start_in_turn
+wait_games
+host_clock=$(value "$work/p0" saved_network_clock)
+saved_at=$(grep -a "^chosen_save_clock " "$work/p0/first_dump.txt" | head -1 | cut -d' ' -f2)
+[ "$(value "$work/p0" loaded_clock)" = "$saved_at" ] ||
+  fail "the host loaded the clock $(value "$work/p0" loaded_clock), saved at $saved_at"
+[ "${host_clock%% *}" = "$saved_at" ] || fail "the host went on at $host_clock, saved at $saved_at"
+for i in $(seq 0 $((players - 1))); do
+  d="$work/p$i"
+  passed "$d" setup_done battle_started network_end_agreed battle_report_end shutdown
+  grep -q "^script done$" "$d/dump.txt" || fail "player $i did not finish its script"
+  # The clock and the deadline the host loaded, on every machine as the battle goes on.
+  [ "$(value "$d" saved_network_clock)" = "$host_clock" ] ||
+    fail "player $i went on at $(value "$d" saved_network_clock), the host at $host_clock"
+  side=0
+  [ "$i" -eq 1 ] && side=1
+  [ "$(value "$d" saved_network_side)" = "$side" ] || fail "player $i went on for side $(value "$d" saved_network_side)"
+  [ "$(value "$d" mp_end)" = agreed ] || fail "player $i ended the saved battle as '$(value "$d" mp_end)'"
+  same_values "$d" "$work/p0" mp_agreed_parts mp_agreed mp_winner mp_level mp_points
+  cp "$d/dump.txt" "$out/net_${players}_saved_p${i}.txt"
+  cp "$d/saved.bmp" "$out/net_${players}_saved_p${i}.bmp" || fail "player $i's saved battle was not seen"
+done
+echo "the saved network battle went on from clock ${host_clock%% *} to an agreed end"

@@ -81,6 +81,7 @@ TEST(ArtLayout, CellCountsAndPlacesFollowTheLoaders) {
         {art::STUFF, 20, {1, 40, 47, 48}, {240, 120, 79, 39}},
         {art::TERRBIG, 12, {0, 0, 800, 47}, {0, 331, 696, 25}},
         {art::ICONS2, 62, {0, 289, 24, 22}, {200, 245, 40, 40}},
+        {art::ICONS, 31, {1, 160, 126, 20}, {91, 51, 44, 48}},
     };
     for (const expected& e : table) {
         const auto cuts = art::sheet_cuts(e.id);

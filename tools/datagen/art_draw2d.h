@@ -66,6 +66,15 @@ inline void stroke(canvas& c, double ax, double ay, double bx, double by, double
     scan_stroke(ax, ay, bx, by, half, [&](int x, int y) { c.set(x, y, colour); });
 }
 
+/// A bevelled plate: light top-left edge, dark bottom-right, a face shaded top to bottom.
+inline void plate(canvas& c, int x, int y, int w, int h, const art::ramp& r, double lo, double hi) {
+    for (int j = 0; j < h; ++j) c.fill(x, y + j, w, 1, ramp_colour(r, hi - (hi - lo) * j / std::max(1, h - 1)));
+    c.fill(x, y, w, 1, ramp_colour(r, 1.0));
+    c.fill(x, y, 1, h, ramp_colour(r, 1.0));
+    c.fill(x, y + h - 1, w, 1, art::OUTLINE);
+    c.fill(x + w - 1, y, 1, h, art::OUTLINE);
+}
+
 /// Rings every drawn pixel of the rectangle with `colour` (`width` pixels, 4-neighbourhood).
 inline void ring(canvas& c, int x0, int y0, int w, int h, int colour, int width = 1) {
     for (int pass = 0; pass < width; ++pass) {

@@ -1,6 +1,7 @@
 /** @file art_effects.cpp Unit flags (whole to shredded, and their highlighted copies), muzzle flashes, bursts and smoke. */
 #include "art_draw2d.h"
 #include "art_sheets.h"
+#include "flag_stars.h"
 
 namespace datagen {
 
@@ -9,12 +10,16 @@ namespace {
 constexpr int RED = art::BRICK.first + 5;
 constexpr int WHITE = art::CREAM.first + 5;
 constexpr int NAVY = art::BLUE.first + 3;
+/// The national colours' canton holds the 7 x 5 stars a pixel apart, so the cloth is larger
+/// than the other flags'.
+constexpr int UNION_CANTON_W = 15, UNION_CANTON_H = 11;
+constexpr int UNION_FLAG_W = 30, UNION_FLAG_H = 19;
 
 /// The cloth of a flag, `w` x `h` at (x, y); `design` picks the pattern.
 int cloth_colour(int design, int u, int v, int w, int h) {
     switch (design) {
-    case 0: {  // stripes with a starred blue canton
-        if (u < w * 2 / 5 && v < h / 2) return (u % 3 == 1 && v % 3 == 1) ? WHITE : NAVY;
+    case 0: {  // stripes with the 35 stars of 1863 in five rows of seven, one pixel each
+        if (u < UNION_CANTON_W && v < UNION_CANTON_H) return on_union_star_dot(u, v) ? WHITE : NAVY;
         return (v * 7 / h) % 2 ? WHITE : RED;
     }
     case 1: {  // red with a starred blue saltire edged white
@@ -62,8 +67,9 @@ void flags_sheet(canvas& c, bool glow) {
         for (int side = 0; side < 2; ++side)
             for (int k = 0; k < 8; ++k) {
                 const int i = 16 * g + 8 * side + k;
-                flag(c, 50 * (i % 16), 55 * (i / 16), designs[g][side], k, g == 1, 18, 8, g == 2 ? 18 : 24, g == 2 ? 12 : 15,
-                     static_cast<uint64_t>(i));
+                const int design = designs[g][side];
+                const int w = design == 0 ? UNION_FLAG_W : g == 2 ? 18 : 24, h = design == 0 ? UNION_FLAG_H : g == 2 ? 12 : 15;
+                flag(c, 50 * (i % 16), 55 * (i / 16), design, k, g == 1, 18, 8, w, h, static_cast<uint64_t>(i));
             }
     // Row 3: marks and commanders' flags.
     struct mark {
@@ -73,7 +79,7 @@ void flags_sheet(canvas& c, bool glow) {
     const mark marks[16] = {{4, 18, 14, 12, 8, true}, {5, 18, 14, 12, 8, true}, {7, 18, 14, 12, 8, true},
                             {8, 18, 14, 12, 8, true}, {9, 18, 14, 12, 8, true}, {6, 18, 8, 22, 14, false},
                             {4, 8, 14, 24, 15, false}, {5, 8, 14, 24, 15, false}, {4, 8, 14, 26, 15, true},
-                            {5, 8, 14, 26, 15, true}, {0, 18, 10, 16, 10, false}, {1, 18, 10, 16, 10, false},
+                            {5, 8, 14, 26, 15, true}, {0, 18, 8, UNION_FLAG_W, UNION_FLAG_H, false}, {1, 18, 10, 16, 10, false},
                             {2, 18, 10, 16, 10, true}, {3, 18, 10, 16, 10, false}, {6, 18, 12, 12, 8, true},
                             {7, 18, 12, 12, 8, false}};
     for (int j = 0; j < 16; ++j) {

@@ -8,15 +8,6 @@ namespace {
 
 const art::ramp SIDE_RAMP[2] = {art::BLUE, art::GREY};
 
-/// A bevelled plate: light top-left edge, dark bottom-right, a face shaded top to bottom.
-void plate(canvas& c, int x, int y, int w, int h, const art::ramp& r, double lo, double hi) {
-    for (int j = 0; j < h; ++j) c.fill(x, y + j, w, 1, ramp_colour(r, hi - (hi - lo) * j / std::max(1, h - 1)));
-    c.fill(x, y, w, 1, ramp_colour(r, 1.0));
-    c.fill(x, y, 1, h, ramp_colour(r, 1.0));
-    c.fill(x, y + h - 1, w, 1, art::OUTLINE);
-    c.fill(x + w - 1, y, 1, h, art::OUTLINE);
-}
-
 void arrow(canvas& c, double cx, double cy, double len, double angle, double half, int colour) {
     const double dx = std::sin(angle), dy = -std::cos(angle);
     const double tx = cx + dx * len / 2, ty = cy + dy * len / 2;
@@ -239,20 +230,6 @@ void draw_icons2(canvas& c, int) {
         for (int k = 0; k < 2; ++k) badge(80 * (i % 8) + 40 * k, 100 + 45 * (i / 8), i, k == 1);
     for (int j = 0; j < 2; ++j)
         for (int k = 0; k < 2; ++k) badge(160 + 40 * k, 200 + 45 * j, 16 + j, k == 1);
-}
-
-void draw_icons(canvas& c, int) {
-    plate(c, 1, 160, 126, 20, art::UI, 0.1, 0.5);
-    for (int i = 0; i < 5; ++i) disc(c, 14 + 24 * i, 170, 5, art::BRASS.first + (i % 4));
-    for (int i = 0; i < 8; ++i) {
-        plate(c, 1 + 25 * i, 180, 24, 24, art::UI, 0.15, 0.6);
-        symbol_picture(c, (i * 5) % 33, 3 + 25 * i, 182, 20, 20, art::CREAM.first + 5);
-    }
-    for (int i = 0; i < 16; ++i) {
-        const int ox = 1 + 16 * (i % 8), oy = 204 + 16 * (i / 8);
-        plate(c, ox, oy, 15, 15, i < 8 ? art::BLUE : art::GREY, 0.2, 0.7);
-        disc(c, ox + 7.5, oy + 7.5, 1 + i % 4, art::CREAM.first + 5);
-    }
 }
 
 void draw_replay(canvas& c, int) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "flag_stars.h"
 #include "front_art.h"
 #include "front_kit.h"
 #include "front_people.h"
@@ -30,13 +31,14 @@ std::string pv(const std::string& preview, const std::string& name) { return pre
 /// A waving cloth: rows shaded by a sine.
 float wave_shade(int x, int y) { return 0.82f + 0.18f * std::sin(x * 0.03f + y * 0.012f); }
 
-/// The Union's stars and stripes in a rectangle.
+/// The Union's stars and stripes in a rectangle: thirteen stripes and the 35 stars of 1863.
 void union_flag(paint_canvas& c, int x0, int y0, int w, int h, float light) {
+    const int canton_w = w * 2 / 5, canton_h = h * 7 / 13;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const bool canton = x < w * 2 / 5 && y < h * 7 / 13;
+            const bool canton = x < canton_w && y < canton_h;
             colour col = canton ? BLUE : ((y * 13 / h) % 2 == 0 ? RED : WHITE);
-            if (canton && ((x / 18 + y / 16) % 2 == 0) && (x % 18 > 6 && x % 18 < 12) && (y % 16 > 5 && y % 16 < 11)) col = WHITE;
+            if (canton && on_union_star(x + 0.5, y + 0.5, canton_w, canton_h)) col = WHITE;
             c.set(x0 + x, y0 + y, mix({0, 0, 0}, col, wave_shade(x, y) * light));
         }
 }
@@ -230,8 +232,10 @@ paint_canvas order_sheet(int side) {
         }
     c.frame(10, 10, 780, 580, 3, side == 0 ? BLUE : RED);
     c.frame(20, 20, 760, 560, 1, INK);
-    // A title ribbon of the side for the screen's heading.
-    c.fill(200, 14, 400, 40, side == 0 ? colour{28, 40, 96} : colour{100, 26, 30});
+    // A title ribbon of the side for the screen's heading, under the whole height of its
+    // title (drawn from y 4) and over the frame's rules.
+    c.fill(200, 2, 400, 52, side == 0 ? colour{28, 40, 96} : colour{100, 26, 30});
+    c.frame(200, 2, 400, 52, 2, GOLD);
     return c;
 }
 

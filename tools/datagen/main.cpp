@@ -7,6 +7,7 @@
 #include "art_sheets.h"
 #include "battlefield.h"
 #include "credits_art.h"
+#include "film_screen_art.h"
 #include "films.h"
 #include "flat_map.h"
 #include "front_art.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
         const std::string shots = argc > 4 ? argv[4] : "";
         return datagen::write_briefing_art(field, dir, shots) && datagen::write_screen_art(dir, shots) &&
                        datagen::write_session_art(dir, shots) && datagen::write_credits_art(dir, shots) &&
+                       datagen::write_film_screen_art(dir, shots) &&
                        datagen::write_briefing_sounds(argv[3], dir)
                    ? 0
                    : 1;

@@ -19,27 +19,20 @@ void init_sine_table() {
     g_table_ready = true;
 }
 
-int32_t fixed_sin(uint32_t angle, int32_t r) {
+sine_factor sine_of(uint32_t angle) {
     if (!g_table_ready) init_sine_table();
-    int64_t rr = (angle & 0x80000000u) ? -static_cast<int64_t>(r) : r;
     uint32_t x = angle & 0x3FFFFFFFu;
     if (angle & 0x40000000u) x = 0x3FFFFFFFu - x;
     const uint32_t i = x >> 22;
     const int64_t f = x & 0x3FFFFFu;
     const int64_t a = g_table[i];
-    const int64_t s = a + (((static_cast<int64_t>(g_table[i + 1]) - a) * f) >> 22);
-    // The three scalings of the 32-bit original are kept so results match it wherever it did
-    // not overflow; the products are 64-bit so large radii stay correct.
-    const int64_t mag = rr < 0 ? -rr : rr;
-    int64_t result;
-    if (mag < 65535)
-        result = (s * rr) >> 16;
-    else if (mag < 0xFFFFFF)
-        result = (s * (rr >> 8)) >> 8;
-    else
-        result = s * (rr >> 16);
-    return static_cast<int32_t>(result);
+    sine_factor out;
+    out.s = a + (((static_cast<int64_t>(g_table[i + 1]) - a) * f) >> 22);
+    out.negative = (angle & 0x80000000u) != 0;
+    return out;
 }
+
+int32_t fixed_sin(uint32_t angle, int32_t r) { return sine_of(angle).times(r); }
 
 int32_t fixed_cos(uint32_t angle, int32_t r) { return fixed_sin(angle + 0x3FFFFFFFu, r); }
 

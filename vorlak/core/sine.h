@@ -7,6 +7,26 @@ namespace vorlak {
 /// Fills the quarter-wave table; called by library start-up, and safe to call again.
 void init_sine_table();
 
+/// The part of fixed_sin that depends on the angle alone, for callers that scale many radii by
+/// one angle (a view turned the same way for a whole frame): sine_of(angle).times(r) is
+/// fixed_sin(angle, r) for every r, without the table lookup and interpolation per call.
+struct sine_factor {
+    int64_t s = 0;  // the interpolated table value, 0 .. 65535
+    bool negative = false;
+    int32_t times(int32_t r) const {
+        const int64_t rr = negative ? -static_cast<int64_t>(r) : r;
+        // The three scalings of the 32-bit original are kept so results match it wherever it
+        // did not overflow; the products are 64-bit so large radii stay correct.
+        const int64_t mag = rr < 0 ? -rr : rr;
+        int64_t result;
+        if (mag < 65535) result = (s * rr) >> 16;
+        else if (mag < 0xFFFFFF) result = (s * (rr >> 8)) >> 8;
+        else result = s * (rr >> 16);
+        return static_cast<int32_t>(result);
+    }
+};
+sine_factor sine_of(uint32_t angle);
+
 /// r x sin(angle), integer only; the table is filled on first use when start-up has not run.
 int32_t fixed_sin(uint32_t angle, int32_t r);
 

@@ -2,11 +2,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "vorlak/graphics/blit_rows.h"
 #include "vorlak/graphics/blit_scale.h"
 #include "vorlak/graphics/blit_shuffle.h"
+#include "vorlak/graphics/blit_wide.h"
 #include "vorlak/graphics/sprite.h"
 #include "vorlak/graphics/surface.h"
 
@@ -54,12 +56,12 @@ template <class Op>
     rows_unscaled(op, src, src_pitch, dst, dst_pitch, w, h);
 }
 template <class Op, class... Args>
-[[gnu::target(PERMUTES), gnu::flatten]] bool rows_shrunk_permuted(const Op& op, Args... args) {
-    return rows_shrunk_shuffled(op, args...);
+[[gnu::target(PERMUTES), gnu::flatten]] bool rows_shrunk_permuted(const Op& op, Args&&... args) {
+    return rows_shrunk_shuffled(op, std::forward<Args>(args)...);
 }
 template <class Op, class... Args>
-[[gnu::target(PERMUTES), gnu::flatten]] bool rows_enlarged_permuted(const Op& op, Args... args) {
-    return rows_enlarged_shuffled(op, args...);
+[[gnu::target(PERMUTES), gnu::flatten]] bool rows_enlarged_permuted(const Op& op, Args&&... args) {
+    return rows_enlarged_shuffled<Op, true>(op, std::forward<Args>(args)...);
 }
 #undef PERMUTES
 #endif
@@ -86,6 +88,13 @@ void rows_shrunk(const Op& op, const uint8_t* src, size_t src_pitch, const uint8
         while (x < w && offsets[x] < j) ++x;
         dest_from[j] = x;
     }
+#ifdef VORLAK_BLIT_WIDE
+    if constexpr (has_wide_rows<Op>) {
+        if (blit_permuted_lookups() &&
+            rows_shrunk_wide(op, src, src_pitch, src_end, dst, dst_pitch, offsets, dest_from, span, w, rows, h, st))
+            return;
+    }
+#endif
 #ifdef VORLAK_BLIT_SHUFFLES
     if (blit_permuted_lookups() &&
         rows_shrunk_permuted(op, src, src_pitch, src_end, dst, dst_pitch, offsets, dest_from, span, w, rows, h, st))
@@ -131,6 +140,15 @@ void rows_enlarged(const Op& op, const uint8_t* src, size_t src_pitch, const uin
     }
     dest_start[source_columns] = at;
 #ifdef VORLAK_BLIT_SHUFFLES
+#ifdef VORLAK_BLIT_WIDE
+    if constexpr (has_wide_rows<Op>) {
+        if (blit_permuted_lookups()) {
+            rows_enlarged_wide(op, src, src_pitch, src_end, dst, dst_pitch, dst_end, source_of, corner_of, dest_start,
+                               source_columns, rows, source_rows, width, lines);
+            return;
+        }
+    }
+#endif
     if (blit_permuted_lookups() &&
         rows_enlarged_permuted(op, src, src_pitch, src_end, dst, dst_pitch, dst_end, source_of, corner_of, dest_start,
                                source_columns, rows, source_rows, width, lines))
@@ -181,8 +199,12 @@ result draw_sprite(const sprite& sp, surface* dst, int32_t x, int32_t y, const O
         uint8_t* out = dst->pixel_address(static_cast<int32_t>(c.left), static_cast<int32_t>(c.top));
         const auto w = static_cast<int32_t>(c.right - c.left), h = static_cast<int32_t>(c.bottom - c.top);
 #ifdef VORLAK_BLIT_SHUFFLES
-        if (blit_permuted_lookups()) rows_unscaled_permuted(op, src, src_pitch, out, dst_pitch, w, h);
-        else rows_unscaled(op, src, src_pitch, out, dst_pitch, w, h);
+        if (blit_permuted_lookups()) {
+            if constexpr (has_wide_rows<Op>) rows_wide(op, src, src_pitch, out, dst_pitch, w, h);
+            else rows_unscaled_permuted(op, src, src_pitch, out, dst_pitch, w, h);
+        } else {
+            rows_unscaled(op, src, src_pitch, out, dst_pitch, w, h);
+        }
 #else
         rows_unscaled(op, src, src_pitch, out, dst_pitch, w, h);
 #endif

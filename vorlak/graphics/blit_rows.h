@@ -39,9 +39,16 @@ inline v16 splat(uint8_t b) {
     return v;
 }
 inline v16 equal(v16 a, v16 b) { return (v16)(a == b); }
+// Whether any lane of a mask (lanes 0 or 0xFF) is set: the lanes' top bits gathered in one
+// register step, where the processor has it, rather than the two halves taken apart through
+// memory.
 inline bool any(v16 m) {
+#if defined(__SSE2__)
+    return __builtin_ia32_pmovmskb128((__attribute__((vector_size(16))) char)m) != 0;
+#else
     const v2x64 half = (v2x64)m;
     return (half[0] | half[1]) != 0;
+#endif
 }
 inline v16 select(v16 mask, v16 yes, v16 no) { return (yes & mask) | (no & ~mask); }
 // table[index] for every lane, assembled in two 64-bit words so that no byte stores are
@@ -272,11 +279,15 @@ inline void enlarged_row(const Op& op, const uint8_t* src, const int32_t* pick, 
 
 // One bit per lane of a mask (bit k for lane k).
 inline unsigned lane_bits(v16 m) {
+#if defined(__SSE2__)
+    return static_cast<unsigned>(__builtin_ia32_pmovmskb128((__attribute__((vector_size(16))) char)m)) & 0xFFFFu;
+#else
     const v2x64 half = (v2x64)m;
     const auto bits = [](uint64_t h) {
         return static_cast<unsigned>(((h & 0x8080808080808080ULL) * 0x0002040810204081ULL) >> 56);
     };
     return bits(half[0]) | bits(half[1]) << 8;
+#endif
 }
 
 /// The first and one past the last of the n sprite pixels at s that the rule draws (lo == hi

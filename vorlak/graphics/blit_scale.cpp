@@ -99,18 +99,19 @@ bool select_blit_scale(int32_t numerator, int32_t denominator) {
     s.scale_ratio = ratio;
     s.cache_numerator = numerator;
     s.cache_denominator = denominator;
-    if (s.steps.empty()) s.steps.resize(1024);
-    build_scale_steps(numerator, denominator, static_cast<int32_t>(s.steps.size()), s.steps.data());
+    s.steps_built = 0;
     return true;
 }
 
 void ensure_scale_steps(int32_t count) {
     blit_scale_state& s = blit_scale();
-    if (count <= static_cast<int32_t>(s.steps.size())) return;
-    // Grow in chunks so that a series of slightly larger sprites rebuilds rarely.
-    const int32_t size = std::max(count, 1024);
-    s.steps.resize(static_cast<size_t>(size));
+    if (count <= s.steps_built) return;
+    // Each entry follows from the ones before, so the table is built again from the start, at
+    // least twice as long as before so that a series of slightly larger sprites rebuilds rarely.
+    const int32_t size = std::max({count, 2 * s.steps_built, 128});
+    if (s.steps.size() < static_cast<size_t>(size)) s.steps.resize(static_cast<size_t>(size));
     build_scale_steps(s.cache_numerator, s.cache_denominator, size, s.steps.data());
+    s.steps_built = size;
 }
 
 step_list shrink_steps(const int32_t* steps, int32_t hidden, int32_t visible, int32_t source_size,

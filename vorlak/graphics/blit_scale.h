@@ -35,8 +35,10 @@ struct blit_shuffle_group {
     int32_t pieces;
 };
 
-/// The shared scale state. `scale_ratio`, `steps` and the cached pair always describe the same
-/// accepted ratio; `steps` grows to whatever length a draw needs.
+/// The shared scale state. `scale_ratio`, the first `steps_built` entries of `steps` and the
+/// cached pair always describe the same accepted ratio; the entries are built as far as a draw
+/// needs (a frame of figures at many depths changes the ratio hundreds of times, and most
+/// figures need a few dozen entries).
 struct blit_scale_state {
     int32_t numerator = 1;
     int32_t denominator = 1;
@@ -44,6 +46,7 @@ struct blit_scale_state {
     int32_t cache_numerator = -1;
     int32_t cache_denominator = -1;
     std::vector<int32_t> steps;
+    int32_t steps_built = 0;
     // Per-draw lists, kept to avoid allocating on every draw.
     std::vector<int32_t> columns;
     std::vector<int32_t> rows;
@@ -76,7 +79,7 @@ float compute_scale_ratio(int32_t numerator, int32_t denominator);
 /// state unchanged, when its ratio exceeds MAX_BLIT_SCALE.
 bool select_blit_scale(int32_t numerator, int32_t denominator);
 
-/// Makes the state's step table (for its cached pair) at least `count` entries long.
+/// Makes the state's step table (for its cached pair) at least `count` entries long, built.
 void ensure_scale_steps(int32_t count);
 
 /// What a list builder tells the draw: how many target pixels lie hidden before the visible

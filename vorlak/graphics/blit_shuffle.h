@@ -7,6 +7,7 @@
 
 #include "vorlak/graphics/blit_rows.h"
 #include "vorlak/graphics/blit_scale.h"
+#include "vorlak/graphics/blit_wide.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <tmmintrin.h>
@@ -124,8 +125,9 @@ template <class Op>
 
 /// Enlarging rows: destination column x shows source pixel source_of[x], and its value is
 /// taken over the destination pixel at its block's corner, corner_of[x]. Each source row's
-/// values and mask are made first (reading only), then written to each of its rows.
-template <class Op>
+/// values and mask are made first (reading only), then written to each of its rows (with
+/// `Wide`, sixty-four columns at a time under lane masks).
+template <class Op, bool Wide = false>
 [[gnu::target("ssse3")]] bool rows_enlarged_shuffled(const Op& op, const uint8_t* src, size_t src_pitch,
                                                      const uint8_t* src_end, uint8_t* dst, size_t dst_pitch,
                                                      const uint8_t* dst_end, const int32_t* source_of,
@@ -171,6 +173,13 @@ template <class Op>
             }
             store(values + 16 * g, op.value(s, under, drawn));
         }
+#ifdef VORLAK_BLIT_WIDE
+        if constexpr (Wide) {
+            // The mask is empty past the right edge, so the whole groups are written as they are.
+            for (int32_t k = 0; k < rows[i]; ++k, dst += dst_pitch) masked_copy_wide(values, mask, dst, 16 * g0, 16 * g1);
+            continue;
+        }
+#endif
         const int32_t whole_end = short_end ? g1 - 1 : g1;
         for (int32_t k = 0; k < rows[i]; ++k, dst += dst_pitch) {
             for (int32_t g = g0; g < whole_end; ++g) {

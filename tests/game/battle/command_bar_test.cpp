@@ -339,6 +339,48 @@ TEST_F(command_bar, TitleLines) {
     EXPECT_STREQ(text_buffer, "");
 }
 
+TEST_F(command_bar, ARegimentsLineNamesItsBrigadeOnce) {
+    // The lesson's scenario names its brigade's head "Your Brigade": the line read
+    // "13th Gallmere, Your Brigade's Brigade". A commander's own name still gets the label.
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(MARRO_GAME_DIR);
+    struct brigade_case {
+        int language;
+        bool commander_above;
+        const char* head;
+        const char* starts;  ///< what the regiment's line begins with
+        const char* lacks;
+    } cases[] = {
+        {0, true, "Your Brigade", "13th Gallmere, Your Brigade ", "Brigade's"},
+        {0, true, "Col. Harlow", "13th Gallmere, Col. Harlow's Brigade ", "Harlow Col"},
+        {0, true, "Brigadeer Tamm", "13th Gallmere, Brigadeer Tamm's Brigade ", "Tamm Brigadeer"},
+        {1, true, "Your Brigade", "13th Gallmere, Your Brigade ", "brigade de"},
+        {1, true, "Col. Harlow", "13th Gallmere, brigade de Col. Harlow ", "Harlow's"},
+        {2, true, "Your Brigade", "13th Gallmere, Your Brigade ", "Brigade Your"},
+        {2, true, "Col. Harlow", "13th Gallmere, Brigade Col. Harlow ", "Harlow's"},
+        {0, false, "4th Osk", "13th Gallmere, ", "4th Osk"},  // no commander above: no brigade
+    };
+    for (const brigade_case& c : cases) {
+        vorlak::clear_labels();
+        vorlak::set_language(c.language);
+        ASSERT_EQ(vorlak::global_label_table().reserve(vorlak::LABEL_TABLE_START_SIZE), 0);
+        ASSERT_EQ(vorlak::load_labels(), 0);
+        clear_unit_tables();
+        const int head = create_unit(0, c.commander_above ? UNIT_COMMANDER : UNIT_INFANTRY, 17000, 25000, 400, 0x111, 0, 1);
+        const int inf = create_unit(0, UNIT_INFANTRY, 17000, 25400, 400, 0x111, 0, 1);
+        std::snprintf(unit_table[0][head].name, 17, "%s", c.head);
+        std::snprintf(unit_table[0][inf].name, 17, "%s", "13th Gallmere");
+        build_unit_title(0, inf, c.language);
+        const std::string line = text_buffer;
+        EXPECT_EQ(line.rfind(c.starts, 0), 0u) << c.language << ": " << line;
+        EXPECT_EQ(line.find(c.lacks), std::string::npos) << c.language << ": " << line;
+    }
+    vorlak::clear_labels();
+    vorlak::global_label_table().release();
+    vorlak::set_language(0);
+    std::filesystem::current_path(old);
+}
+
 TEST_F(command_bar, BrigadeCommandersTitleReadsInEveryLanguage) {
     // With the game's own label tables: the name carries its rank once, and the level and the
     // command wording stay apart.

@@ -10,8 +10,6 @@
 namespace {
 
 TEST(cut_sprite, TrimsTheBattlesTransparentColourIntoTheArena) {
-    // Sprites draw at the library-wide scale; an earlier test's screen may have left another.
-    vorlak::set_blit_scale(1, 1);
     vorlak::surface sheet;
     ASSERT_EQ(sheet.create(40, 30), 0);
     sheet.clear(art::KEY_COLOUR);
@@ -32,6 +30,8 @@ TEST(cut_sprite, TrimsTheBattlesTransparentColourIntoTheArena) {
     vorlak::surface target;
     ASSERT_EQ(target.create(40, 30), 0);
     target.clear(99);
+    // At the library's own ratio, which the command bar leaves at 5/4 for the view.
+    vorlak::set_blit_scale(1, 1);
     ASSERT_EQ(s.blit(&target, s.colour_key(), 0, 0), 0);
     EXPECT_EQ(target.get_pixel(5, 2), 50);
     EXPECT_EQ(target.get_pixel(7, 3), 0);

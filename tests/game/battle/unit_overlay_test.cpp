@@ -1,5 +1,6 @@
 /** @file unit_overlay_test.cpp The unit drawing's rules: drags into orders, flag frames and marks, figure phases and pictures, gun rows, the limber, order lines and footprints. */
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 #include "game/model/sound_names.h"
@@ -11,6 +12,7 @@
 #include "game/battle/unit_panel.h"
 #include "game/model/battle_tables.h"
 #include "game/model/command_chain.h"
+#include "game/model/orders.h"
 #include "game/model/units.h"
 #include "game/model/players.h"
 #include "vorlak/graphics/sprite.h"
@@ -329,6 +331,52 @@ TEST_F(unit_overlay, AShiftDragOfAHaltedBrigadeHaltsItAgain) {
     EXPECT_EQ(unit_table[0][cmd].formation, 255);
     EXPECT_EQ(unit_table[0][regiment].dest_x, -1) << "the brigade got an order it was not given";
     EXPECT_TRUE(unit_table[0][regiment].flags & 0x80000000u);
+}
+
+TEST_F(unit_overlay, ADraggedGeneralRidesAloneUntilHisBrigadeGetsAnOrder) {
+    // A drag sends the general; his regiments march when an order is given: Shift held
+    // through the drag repeats his order at once, or an order of the bar or its key after it.
+    struct drag_case {
+        bool shift;
+        bool order_after;
+        bool regiments_march;
+    };
+    const drag_case cases[] = {{false, false, false}, {true, false, true}, {false, true, true}};
+    for (const drag_case& c : cases) {
+        clear_unit_tables();
+        const int cmd = add_unit_at_press(0, UNIT_COMMANDER);
+        unit_table[0][cmd].formation = 1;  // his last order: double quick
+        const int32_t x = unit_table[0][cmd].x, y = unit_table[0][cmd].y;
+        int regiments[3];
+        for (int r = 0; r < 3; ++r) regiments[r] = create_unit(0, UNIT_INFANTRY, x + 400 * r, y + 3000, 400, 0x111, 0, 0);
+        selected_unit = -1;
+        // Shift pressed once the drag runs (Shift at the press would pick a regiment) and held
+        // as the button is let go.
+        overlay_input.press_x = 400;
+        overlay_input.press_y = 300;
+        for (int i = 0; i < 6; ++i) {
+            overlay_input.mouse_held = 1;
+            overlay_input.shift = c.shift && i >= 2;
+            overlay_input.pointer_x = 400;
+            overlay_input.pointer_y = 300 - 25 * (i + 1);
+            update_order_drag();
+        }
+        overlay_input.mouse_held = 0;
+        update_order_drag();
+        overlay_input.shift = 0;
+        ASSERT_EQ(selected_unit, cmd);
+        const int32_t tx = unit_table[0][cmd].dest_x, ty = unit_table[0][cmd].dest_y;
+        ASSERT_NE(tx, -1) << "the general rides where he was dragged";
+        if (c.order_after) issue_order(0, cmd, 1, 1);
+        for (int r : regiments) {
+            const unit_record& u = unit_table[0][r];
+            EXPECT_EQ(u.dest_x != -1, c.regiments_march) << "shift " << c.shift << " order " << c.order_after;
+            if (c.regiments_march && u.dest_x != -1) {
+                // Their slots of the formation lie about his point, nearer it than they stand.
+                EXPECT_LT(std::abs(u.dest_x - tx) + std::abs(u.dest_y - ty), std::abs(u.x - tx) + std::abs(u.y - ty));
+            }
+        }
+    }
 }
 
 TEST_F(unit_overlay, FlashesSoundOnlyOnTheirFirstFrame) {

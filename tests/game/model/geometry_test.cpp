@@ -110,6 +110,28 @@ TEST(ScaledSin, FoldsOntoTheFirstQuarter) {
     }
 }
 
+// The view looks its turn up once per frame and scales every point by it: the kept factor must
+// give what the call gives, for radii in each of the sine's three scalings, at their edges,
+// and at the extremes where turning the radius round saturates.
+TEST(ScaledSin, OneAngleLookedUpOnceScalesEveryRadiusAsTheCallDoes) {
+    const int32_t radii[] = {0, 1, -1, 1000, -1000, 65534, 65535, -65535, 0xFFFFFE, 0xFFFFFF, -0xFFFFFF,
+                             0x7654321, INT32_MAX, INT32_MIN, INT32_MIN + 1};
+    for (uint64_t a = 0; a < (1ull << 32); a += 0x0B00000Dull) {
+        const auto angle = static_cast<uint32_t>(a);
+        // The fold written out: the second half turn turns the radius round (saturating), the
+        // second quarter mirrors the first.
+        const bool back = (angle & 0x80000000u) != 0;
+        uint32_t folded = angle & 0x7FFFFFFFu;
+        if (folded & 0x40000000u) folded = 0x7FFFFFFFu - folded;
+        const scaled_sine sine = scaled_sine_of(angle), cosine = scaled_cosine_of(angle);
+        for (const int32_t r : radii) {
+            const int32_t turned = back ? (r == INT32_MIN ? INT32_MAX : -r) : r;
+            EXPECT_EQ(sine.times(r), vorlak::fixed_sin(folded, turned)) << std::hex << angle << std::dec << " r " << r;
+            EXPECT_EQ(cosine.times(r), scaled_cos(angle, r)) << std::hex << angle << std::dec << " r " << r;
+        }
+    }
+}
+
 TEST(ScaledCos, IsSineAQuarterTurnOn) {
     EXPECT_EQ(scaled_cos(0, 1000), 999);
     EXPECT_EQ(scaled_cos(0x40000000u, 1000), 0);

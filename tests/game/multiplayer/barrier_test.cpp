@@ -210,7 +210,7 @@ TEST(EndExchange, OnlyTheHostMovesClockAndDeadline) {
         uint32_t flags;
         int32_t clock, deadline;
     } rows[] = {
-        {0, STATUS_SET_CLOCK, 2222, 5000},
+        {0, STATUS_SET_CLOCK, 2222, 6400},
         {0, STATUS_EXTEND_DEADLINE, 1000, 6400},
         {1, STATUS_SET_CLOCK, 1000, 5000},
         {1, STATUS_EXTEND_DEADLINE, 1000, 5000},

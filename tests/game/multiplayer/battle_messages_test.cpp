@@ -5,6 +5,7 @@
 
 #include "fake_link.h"
 #include "game/model/battle_tables_io.h"
+#include "plat/clock.h"
 #include "vorlak/core/text_params.h"
 
 namespace {
@@ -29,7 +30,7 @@ TEST(BattleMessages, StatusFlags) {
         {0, 0, 1000, 5000, 0, 255},
         {STATUS_EXTEND_DEADLINE, 0, 1000, 6400, 0, 255},  // the message's own deadline
         {STATUS_EXTEND_DEADLINE, 1, 1000, 5000, 1, 255},
-        {STATUS_SET_CLOCK, 0, 1200, 5000, 0, 255},
+        {STATUS_SET_CLOCK, 0, 1200, 6400, 0, 255},  // a saved game dealt out: its deadline too
         {STATUS_SET_CLOCK, 1, 1000, 5000, 1, 255},
         {STATUS_END, 0, 600 * 32 - 1, 600 * 32 - 2, 1, 255},
         {STATUS_PLACES_TO_SIDE0, 0, 600 * 32 - 1, 600 * 32 - 2, 1, 0},
@@ -293,3 +294,43 @@ TEST(BattleMessages, AReorderedOlderClockDoesNotMoveAPlayerBack) {
 }
 
 }  // namespace
+
+namespace battle_messages_test {
+
+/// A sudden-death battle ends when the player's side takes a place, once the cheer has had its
+/// 1.2 s; any other change of owner neither ends it nor waits.
+TEST(BattleMessages, SuddenDeathEndsTheBattleAfterItsWait) {
+    struct row {
+        const char* what;
+        int32_t scenario_flags;
+        int32_t new_owner;
+        int32_t end_code;
+        uint32_t waited_ms;
+    } rows[] = {
+        {"own side takes it, sudden death", 2, 1, 1, 1200},
+        {"the other side takes it", 2, 0, 0, 0},
+        {"own side takes it, an ordinary battle", 0, 1, 0, 0},
+        {"given up to nobody", 2, -1, 0, 0},
+    };
+    plat::use_manual_clock(true, 5000);
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        network_battle_fixture f(2, 1);
+        player_side = 1;
+        scenario_flags = r.scenario_flags;
+        battle_mode_flags = 0;
+        place_table[3].x = 1000;
+        place_table[3].y = 1000;
+        place_table[3].value = 2;
+        place_table[3].owner = r.new_owner < 0 ? 1 : 255;
+        const uint32_t before = plat::now_ms();
+        f.deliver(0, encode_game_message(objective_owner_msg{3, r.new_owner}));
+        EXPECT_EQ(place_table[3].owner, r.new_owner < 0 ? 255 : r.new_owner);
+        EXPECT_EQ(battle_end_code, r.end_code);
+        EXPECT_EQ(plat::now_ms() - before, r.waited_ms);
+    }
+    scenario_flags = 0;
+    plat::use_manual_clock(false);
+}
+
+}  // namespace battle_messages_test

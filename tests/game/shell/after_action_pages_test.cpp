@@ -11,14 +11,17 @@
 #include "game/battle/battle_schedule.h"
 #include "game/battle/battle_services.h"
 #include "game/battle/battle_verdict.h"
+#include "game/battle/unit_art.h"
 #include "game/model/battle_tables.h"
 #include "game/shell/after_action.h"
 #include "game/shell/front_end.h"
+#include "game/shell/page_contrast.h"
 #include "game/shell/report_rules.h"
 #include "game/shell/report_steps.h"
 #include "game/shell/save_game.h"
 #include "game/shell/shell_services.h"
 #include "program_fixture.h"
+#include "support/golden.h"
 #include "plat/clock.h"
 #include "plat/screen.h"
 #include "vorlak/graphics/palette.h"
@@ -76,7 +79,25 @@ protected:
 TEST_F(AfterActionPages, OrderOfBattleListsTheSideAndAClickJumpsToAUnit) {
     const std::vector<int32_t> slots = units_of(0);
     ASSERT_GE(slots.size(), 3u);
-    draw_order_of_battle(0);
+    // Each side's title stands out from its band: most of its letters are far brighter or
+    // darker than the band around them (not dark blue on dark blue, dark red on dark red).
+    for (int32_t side : {1, 0}) {
+        draw_order_of_battle(side);
+        int64_t band = 0, count = 0;
+        for (int32_t x = 204; x < 596; x += 4) {
+            band += page_colour_brightness(main_window.get_pixel(x, 50));
+            ++count;
+        }
+        const int64_t ground = band / count;
+        int32_t standing_out = 0;
+        for (int32_t y = 6; y < 40; ++y)
+            for (int32_t x = 250; x < 550; ++x) {
+                const int64_t b = page_colour_brightness(main_window.get_pixel(x, y));
+                standing_out += (b > ground ? b - ground : ground - b) >= 500;
+            }
+        EXPECT_GT(standing_out, 400) << "side " << side;
+        EXPECT_TRUE(looks_as_kept(side == 0 ? "order_of_battle_union" : "order_of_battle_confederate"));
+    }
     shot("order_of_battle");
     // The third line (y 44 + 2 * 40) is the third unit of the side.
     const unit_record& third = unit_table[0][slots[2]];
@@ -228,6 +249,52 @@ TEST_F(AfterActionPages, EndReportChoicesDoWhatTheyName) {
     quit_flag = 0;
 }
 
+TEST_F(AfterActionPages, TheEndReportDrawsItsArmsLostUnitsAndMedalsFromOurArt) {
+    // Losses of every arm on both sides, a captured battery and a regiment down to a handful:
+    // the rows carry the arm icons, the lost units their icons, and the victor's medals
+    // stand under the columns while the page waits for the first click.
+    ASSERT_EQ(load_battle_art(0), 0);  // empties the tables: the battle is set up again
+    ASSERT_EQ(start_configured_scenario(1, 0, 2), 1);
+    game_clock = scenario_start_minute * TICKS_PER_MINUTE;
+    update_battle_events();
+    clear_award_list();
+    scenario_number = 1;
+    difficulty = 2;
+    game_clock = battle_deadline = scenario_end_minute * TICKS_PER_MINUTE;
+    for (int32_t side = 0; side < 2; ++side)
+        for (int32_t kind = 1; kind <= 3; ++kind) battle_tally[side][kind][1] = 40 * kind + 90 * side;
+    const std::vector<int32_t> union_units = units_of(0), rebel_units = units_of(1);
+    ASSERT_GE(union_units.size(), 3u);
+    ASSERT_GE(rebel_units.size(), 3u);
+    for (int32_t slot : rebel_units)
+        if (unit_table[1][slot].kind == UNIT_INFANTRY) {
+            unit_table[1][slot].men = 12;
+            break;
+        }
+    unit_table[1][rebel_units.back()].flags |= 0x2000000;  // captured
+    const std::string waiting = std::string(MARRO_BINARY_DIR) + "/battle_report_medals.bmp";
+    harness_start_with_text("wait report_continue\nshot " + waiting +
+                            "\nclick 400 540\nwait award_shown\nclick 1 1\nwait award_shown\nclick 1 1\n"
+                            "wait award_shown\nclick 1 1\nwait battle_report_end\nkey ESC\n");
+    show_battle_report(1);
+    harness_stop();
+    shot("battle_report_art");
+    EXPECT_TRUE(looks_as_kept("report_end_page"));
+    EXPECT_NE(victory_level, 0);
+    // While it waited, the medals of the victor stood in the middle of the page: one picture
+    // per level, none of the map's direction chevrons.
+    const std::string bytes = read_file(waiting.c_str());
+    ASSERT_GE(bytes.size(), 54u + 800u * 600u * 3u);
+    const int32_t level = victory_level < 0 ? -victory_level : victory_level;
+    for (int32_t i = 0; i < 3; ++i) {
+        // The medal's centre is its gold star: bright and warm (red above blue).
+        const int32_t x = report_medal_x(level, i) + 22, y = REPORT_MEDAL_Y + 26;
+        const size_t at = 54 + (static_cast<size_t>(599 - y) * 800 + x) * 3;
+        const int32_t b = static_cast<uint8_t>(bytes[at]), r = static_cast<uint8_t>(bytes[at + 2]);
+        EXPECT_EQ(r > 150 && r > b + 40, i < level) << "medal " << i << " of level " << victory_level;
+    }
+}
+
 TEST_F(AfterActionPages, TheEndReportsSepiaFadeTakesTwoSecondsAndItsPause) {
     // Twenty steps of 100 ms, then 60 hundredths: the player waits under three seconds, not
     // the forty a whole second per step would take.
@@ -251,6 +318,8 @@ TEST_F(AfterActionPages, SummaryTotalsTheCampaignAndPlaysItsEndFilm) {
     // With the side's flag as its page: the flag's key-coloured background must not show.
     std::filesystem::create_symlink(std::filesystem::path(MARRO_GAME_DIR) / "flags", dir_ / "flags");
     const std::string picture = std::string(MARRO_BINARY_DIR) + "/battle_summary.bmp";
+    EXPECT_TRUE(draw_battle_summary_page());
+    EXPECT_TRUE(looks_as_kept("battle_summary_union"));
     harness_start_with_text("wait battle_summary\nshot " + picture + "\nkey SPACE\n");
     show_battle_summary();
     harness_stop();

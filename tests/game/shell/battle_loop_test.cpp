@@ -13,6 +13,7 @@
 #include "game/battle/battle_schedule.h"
 #include "game/battle/sprite_queue.h"
 #include "game/battle/unit_animation.h"
+#include "game/battle/unit_art.h"
 #include "game/shell/front_end.h"
 #include "game/shell/program_fixture.h"
 #include "game/model/posture.h"
@@ -232,6 +233,49 @@ TEST_F(battle_loop_test, a_battle_starts_without_the_last_ones_small_screen_stat
     EXPECT_EQ(pending_key, -1);
     EXPECT_EQ(visited_units.count, 0);
     EXPECT_EQ(popup_front_end_style, 0) << "the battle's popups lie on the battle's parchment";
+}
+
+int32_t g_first_frame_colours = -1;
+std::vector<uint8_t> g_first_frame;
+
+TEST_F(battle_loop_test, the_first_frame_of_a_battle_after_another_shows_the_textured_ground) {
+    // The battle before left a turn half done and the line of sight on; at difficulty 0 the
+    // first frame of scenario 1 stays behind its help tip, so that frame is the one looked at.
+    ASSERT_EQ(load_battle_art(0), 0);
+    runner_options o;
+    o.scenario = "marro01.scn";
+    o.seed = 7;
+    o.begin = false;
+    ASSERT_EQ(load_headless_battle(o), vorlak::OK);
+    battle_screen = &main_window;  // as the program's start sets it
+    battle_loop_calls.draw_terrain_view = draw_terrain_view;
+    battle_loop_calls.show_help_tip = [](int32_t, int32_t, int32_t) {
+        // Distinct colours of the field between the message lines and the command bar.
+        bool seen[256] = {};
+        for (int32_t y = 80; y < 440; y += 2)
+            for (int32_t x = 0; x < 800; x += 2) seen[main_window.get_pixel(x, y)] = true;
+        g_first_frame_colours = 0;
+        for (bool b : seen) g_first_frame_colours += b;
+        g_first_frame.resize(800 * 600);
+        for (int32_t y = 0; y < 600; ++y)
+            for (int32_t x = 0; x < 800; ++x) g_first_frame[y * 800 + x] = static_cast<uint8_t>(main_window.get_pixel(x, y));
+        main_window.save_bmp(MARRO_BINARY_DIR "/first_frame_after_battle");
+    };
+    view_angle_override = 0x20000000;
+    line_of_sight_request = 1;
+    difficulty = 0;
+    scenario_number = 1;
+    scenario_flags = 0;
+    zoom_level = 7;
+    g_first_frame_colours = -1;
+    run_passes(1, 1);
+    battle_screen = nullptr;
+    ASSERT_NE(g_first_frame_colours, -1) << "the tip was not shown";
+    EXPECT_GT(g_first_frame_colours, 40) << "a flat field has a handful of colours";
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(old_cwd_);
+    EXPECT_TRUE(golden::matches("first_frame_after_battle", g_first_frame.data(), 800, 600, 800));
+    std::filesystem::current_path(here);
 }
 
 TEST_F(battle_loop_test, seeing_everything_lasts_only_while_the_battle_stands_still) {

@@ -12,6 +12,7 @@
 #include "game/battle/battle_services.h"
 #include "game/battle/battle_verdict.h"
 #include "game/model/battle_tables.h"
+#include "game/model/players.h"
 #include "game/shell/after_action.h"
 #include "game/shell/campaign_network.h"
 #include "game/shell/dialogue_script.h"
@@ -141,3 +142,63 @@ TEST_F(CampaignLoop, AMissingScriptEndsTheCampaign) {
 }
 
 }  // namespace
+
+namespace campaign_test {
+
+int32_t g_setups = 0;
+int32_t g_scenario_at_second_setup = -100;
+
+/// The network set-up as the menu calls it: the first completes with a short network
+/// campaign battle of scenario 5 that this machine hosts alone; the second, which a
+/// campaign that goes on must reach without the menu, is cancelled.
+int32_t fake_network_setup(int32_t) {
+    if (++g_setups > 1) {
+        g_scenario_at_second_setup = scenario_number;
+        return 0;
+    }
+    if (!start_configured_scenario(5, 0, 2)) return 0;
+    scenario_end_minute = scenario_start_minute + 1;
+    network_mode = 1;
+    session_host = 1;
+    players_at_start = 1;
+    local_player_index = 0;
+    player_table[0] = player_record{};
+    battle_mode_flags |= 0x10;
+    human_side_mask = 0;
+    return 1;
+}
+
+TEST_F(CampaignLoop, ANetworkCampaignGoesStraightToTheNextSetUp) {
+    write_settings("Interface Pref.=-2147483648\r\nWindowed Mode=1\r\n");
+    g_setups = 0;
+    g_scenario_at_second_setup = -100;
+    shell_hook_table.run_multiplayer_setup = fake_network_setup;
+    // What the network end does once every machine agreed.
+    battle_hooks.sync_battle_end = [] {
+        battle_ended = 1;
+        battle_end_code = 1;
+    };
+    // The menu's Multiplayer row; the battle (network battles start paused); the report, its
+    // awards and "Continue" with the summary; then the menu once more after the cancelled
+    // set-up, and the program's end.
+    harness_start_with_text(
+        "wait main_menu\nkey 4\nwait battle_started\nkey PLUS\n"
+        "wait report_continue\nclick 400 540\nwait award_shown\nclick 1 1\nwait award_shown\nclick 1 1\n"
+        "wait award_shown\nclick 1 1\nwait battle_report_end\nclick 248 540\nwait battle_summary\nkey SPACE\n"
+        "wait main_menu\nkey ESC\n");
+    run_front_end();
+    // The menu's colour cycle must not outlive the library it ticks in.
+    main_palette.remove_all_cycles();
+    battle_hooks.sync_battle_end = nullptr;
+    session_host = 0;
+    players_at_start = 0;
+    EXPECT_TRUE(harness_script_done());
+    EXPECT_EQ(g_setups, 2) << "the next battle's set-up follows the first at once";
+    EXPECT_EQ(checkpoint_count("network_campaign_next"), 1);
+    EXPECT_EQ(checkpoint_count("main_menu"), 2) << "the menu only before and after, not between";
+    EXPECT_TRUE(g_scenario_at_second_setup == 6 || g_scenario_at_second_setup == 7) << g_scenario_at_second_setup;
+    EXPECT_EQ(quit_flag, 1);
+    for (int32_t& n : campaign_next_scenario) n = -1;
+}
+
+}  // namespace campaign_test

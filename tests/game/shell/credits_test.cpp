@@ -61,7 +61,7 @@ TEST_F(Credits, TheSidesAnthemPlaysUnderThePicturesAndFadesAfterThem) {
         const char* anthem;
     } cases[] = {{1, "c_anthem.wav"}, {0, "u_anthem2.wav"}};
     for (const auto& c : cases) {
-        fake_->count = 0;  // (the log holds 512 calls: the waits' driver polls must stay few)
+        fake_->count = 0;
         const std::string shot = golden::screenshot_path(std::string("credits_closing_") + std::to_string(c.side));
         std::filesystem::create_directories(std::filesystem::path(shot).parent_path());
         // The player goes through the first two pictures with a key each, then the last one.

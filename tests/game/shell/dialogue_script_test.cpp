@@ -4,9 +4,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "game/model/battle_tables.h"
+#include "game/shell/dialogue_run.h"
 #include "game/shell/dialogue_script.h"
 #include "game/shell/front_end.h"
 #include "game/shell/program_fixture.h"
@@ -134,6 +136,37 @@ TEST(dialogue_script, hands_ease_in_and_out_and_option_bit_10_halves_the_steps) 
     EXPECT_EQ(hand_hop(12, 24), 12);
     EXPECT_EQ(hand_hop(24, 24), 0);
     EXPECT_EQ(hand_hop(6, 12), 6);
+}
+
+TEST(dialogue_script, hands_and_markers_glide_a_little_every_step_not_cell_by_cell) {
+    // A short move of three cells: the pointing finger and the marker find a new pixel of the
+    // overview nearly every step, and end exactly on the target cell's point.
+    struct glide_case {
+        dialogue_hand hand;
+        int32_t steps;
+    };
+    const glide_case cases[] = {{{20, 30, 23, 30}, 24}, {{20, 30, 20, 33}, 24}, {{40, 10, 37, 12}, 12}};
+    for (const glide_case& c : cases) {
+        std::set<std::pair<int32_t, int32_t>> points;
+        for (int32_t t = 0; t <= c.steps; ++t) {
+            int32_t px = 0, py = 0;
+            dialogue_hand_point(c.hand, t, c.steps, px, py);
+            points.insert({px, py});
+        }
+        EXPECT_GE(static_cast<int32_t>(points.size()), c.steps * 2 / 3)
+            << "hand " << c.hand.x << "," << c.hand.y << " -> " << c.hand.target_x << "," << c.hand.target_y;
+        int32_t px = 0, py = 0, ex = 0, ey = 0;
+        dialogue_hand_point(c.hand, c.steps, c.steps, px, py);
+        world_to_overview_xy(c.hand.target_x * 512 + 256, c.hand.target_y * 512 + 256, ex, ey);
+        EXPECT_EQ(px, ex);
+        EXPECT_EQ(py, ey);
+    }
+    struct marker_case {
+        int32_t from, to, t, s, want;
+    };
+    const marker_case markers[] = {{20, 23, 0, 32, 10240}, {20, 23, 1, 32, 10288}, {20, 23, 16, 32, 11008},
+                                   {20, 23, 32, 32, 11776}, {20, 23, 40, 32, 11776}, {23, 20, 8, 32, 11392}};
+    for (const marker_case& m : markers) EXPECT_EQ(marker_glide(m.from, m.to, m.t, m.s), m.want) << m.t;
 }
 
 TEST(dialogue_script, questions_for_nobody_answer_no_half_the_time_only_in_a_campaign) {

@@ -120,13 +120,12 @@ protected:
     void save_shot(const char* name) {
         main_window.save_bmp((std::string(MARRO_BINARY_DIR) + "/" + name).c_str());
     }
-    /// The main window against a reference picture (found from the build folder).
-    ::testing::AssertionResult looks_as_kept(const char* name) {
-        const std::filesystem::path here = std::filesystem::current_path();
-        std::filesystem::current_path(old_cwd_);
-        ::testing::AssertionResult r = golden::matches(name, main_window.pixel_address(0, 0), 800, 600, main_window.pitch());
-        std::filesystem::current_path(here);
-        return r;
+    /// How many pixels of colour `c` lie in the rectangle of the main window.
+    static int32_t count_colour(int32_t c, int32_t l, int32_t t, int32_t r, int32_t b) {
+        int32_t n = 0;
+        for (int32_t y = t; y < b; ++y)
+            for (int32_t x = l; x < r; ++x) n += main_window.get_pixel(x, y) == c;
+        return n;
     }
 };
 
@@ -213,6 +212,29 @@ TEST_F(screens_test, the_preferences_screen_leaves_on_a_key) {
     preferences_screen();
     EXPECT_EQ(interface_prefs & 0xFFF, 1 << 0) << "the click at design (200, 40)";
     EXPECT_EQ(master_volume, (volume + 4) % 5);
+}
+
+TEST_F(screens_test, the_preferences_highlight_the_chosen_word_of_each_row) {
+    // Row 0 on, row 1 off: the chosen word is yellow (251), the other grey (248).
+    player_side = 0;
+    interface_prefs = 0x1;
+    harness_start_with_text("wait preferences_screen\nkey SPACE\n");
+    preferences_screen();
+    save_shot("preferences_chosen");
+    struct row_case {
+        int32_t row;
+        bool on;
+    };
+    for (const row_case c : {row_case{0, true}, row_case{1, false}}) {
+        const int32_t top = (36 + 10 * c.row) * 5 / 2 - 2, bottom = top + 24;
+        const int32_t off_yellow = count_colour(251, 110, top, 430, bottom), off_grey = count_colour(248, 110, top, 430, bottom);
+        const int32_t on_yellow = count_colour(251, 430, top, 740, bottom), on_grey = count_colour(248, 430, top, 740, bottom);
+        EXPECT_GT(c.on ? on_yellow : off_yellow, 20) << "row " << c.row << ": the chosen word is yellow";
+        EXPECT_EQ(c.on ? on_grey : off_grey, 0) << "row " << c.row;
+        EXPECT_GT(c.on ? off_grey : on_grey, 20) << "row " << c.row << ": the other word is grey";
+        EXPECT_EQ(c.on ? off_yellow : on_yellow, 0) << "row " << c.row;
+    }
+    EXPECT_TRUE(looks_as_kept("front_preferences"));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "game/shell/screen_hooks.h"
 #include "game/shell/settings.h"
 #include "plat/backend.h"
+#include "support/golden.h"
 #include "plat/clock.h"
 #include "plat/input.h"
 #include "plat/window.h"
@@ -37,7 +38,9 @@ protected:
         ASSERT_NE(::mkdtemp(templ.data()), nullptr);
         dir_ = templ;
         for (const auto& e : std::filesystem::directory_iterator(MARRO_GAME_DIR))
-            if (e.is_regular_file() && e.path().filename() != "Marrowdale.INI")
+            // Saved games are a player's, not the game's: one left in the build's folder by
+            // another run must not reach this test.
+            if (e.is_regular_file() && e.path().filename() != "Marrowdale.INI" && e.path().extension() != ".sav")
                 std::filesystem::create_symlink(e.path(), dir_ / e.path().filename());
         std::filesystem::current_path(dir_);
         plat::use_manual_clock(true, 1000);
@@ -99,4 +102,12 @@ protected:
         game_folder_test::TearDown();
     }
     vorlak::palette palette_;
+    /// The main window against a reference picture (found from the build folder).
+    ::testing::AssertionResult looks_as_kept(const char* name) {
+        const std::filesystem::path here = std::filesystem::current_path();
+        std::filesystem::current_path(old_cwd_);
+        ::testing::AssertionResult r = golden::matches(name, main_window.pixel_address(0, 0), 800, 600, main_window.pitch());
+        std::filesystem::current_path(here);
+        return r;
+    }
 };

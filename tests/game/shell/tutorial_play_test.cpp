@@ -8,6 +8,7 @@
 #include "game/battle/battle_services.h"
 #include "game/model/battle_tables.h"
 #include "game/model/map_files.h"
+#include "game/model/orders.h"
 #include "game/shell/after_action.h"
 #include "game/shell/front_end.h"
 #include "game/shell/shell_services.h"
@@ -20,7 +21,29 @@ namespace {
 struct lesson {
     int32_t number;
     int32_t modal_popups;     ///< popups that hold the battle until answered
+    bool march = false;       ///< the player marches the brigade to the far rise when asked
 };
+
+/// The player's part in the first lesson: once it asks for the march, the general is sent to
+/// the far rise (cells 24-29, 44-52) and his brigade gets the double-quick order.
+void march_when_asked() {
+    static bool ordered = false;
+    if (checkpoint_count("tutorial_MOVING") == 0) {
+        ordered = false;
+        return;
+    }
+    if (ordered) return;
+    for (int32_t slot = 0; slot < UNITS_PER_SIDE; ++slot) {
+        unit_record& u = unit_table[0][slot];
+        if (u.id != 0x111 || u.kind != UNIT_COMMANDER) continue;
+        u.dest_x = 26 * 512 + 256;
+        u.dest_y = 48 * 512 + 256;
+        u.flags &= ~4u;
+        issue_order(0, slot, 1, 1);
+        ordered = true;
+        return;
+    }
+}
 
 class TutorialPlay : public main_window_test, public ::testing::WithParamInterface<lesson> {
 protected:
@@ -51,7 +74,9 @@ TEST_P(TutorialPlay, TheLessonRunsFromItsStartToItsEnd) {
     std::string script;
     for (int32_t i = 0; i < l.modal_popups; ++i) script += "wait tutorial_modal\nkey RETURN\n";
     harness_start_with_text(script);
+    battle_loop_calls.after_pass = l.march ? march_when_asked : nullptr;
     start_battle_and_follow();
+    battle_loop_calls.after_pass = nullptr;
     EXPECT_TRUE(harness_script_done());
     EXPECT_EQ(checkpoint_count("tutorial_START"), 1);
     EXPECT_EQ(checkpoint_count("battle_ended"), 1);
@@ -64,7 +89,7 @@ TEST_P(TutorialPlay, TheLessonRunsFromItsStartToItsEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lessons, TutorialPlay,
-                         ::testing::Values(lesson{0, 2}, lesson{1, 2}, lesson{2, 3}, lesson{3, 3}),
+                         ::testing::Values(lesson{0, 2, true}, lesson{1, 2}, lesson{2, 3}, lesson{3, 3}),
                          [](const ::testing::TestParamInfo<lesson>& i) { return "tutor0" + std::to_string(i.param.number); });
 
 }  // namespace

@@ -231,9 +231,6 @@ TEST_F(file_windows, a_picked_sub_folder_is_the_one_in_the_listed_folder_not_a_n
     }
 }
 
-/// The vertical bar of the file list, or null.
-vorlak::scroll_bar* list_bar(file_window& fw) { return dynamic_cast<vorlak::scroll_bar*>(fw.file_list().vscroll_bar()); }
-
 /// Whether the top row of the file list shows an entry: its icon leaves more than one colour
 /// in the icon's square (an empty row is all one colour).
 bool top_row_drawn(file_window& fw) {

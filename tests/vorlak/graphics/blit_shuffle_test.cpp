@@ -1,7 +1,8 @@
-/** @file blit_shuffle_test.cpp Scaled blits fetched with byte shuffles draw exactly what the byte-by-byte rows draw: odd widths, clips on every side, keys, shadows, small and large ratios, draws ending at the last byte of either buffer. */
+/** @file blit_shuffle_test.cpp Scaled and unscaled blits fetched with byte shuffles and permutes (16 or 64 pixels at a time) draw exactly what the byte-by-byte rows draw: odd widths, clips on every side, keys, shadows, small and large ratios, draws ending at the last byte of either buffer. */
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -72,14 +73,17 @@ std::vector<uint8_t> drawn(bool shuffled, blit_rule r, sprite& sp, int32_t dw, i
     use_blit_shuffles(shuffled);
     surface s;
     EXPECT_EQ(s.create(dw, dh), OK);
+    // Whole rows in and out: thousands of draws are compared, and a call per pixel would cost
+    // more than all of them.
     const std::vector<uint8_t> before = background(dw, dh);
+    const auto width = static_cast<size_t>(dw);
     for (int32_t yy = 0; yy < dh; ++yy)
-        for (int32_t xx = 0; xx < dw; ++xx) s.set_pixel(xx, yy, before[static_cast<size_t>(yy * dw + xx)]);
+        std::memcpy(s.pixel_address(0, yy), before.data() + static_cast<size_t>(yy) * width, width);
     if (clip) s.set_clip_xywh(clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top);
     EXPECT_EQ(draw(r, sp, s, key, x, y, n, d, t), OK);
-    std::vector<uint8_t> out;
+    std::vector<uint8_t> out(before.size());
     for (int32_t yy = 0; yy < dh; ++yy)
-        for (int32_t xx = 0; xx < dw; ++xx) out.push_back(static_cast<uint8_t>(s.get_pixel(xx, yy)));
+        std::memcpy(out.data() + static_cast<size_t>(yy) * width, s.pixel_address(0, yy), width);
     return out;
 }
 
@@ -100,7 +104,10 @@ TEST_F(BlitShuffle, BothRowFetchesDrawTheSamePixels) {
     // spans many pieces) and enlarging
     // (up to four times, where block corners lie up to three columns left of a group).
     const ratio ratios[] = {{1, 1}, {1, 2}, {2, 3}, {7, 10}, {15, 16}, {1, 4}, {1, 7}, {3, 2}, {5, 2}, {4, 1}, {15, 4}, {17, 16}};
-    const int32_t widths[] = {1, 3, 15, 16, 17, 31, 33, 47, 64, 65, 130};
+    // 130 puts a second group of 64 columns into most draws; 300 makes a group shrunk below
+    // half size span more source pixels than one permute reaches, so the draw falls back to
+    // 16-pixel groups.
+    const int32_t widths[] = {1, 3, 15, 16, 17, 31, 33, 47, 64, 65, 130, 300};
     const blit_rule blit_rules[] = {KEYED, SHADOWED, SHADOW_ONLY, REMAPPED, BLENDED};
     // Where the draw lands in a 150 x 90 destination: inside, cut on each side, and with the
     // sprite's last pixel on the destination's last byte (x and y chosen per size below).

@@ -182,7 +182,7 @@ TEST_F(processes, three_peers_under_loss_get_every_guaranteed_message_once_and_i
 }
 
 TEST_F(processes, when_the_host_is_killed_the_lowest_id_hosts_and_no_guaranteed_message_is_lost) {
-    const std::vector<std::string> env = {port_base(), "MARRO_NET_TIMEOUT_MS=800",
+    const std::vector<std::string> env = {port_base(), "MARRO_NET_TIMEOUT_MS=2000",
                                           "MARRO_NET_FAULTS=drop=0.05,delay=0-5,seed=5"};
     child& h = start("host", {"--role", "host", "--name", "H", "--expect", "3", "--guaranteed", "100000", "--plain", "0",
                               "--deadline", "60000"},

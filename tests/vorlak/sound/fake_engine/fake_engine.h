@@ -14,7 +14,7 @@ struct call {
     char text[128];  ///< the path of creations and loads
 };
 
-constexpr int MAX_CALLS = 512;
+constexpr int MAX_CALLS = 8192;  // a screen that waits polls the driver every few milliseconds
 
 struct state {
     call calls[MAX_CALLS];

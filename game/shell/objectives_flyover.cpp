@@ -1,0 +1,374 @@
+/** @file objectives_flyover.cpp The objectives fly-over: the view pans over the objectives and the side's formations with spoken words, figures and labels. */
+#include "game/shell/objectives_flyover.h"
+
+#include <cstdio>
+#include <string>
+
+#include "game/battle/battle_loop.h"
+#include "game/battle/battle_services.h"
+#include "game/battle/harness.h"
+#include "game/battle/input_record.h"
+#include "game/battle/main_window.h"
+#include "game/battle/view_state.h"
+#include "game/model/battle_tables.h"
+#include "game/model/command_chain.h"
+#include "game/model/text_lookup.h"
+#include "game/shell/briefing.h"
+#include "game/shell/dialogue_script.h"
+#include "game/shell/front_end.h"
+#include "game/shell/screen_text.h"
+#include "game/shell/settings.h"
+#include "game/shell/shell_services.h"
+#include "vorlak/core/labels.h"
+#include "vorlak/core/text_params.h"
+#include "vorlak/sound/sound.h"
+
+const char* const FLYOVER_WORDS[FLYOVER_WORD_COUNT] = {"hold",    "objectives", "best",     "reserve",  "green",
+                                                       "trained", "veteran",    "elite",    "napoleon", "rifles",
+                                                       "enroute", "enroute2",   "enroute3", "strength"};
+
+namespace {
+
+constexpr uint32_t HELD_BACK = 0x2;
+constexpr uint32_t HELD_IN_RESERVE = 0x40000000;
+constexpr uint32_t SMOOTHBORE_GUNS = 0x20000000;  // a battery's short-range guns
+constexpr int32_t LABEL_SMOOTHBORE = 116, LABEL_RIFLED = 117, LABEL_QUALITY_BASE = 116, LABEL_MEN = 122;
+
+bool used(const unit_record& u) { return u.id >= 0 && u.kind != UNIT_NONE; }
+
+bool formation_head(const unit_record& u) {
+    // Ids hold corps, division and brigade as hex digits: a brigade's head has a brigade digit.
+    return used(u) && u.kind == UNIT_COMMANDER && (u.id & 0xF) != 0 && !(u.flags & HELD_BACK);
+}
+
+/// The units a brigade's figures count: those its head commands, commanders aside.
+bool in_brigade(int32_t side, int32_t slot, int32_t head) {
+    const unit_record& u = unit_table[side][slot];
+    return used(u) && u.kind != UNIT_COMMANDER && u.kind != UNIT_ARTILLERY && find_commander(side, slot) == head;
+}
+
+int32_t guns_of(const unit_record& u) { return u.men > 0 ? (u.men + 10) / 20 : 0; }
+
+/// True while the scenario line that brought the unit's formation on has not reached its
+/// minute: a reserve line stands on the field from the opening but arrives later.
+bool line_still_to_come(int32_t side, int32_t slot) {
+    const unit_record& u = unit_table[side][slot];
+    const int32_t head = u.kind == UNIT_COMMANDER || u.kind == UNIT_ARTILLERY ? slot : find_commander(side, slot);
+    if (head < 0 || head >= UNITS_PER_SIDE) return false;
+    const int32_t line = unit_table[side][head].scenario_index();
+    if (line >= SCENARIO_ENTRY_COUNT || scenario_unit_list[line].slot != head) return false;
+    return scenario_unit_list[line].arrival_minute > game_clock / TICKS_PER_MINUTE;
+}
+
+bool held_in_reserve(int32_t side, int32_t slot) {
+    const unit_record& u = unit_table[side][slot];
+    if (u.flags & HELD_IN_RESERVE) return true;
+    const int32_t head = u.kind == UNIT_ARTILLERY ? -1 : find_commander(side, slot);
+    return head >= 0 && (unit_table[side][head].flags & HELD_IN_RESERVE) != 0;
+}
+
+// ---- The stops -----------------------------------------------------------------------------
+
+struct word_sounds {
+    vorlak::effect_sound sounds[FLYOVER_WORD_COUNT];
+    void load(int32_t side) {
+        for (int i = 0; i < FLYOVER_WORD_COUNT; ++i) {
+            const std::string name = std::string("sounds\\") + (side == 1 ? "c" : "u") + FLYOVER_WORDS[i] + ".WAV";
+            sounds[i].load(name.c_str());
+        }
+    }
+    void say(int32_t w) {
+        if (w >= 0 && w < FLYOVER_WORD_COUNT) sounds[w].play();
+    }
+    ~word_sounds() {
+        for (vorlak::effect_sound& s : sounds) {
+            s.stop();
+            s.unload();
+        }
+    }
+};
+
+/// A dark plate behind the stop's title lines, so that they read over the view's own labels.
+void title_plate(const char* first, int32_t first_font, const char* second, int32_t second_font, int32_t top, int32_t bottom) {
+    const int32_t w1 = pixel_text_width(main_window, first_font, first);
+    const int32_t w2 = second && second[0] ? pixel_text_width(main_window, second_font, second) : 0;
+    const int32_t w = (w1 > w2 ? w1 : w2) + 24;
+    main_window.fill_rect_xywh(400 - w / 2, top, w, bottom - top, 0);
+}
+
+map_point army_point() { return view_request.x >= 0 ? view_request : view_centre; }
+
+void label_units(int32_t side, int32_t stop) {
+    for (int32_t s = 0; s < UNITS_PER_SIDE; ++s) {
+        const unit_record& u = unit_table[side][s];
+        if (!used(u) || u.x < 0) continue;
+        int32_t sx = 0, sy = 0;
+        if (!map_to_screen(u.x, u.y, sx, sy)) continue;
+        std::string name = u.name;
+        if (language_id == 0 && u.kind == UNIT_ARTILLERY) name += "'s";
+        draw_pixel_text(main_window, 2, name.c_str(), scale_from_640(sx), scale_from_640(sy) - 24,
+                        flyover_label_colour(side, s, stop), true, true);
+    }
+}
+
+/// Pans to the most valuable place and marks every valued one. False when the player ended
+/// the fly-over; `pause` gets the stop's wait.
+bool objectives_stop(word_sounds& words, int32_t& pause) {
+    int32_t best = -1, ties = 0;
+    for (int32_t p = 0; p < PLACE_COUNT; ++p) {
+        const place_record& pl = place_table[p];
+        if (pl.x < 0 || pl.value <= 0) continue;
+        if (best < 0 || pl.value > place_table[best].value) {
+            best = p;
+            ties = 1;
+        } else if (pl.value == place_table[best].value) {
+            best = p;  // the last one of that value in table order
+            ++ties;
+        }
+    }
+    if (best < 0) return true;
+    zoom_level = 6;
+    if (pan_map_to(place_table[best].x, place_table[best].y)) return false;
+    for (int32_t p = 0; p < PLACE_COUNT; ++p) {
+        const place_record& pl = place_table[p];
+        int32_t sx = 0, sy = 0;
+        if (pl.x < 0 || pl.value <= 0 || !map_to_screen(pl.x, pl.y, sx, sy)) continue;
+        const int32_t px = scale_from_640(sx), py = scale_from_640(sy);
+        main_window.fill_rect_xywh(px - 3, py - 3, 7, 7, 255);
+        main_window.fill_rect_xywh(px - 2, py - 2, 5, 5, 251);
+        draw_pixel_text(main_window, 2, pl.name, px, py - 24, 255, true, true);
+        char value[16];
+        std::snprintf(value, sizeof value, "%d", pl.value);
+        draw_pixel_text(main_window, 2, value, px, py + 6, 255, true, true);
+    }
+    std::string title, key;
+    if (load_text("menu", "VICTORYLOCATIONS", 0) == 0) title = text_buffer;
+    vorlak::set_text_param(0, place_table[best].name);
+    if (load_text("menu", "KEYVP", 0) == 0) key = text_buffer;
+    title_plate(title.c_str(), 4, key.c_str(), 3, 14, 86);
+    draw_pixel_text(main_window, 4, title.c_str(), 400, 20, 255, true, true);
+    draw_pixel_text(main_window, 3, key.c_str(), 400, 60, 255, true, true);
+    words.say(ties == 1 ? WORD_HOLD : WORD_OBJECTIVES);
+    pause = ties == 1 ? 180 : 240;
+    return true;
+}
+
+void summary_stop(int32_t side, word_sounds& words, int32_t& pause) {
+    centre_on_own_army(0, 0);
+    zoom_level = 7;
+    const map_point army = army_point();
+    draw_briefing_view(army.x, army.y);
+    int32_t men = 0, guns = 0;
+    for (int32_t s = 0; s < UNITS_PER_SIDE; ++s) {
+        const unit_record& u = unit_table[side][s];
+        if (!used(u) || u.kind == UNIT_COMMANDER) continue;
+        if (u.kind == UNIT_ARTILLERY) guns += guns_of(u);
+        else men += u.men;
+    }
+    char figures[64], due[160];
+    std::snprintf(figures, sizeof figures, "%d / %d", men, guns);
+    std::string title;
+    if (load_text("menu", "INITIALSTRENGTH", 0) == 0) title = text_buffer;
+    reinforcements_text(side, due, sizeof due);
+    title_plate(title.c_str(), 4, due, 3, 34, due[0] ? 146 : 116);
+    draw_pixel_text(main_window, 4, title.c_str(), 400, 40, 255, true, true);
+    draw_pixel_text(main_window, 4, figures, 400, 80, 255, true, true);
+    if (due[0]) draw_pixel_text(main_window, 3, due, 400, 120, 255, true, true);
+    const int32_t foot = pending_arrivals[side][0], cannon = pending_arrivals[side][1];
+    if (foot > 0 || cannon > 0) {
+        words.say(foot > 0 && cannon > 0 ? WORD_ENROUTE3 : cannon > 0 ? WORD_ENROUTE2 : WORD_ENROUTE);
+        pause = 240;
+    }
+    play_sound(side == 1 ? SOUND_YEEHAW : SOUND_HURRAH, 100, 0, 0, 0);
+}
+
+bool formation_stop(int32_t side, int32_t stop, int32_t strongest, word_sounds& words) {
+    const unit_record& head = unit_table[side][stop];
+    zoom_level = 5;
+    if (pan_map_to(head.x, head.y)) return false;
+    label_units(side, stop);
+    const formation_brief brief = describe_formation(side, stop, strongest);
+    vorlak::set_text_param(0, head.name);
+    char line[160];
+    formation_text(brief, line, sizeof line);
+    title_plate(head.name, 4, line, 3, 24, 96);
+    draw_pixel_text(main_window, 4, head.name, 400, 30, 255, true, true);
+    draw_pixel_text(main_window, 3, line, 400, 70, 255, true, true);
+    for (int32_t w : formation_words(brief)) words.say(w);
+    return true;
+}
+
+/// One stop: pan there, label, say the words, wait. False when the player ended the fly-over.
+bool stop_at(int32_t side, int32_t stop, int32_t strongest, word_sounds& words) {
+    int32_t pause = 200;
+    if (stop == -1) {
+        if (!objectives_stop(words, pause)) return false;
+    } else if (stop == 200) {
+        summary_stop(side, words, pause);
+    } else if (!formation_stop(side, stop, strongest, words)) {
+        return false;
+    }
+    present_screen();
+    checkpoint("briefing_stop");
+    return wait_hundredths(pause, 1) == 0;
+}
+
+}  // namespace
+
+int32_t strongest_brigade(int32_t side) {
+    if (side < 0 || side >= SIDE_COUNT) return -1;
+    int32_t strongest = -1, strongest_weight = -1;
+    for (int32_t head = 0; head < UNITS_PER_SIDE; ++head) {
+        const unit_record& h = unit_table[side][head];
+        if (!formation_head(h) || (h.flags & HELD_IN_RESERVE)) continue;
+        int32_t weight = 0;
+        for (int32_t s = head + 1; s < UNITS_PER_SIDE; ++s)
+            if (in_brigade(side, s, head)) weight += unit_table[side][s].men * unit_table[side][s].quality;
+        if (weight > strongest_weight) {
+            strongest_weight = weight;
+            strongest = head;
+        }
+    }
+    return strongest;
+}
+
+formation_brief describe_formation(int32_t side, int32_t head, int32_t strongest) {
+    formation_brief b;
+    if (side < 0 || side >= SIDE_COUNT || head < 0 || head >= UNITS_PER_SIDE) return b;
+    const unit_record& h = unit_table[side][head];
+    b.reserve = (h.flags & HELD_IN_RESERVE) != 0;
+    if (h.kind == UNIT_ARTILLERY) {
+        b.battery = true;
+        b.smoothbore = (h.flags & SMOOTHBORE_GUNS) != 0;
+        b.men = h.men;
+        b.guns = guns_of(h);
+        b.quality = h.quality >= 2 && h.quality <= 5 ? h.quality : 0;
+        return b;
+    }
+    b.best = head == strongest;
+    int32_t quality = 0, count = 0;
+    for (int32_t s = head + 1; s < UNITS_PER_SIDE; ++s) {
+        if (!in_brigade(side, s, head)) continue;
+        b.men += unit_table[side][s].men;
+        quality += unit_table[side][s].quality;
+        ++count;
+    }
+    if (count > 0) {
+        const int32_t mean = (quality + count / 2) / count;
+        b.quality = mean < 2 ? 2 : mean > 5 ? 5 : mean;
+    }
+    return b;
+}
+
+std::vector<int32_t> formation_words(const formation_brief& brief) {
+    std::vector<int32_t> words;
+    if (brief.best) words.push_back(WORD_BEST);
+    if (brief.reserve) words.push_back(WORD_RESERVE);
+    // A battery is told by its guns; the quality word belongs to a brigade's regiments.
+    if (brief.battery)
+        words.push_back(brief.smoothbore ? WORD_NAPOLEON : WORD_RIFLES);
+    else if (brief.quality >= 2)
+        words.push_back(WORD_GREEN + brief.quality - 2);
+    return words;
+}
+
+void formation_text(const formation_brief& brief, char* out, int32_t out_size) {
+    if (out == nullptr || out_size <= 0) return;
+    const size_t size = static_cast<size_t>(out_size);
+    if (brief.battery)
+        std::snprintf(out, size, "%d %s", brief.guns, vorlak::label_text(brief.smoothbore ? LABEL_SMOOTHBORE : LABEL_RIFLED));
+    else
+        std::snprintf(out, size, "%d %s", brief.men, vorlak::label_text(LABEL_MEN));
+    if (brief.quality >= 2) {
+        const std::string line = std::string(out) + ", " + vorlak::label_text(LABEL_QUALITY_BASE + brief.quality);
+        std::snprintf(out, size, "%s", line.c_str());
+    }
+}
+
+int32_t flyover_label_colour(int32_t side, int32_t slot, int32_t stop) {
+    if (side < 0 || side >= SIDE_COUNT || slot < 0 || slot >= UNITS_PER_SIDE) return 255;
+    const bool own = stop >= 0 && stop < UNITS_PER_SIDE && (slot == stop || find_commander(side, slot) == stop);
+    if (own) return 255;
+    if (line_still_to_come(side, slot)) return 7;
+    if (held_in_reserve(side, slot)) return 255;
+    return side == 1 ? 251 : 254;
+}
+
+void reinforcements_text(int32_t side, char* out, int32_t out_size) {
+    if (out == nullptr || out_size <= 0) return;
+    out[0] = '\0';
+    if (side < 0 || side >= SIDE_COUNT) return;
+    const int32_t brigades = pending_arrivals[side][0], batteries = pending_arrivals[side][1];
+    if (brigades <= 0 && batteries <= 0) return;
+    char a[16], b[16];
+    std::snprintf(a, sizeof a, "%d", brigades);
+    std::snprintf(b, sizeof b, "%d", batteries);
+    vorlak::set_text_param(0, a);
+    vorlak::set_text_param(1, b);
+    if (load_text("menu", "REINFORCEMENTS", 0) == 0) std::snprintf(out, static_cast<size_t>(out_size), "%s", text_buffer);
+}
+
+std::vector<int32_t> briefing_stops(int32_t side) {
+    std::vector<int32_t> stops{-1};
+    if (side < 0 || side > 1) side = 0;
+    const int32_t strongest = strongest_brigade(side);
+    for (int32_t s = 0; s < UNITS_PER_SIDE; ++s) {
+        const unit_record& u = unit_table[side][s];
+        // Batteries are noted, but make their stop only for a beginner.
+        if (u.kind == UNIT_ARTILLERY && u.id >= 0 && difficulty < 1) stops.push_back(s);
+        if (!formation_head(u)) continue;
+        if (difficulty >= 2 && s != strongest) continue;
+        stops.push_back(s);
+    }
+    stops.push_back(200);
+    return stops;
+}
+
+void play_objectives_briefing(int32_t side) {
+    checkpoint("objectives_briefing");
+    if (side < 0 || side > 1) side = 0;
+    if ((interface_prefs & (1 << 8)) || (scenario_flags & 1)) {
+        main_window.clear(0);
+        fade_to_black();
+        restore_battle_palette();
+        centre_on_own_army(0, 0);
+        const map_point army = army_point();
+        draw_briefing_view(army.x, army.y);
+        present_screen();
+        map_shown = 0;
+        return;
+    }
+    word_sounds words;
+    words.load(side);
+    centre_on_own_army(0, 0);
+    const map_point army = army_point();
+    bool skipped = false;
+    if (map_shown) {
+        int32_t ox = 0, oy = 0;
+        world_to_overview_xy(army.x, army.y, ox, oy);
+        const int32_t left = ox - 200 < 50 ? 50 : ox - 200 > 350 ? 350 : ox - 200;
+        const int32_t top = oy - 150 < 0 ? 0 : oy - 150 > 300 ? 300 : oy - 150;
+        for (int32_t step = 0; step < 10 && !skipped; ++step) {
+            const int32_t w = 440 + (800 - 440) * (step + 1) / 10, h = 330 + (600 - 330) * (step + 1) / 10;
+            overview_surface().stretch_to(&main_window, left, top, 400, 300, (800 - w) / 2, (600 - h) / 2, w, h);
+            present_screen();
+            skipped = wait_hundredths(10, 1) != 0;
+        }
+        if (!skipped) skipped = wait_hundredths(60, 1) != 0;
+    }
+    map_shown = 0;
+    fade_to_black();
+    restore_battle_palette();
+    zoom_level = 7;
+    view_centre = army;
+    draw_briefing_view(army.x, army.y);
+    present_screen();
+    if (!skipped) {
+        const int32_t strongest = strongest_brigade(side);
+        for (int32_t stop : briefing_stops(side))
+            if (!stop_at(side, stop, strongest, words)) break;
+    }
+    zoom_level = 7;
+    view_request = army;
+    flush_input();
+}

@@ -1,0 +1,51 @@
+/** @file objectives_flyover.h What the objectives fly-over says and writes at each formation it stops at, and the colours of its unit labels. */
+#pragma once
+#include <cstdint>
+#include <vector>
+
+/// The fly-over's spoken words, in the order of their files ("sounds\u" + word + ".WAV").
+enum flyover_word : int32_t {
+    WORD_HOLD,
+    WORD_OBJECTIVES,
+    WORD_BEST,
+    WORD_RESERVE,
+    WORD_GREEN,
+    WORD_TRAINED,
+    WORD_VETERAN,
+    WORD_ELITE,
+    WORD_NAPOLEON,
+    WORD_RIFLES,
+    WORD_ENROUTE,
+    WORD_ENROUTE2,
+    WORD_ENROUTE3,
+    WORD_STRENGTH,
+    FLYOVER_WORD_COUNT
+};
+/// The file word of each flyover_word.
+extern const char* const FLYOVER_WORDS[FLYOVER_WORD_COUNT];
+
+/// One formation stop: a brigade (its commander and the units he commands) or a battery.
+struct formation_brief {
+    int32_t men = 0;          ///< infantry and cavalry men of the brigade; a battery's men
+    int32_t guns = 0;         ///< a battery's guns
+    int32_t quality = 0;      ///< rounded mean quality 2..5; 0 when nobody counts
+    bool battery = false;
+    bool smoothbore = false;  ///< a battery of short-range smoothbore guns
+    bool reserve = false;     ///< held in reserve when the battle opens
+    bool best = false;        ///< the side's strongest brigade
+};
+
+/// The head slot of the side's strongest brigade (men times quality of its units; brigades
+/// held in reserve or held back do not compete), -1 when the side has none.
+int32_t strongest_brigade(int32_t side);
+/// What the stop at `head` tells about its formation; `strongest` is strongest_brigade's answer.
+formation_brief describe_formation(int32_t side, int32_t head, int32_t strongest);
+/// The words a formation stop says, each at most once, in the order they are spoken.
+std::vector<int32_t> formation_words(const formation_brief& brief);
+/// The size and quality line written under the commander's name ("2,140 men, veterans").
+void formation_text(const formation_brief& brief, char* out, int32_t out_size);
+/// Colour of a unit's label at a stop: 255 for the stop's own units, 7 for units whose line
+/// has not yet come onto the field, 255 for reserves, else the side's colour.
+int32_t flyover_label_colour(int32_t side, int32_t slot, int32_t stop);
+/// The summary stop's line of the reinforcements still to come (empty when none are due).
+void reinforcements_text(int32_t side, char* out, int32_t out_size);
