@@ -66,17 +66,14 @@ void page_key(int32_t k) {
     case 0: if (battle_menu_calls.show_battle_report) battle_menu_calls.show_battle_report(0); break;
     case 1: if (battle_menu_calls.run_order_of_battle) battle_menu_calls.run_order_of_battle(player_side); break;
     case 2: if (battle_menu_calls.show_courier_log) battle_menu_calls.show_courier_log(); break;
-    case 3:
-        if (battle_shell_calls.show_battle_summary) battle_shell_calls.show_battle_summary();
-        reload_palette();
-        break;
+    case 3: if (battle_shell_calls.show_battle_summary) battle_shell_calls.show_battle_summary(); break;
     case 4: if (battle_menu_calls.preferences_screen) battle_menu_calls.preferences_screen(); break;
-    case 5:
-        if (battle_menu_calls.run_options_screen) battle_menu_calls.run_options_screen();
-        reload_palette();
-        break;
+    case 5: if (battle_menu_calls.run_options_screen) battle_menu_calls.run_options_screen(); break;
     default: break;
     }
+    // Every page brings its picture's own colours (the order of battle's left the whole field
+    // in them until the battle ended): the battle takes its palette back after any of them.
+    reload_palette();
     terrain_cache_key.x = -1;
     order_drag_frames = 0;
     flush_input();

@@ -90,6 +90,8 @@ void draw_status_screen() {
 void draw_frame() {
     ++frames_drawn;
     if (overlay_screen != 0) return;
+    // Pages, films and dialogs opened from the battle may leave the screen another style.
+    if (battle_screen) use_screen_text_style(*battle_screen);
     if (battle_loop_calls.draw_terrain_view) {
         battle_loop_calls.draw_terrain_view(view_request.x, view_request.y);
         if (battle_loop_calls.draw_battle_overlay) {
@@ -126,6 +128,9 @@ void sleep_until(uint32_t target) {
 }
 
 void begin_battle() {
+    // The battle's menus, status line and message boxes are drawn in the screen's own style
+    // from the first frame on, whatever the picker or the briefing left.
+    if (battle_screen) use_screen_text_style(*battle_screen);
     if (battle_loop_calls.restore_battle_palette) {
         battle_loop_calls.restore_battle_palette();
     } else if (vorlak::load_picture_palette("stuff.pcx", &main_palette, 10, 236) == vorlak::OK) {

@@ -25,6 +25,7 @@ const quit_texts g_texts[3] = {
     {"Wollen Sie wirklich ABBRECHEN?", "Ja", "Nein"},
 };
 
+constexpr int32_t ANSWER_CHOSEN = 251, ANSWER_OTHER = 7;
 
 void wait_for_buttons_up() {
     while (key_state.mouse_held != 0 || plat::async_key_down(plat::VK_LBUTTON) || plat::async_key_down(plat::VK_RBUTTON)) {
@@ -69,10 +70,12 @@ int32_t confirm_quit() {
                 decided = true;
             }
         }
-        draw_design_text(main_window, 4, t.yes, 128, 100, yes ? 251 : 0, false, true);
-        draw_design_text(main_window, 4, t.no, 192, 100, yes ? 0 : 251, false, true);
-        frame_design(110, 98, 36, 14, yes ? 251 : 0);
-        frame_design(174, 98, 36, 14, yes ? 0 : 251);
+        // The box is filled dark so that the question reads over any ground: the answer not
+        // chosen is drawn in the light grey of the framed popups, never in the box's own black.
+        draw_design_text(main_window, 4, t.yes, 128, 100, yes ? ANSWER_CHOSEN : ANSWER_OTHER, false, true);
+        draw_design_text(main_window, 4, t.no, 192, 100, yes ? ANSWER_OTHER : ANSWER_CHOSEN, false, true);
+        frame_design(110, 98, 36, 14, yes ? ANSWER_CHOSEN : ANSWER_OTHER);
+        frame_design(174, 98, 36, 14, yes ? ANSWER_OTHER : ANSWER_CHOSEN);
         present_screen();
         if (decided) break;
         wait_hundredths(15, 0);

@@ -2,6 +2,7 @@
 #include "game/battle/game_fonts.h"
 
 #include "game/battle/battle_services.h"
+#include "vorlak/graphics/blit_scale.h"
 #include "vorlak/graphics/font.h"
 #include "vorlak/graphics/surface.h"
 #include "vorlak/graphics/text_draw.h"
@@ -53,11 +54,28 @@ void free_game_fonts() {
     for (vorlak::font& f : g_fonts) f.release();
 }
 
+void use_screen_text_style(vorlak::surface& s) {
+    if (vorlak::font* f = game_font(3); f && f->handle() != 0) vorlak::set_fonts(s, f, nullptr, nullptr);
+    vorlak::set_blit_scale(1, 1);
+}
+
+borrowed_font::borrowed_font(vorlak::surface& s, int32_t font_number) : surface_(s) {
+    vorlak::font* f = game_font(font_number);
+    if (!f || f->handle() == 0) return;
+    before_ = vorlak::style_font(s, 0);
+    vorlak::set_fonts(s, f, nullptr, nullptr);
+    ok_ = true;
+}
+
+borrowed_font::~borrowed_font() {
+    if (ok_ && before_) vorlak::set_fonts(surface_, before_, nullptr, nullptr);
+}
+
 void draw_design_text(vorlak::surface& s, int32_t font_number, const char* text, int32_t x, int32_t y, int32_t colour,
                       bool shadow, bool centred) {
-    vorlak::font* f = game_font(font_number);
-    if (!f || f->handle() == 0 || !text) return;
-    vorlak::set_fonts(s, f, nullptr, nullptr);
+    if (!text) return;
+    const borrowed_font font(s, font_number);
+    if (!font.ok()) return;
     vorlak::set_plain_style(s, colour, shadow ? 0 : -1, 1, 1);
     const int32_t px = scale_from_320(x), py = scale_from_320(y);
     if (centred)

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "game/battle/battle_services.h"
+#include "game/battle/harness_soak.h"
 #include "game/model/sound_names.h"
 #include "game/battle/sound_port.h"
 #include "game/model/battle_tables.h"
 #include "plat/clock.h"
 #include "plat/input.h"
 #include "plat/screen.h"
+#include "vorlak/sound/engine_binding.h"
 #include "vorlak/window/window_state.h"
 
 namespace {
@@ -32,6 +34,10 @@ struct harness_state {
     bool pausing = false;
     uint32_t pause_until = 0;
     bool in_service = false;
+    uint64_t heard_until = 0;
+    bool awaiting = false;
+    int32_t await_from = 0;
+    std::vector<plat::rgb> battle_palette;  ///< the screen's palette when the last battle began
 };
 
 harness_state& state() {
@@ -117,6 +123,31 @@ bool run_step() {
         ++s.next;
         return true;
     }
+    if (word == "await") {
+        // The next passage from now on, not one that went by unwaited for earlier.
+        std::string name;
+        in >> name;
+        if (!s.awaiting) {
+            s.awaiting = true;
+            s.await_from = count_in(s.passed, name);
+            return false;
+        }
+        if (count_in(s.passed, name) <= s.await_from) return false;
+        s.awaiting = false;
+        count_in(s.consumed, name) = count_in(s.passed, name);
+        ++s.next;
+        return true;
+    }
+    if (word == "soak") {
+        // Replaced by its random steps, which then run like any others.
+        int32_t steps = 0;
+        uint32_t seed = 0;
+        in >> steps >> seed;
+        const std::vector<std::string> more = soak_steps(steps, seed);
+        s.lines.erase(s.lines.begin() + static_cast<std::ptrdiff_t>(s.next));
+        s.lines.insert(s.lines.begin() + static_cast<std::ptrdiff_t>(s.next), more.begin(), more.end());
+        return true;
+    }
     if (word == "pause") {
         uint32_t ms = 0;
         in >> ms;
@@ -183,6 +214,24 @@ bool run_step() {
         std::string file;
         in >> file;
         if (plat::save_screen_bmp(file.c_str()) != 0) harness_note("shot_failed", file);
+    } else if (word == "palette") {
+        // The screen's palette against the one the battle began with.
+        std::string name;
+        in >> name;
+        std::vector<plat::rgb> now(256);
+        plat::get_screen_palette(0, 256, now.data());
+        harness_note(name.c_str(), std::to_string(palette_entries_changed(s.battle_palette, now)));
+    } else if (word == "clock") {
+        std::string name;
+        in >> name;
+        harness_note(name.c_str(), std::to_string(game_clock));
+    } else if (word == "hear") {
+        // The frames of sound the engine sent to the device since the last "hear" (or the start).
+        std::string name;
+        in >> name;
+        const uint64_t now = vorlak::sound_audible_frames();
+        harness_note(name.c_str(), std::to_string(now - s.heard_until));
+        s.heard_until = now;
     } else if (word == "close") {
         plat::inject_close_request();
     } else {
@@ -198,6 +247,10 @@ void checkpoint(const char* name) {
     harness_state& s = state();
     if (!s.on) return;
     ++count_in(s.passed, name);
+    if (std::strcmp(name, "battle_started") == 0) {
+        s.battle_palette.assign(256, plat::rgb{0, 0, 0});
+        plat::get_screen_palette(0, 256, s.battle_palette.data());
+    }
 }
 
 int32_t checkpoint_count(const char* name) {

@@ -23,6 +23,15 @@
 //   pause <ms>             lets the program run that long
 //   shot <file>            writes the screen as a picture (a ".bmp" name)
 //   close                  the system asks the program to close
+//   await <checkpoint>     until the checkpoint is passed again after this step began
+//   soak <steps> <seed>    that many random inputs over the battle screen and its menus
+//                          (harness_soak.h), the same for the same seed
+//   palette <name>         writes "<name> <entries>": how many entries of the screen's
+//                          palette differ from those it had when the last battle began
+//   clock <name>           writes "<name> <game clock>"
+//   hear <name>            writes "<name> <frames>" to the dump: the frames with sound in
+//                          them that the sound engine sent to the device since the last
+//                          "hear" (0 without an engine)
 // Each script step waits for the program to pump its messages, so input arrives where
 // the program polls for it.
 

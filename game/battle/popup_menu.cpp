@@ -2,8 +2,11 @@
 #include "game/battle/popup_menu.h"
 
 #include <cstring>
+#include <optional>
 
 #include "game/battle/battle_services.h"
+#include "game/battle/game_fonts.h"
+#include "game/battle/harness.h"
 #include "game/battle/raster_texture.h"
 #include "game/battle/screen_layout.h"
 #include "game/battle/input_record.h"
@@ -219,6 +222,7 @@ int32_t popup_menu_run(popup_layout& p) {
     int32_t shown = s.current;
     popup_menu_draw(p, shown, true);
     main_window.flush();
+    checkpoint("popup_menu");
     while (!s.done && !quit_flag) {
         input_record.button = 0;
         pump_mouse_input();
@@ -263,6 +267,10 @@ int32_t popup_menu_run(popup_layout& p) {
 }
 
 int32_t popup_menu_choose(const char* text, int32_t x, int32_t y) {
+    // The popup is laid out and drawn in the screen's own font, whatever a screen before it
+    // left in the surface's style; the style is given back when it closes.
+    std::optional<borrowed_font> font;
+    if (vorlak::surface* s = screen_surface()) font.emplace(*s, 3);
     popup_layout p = popup_menu_layout(text, x, y, surface_width);
     return popup_menu_run(p);
 }

@@ -19,13 +19,12 @@
 
 namespace {
 
-bool use_font(int32_t font_number, int32_t colour) {
-    vorlak::font* f = game_font(font_number);
-    if (!f || f->handle() == 0) return false;
-    vorlak::set_fonts(main_window, f, nullptr, nullptr);
-    vorlak::set_plain_style(main_window, colour, -1, 1, 1);
-    return true;
-}
+/// Font n for the call, in `colour`; the screen's own style comes back afterwards.
+struct page_font : borrowed_font {
+    page_font(int32_t font_number, int32_t colour) : borrowed_font(main_window, font_number) {
+        if (ok()) vorlak::set_plain_style(main_window, colour, -1, 1, 1);
+    }
+};
 
 }  // namespace
 
@@ -41,23 +40,27 @@ const char* menu_text(const char* key) {
 }
 
 int32_t page_text(int32_t font, const char* text, int32_t x, int32_t y, int32_t colour) {
-    if (!text || !use_font(font, colour)) return x;
+    const page_font f(font, colour);
+    if (!text || !f.ok()) return x;
     return vorlak::draw_text(main_window, text, x, y, 1 << 20);
 }
 
 void page_text_centred(int32_t font, const char* text, int32_t centre_x, int32_t y, int32_t colour) {
-    if (!text || !use_font(font, colour)) return;
+    const page_font f(font, colour);
+    if (!text || !f.ok()) return;
     vorlak::draw_text_centered_on(main_window, text, centre_x, y, 1 << 20);
 }
 
 int32_t page_text_width(int32_t font, const char* text) {
-    if (!text || !use_font(font, 0)) return 0;
+    const page_font f(font, 0);
+    if (!text || !f.ok()) return 0;
     return vorlak::text_width(main_window, text);
 }
 
 int32_t page_text_wrapped(int32_t font, const char* text, int32_t centre_x, int32_t y, int32_t width,
                           int32_t line_height, int32_t colour) {
-    if (!text || !use_font(font, colour)) return 0;
+    const page_font f(font, colour);
+    if (!text || !f.ok()) return 0;
     // Greedy breaks at blanks and line breaks; a word wider than the line stands alone.
     std::string line, word;
     int32_t lines = 0;

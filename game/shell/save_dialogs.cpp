@@ -22,6 +22,11 @@ bool (*saved_game_file_window)(bool saving, const char* proposed, std::string& c
 namespace {
 
 constexpr int32_t POPUP_X = 100, POPUP_Y = 80;
+// The red box that marks a save that failed, and its message inside it (an odd y: the
+// framed look, so that the words stand on the darkened red and not over an empty box).
+constexpr int32_t FAILED_BOX_X = 64, FAILED_BOX_Y = 127, FAILED_BOX_W = 192, FAILED_BOX_H = 34;
+constexpr int32_t FAILED_POPUP_X = 70, FAILED_POPUP_Y = 129;
+int g_last_save_error = 0;
 
 void append(const char* text) {
     const size_t used = std::strlen(text_buffer);
@@ -73,6 +78,7 @@ int save_game_dialog(int type) {
     }
     // Saving only writes: the running battle goes on as if no file had been written.
     const int error = write_save_file(path.c_str());
+    g_last_save_error = error;
     // A save that failed is no save to offer next time.
     if (error == 0 && type < SAVE_TYPE_AUTOSAVE) keep_latest(path);
     text_buffer[0] = '\0';
@@ -83,7 +89,7 @@ int save_game_dialog(int type) {
         // The player's own save told apart from the autosaves that pass the same point.
         if (!fixed_save_name(type)) checkpoint("chosen_game_saved");
     } else {
-        if (battle_screen != nullptr) fill_rect_320(battle_screen, 64, 127, 192, 34, 249);
+        if (battle_screen != nullptr) fill_rect_320(battle_screen, FAILED_BOX_X, FAILED_BOX_Y, FAILED_BOX_W, FAILED_BOX_H, 249);
         harness_note("save_error", std::to_string(error));
     }
     return 0;
@@ -129,7 +135,10 @@ int load_game_dialog(int type) {
 }
 
 int32_t save_game_and_report(int32_t type) {
+    g_last_save_error = 0;
     const int r = save_game_dialog(type);
-    if (r == 0) popup_menu_at(text_buffer, POPUP_X, POPUP_Y);
+    if (r != 0) return r;
+    if (g_last_save_error == 0) popup_menu_at(text_buffer, POPUP_X, POPUP_Y);
+    else popup_menu_at(text_buffer, FAILED_POPUP_X, FAILED_POPUP_Y);
     return r;
 }

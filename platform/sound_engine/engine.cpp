@@ -24,6 +24,7 @@ void render(int16_t* out, uint32_t frames) {
     engine_state& e = engine();
     std::lock_guard g(e.mix.lock());
     e.mix.mix_locked(out, frames);
+    for (uint32_t i = 0; i < frames; ++i) e.audible_frames += (out[2 * i] | out[2 * i + 1]) != 0 ? 1 : 0;
     if (!e.capturing || e.capture_wav.empty()) return;
     // The stand-in file runs at real time: half a capture frame per output frame.
     e.capture_out_frames += frames;
@@ -34,6 +35,12 @@ void render(int16_t* out, uint32_t frames) {
     deliver_capture_locked(e.capture_wav.data() + e.capture_wav_pos, n);
     e.capture_wav_pos += n;
     e.capture_delivered += n;
+}
+
+uint64_t audible_frames() {
+    engine_state& e = engine();
+    std::lock_guard g(e.mix.lock());
+    return e.audible_frames;
 }
 
 uint32_t voices() {

@@ -35,6 +35,7 @@ struct engine_state {
     size_t capture_wav_pos = 0;
     uint64_t capture_out_frames = 0;        ///< output frames mixed since capture started
     uint64_t capture_delivered = 0;
+    uint64_t audible_frames = 0;            ///< output frames mixed with a sample not zero
 };
 
 engine_state& engine();
@@ -44,6 +45,8 @@ output_kind chosen_output();
 /// Mixes frames for the manual device (or for SDL's callback), and feeds the stand-in
 /// capture file at its real-time pace.
 void render(int16_t* out, uint32_t frames);
+/// Output frames mixed so far in which either side was not silent: what a listener heard.
+uint64_t audible_frames();
 /// Voices still in the mixer.
 uint32_t voices();
 /// Reads a WAV to stand in for the microphone (converted to 22,050 Hz mono); 0 or a code.

@@ -10,6 +10,9 @@
 #     headless: the first battle one level above the easiest, fought by hand: another unit by
 #     Tab, the brigade commander by a click, "b" for the battle line, a drag that gives him a
 #     destination, right-click help, the GAME menu's end now, the report, back to the menu.
+#   run_marrowdale.sh soak <game directory> <output folder>
+#     headless: the first battle, then a seeded soak of random keys and clicks over the battle
+#     screen, its pages and menus; afterwards the palette is the battle's and the clock runs.
 #   run_marrowdale.sh xvfb <game directory> <output folder>
 #     through SDL on a virtual X display: screenshots of the menu and of a battle, then Esc,
 #     the quit answer typed with xdotool, and Esc again in the menu.
@@ -269,6 +272,83 @@ SCRIPT
   done
   cp dump.txt "$out/battle_dump.txt"
   echo "battle fought with keys and clicks"
+  exit 0
+fi
+
+if [ "$mode" = soak ]; then
+  no_tips_ini
+  cat > script.txt <<'SCRIPT'
+wait main_menu
+key 1
+wait scenario_picker
+key RETURN
+wait side_choice
+key U
+wait briefing_scene
+key SPACE
+wait objectives_briefing
+pause 300
+key SPACE
+wait tip_shown
+wait dialog_shown
+pause 300
+key RETURN
+wait battle_started
+pause 300
+palette palette_at_start
+soak 150 1
+# A page or the whole-field map the soak left open closes on a key; space halts otherwise.
+pause 800
+key SPACE
+pause 800
+key SPACE
+pause 800
+key PLUS
+pause 1500
+shot soak_after.bmp
+palette palette_after_soak
+# Each page of the battle in turn, and the palette after it.
+key F5
+pause 800
+key SPACE
+pause 800
+palette palette_after_report
+key F6
+pause 800
+key SPACE
+pause 800
+palette palette_after_order_of_battle
+key F7
+pause 800
+key SPACE
+pause 800
+palette palette_after_courier_log
+key F8
+pause 800
+key SPACE
+pause 800
+palette palette_after_summary
+clock clock_after_soak
+pause 3000
+clock clock_later
+key ESC
+wait quit_question
+key Y
+wait main_menu
+key ESC
+SCRIPT
+  run_headless 300
+  expect '^palette_at_start 0$'
+  expect '^palette_after_soak 0$'
+  for page in report order_of_battle courier_log summary; do expect "^palette_after_$page 0\$"; done
+  expect '^checkpoint battle_ended 1$'
+  expect '^script done$'
+  expect '^exit 0$'
+  a=$(sed -n 's/^clock_after_soak \([0-9]*\)$/\1/p' dump.txt) b=$(sed -n 's/^clock_later \([0-9]*\)$/\1/p' dump.txt)
+  [ -n "$a" ] && [ -n "$b" ] && [ "$b" -gt "$a" ] || fail "the battle stood still after the soak: $a, $b"
+  convert soak_after.bmp "$out/soak_after.png" 2>/dev/null || cp soak_after.bmp "$out/"
+  cp dump.txt "$out/soak_dump.txt"
+  echo "the battle ran on in its own colours after the soak"
   exit 0
 fi
 

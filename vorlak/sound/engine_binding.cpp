@@ -24,6 +24,12 @@ int is_suspended_query() { return playback.is_suspended(); }
 
 plat::library sound_dll_handle() { return g_library; }
 
+uint64_t sound_audible_frames() {
+    using count_entry = uint64_t (*)();
+    auto* entry = reinterpret_cast<count_entry>(plat::library_symbol(g_library, "sound_engine_audible_frames"));
+    return entry ? entry() : 0;
+}
+
 int32_t load_sound_dll() {
     if (g_library) return 0;
     g_library = plat::load_library("sound.dll");

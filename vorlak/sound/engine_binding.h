@@ -20,6 +20,9 @@ int32_t load_sound_dll();
 void unload_sound_dll();
 /// The engine library's handle while bound (tests reach its extra entries through it).
 plat::library sound_dll_handle();
+/// Output frames the bound engine has mixed with sound in them; 0 without an engine or
+/// without that count (it is ours, not one of the ten entries).
+uint64_t sound_audible_frames();
 /// Engine entry 3's result, or 4 when the engine library is not loaded.
 sound_result sound_dll_start(int32_t a, int32_t b);
 /// Engine entry 1, or 1 (out untouched) while the service is not started.

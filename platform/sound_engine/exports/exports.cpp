@@ -21,6 +21,8 @@ SOUND_EXPORT int32_t ordinal_10() { return sound_engine::destroy_capture(); }
 
 /// Mixes `frames` stereo frames when the engine runs on the manual device (SOUND_ENGINE_OUTPUT=manual).
 SOUND_EXPORT void sound_engine_render(int16_t* out, uint32_t frames) { sound_engine::render(out, frames); }
+/// Output frames the engine has mixed with sound in them (a run's proof that it was heard).
+SOUND_EXPORT uint64_t sound_engine_audible_frames() { return sound_engine::audible_frames(); }
 /// Voices in the mixer now (a sound that has ended and been let go leaves none behind).
 SOUND_EXPORT uint32_t sound_engine_voices() { return sound_engine::voices(); }
 /// Names a WAV file that stands in for the microphone (null: the real device again).

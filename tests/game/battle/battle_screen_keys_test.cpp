@@ -81,11 +81,12 @@ TEST_F(screen_keys, KeysReachTheirScreens) {
         {'S', 0, {"save"}},
         {'L', 0, {"load"}},
         {'@', 0, {"overview7,1", "palette"}},
-        {0, static_cast<int32_t>(plat::VK_F1) + 4, {"report0"}},
-        {0, static_cast<int32_t>(plat::VK_F1) + 5, {"oob0"}},
-        {0, static_cast<int32_t>(plat::VK_F1) + 6, {"courier"}},
+        // Every page gives the battle its palette back afterwards.
+        {0, static_cast<int32_t>(plat::VK_F1) + 4, {"report0", "palette"}},
+        {0, static_cast<int32_t>(plat::VK_F1) + 5, {"oob0", "palette"}},
+        {0, static_cast<int32_t>(plat::VK_F1) + 6, {"courier", "palette"}},
         {0, static_cast<int32_t>(plat::VK_F1) + 7, {"summary", "palette"}},
-        {0, static_cast<int32_t>(plat::VK_F1) + 8, {"preferences"}},
+        {0, static_cast<int32_t>(plat::VK_F1) + 8, {"preferences", "palette"}},
         {0, static_cast<int32_t>(plat::VK_F10), {"options", "palette"}},
         {0, static_cast<int32_t>(plat::VK_F10) | 0x10000, {}},  // Shift+F10 is no page
     };

@@ -3,6 +3,8 @@
 
 #include "game/shell/front_end.h"
 #include "game/shell/program_fixture.h"
+#include "game/battle/screen_layout.h"
+#include "support/golden.h"
 
 namespace {
 
@@ -16,6 +18,14 @@ protected:
                 const int32_t p = main_window.get_pixel(x, y);
                 n += (p == 255 || p == 248) ? 1 : 0;
             }
+        return n;
+    }
+    // Pixels of `colour` inside the frame of an answer (design x of its frame's left edge).
+    int32_t answer_pixels(int32_t frame_left, int32_t colour) {
+        int32_t n = 0;
+        for (int32_t y = scale_from_320(98) + 2; y < scale_from_320(112) - 1; ++y)
+            for (int32_t x = scale_from_320(frame_left) + 2; x < scale_from_320(frame_left + 36) - 1; ++x)
+                n += main_window.get_pixel(x, y) == colour ? 1 : 0;
         return n;
     }
 };
@@ -53,6 +63,27 @@ TEST_F(confirm_quit_test, the_pointer_near_yes_answers_yes_on_a_click) {
                                 std::to_string(c.y) + "\n");
         EXPECT_EQ(confirm_quit(), c.yes) << c.x << "," << c.y;
     }
+}
+
+TEST_F(confirm_quit_test, both_answers_show_and_the_chosen_one_is_marked) {
+    struct entry {
+        int32_t pointer_x, pointer_y;
+        int32_t chosen_left, other_left;  // design x of the frames
+    };
+    // The pointer on "Yes", then far from it ("No" chosen).
+    const entry cases[] = {{320, 250, 110, 174}, {700, 500, 174, 110}};
+    for (const entry& c : cases) {
+        main_window.clear(0);
+        reset_input_record();
+        harness_start_with_text("wait quit_question\npause 100\nclick " + std::to_string(c.pointer_x) + " " +
+                                std::to_string(c.pointer_y) + "\n");
+        EXPECT_EQ(confirm_quit(), c.chosen_left == 110 ? 1 : 0);
+        // The word not chosen is drawn too, in a colour that shows on the box's black.
+        EXPECT_GT(answer_pixels(c.other_left, 7), 30) << c.pointer_x;
+        EXPECT_EQ(answer_pixels(c.other_left, 251), 0) << c.pointer_x;
+        EXPECT_GT(answer_pixels(c.chosen_left, 251), 30) << c.pointer_x;
+    }
+    EXPECT_TRUE(golden::screen_matches("quit_question_no"));
 }
 
 }  // namespace

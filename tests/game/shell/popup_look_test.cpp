@@ -9,7 +9,11 @@
 #include "game/battle/screen_layout.h"
 #include "game/battle/view_state.h"
 #include "game/battle/harness.h"
+#include "game/battle/game_fonts.h"
 #include "game/shell/program_fixture.h"
+#include "game/shell/save_dialogs.h"
+#include "game/shell/save_game.h"
+#include "support/golden.h"
 #include "support/screen_png.h"
 #include "vorlak/graphics/palette.h"
 #include "vorlak/graphics/surface.h"
@@ -170,6 +174,47 @@ TEST_F(PopupLook, TheHighlightFollowsThePointerAndEnterTakesTheItemUnderIt) {
         EXPECT_EQ(popup_menu_choose(MENU, 40, 40), c.chosen) << c.layout_x << "," << c.layout_y;
         harness_stop();
     }
+}
+
+TEST_F(PopupLook, AMessageLooksTheSameWhateverFontAScreenLeftInTheSurface) {
+    const std::string text = save_outcome_text(0);
+    std::vector<uint8_t> first;
+    for (const int32_t left_by_a_screen : {3, 4, 12, 1}) {
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) main_window.set_pixel(x, y, static_cast<uint8_t>(background(x, y)));
+        vorlak::set_fonts(main_window, game_font(left_by_a_screen), nullptr, nullptr);
+        harness_start_with_text("wait popup_menu\npause 50\nkey RETURN\n");
+        popup_menu_at(text.c_str(), 100, 80);
+        // The surface's style is given back as the screen left it.
+        EXPECT_EQ(vorlak::style_font(main_window, 0), game_font(left_by_a_screen));
+        std::vector<uint8_t> shown(800 * 600);
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) shown[static_cast<size_t>(y * 800 + x)] = main_window.get_pixel(x, y);
+        if (first.empty()) first = shown;
+        else EXPECT_TRUE(shown == first) << "font " << left_by_a_screen << " changed the message's look";
+    }
+    EXPECT_TRUE(golden::matches("save_message", first.data(), 800, 600, 800));
+}
+
+TEST_F(PopupLook, AFailedSaveSpeaksInsideItsRedBox) {
+    ASSERT_EQ(save_game_dialog(SAVE_TYPE_QUIT), 0);
+    std::filesystem::permissions("quit.sav", std::filesystem::perms::owner_read);
+    harness_start_with_text("wait popup_menu\npause 50\nkey RETURN\n");
+    ASSERT_EQ(save_game_and_report(SAVE_TYPE_QUIT), 0);
+    EXPECT_STREQ(text_buffer, " Game NOT saved.\n Write access denied.\n Press key to continue.\n");
+    // The red box of (64, 127) - (256, 161) holds the framed message: its light words are
+    // inside it, and none stand where a message would float over the field.
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            if (main_window.get_pixel(x, y) != 7) continue;
+            const bool in_box = x >= scale_from_320(64) && x < scale_from_320(256) && y >= scale_from_320(127) &&
+                                y < scale_from_320(161);
+            (in_box ? inside : outside) += 1;
+        }
+    EXPECT_GT(inside, 200);
+    EXPECT_EQ(outside, 0);
+    EXPECT_TRUE(golden::screen_matches("save_failed_message"));
 }
 
 }  // namespace

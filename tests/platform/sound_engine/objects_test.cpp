@@ -50,6 +50,24 @@ TEST_F(EngineObjects, APathIsReadAtTheFirstPlayNotAtCreation) {
     EXPECT_EQ(create_sound(&bad, nullptr, 3), RES_BAD_PARAM);
 }
 
+TEST_F(EngineObjects, OnlyFramesWithSoundCountAsHeard) {
+    const std::string path = dir_.wav("shot.wav", sound_test::format(44100), sound_test::constant(300, 3000));
+    const uint64_t before = audible_frames();
+    sound_test::render(500);
+    EXPECT_EQ(audible_frames(), before);  // nothing playing: silence is not counted
+    plat::engine_sound* s = make(1, path);
+    ASSERT_EQ(engine_call(s, 12, 127), 0);
+    ASSERT_EQ(engine_call(s, 6), 0);
+    sound_test::render(1000);
+    // The 300 frames of the shot, and not the silence after it.
+    EXPECT_EQ(audible_frames() - before, 300u);
+    engine().mix.set_suspended(true);
+    ASSERT_EQ(engine_call(s, 6), 0);
+    sound_test::render(1000);
+    EXPECT_EQ(audible_frames() - before, 300u);  // held while suspended: not heard
+    engine().mix.set_suspended(false);
+}
+
 TEST_F(EngineObjects, AnEffectSoundsFourTimesAtOnceAndAFifthRetiresTheOldest) {
     const std::string path = dir_.wav("drum.wav", sound_test::format(44100), sound_test::constant(44100, 4000));
     plat::engine_sound* s = make(1, path);
