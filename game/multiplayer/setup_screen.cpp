@@ -393,8 +393,10 @@ int32_t run_multiplayer_setup(int32_t from_lobby) {
         if (count[0] == 0 || count[1] == 0) network_mode |= 2;
     }
     if (is_host) assign_sides_to_players();
+    // The host asks again until every player has copied the scenario: a slower machine, or a
+    // lost answer, is waited for up to the wait's limit rather than ending the set-up.
     barrier_mask = 0;
-    if (!sync_step(11)) {
+    if (!(is_host ? host_step(11, [] {}) : sync_step(11) != 0)) {
         multiplayer_battle_running = 0;
         leave_setup(s);
         return 0;
