@@ -63,7 +63,7 @@ key ESC
 SCRIPT
 dump=first_dump.txt
 run first.txt
-expect '^checkpoint game_saved [234]$'   # the player's save, one or two autosaves (every 15 game minutes; a fast run passes two), the quit save
+expect '^checkpoint game_saved [2-9]$'   # the player's save, the autosaves of every 15 game minutes that pass while the script waits (more on a slow machine), the quit save
 expect '^checkpoint flat_map_shown 1$'
 expect '^checkpoint battle_ended 1$'
 expect '^script done$'
