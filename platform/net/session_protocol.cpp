@@ -372,6 +372,11 @@ void session_engine::apply_control(peer& p, const wire::datagram& d) {
 
 void session_engine::on_tick(uint32_t now) {
     std::lock_guard<std::mutex> g(m_);
+    // The caller read the clock before it had the lock; meanwhile another thread may have sent
+    // a control message or heard a player. Against a time older than those stamps every
+    // unsigned difference below would wrap and drop a player who has done nothing wrong.
+    const uint32_t fresh = now_ms();
+    if (static_cast<int32_t>(fresh - now) > 0) now = fresh;
     flush_delayed(now);
     if (!in_session_ || own_id_ == 0 || lost_) {
         log_rejected(now);
