@@ -152,6 +152,12 @@ void set_ambient_loop(int id) {
     current_ambient_loop = id;
 }
 
+void fade_menu_music(int32_t ms) {
+    if (!the_port) return;
+    if (the_port->fade_effect && the_port->fade_effect(SOUND_MENU2, ms)) return;
+    if (the_port->stop_effect) the_port->stop_effect(SOUND_MENU2);
+}
+
 void load_sound_effects() {
     char path[96];
     for (int id = 0; id < SOUND_EFFECT_COUNT; ++id) {

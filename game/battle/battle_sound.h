@@ -44,5 +44,7 @@ void play_sound_at_view(int id, int pitch, int queued);
 void flush_queued_sounds(int max_delay);
 /// Fades the current loop and starts `id` at the selected unit (-1: none).
 void set_ambient_loop(int id);
+/// Fades the menu's music (SOUND_MENU2) out over `ms`; stops it at once when it cannot fade.
+void fade_menu_music(int32_t ms);
 /// Once a running tick: a remark of the selected unit's men, now and then.
 void play_unit_chatter();

@@ -46,6 +46,12 @@ void fade_loop(int id) {
     if (valid_loop(id)) loop(id).fade();
 }
 
+bool fade_effect(int id, int ms) { return valid_effect(id) && effect(id).fade_out(ms) == 0; }
+
+void stop_effect(int id) {
+    if (valid_effect(id)) effect(id).stop();
+}
+
 bool load_effect(int id, const char* path, effect_load how) {
     if (!valid_effect(id)) return false;
     vorlak::effect_sound& e = effect(id);
@@ -67,8 +73,8 @@ void free_all() {
     vorlak::sound_shutdown();
 }
 
-const battle_sound_port port{&driver_suspended, &effect_playing, &play_effect, &play_loop,
-                             &fade_loop,        &load_effect,    &load_loop,   &free_all};
+const battle_sound_port port{&driver_suspended, &effect_playing, &play_effect, &play_loop, &fade_loop,
+                             &fade_effect,      &stop_effect,    &load_effect, &load_loop, &free_all};
 
 }  // namespace
 

@@ -20,6 +20,9 @@ struct battle_sound_port {
     void (*play_effect)(int id, int volume, int pan, int pitch, int delay) = nullptr;
     void (*play_loop)(int id, int volume, int pan) = nullptr;
     void (*fade_loop)(int id) = nullptr;
+    /// Fades a playing effect out over `ms`; false when the fade could not start.
+    bool (*fade_effect)(int id, int ms) = nullptr;
+    void (*stop_effect)(int id) = nullptr;
     bool (*load_effect)(int id, const char* path, effect_load how) = nullptr;
     bool (*load_loop)(int id, const char* path) = nullptr;
     /// Unloads every effect and loop and stops the sound service.

@@ -92,6 +92,7 @@ void install_battle_pieces() {
     if (!battle_loop_calls.flush_queued_sounds) battle_loop_calls.flush_queued_sounds = flush_queued_sounds;
     if (!battle_loop_calls.play_unit_chatter) battle_loop_calls.play_unit_chatter = play_unit_chatter;
     if (!battle_loop_calls.set_ambient_loop) battle_loop_calls.set_ambient_loop = set_ambient_loop;
+    if (!battle_loop_calls.fade_menu_music) battle_loop_calls.fade_menu_music = fade_menu_music;
     if (!shell_hook_table.create_banner_font) shell_hook_table.create_banner_font = create_banner_font;
     if (!shell_hook_table.free_banner_font) shell_hook_table.free_banner_font = free_banner_font;
     if (!shell_hook_table.show_banner_text)

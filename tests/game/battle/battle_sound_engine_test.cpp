@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int32_t PLAY = 6, SET_VOLUME = 12, SET_PAN = 13;
+constexpr int32_t SET_FADE_TIME = 0, PLAY = 6, STOP = 7, FADE = 9, SET_VOLUME = 12, SET_PAN = 13;
 
 /// One play the engine was asked for: the file of the object and the volume set before it.
 struct engine_play {
@@ -215,6 +215,40 @@ TEST_F(BattleSoundEngine, OnlyTheAmbientChooserStartsALoop) {
     const std::vector<engine_play> bugle = take_log();
     ASSERT_EQ(bugle.size(), 1u);
     EXPECT_EQ(base_name(bugle[0].file), wav(AMBIENT_MARCH));
+}
+
+TEST_F(BattleSoundEngine, TheBattlesStartFadesTheMenuMusicAndStopsItWhenItCannotFade) {
+    struct fade_case {
+        const char* what;
+        intptr_t fade_answer;  ///< what the engine answers the fade
+        bool stopped;          ///< the music must then be stopped at once
+    };
+    for (const fade_case& c : {fade_case{"the engine fades", 0, false}, fade_case{"the engine refuses the fade", 5, true}}) {
+        SCOPED_TRACE(c.what);
+        play_sound(SOUND_MENU2, 20, 0, 0, 0);
+        ASSERT_EQ(take_log().size(), 1u) << "the menu's music did not start";
+        fake_->sound_answer[FADE] = c.fade_answer;
+        fade_menu_music(3000);
+        fake_->sound_answer[FADE] = 0;
+        // What the engine was asked, on the menu music's object and on any other.
+        bool fade_time = false, faded = false, stopped = false, others = false;
+        for (int i = 0; i < fake_->count; ++i) {
+            const fake_engine::call& k = fake_->calls[i];
+            if (k.object <= 0) continue;
+            if (base_name(files_[k.object]) != wav(SOUND_MENU2)) {
+                others = true;
+                continue;
+            }
+            fade_time = fade_time || (k.slot == SET_FADE_TIME && k.a == 3000);
+            faded = faded || k.slot == FADE;
+            stopped = stopped || k.slot == STOP;
+        }
+        take_log();
+        EXPECT_TRUE(fade_time) << "the fade was not set to 3000 ms";
+        EXPECT_TRUE(faded);
+        EXPECT_EQ(stopped, c.stopped);
+        EXPECT_FALSE(others) << "another sound was touched";
+    }
 }
 
 }  // namespace

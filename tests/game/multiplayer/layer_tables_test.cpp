@@ -55,10 +55,9 @@ constexpr size_t slot_index(size_t offset) { return offset / sizeof(slot); }
     empty += empty_slots("battle_shell_calls", battle_shell_calls);
     empty += empty_slots("runner_file_calls", runner_file_calls);
     // The pass hook is the harness's and the tests' watch on the battle, set only when the
-    // harness runs. The menu plays no music yet, so there is none to fade.
+    // harness runs.
     empty += empty_slots("battle_loop_calls", battle_loop_calls,
-                         std::array<size_t, 2>{slot_index(offsetof(battle_screen_hooks, after_pass)),
-                                               slot_index(offsetof(battle_screen_hooks, fade_menu_music))});
+                         std::array<size_t, 1>{slot_index(offsetof(battle_screen_hooks, after_pass))});
     empty += empty_slots("battle_hooks", battle_hooks);
     empty += empty_slots("battle_menu_calls", battle_menu_calls);
     empty += empty_slots("view_overview", view_overview);
