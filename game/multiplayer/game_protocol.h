@@ -36,6 +36,10 @@ void send_unit_update(int side, int slot, int keep_acks, int to);
 
 /// Whole record of a unit to all (type 9), pending mask and send time as an update.
 void send_unit_record(int side, int slot);
+/// The host deals a saved network game out: every used unit of side s goes to `owners`[s]
+/// and its whole record to all, 100 ms apart; then the records some live player has not
+/// acknowledged go again to him alone until all are, for at most `repair_ms`.
+void deal_saved_units(const int32_t owners[SIDE_COUNT], uint32_t repair_ms);
 /// Every used unit with a pending mask whose last send is at least 200 ms back: an own unit
 /// goes again, as it was sent, to each live player still to answer; others' units lose
 /// their mask.

@@ -26,6 +26,9 @@ int32_t setup_state_seen = 0;
 
 namespace {
 
+// How long the host goes on repeating a saved game's unit records nobody has acknowledged.
+constexpr uint32_t SAVED_DEAL_REPAIR_MS = 10000;
+
 char g_description[SETUP_TEXT_BYTES] = {};
 
 int32_t progress_line(int32_t step) { return step < 100 ? step : 3; }
@@ -297,19 +300,7 @@ void assign_sides_to_players() {
     // A side without players is played by the computer, on the host's machine.
     if (count[0] == 0 || count[1] == 0) network_mode |= 2;
     if (scenario_number != -2) return;
-    for (int32_t side = 0; side < SIDE_COUNT; ++side)
-        for (int32_t slot = 0; slot < UNITS_PER_SIDE; ++slot) {
-            unit_record& u = unit_table[side][slot];
-            if (!u.is_used()) continue;
-            u.owner_player = static_cast<uint8_t>(side_first_player[side]);
-            send_unit_record(side, slot);
-            const uint32_t t = plat::now_ms();
-            while (plat::now_ms() - t < 100) {
-                pump_network_wait();
-                drain_game_messages();
-                plat::sleep_ms(5);
-            }
-        }
+    deal_saved_units(side_first_player, SAVED_DEAL_REPAIR_MS);
     uint32_t flags = static_cast<uint32_t>(status_flags) | STATUS_SET_CLOCK;
     if (battle_end_code || (status_flags & (STATUS_PLACES_TO_SIDE0 | STATUS_PLACES_TO_SIDE1))) flags |= STATUS_END;
     status_msg m;

@@ -135,23 +135,75 @@ void send_unit_update(int side, int slot, int keep_acks, int to) {
     drain_game_messages();
 }
 
+namespace {
+
+std::vector<uint8_t> record_bytes(int side, int slot) {
+    static const uint8_t blank[UNIT_UPDATE_BYTES] = {};
+    std::vector<uint8_t> b = update_bytes(GM_UNIT_RECORD, side, slot, game_clock, blank);
+    b.resize(8 + UNIT_RECORD_BYTES);
+    write_unit_record(unit_table[side][slot], b.data() + 8, UNIT_RECORD_BYTES);
+    return b;
+}
+
+void wait_applying(uint32_t ms) {
+    const uint32_t t = plat::now_ms();
+    do {
+        pump_network_wait();
+        drain_game_messages();
+        plat::sleep_ms(5);
+    } while (plat::now_ms() - t < ms);
+}
+
+}  // namespace
+
 void send_unit_record(int side, int slot) {
     if (!valid_unit_ref(side, slot) || !session_up()) return;
     drain_game_messages();
     unit_record& u = unit_table[side][slot];
     u.ack_pending = live_other_players_mask();
     u.last_send_ms = next_send_ms(u);
-    static const uint8_t blank[UNIT_UPDATE_BYTES] = {};
-    std::vector<uint8_t> b = update_bytes(GM_UNIT_RECORD, side, slot, game_clock, blank);
-    b.resize(8 + UNIT_RECORD_BYTES);
-    write_unit_record(u, b.data() + 8, UNIT_RECORD_BYTES);
-    send_game_bytes(b, 0, 0);
+    send_game_bytes(record_bytes(side, slot), 0, 0);
     unit_copy& s = g_sent[side][slot];
     s.valid = true;
     s.clock = game_clock;
     s.send_ms = u.last_send_ms;
     write_unit_update(u, s.head, sizeof s.head);
     drain_game_messages();
+}
+
+void deal_saved_units(const int32_t owners[SIDE_COUNT], uint32_t repair_ms) {
+    if (!session_up()) return;
+    for (int side = 0; side < SIDE_COUNT; ++side)
+        for (int slot = 0; slot < UNITS_PER_SIDE; ++slot) {
+            unit_record& u = unit_table[side][slot];
+            if (!u.is_used()) continue;
+            u.owner_player = static_cast<uint8_t>(owners[side]);
+            send_unit_record(side, slot);
+            wait_applying(100);
+        }
+    // A record lost on the way leaves a client without that unit for the whole battle, and
+    // nothing in the battle sends whole records: it goes again, unchanged, to whoever has not
+    // answered. The battle's own resend takes over only from updates.
+    const uint32_t start = plat::now_ms();
+    for (;;) {
+        const uint32_t now = plat::now_ms();
+        const uint8_t live = live_other_players_mask();
+        bool pending = false;
+        for (int side = 0; side < SIDE_COUNT; ++side)
+            for (int slot = 0; slot < UNITS_PER_SIDE; ++slot) {
+                unit_record& u = unit_table[side][slot];
+                if (!u.is_used()) continue;
+                u.ack_pending &= live;
+                if (u.ack_pending == 0) continue;
+                pending = true;
+                if (now - u.last_send_ms < RESEND_AFTER_MS || now - g_resent_at[side][slot] < RESEND_AFTER_MS) continue;
+                g_resent_at[side][slot] = now;
+                for (int32_t i = 0; i < MAX_PLAYERS; ++i)
+                    if (u.ack_pending & (1u << i)) send_game_bytes(record_bytes(side, slot), game_player_table[i].id, 0);
+            }
+        if (!pending || now - start >= repair_ms) return;
+        wait_applying(5);
+    }
 }
 
 void apply_unit_update(const unit_update_msg& m, int32_t sender) {

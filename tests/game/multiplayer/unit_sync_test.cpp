@@ -166,6 +166,67 @@ TEST(UnitSync, WholeRecordFromTheHostIsCopiedAndAcknowledged) {
     EXPECT_NE(unit_table[1][11].id, 4242);
 }
 
+TEST(UnitSync, ASavedGamesRecordLostOnTheWayIsDealtAgainToWhoeverHasNotAnswered) {
+    struct deal_case {
+        const char* what;
+        bool second_answers;  ///< player 2 answers every record that reaches him
+    };
+    for (const deal_case& c : {deal_case{"one record to player 2 is lost", true}, deal_case{"player 2 never answers", false}}) {
+        SCOPED_TRACE(c.what);
+        manual_clock clock;
+        network_battle_fixture f(3, 0);
+        const int32_t kept_scenario = scenario_number;
+        scenario_number = -2;
+        make_unit(0, 3, 7);
+        make_unit(0, 5, 7);
+        make_unit(1, 2, 7);
+        // The clients answer from the wire; the first record of side 0 slot 5 never reaches player 2.
+        bool lost = false;
+        fake_session::on_send = [&](const sent_message& m) {
+            if (m.bytes.size() < 4 || m.bytes[0] != GM_UNIT_RECORD) return;
+            const int side = m.bytes[1], slot = m.bytes[2];
+            const std::vector<uint8_t> a = ack(side, slot, unit_table[side][slot].last_send_ms);
+            if (m.to == 0) fake_session::inbox.push_back({0x10001, a});
+            if (!c.second_answers || (m.to != 0 && m.to != 0x10002)) return;
+            if (m.to == 0 && side == 0 && slot == 5 && !lost) {
+                lost = true;
+                return;
+            }
+            fake_session::inbox.push_back({0x10002, a});
+        };
+        assign_sides_to_players();
+        const std::vector<sent_message> sent = f.take_sent();
+        int to_all = 0, to_first = 0, to_second = 0;
+        for (const sent_message& m : sent) {
+            if (m.bytes[0] != GM_UNIT_RECORD) continue;
+            if (m.to == 0) ++to_all;
+            if (m.to == 0x10001) ++to_first;
+            if (m.to == 0x10002) {
+                ++to_second;
+                EXPECT_EQ(m.bytes[1], c.second_answers ? 0 : m.bytes[1]);
+                EXPECT_EQ(m.bytes[2], c.second_answers ? 5 : m.bytes[2]);
+            }
+        }
+        EXPECT_EQ(to_all, 3);
+        EXPECT_EQ(to_first, 0) << "player 1 had every record";
+        if (c.second_answers) {
+            EXPECT_TRUE(lost);
+            EXPECT_EQ(to_second, 1) << "only the lost record goes again, once answered";
+            for (int slot : {3, 5}) EXPECT_EQ(unit_table[0][slot].ack_pending, 0) << slot;
+            EXPECT_EQ(unit_table[1][2].ack_pending, 0);
+        } else {
+            // Repeated every 200 ms, and given up within the bound: the set-up goes on.
+            EXPECT_GE(to_second, 3 * 40);
+            EXPECT_LE(to_second, 3 * 51);
+        }
+        EXPECT_EQ(unit_table[0][5].owner_player, side_first_player[0]);
+        EXPECT_EQ(unit_table[1][2].owner_player, side_first_player[1]);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back().bytes[0], GM_STATUS) << "the saved clock follows the records";
+        scenario_number = kept_scenario;
+    }
+}
+
 TEST(UnitSync, AgreedStateMatchesBetweenOwnerAndPeer) {
     manual_clock clock;
     // The owner's side.
