@@ -131,6 +131,9 @@ TEST_F(forgery, strangers_and_replays_change_nothing_and_guaranteed_messages_arr
     m.sock.send_to(hp, m.own(wire::LEAVE));
     m.sock.send_to(jp, m.own(wire::LEAVE));
     ASSERT_TRUE(eventually([&] { return settle(), h.own_session.players.count() == 2 && j.own_session.players.count() == 2; }, 2000));
+    // J may hear of the leave from the host first; the member's own leave then comes from a
+    // stranger and is refused, possibly after the count above: it must not count as forged.
+    settle_for(200);
     h.left.clear();
     j.left.clear();
 
