@@ -120,6 +120,13 @@ fi
 
 # A run not about tips stores "No more tips" (bit 9); only the greeting of a first battle at
 # the easiest level still comes and is answered.
+# road_to_first_battle: the script lines from the menu through the first scenario's picker,
+# the Union's side and both briefing pages, up to the battle's start.
+road_to_first_battle() {
+  printf "%s\n" "wait main_menu" "key 1" "wait scenario_picker" "key RETURN" "wait side_choice" "key U" \
+    "wait briefing_scene" "key SPACE" "wait objectives_briefing" "pause 300" "key SPACE"
+}
+
 no_tips_ini() {
   printf "[Tolvane's Marrowdale]\r\nInterface Pref.=%d\r\nWindowed Mode=1\r\n" $(( -2147483648 | 0x200 | ${1:-0} )) > Marrowdale.INI
 }
@@ -168,18 +175,7 @@ if [ "$mode" = battle ]; then
   rm -f "$out"/battle_*
   # One level above the easiest: the commanders show, and neither greeting nor tips come.
   printf "[Tolvane's Marrowdale]\r\nInterface Pref.=%d\r\nWindowed Mode=1\r\n" $(( -2147483648 | 0x40000 )) > Marrowdale.INI
-  cat > script.txt <<'SCRIPT'
-wait main_menu
-key 1
-wait scenario_picker
-key RETURN
-wait side_choice
-key U
-wait briefing_scene
-key SPACE
-wait objectives_briefing
-pause 300
-key SPACE
+  { road_to_first_battle; cat <<'SCRIPT'; } > script.txt
 wait battle_started
 # Paused, all is shown (allowed in the first game minute) and stays shown while the battle
 # stands still, so that ending now is granted later.
@@ -277,18 +273,7 @@ fi
 
 if [ "$mode" = soak ]; then
   no_tips_ini
-  cat > script.txt <<'SCRIPT'
-wait main_menu
-key 1
-wait scenario_picker
-key RETURN
-wait side_choice
-key U
-wait briefing_scene
-key SPACE
-wait objectives_briefing
-pause 300
-key SPACE
+  { road_to_first_battle; cat <<'SCRIPT'; } > script.txt
 wait tip_shown
 wait dialog_shown
 pause 300

@@ -153,9 +153,7 @@ TEST_F(ContextTipView, AMissingTipLeavesNoBoxBehind) {
 TEST_F(ContextTipView, TheTutorsOwnPictureStandsOverTheUnit) {
     // The program's tutor and colours, as a player sees them.
     ASSERT_EQ(load_tutorial_art(), vorlak::OK);
-    vorlak::surface scratch;
-    ASSERT_EQ(scratch.load_picture("stuff.pcx", &palette_, 10, 236), vorlak::OK);
-    palette_.apply();
+    ASSERT_NO_FATAL_FAILURE(apply_game_colours());
     tip_dialog_hook = [](const char*, const char*, int32_t) {
         main_window.flush();
         golden::save_screen_png(golden::screenshot_path("context_tip_box"), 300, 200, 200, 200);

@@ -109,9 +109,7 @@ TEST_F(Credits, ThePicturesAreThereAndTheClosingOneHasADarkFootForTheVersion) {
 
 TEST_F(Credits, AHelpPageIsWrittenOnItsSheetInTheSidesInk) {
     // The battle's colours, as a page is shown over a battle.
-    vorlak::surface scratch;
-    ASSERT_EQ(scratch.load_picture("stuff.pcx", &palette_, 10, 236), vorlak::OK);
-    palette_.apply();
+    ASSERT_NO_FATAL_FAILURE(apply_game_colours());
     const struct {
         int side;
         int ink;

@@ -23,9 +23,7 @@ protected:
     void SetUp() override {
         main_window_test::SetUp();
         // The game's colours, as the menu shows them.
-        vorlak::surface scratch;
-        ASSERT_EQ(scratch.load_picture("stuff.pcx", &palette_, 10, 236), vorlak::OK);
-        palette_.apply();
+        ASSERT_NO_FATAL_FAILURE(apply_game_colours());
         main_window.clear(0);
         main_window.flush();
         vorlak::set_dialog_owner_window(&main_window);

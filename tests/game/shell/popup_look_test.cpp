@@ -42,9 +42,7 @@ protected:
     void SetUp() override {
         main_window_test::SetUp();
         // The battle's colours, from the art the popups are drawn among.
-        vorlak::surface scratch;
-        ASSERT_EQ(scratch.load_picture("stuff.pcx", &palette_, 10, 236), vorlak::OK);
-        palette_.apply();
+        ASSERT_NO_FATAL_FAILURE(apply_game_colours());
         ASSERT_EQ(build_popup_shade_table(palette_), vorlak::OK);
         saved_screen_ = screen_surface();
         set_screen_surface(&main_window);

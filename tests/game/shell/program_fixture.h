@@ -19,6 +19,7 @@
 #include "game/shell/settings.h"
 #include "plat/backend.h"
 #include "support/golden.h"
+#include "vorlak/graphics/surface.h"
 #include "plat/clock.h"
 #include "plat/input.h"
 #include "plat/window.h"
@@ -102,6 +103,12 @@ protected:
         game_folder_test::TearDown();
     }
     vorlak::palette palette_;
+    /// The game's colours from its art, applied to the screen as the menu and the battle show them.
+    void apply_game_colours() {
+        vorlak::surface scratch;
+        ASSERT_EQ(scratch.load_picture("stuff.pcx", &palette_, 10, 236), vorlak::OK);
+        palette_.apply();
+    }
     /// The main window against a reference picture (found from the build folder).
     ::testing::AssertionResult looks_as_kept(const char* name) {
         const std::filesystem::path here = std::filesystem::current_path();
