@@ -290,8 +290,12 @@ void run_front_end() {
                 checkpoint("no_scenario");
                 continue;
             }
-            script_name_for(scenario_number);  // the scenario's briefing
-            dialogue(campaign_script_name);
+            // A scenario has its briefing script; a random battle or a battle code has none
+            // and goes straight on to the objectives fly-over, keeping its scenario number.
+            if (scenario_number >= 0) {
+                script_name_for(scenario_number);
+                dialogue(campaign_script_name);
+            }
             start_battle_and_follow();
             break;
         case MENU_CAMPAIGN: {

@@ -19,6 +19,7 @@
 #include "game/shell/front_end.h"
 #include "game/shell/report_rules.h"
 #include "game/shell/save_game.h"
+#include "game/shell/scenario_picker.h"
 #include "game/shell/shell_services.h"
 #include "program_fixture.h"
 
@@ -199,6 +200,42 @@ TEST_F(CampaignLoop, ANetworkCampaignGoesStraightToTheNextSetUp) {
     EXPECT_TRUE(g_scenario_at_second_setup == 6 || g_scenario_at_second_setup == 7) << g_scenario_at_second_setup;
     EXPECT_EQ(quit_flag, 1);
     for (int32_t& n : campaign_next_scenario) n = -1;
+}
+
+int32_t g_flyovers = 0;
+int32_t g_scenario_at_flyover = -100;
+
+/// The picker's random row as a player takes it: the Union side, a generated battle.
+int32_t fake_random_pick(int32_t, int32_t, int32_t, int32_t) {
+    player_side = 0;
+    human_side_mask = 1;
+    difficulty = 0;
+    battle_mode_flags |= 8;
+    return make_picked_random_battle(0, 7) == vorlak::OK ? 1 : 0;
+}
+
+TEST_F(CampaignLoop, ARandomBattleHasNoBriefingScriptAndKeepsItsNumber) {
+    write_settings("Interface Pref.=-2147483648\r\nWindowed Mode=1\r\n");
+    g_flyovers = 0;
+    g_scenario_at_flyover = -100;
+    shell_hook_table.pick_scenario = fake_random_pick;
+    shell_hook_table.play_objectives_briefing = [](int32_t) {
+        ++g_flyovers;
+        g_scenario_at_flyover = scenario_number;
+    };
+    // The menu's single battle row, the battle left by its quit question, the menu's Esc.
+    harness_start_with_text(
+        "wait main_menu\nkey 1\nwait battle_started\nkey ESC\nwait quit_question\nkey Y\n"
+        "wait main_menu\nkey ESC\n");
+    run_front_end();
+    main_palette.remove_all_cycles();
+    EXPECT_TRUE(harness_script_done());
+    // No scenario's title card or briefing before a battle fought elsewhere.
+    EXPECT_TRUE(g_scripts.empty()) << g_scripts.front();
+    EXPECT_EQ(checkpoint_count("briefing"), 0);
+    // The objectives fly-over follows at once, and the battle is no scenario.
+    EXPECT_EQ(g_flyovers, 1);
+    EXPECT_EQ(g_scenario_at_flyover, -1);
 }
 
 }  // namespace campaign_test
