@@ -104,30 +104,29 @@ void draw_lost_unit_icons(int32_t side, const battle_reckoning& r, int32_t left,
             icon->draw(&main_window, left + step * i, y);
 }
 
-void draw_column(int32_t mode, int32_t side, const battle_reckoning& r, int32_t highest) {
-    const int32_t x0 = side == 0 ? 16 : 484;
-    const int32_t right = x0 + 300;
+void draw_column(int32_t mode, int32_t side, const battle_reckoning& r, int32_t highest, const report_row_layout& row) {
+    const int32_t x0 = report_column_x(side);
+    const int32_t right = x0 + REPORT_COLUMN_WIDTH;
     const int32_t colour = SIDE_COLOUR[side];
-    page_text_centred(13, label(side == 0 ? 206 : 207).c_str(), x0 + 150, 96, colour);
+    page_text_centred(13, label(side == 0 ? 206 : 207).c_str(), x0 + REPORT_COLUMN_WIDTH / 2, 96, colour);
     int32_t y = 128;
     for (int32_t kind = 1; kind <= 3; ++kind, y += 26) {
         const int64_t lost = r.losses[side][kind];
         const int64_t all = lost + r.men[side][kind];
         if (vorlak::sprite* icon = unit_art.arm_icons[side][kind - 1]) icon->draw(&main_window, x0, y - 4);
-        page_text(9, label(ARM_LABEL[kind]).c_str(), x0 + 28, y, colour);
-        const int32_t bar_x = x0 + 96;
-        main_window.fill_rect_xywh(bar_x, y + 1, 72, 15, 248);
+        page_text(row.label_font, label(ARM_LABEL[kind]).c_str(), row.label_x, y, colour);
+        main_window.fill_rect_xywh(row.bar_x, y + 1, 72, 15, 248);
         const int32_t filled = all > 0 ? static_cast<int32_t>(72 * lost / all) : 0;
-        main_window.fill_rect_xywh(bar_x, y + 1, filled, 15, colour);
-        vorlak::rect frame{bar_x, y + 1, bar_x + 72, y + 16};
+        main_window.fill_rect_xywh(row.bar_x, y + 1, filled, 15, colour);
+        vorlak::rect frame{row.bar_x, y + 1, row.bar_x + 72, y + 16};
         main_window.draw_flat_frame(&frame, 0);
-        const std::string count = (lost < 1000 || all < 1000)
-                                      ? std::to_string(lost) + " " + label(219) + " " + std::to_string(all)
-                                      : std::to_string(lost) + "/" + std::to_string(all);
-        page_text(9, count.c_str(), bar_x + 78, y, 0);
+        const std::string count = report_count_text(lost, all);
+        page_text(row.number_font, count.c_str(), row.count_right - page_text_width(row.number_font, count.c_str()),
+                  y, 0);
         const std::string weighted = std::to_string(lost * ARM_WEIGHT[kind]);
-        page_text(9, weighted.c_str(), right - 30 - page_text_width(9, weighted.c_str()), y, 0);
-        page_text(9, ("x " + std::to_string(ARM_WEIGHT[kind])).c_str(), right - 24, y, 0);
+        page_text(row.number_font, weighted.c_str(),
+                  row.weighted_right - page_text_width(row.number_font, weighted.c_str()), y, 0);
+        page_text(row.number_font, ("x " + std::to_string(ARM_WEIGHT[kind])).c_str(), row.factor_x, y, 0);
     }
     main_window.draw_hline(x0, right, y, 0);
     y += 6;
@@ -186,6 +185,48 @@ void draw_heading(int32_t mode) {
 
 }  // namespace
 
+std::string report_count_text(int64_t lost, int64_t all) {
+    if (lost < 1000 || all < 1000) return std::to_string(lost) + " " + label(219) + " " + std::to_string(all);
+    return std::to_string(lost) + "/" + std::to_string(all);
+}
+
+report_row_layout report_row_layout_of(int32_t x0, const std::vector<std::string>& counts,
+                                        const std::vector<std::string>& weighted) {
+    // Laid out from the column's right edge leftwards, each value's column as wide as the
+    // widest value it shows, so that no value can run into the next; the bar goes where the
+    // numbers leave room. The page's fonts first; smaller ones only when the numbers need
+    // them (the Arial of the map's names last, for the largest armies in the longer words).
+    static const struct {
+        int32_t label, number;
+    } fonts[] = {{9, 9}, {10, 9}, {9, 10}, {10, 10}, {10, 1}, {1, 1}};
+    const int32_t right = x0 + REPORT_COLUMN_WIDTH;
+    auto widest = [](int32_t font, const std::vector<std::string>& texts) {
+        int32_t most = 0;
+        for (const std::string& t : texts) {
+            const int32_t w = page_text_width(font, t.c_str());
+            most = w > most ? w : most;
+        }
+        return most;
+    };
+    std::vector<std::string> arms, factors;
+    for (int32_t kind = 1; kind <= 3; ++kind) {
+        arms.push_back(label(ARM_LABEL[kind]));
+        factors.push_back("x " + std::to_string(ARM_WEIGHT[kind]));
+    }
+    report_row_layout row{};
+    for (const auto& f : fonts) {
+        row.label_x = x0 + REPORT_LABEL_OFFSET;
+        row.label_font = f.label;
+        row.number_font = f.number;
+        row.factor_x = right - widest(f.number, factors);
+        row.weighted_right = row.factor_x - REPORT_FACTOR_GAP;
+        row.count_right = row.weighted_right - widest(f.number, weighted) - REPORT_VALUE_GAP;
+        row.bar_x = row.count_right - widest(f.number, counts) - REPORT_BAR_GAP - REPORT_BAR_WIDTH;
+        if (row.bar_x >= row.label_x + widest(f.label, arms) + REPORT_BAR_GAP) break;
+    }
+    return row;
+}
+
 void draw_battle_report_page(int32_t mode, report_state& state) {
     battle_reckoning r;
     reckon_battle(mode, r);
@@ -193,8 +234,16 @@ void draw_battle_report_page(int32_t mode, report_state& state) {
     for (const place_record& p : place_table)
         if (p.x != -1 && p.value > highest) highest = p.value;
     draw_heading(mode);
-    draw_column(mode, 0, r, highest);
-    draw_column(mode, 1, r, highest);
+    // Both columns in one layout, made for the widest of their numbers.
+    std::vector<std::string> counts, weighted;
+    for (int32_t side = 0; side < 2; ++side)
+        for (int32_t kind = 1; kind <= 3; ++kind) {
+            const int64_t lost = r.losses[side][kind];
+            counts.push_back(report_count_text(lost, lost + r.men[side][kind]));
+            weighted.push_back(std::to_string(lost * ARM_WEIGHT[kind]));
+        }
+    for (int32_t side = 0; side < 2; ++side)
+        draw_column(mode, side, r, highest, report_row_layout_of(report_column_x(side), counts, weighted));
     draw_open_places(mode);
     state.reckoning = r;
     if (mode == 1) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "game/battle/battle_services.h"
 #include "game/shell/front_end.h"
@@ -57,39 +58,47 @@ int32_t page_text_width(int32_t font, const char* text) {
     return vorlak::text_width(main_window, text);
 }
 
-int32_t page_text_wrapped(int32_t font, const char* text, int32_t centre_x, int32_t y, int32_t width,
-                          int32_t line_height, int32_t colour) {
-    const page_font f(font, colour);
-    if (!text || !f.ok()) return 0;
+std::vector<std::string> page_wrap_lines(int32_t font, const char* text, int32_t width) {
+    std::vector<std::string> lines;
+    const page_font f(font, 0);
+    if (!text || !f.ok()) return lines;
     // Greedy breaks at blanks and line breaks; a word wider than the line stands alone.
     std::string line, word;
-    int32_t lines = 0;
-    auto emit = [&] {
-        vorlak::draw_text_centered_on(main_window, line.c_str(), centre_x, y + lines * line_height, 1 << 20);
-        ++lines;
-        line.clear();
-    };
     for (const char* p = text;; ++p) {
         const char c = *p;
         if (c == ' ' || c == '\n' || c == '\0') {
             if (!word.empty()) {
                 const std::string joined = line.empty() ? word : line + " " + word;
                 if (!line.empty() && vorlak::text_width(main_window, joined.c_str()) > width) {
-                    emit();
+                    lines.push_back(line);
                     line = word;
                 } else {
                     line = joined;
                 }
                 word.clear();
             }
-            if (c == '\n' && !line.empty()) emit();
+            if (c == '\n' && !line.empty()) {
+                lines.push_back(line);
+                line.clear();
+            }
             if (c == '\0') break;
         } else {
             word += c;
         }
     }
-    if (!line.empty()) emit();
+    if (!line.empty()) lines.push_back(line);
     return lines;
+}
+
+int32_t page_text_wrapped(int32_t font, const char* text, int32_t centre_x, int32_t y, int32_t width,
+                          int32_t line_height, int32_t colour) {
+    const std::vector<std::string> lines = page_wrap_lines(font, text, width);
+    const page_font f(font, colour);
+    if (!f.ok()) return 0;
+    for (size_t i = 0; i < lines.size(); ++i)
+        vorlak::draw_text_centered_on(main_window, lines[i].c_str(), centre_x, y + static_cast<int32_t>(i) * line_height,
+                                      1 << 20);
+    return static_cast<int32_t>(lines.size());
 }
 
 int32_t page_background(const char* name, int32_t fallback_colour) {

@@ -1,6 +1,8 @@
 /** @file page_draw.h Drawing and waiting helpers of the full-screen pages after and around a battle (report, awards, order of battle, courier log, summary). */
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 /// Text of entry `key` of the section file "menu" in the player's language; the key itself
 /// when the entry is missing (kept until the next call).
@@ -12,6 +14,9 @@ int32_t page_text(int32_t font, const char* text, int32_t x, int32_t y, int32_t 
 void page_text_centred(int32_t font, const char* text, int32_t centre_x, int32_t y, int32_t colour);
 /// Pixel width of a text in font n.
 int32_t page_text_width(int32_t font, const char* text);
+/// The lines a text breaks into in font n at most `width` pixels wide (greedy, at blanks and
+/// line breaks; a word wider than the line stands alone).
+std::vector<std::string> page_wrap_lines(int32_t font, const char* text, int32_t width);
 /// Wrapped into lines of at most `width` pixels, each centred on centre_x, `line_height`
 /// apart from y; returns the number of lines.
 int32_t page_text_wrapped(int32_t font, const char* text, int32_t centre_x, int32_t y, int32_t width,
