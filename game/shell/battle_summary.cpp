@@ -80,7 +80,9 @@ bool draw_battle_summary_page() {
     for (int32_t i = 0; i < AWARD_ENTRIES; ++i) entries += read_award_entry(i).scenario != 255;
     end_code_info end{};
     const bool ended = campaign_end_code(scenario_number, player_side, end);
-    page_panel(design(14), design(30) - 10, 800 - design(14), design(30) + 20 * entries + (ended ? 40 : 0) + 8);
+    // No battle listed and no verdict: no empty band across the flag.
+    if (entries > 0 || ended)
+        page_panel(design(14), design(30) - 10, 800 - design(14), design(30) + 20 * entries + (ended ? 40 : 0) + 8);
     page_panel(design(60), design(224) - 8, 800 - design(60), design(224) + 30);
     page_text_centred(12, title, design(160) + 1, design(4) + 1, 0);
     page_text_centred(12, title, design(160), design(4), 255);

@@ -306,6 +306,45 @@ TEST_F(AfterActionPages, TheEndReportsSepiaFadeTakesTwoSecondsAndItsPause) {
     main_palette.apply();
 }
 
+TEST_F(AfterActionPages, TheLargestLossesKeepEveryValueOfARowApartInTheLongestWords) {
+    // Every arm of both sides lost as many men as a side can field, in German, whose arm
+    // names are the longest: each row's name, bar, count, weighted losses and weight stand
+    // apart ("470 of 38146470 x 1" ran together before).
+    vorlak::clear_labels();
+    vorlak::set_language(2);
+    language_id = 2;
+    ASSERT_EQ(vorlak::global_label_table().reserve(vorlak::LABEL_TABLE_START_SIZE), 0);
+    ASSERT_EQ(vorlak::load_labels(), 0);
+    ASSERT_EQ(load_battle_art(0), 0);
+    ASSERT_EQ(start_configured_scenario(1, 0, 2), 1);
+    game_clock = scenario_start_minute * TICKS_PER_MINUTE;
+    update_battle_events();
+    scenario_number = 1;
+    for (int32_t side = 0; side < 2; ++side)
+        for (int32_t kind = 1; kind <= 3; ++kind)
+            battle_tally[side][kind][1] = static_cast<int32_t>(side == 1 && kind == 2 ? 999 : REPORT_LARGEST_MEN);
+    report_state state;
+    draw_battle_report_page(0, state);
+    const bool kept = looks_as_kept("report_largest_numbers");
+    vorlak::clear_labels();
+    vorlak::set_language(0);
+    language_id = 0;
+    ASSERT_EQ(vorlak::global_label_table().reserve(vorlak::LABEL_TABLE_START_SIZE), 0);
+    ASSERT_EQ(vorlak::load_labels(), 0);
+    EXPECT_TRUE(kept);
+}
+
+TEST_F(AfterActionPages, ASummaryWithoutBattlesDrawsNoEmptyBand) {
+    // A single battle's summary before any battle was entered: the flag shows whole between
+    // the title and the rating, with no veiled band across it.
+    clear_award_list();
+    player_side = 0;
+    scenario_number = 1;
+    std::filesystem::create_symlink(std::filesystem::path(MARRO_GAME_DIR) / "flags", dir_ / "flags");
+    EXPECT_FALSE(draw_battle_summary_page());
+    EXPECT_TRUE(looks_as_kept("battle_summary_no_battles"));
+}
+
 TEST_F(AfterActionPages, SummaryTotalsTheCampaignAndPlaysItsEndFilm) {
     clear_award_list();
     write_award_entry(0, {0, 2, 1500});
