@@ -2,6 +2,7 @@
  *  OS input turned into the layer's input, cursors and message boxes. */
 #include <SDL.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "../core/backend_iface.h"
@@ -13,6 +14,9 @@
 
 namespace plat::detail {
 namespace {
+
+/// How far inside the screen's edge a pointer that left the window rests, in pixels.
+constexpr int32_t POINTER_INSET = 4;
 
 SDL_SystemCursor sdl_cursor_of(int id) {
     switch (id) {
@@ -201,6 +205,19 @@ private:
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     }
 
+    // A pointer that left the window is at none of the screen's edges: whatever scrolls or
+    // highlights at an edge must not go on while the player's pointer is elsewhere. SDL sends
+    // no more motion then, so the last position is moved the inset inside the edge it left
+    // by, and stays near where it was.
+    void pointer_left() {
+        if (tex_w_ <= 2 * POINTER_INSET || tex_h_ <= 2 * POINTER_INSET) return;
+        flush_pending_key();
+        const point p = cursor_pos();
+        const int32_t x = std::clamp(p.x, POINTER_INSET, tex_w_ - 1 - POINTER_INSET);
+        const int32_t y = std::clamp(p.y, POINTER_INSET, tex_h_ - 1 - POINTER_INSET);
+        if (x != p.x || y != p.y) inject_mouse_move(x, y);
+    }
+
     // A key that types text waits for its text-input event, which SDL sends right after it.
     void flush_pending_key(int character = -1) {
         if (!pending_vk_) return;
@@ -216,6 +233,9 @@ private:
         case SDL_MOUSEMOTION:
             flush_pending_key();
             inject_mouse_move(e.motion.x, e.motion.y);
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE) pointer_left();
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {

@@ -154,6 +154,41 @@ TEST_F(sdl_test, a_palette_change_reaches_the_presented_picture_without_redrawin
     EXPECT_TRUE(got(w, WM_PAINT).size() == 1u);  // only the first paint
 }
 
+TEST_F(sdl_test, a_pointer_that_leaves_the_window_is_at_no_edge) {
+    const hwnd w = make(0, 0, 40, 40, 0, 50, false);
+    pump();
+    present();
+    const int32_t right = screen_width() - 1, bottom = screen_height() - 1;
+    const int32_t mx = right / 2, my = bottom / 2;
+    struct leave_case {
+        int32_t x, y;          ///< the last position SDL reported before the pointer left
+        int32_t want_x, want_y;  ///< where the program sees it afterwards
+    } cases[] = {
+        {mx, 0, mx, 4},                          // left over the top: no more scrolling north
+        {0, my, 4, my},                          // over the left edge
+        {right, bottom, right - 4, bottom - 4},  // over the bottom right corner
+        {mx, my, mx, my},                        // already inside: stays where it was
+    };
+    for (const leave_case& c : cases) {
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.x = c.x;
+        motion.motion.y = c.y;
+        ASSERT_EQ(push(motion), 1);
+        pump();
+        ASSERT_EQ(cursor_pos().x, c.x);
+        ASSERT_EQ(cursor_pos().y, c.y);
+        SDL_Event leave{};
+        leave.type = SDL_WINDOWEVENT;
+        leave.window.event = SDL_WINDOWEVENT_LEAVE;
+        ASSERT_EQ(push(leave), 1);
+        pump();
+        EXPECT_EQ(cursor_pos().x, c.want_x) << c.x << "," << c.y;
+        EXPECT_EQ(cursor_pos().y, c.want_y) << c.x << "," << c.y;
+    }
+    (void)w;
+}
+
 TEST(sdl_backend, an_unknown_back_end_is_refused) {
     EXPECT_EQ(plat::init("teletype"), 1);
     EXPECT_STREQ(plat::backend_name(), "null");
