@@ -174,10 +174,13 @@ paint_canvas general_titles(int side, int language) {
         paint_text(c, TEXT_LEVELS[language][d], 650, y + 30, 32, WHITE, true);
         paint_text(c, TEXT_LEVEL_HINT[language][d], 650, y + 72, 20, {220, 200, 150}, true);
     }
+    // Each general is named by his level, as the list on the right names it: a digit under
+    // him would read as a numbering that the columns' order does not follow.
     for (int col = 0; col < 4; ++col) {
         const int d = GENERAL_COLUMNS[side][col];
-        char digit[2] = {static_cast<char>('1' + d), 0};
-        paint_text(c, digit, column_left(side, col) + column_width(side) / 2, 330, 26, GOLD, true);
+        int size = 22;
+        while (size > 12 && text_extent(TEXT_LEVELS[language][d], size) > column_width(side) - 8) --size;
+        paint_text(c, TEXT_LEVELS[language][d], column_left(side, col) + column_width(side) / 2, 311, size, GOLD, true);
     }
     return c;
 }

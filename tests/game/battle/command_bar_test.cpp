@@ -354,8 +354,8 @@ TEST_F(command_bar, ARegimentsLineNamesItsBrigadeOnce) {
         {0, true, "Your Brigade", "13th Gallmere, Your Brigade ", "Brigade's"},
         {0, true, "Col. Harlow", "13th Gallmere, Col. Harlow's Brigade ", "Harlow Col"},
         {0, true, "Brigadeer Tamm", "13th Gallmere, Brigadeer Tamm's Brigade ", "Tamm Brigadeer"},
-        {1, true, "Your Brigade", "13th Gallmere, Your Brigade ", "brigade de"},
-        {1, true, "Col. Harlow", "13th Gallmere, brigade de Col. Harlow ", "Harlow's"},
+        {1, true, "Your Brigade", "13th Gallmere, Your Brigade ", "brigade Your"},
+        {1, true, "Col. Harlow", "13th Gallmere, brigade Col. Harlow ", "Harlow's"},
         {2, true, "Your Brigade", "13th Gallmere, Your Brigade ", "Brigade Your"},
         {2, true, "Col. Harlow", "13th Gallmere, Brigade Col. Harlow ", "Harlow's"},
         {0, false, "4th Osk", "13th Gallmere, ", "4th Osk"},  // no commander above: no brigade

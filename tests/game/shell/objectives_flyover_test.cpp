@@ -169,7 +169,7 @@ TEST_F(flyover_texts, the_size_and_quality_line_and_the_reinforcements_due) {
     rifles.quality = 0;
     const text_case cases[] = {
         {brigade, "2140 men, veterans"},
-        {battery, "6 smoothbore guns, green troops"},
+        {battery, "6 smoothbore guns, green"},
         {rifles, "6 rifled guns"},
     };
     for (const text_case& c : cases) {

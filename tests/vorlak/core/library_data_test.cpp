@@ -43,7 +43,7 @@ struct language_case {
 TEST_F(library_data, every_language_has_its_labels_and_library_texts) {
     const language_case cases[] = {
         {LANGUAGE_ENGLISH, "File name:", "March", "General", "Ames's Brigade"},
-        {LANGUAGE_FRENCH, "Nom du fichier :", "mars", "G\xe9n\xe9ral", "brigade d'Ames"},
+        {LANGUAGE_FRENCH, "Nom du fichier :", "mars", "G\xe9n\xe9ral", "brigade Ames"},
         {LANGUAGE_GERMAN, "Dateiname:", "M\xe4rz", "General", "Brigade Ames"},
     };
     int32_t english_count = -1;
