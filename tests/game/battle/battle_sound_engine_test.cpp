@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/battle/battle_input.h"
+#include "game/battle/battle_menus.h"
 #include "game/battle/battle_services.h"
 #include "game/battle/battle_sound.h"
 #include "game/model/sound_names.h"
@@ -249,6 +250,40 @@ TEST_F(BattleSoundEngine, TheBattlesStartFadesTheMenuMusicAndStopsItWhenItCannot
         EXPECT_EQ(stopped, c.stopped);
         EXPECT_FALSE(others) << "another sound was touched";
     }
+}
+
+
+int32_t g_report_verdict = -1;
+
+TEST_F(BattleSoundEngine, EndingTheBattleWithoutTheLeadIsRefusedAloud) {
+    // "End the battle now" asks the report: without a lead of the player's side (player on
+    // side 0) the refusal reaches the engine at full volume and the battle goes on; with it
+    // the battle ends without a word.
+    const struct verdict_case {
+        int32_t verdict;  ///< -1 undecided, bit 0 the leading side, bit 1 decisive
+        bool ends;
+    } cases[] = {{-1, false}, {1, false}, {3, false}, {0, true}, {2, true}};
+    battle_menu_calls.show_battle_report = [](int32_t) { return g_report_verdict; };
+    show_all_mode = 0;
+    for (const verdict_case& c : cases) {
+        g_report_verdict = c.verdict;
+        battle_end_code = 0;
+        scenario_start_minute = 600;
+        scenario_end_minute = 900;
+        game_clock = 700 * 32;
+        EXPECT_EQ(end_battle_now(), c.ends ? 1 : 0) << c.verdict;
+        EXPECT_EQ(battle_end_code, c.ends ? 1 : 0) << c.verdict;
+        int32_t refusals = 0, others = 0;
+        for (const engine_play& p : take_log()) {
+            if (base_name(p.file) == wav(SOUND_NOSIR) && p.volume > 0)
+                ++refusals;
+            else
+                ++others;
+        }
+        EXPECT_EQ(refusals, c.ends ? 0 : 1) << c.verdict;
+        EXPECT_EQ(others, 0) << c.verdict;
+    }
+    battle_menu_calls.show_battle_report = nullptr;
 }
 
 }  // namespace
