@@ -176,7 +176,9 @@ void draw_heading(int32_t mode) {
                       date_text(scenario_end_day, scenario_end_month, scenario_end_year);
     page_text_centred(3, end.c_str(), 400, 54, 0);
     page_text_centred(3, clock_text(game_clock).c_str(), 400, 577, 0);
-    if ((mode == 1 && !random_battle()) || scenario_number == -1) {
+    // A random battle keeps the description of the last scenario file read (the picker's
+    // list reads them all): it is not this battle's, and not shown.
+    if ((mode == 1 || scenario_number == -1) && !random_battle()) {
         std::string description = label(55) + ": " + scenario_briefing[0];
         if (scenario_briefing[1][0]) description += std::string(" ") + scenario_briefing[1];
         page_text_wrapped(6, description.c_str(), 400, 74, 160, 14, 0);
