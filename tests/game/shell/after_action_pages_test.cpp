@@ -1,6 +1,7 @@
 /** @file after_action_pages_test.cpp The pages after and around a battle on a loaded scenario: the order of battle, the courier log, the report's choices and the campaign summary, with their pictures kept in the build folder. */
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@
 #include "game/battle/battle_verdict.h"
 #include "game/battle/unit_art.h"
 #include "game/model/battle_tables.h"
+#include "game/model/units.h"
 #include "game/shell/after_action.h"
 #include "game/shell/front_end.h"
 #include "game/shell/page_contrast.h"
@@ -326,6 +328,32 @@ TEST_F(AfterActionPages, TheLargestLossesKeepEveryValueOfARowApartInTheLongestWo
     report_state state;
     draw_battle_report_page(0, state);
     const bool kept = looks_as_kept("report_largest_numbers");
+    vorlak::clear_labels();
+    vorlak::set_language(0);
+    language_id = 0;
+    ASSERT_EQ(vorlak::global_label_table().reserve(vorlak::LABEL_TABLE_START_SIZE), 0);
+    ASSERT_EQ(vorlak::load_labels(), 0);
+    EXPECT_TRUE(kept);
+}
+
+TEST_F(AfterActionPages, AwardBoxesHoldLongNamesOnLinesOfTheirOwn) {
+    // A regiment and its brigade's general with names as long as a unit keeps, in German:
+    // the award, the unit and the general each stand on a line inside the 46-pixel box (a
+    // wrapped name ran out of it at the bottom).
+    vorlak::clear_labels();
+    vorlak::set_language(2);
+    language_id = 2;
+    ASSERT_EQ(vorlak::global_label_table().reserve(vorlak::LABEL_TABLE_START_SIZE), 0);
+    ASSERT_EQ(vorlak::load_labels(), 0);
+    clear_unit_tables();
+    const int32_t head = create_unit(0, UNIT_COMMANDER, 17000, 25000, 30, 0x111, 0, 1);
+    const int32_t regiment = create_unit(0, UNIT_INFANTRY, 17000, 25400, 400, 0x111, 0, 1);
+    std::snprintf(unit_table[0][head].name, sizeof unit_table[0][head].name, "%s", "Gen. Wilberforce");
+    std::snprintf(unit_table[0][regiment].name, sizeof unit_table[0][regiment].name, "%s", "104th Westmorlnd");
+    main_window.clear(248);
+    for (int32_t which = 0; which < 3; ++which)
+        draw_award_box(which, battle_award{0, which == 1 ? head : regiment, 1}, 67 + 251 * which, 469);
+    const bool kept = looks_as_kept("award_boxes_long_names");
     vorlak::clear_labels();
     vorlak::set_language(0);
     language_id = 0;
