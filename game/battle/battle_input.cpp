@@ -208,6 +208,13 @@ int32_t edge_scroll_and_hover(int32_t lx, int32_t ly, int32_t modifiers) {
 
 namespace {
 
+/// The battlefield comes back in its own colours behind a page that closes.
+void close_page() {
+    overlay_screen = 0;
+    terrain_cache_key.x = -1;
+    if (battle_loop_calls.restore_battle_palette) battle_loop_calls.restore_battle_palette();
+}
+
 /// A click while a page is up belongs to the page: the order of battle and the courier log
 /// take the screen point, the options their layout point; whatever closes the page (or any
 /// click on a page without its own handler) brings the battlefield back.
@@ -225,12 +232,11 @@ void page_click() {
     default: break;
     }
     const int32_t page = overlay_screen;
-    const int32_t closes = on_page ? on_page(x, y) : 1;
-    // The courier log closes after any click (it has only its entries to jump to).
-    if (closes || page == 3) {
-        overlay_screen = 0;
-        terrain_cache_key.x = -1;
-    }
+    int32_t closes = on_page ? on_page(x, y) : 1;
+    // The courier log closes after any click (it has only its entries to jump to); the
+    // options stay while they still read 4, their leave button having done the leaving.
+    if (page == 4 && on_page) closes = overlay_screen != 4;
+    if (closes || page == 3) close_page();
 }
 
 /// In a network battle only the local player's own units take his orders.
@@ -363,7 +369,7 @@ int32_t take_battle_input() {
         key = take_key();
     }
     if (overlay_screen) {
-        overlay_screen = 0;
+        close_page();
         return 1;
     }
     // Enter, and every character while the chat line is open, belong to the chat first; a

@@ -56,6 +56,8 @@ void give_places_to(int32_t winner) {
 }
 
 void reload_palette() {
+    // A page left up in a network battle keeps its own colours; closing it brings the battle's back.
+    if (overlay_screen != 0) return;
     if (battle_loop_calls.restore_battle_palette) battle_loop_calls.restore_battle_palette();
 }
 

@@ -26,6 +26,8 @@ std::string check_figures(const unit_record& u, const std::string& at) {
     return "";
 }
 
+}  // namespace
+
 std::string check_unit(const battle_tables_ref& t, int side, int slot, table_check mode) {
     const unit_record& u = t.units[side][slot];
     const std::string at = where(side, slot);
@@ -59,6 +61,8 @@ std::string check_unit(const battle_tables_ref& t, int side, int slot, table_che
         return at + " destination off the field at " + std::to_string(u.dest_x) + "," + std::to_string(u.dest_y);
     return "";
 }
+
+namespace {
 
 std::string check_side(const battle_tables_ref& t, int side, table_check mode) {
     for (int slot = 0; slot < UNITS_PER_SIDE; ++slot)

@@ -46,6 +46,10 @@ enum class table_check { IN_PLAY, FROM_FILE };
 /// exist, positions on or near the field, place owners, tallies and arrivals.
 std::string check_battle_tables(const battle_tables_ref& tables, table_check mode = table_check::IN_PLAY);
 
+/// The first broken rule of one unit slot of the tables (an empty slot keeps none), or an
+/// empty text: what check_battle_tables holds every slot to, for one record taken alone.
+std::string check_unit(const battle_tables_ref& tables, int side, int slot, table_check mode);
+
 /// True when `v` is -1 (none) or a position coordinate inside the widened field.
 inline bool position_or_none(int32_t v, int32_t max) { return v == -1 || (v >= FIELD_MIN && v <= max); }
 inline bool position_inside(int32_t v, int32_t max) { return v >= FIELD_MIN && v <= max; }

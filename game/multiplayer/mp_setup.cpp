@@ -281,7 +281,8 @@ void fill_player_table() {
     for (int32_t i = 0; i < MAX_PLAYERS; ++i) {
         player_record& p = player_table[i];
         p.side = -1;
-        p.flags = 0;
+        // A player who left during the scenario copy stays dropped: nobody waits for him.
+        p.flags &= PLAYER_DROPPED;
         if (i >= player_count) continue;
         p.side = (side_mask >> i) & 1;
         const char* name = active_link ? active_link->player_name(game_player_table[i].id) : nullptr;

@@ -96,16 +96,18 @@ int32_t remove_game_player(uint32_t id, uint32_t host_id, uint32_t own_id) {
     const int32_t i = player_index_of(id);
     if (i < 0) return -1;
     if (multiplayer_battle_running) {
+        // Every index stays as it was, and so does every bit of the masks: the players after
+        // him keep their sides, which the scenario copy reads once it is through.
         player_table[i].flags |= PLAYER_DROPPED;
-    } else {
-        for (int32_t k = i; k + 1 < player_count; ++k) {
-            game_player_table[k] = game_player_table[k + 1];
-            player_difficulty[k] = player_difficulty[k + 1];
-        }
-        game_player_table[player_count - 1] = {};
-        --player_count;
-        sort_players_by(host_id, own_id);
+        return i;
     }
+    for (int32_t k = i; k + 1 < player_count; ++k) {
+        game_player_table[k] = game_player_table[k + 1];
+        player_difficulty[k] = player_difficulty[k + 1];
+    }
+    game_player_table[player_count - 1] = {};
+    --player_count;
+    sort_players_by(host_id, own_id);
     ready_mask = remove_mask_bit(ready_mask, i);
     side_mask = remove_mask_bit(side_mask, i);
     return i;

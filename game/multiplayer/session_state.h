@@ -68,7 +68,8 @@ int32_t current_host_index();
 /// A player joined: added (a ninth is ignored), table ordered, his bit inserted in the
 /// three masks. Returns his index, -1 when ignored.
 int32_t add_game_player(uint32_t id, uint32_t host_id, uint32_t own_id);
-/// A player left: during a battle marked dropped, otherwise removed (later entries and
-/// difficulties move down); his bit removed from the ready and side masks. Returns the
-/// index he had, -1 when he was not in the table.
+/// A player left: during a battle (from the start of the scenario copy on) marked dropped,
+/// every index and mask bit kept; otherwise removed (later entries and difficulties move
+/// down) and his bit removed from the ready and side masks. Returns the index he had, -1
+/// when he was not in the table.
 int32_t remove_game_player(uint32_t id, uint32_t host_id, uint32_t own_id);

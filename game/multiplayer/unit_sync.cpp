@@ -5,6 +5,7 @@
 #include "game/battle/battle_schedule.h"
 #include "game/battle/battle_services.h"
 #include "game/model/service_recorder.h"
+#include "game/model/battle_tables_check.h"
 #include "game/model/battle_tables_io.h"
 #include "game/multiplayer/game_protocol.h"
 #include "game/multiplayer/unit_sync_detail.h"
@@ -206,11 +207,55 @@ void deal_saved_units(const int32_t owners[SIDE_COUNT], uint32_t repair_ms) {
     }
 }
 
+namespace {
+
+constexpr uint32_t IN_MELEE_FLAG = 0x100000;
+
+/// The sender commands a unit of `side` that is locked in melee here.
+bool commands_engaged_unit(int side, int32_t sender) {
+    for (const unit_record& a : unit_table[side])
+        if (a.is_used() && a.owner_player == sender && (a.flags & IN_MELEE_FLAG)) return true;
+    return false;
+}
+
+/// Who may change a unit: its owner as this machine holds it (a side without a player is the
+/// host's, who owns its units); a player of the unit's side who takes its command for
+/// himself (a released reserve, a commander or battery taken over); and, for a unit locked in
+/// melee here, the player whose engaged unit of the other side decides the fight, without
+/// changing its owner.
+bool may_change(const unit_record& u, const uint8_t* head, int side, int32_t sender) {
+    if (sender < 0 || sender >= MAX_PLAYERS) return false;
+    const uint8_t new_owner = head[16];
+    if (u.owner_player == sender) return true;
+    if (new_owner == sender && player_table[sender].side == side) return true;
+    return new_owner == u.owner_player && (u.flags & IN_MELEE_FLAG) && commands_engaged_unit(1 - side, sender);
+}
+
+/// The unit as the update leaves it must keep every rule a saved game's unit keeps; when it
+/// does not, the record goes back to what it was.
+bool keeps_the_rules(int side, int slot, const unit_record& before, int32_t sender) {
+    const std::string broken = check_unit(battle_tables_now(), side, slot, table_check::FROM_FILE);
+    if (broken.empty()) return true;
+    unit_table[side][slot] = before;
+    mp_trace("refused update of %d:%d from %d: %s", side, slot, sender, broken.c_str());
+    return false;
+}
+
+bool brigade_commander(const unit_record& u) { return u.kind == UNIT_COMMANDER && (u.id & 0xF) != 0; }
+
+}  // namespace
+
 void apply_unit_update(const unit_update_msg& m, int32_t sender) {
     unit_record& u = unit_table[m.side][m.slot];
+    if (!may_change(u, m.head, m.side, sender)) {
+        mp_trace("refused update of %d:%d from %d: not his to change", m.side, m.slot, sender);
+        return;
+    }
+    const unit_record before = u;
     if (scenario_number == -2) {
         // A saved network game being dealt out: the head is taken as it is.
         read_unit_update(m.head, sizeof m.head, u);
+        keeps_the_rules(m.side, m.slot, before, sender);
         return;
     }
     if (!u.is_used()) return;
@@ -218,16 +263,16 @@ void apply_unit_update(const unit_update_msg& m, int32_t sender) {
                              (static_cast<uint32_t>(m.head[62]) << 16) | (static_cast<uint32_t>(m.head[63]) << 24);
     // A reordered older update must not overwrite a newer one.
     if (older_than_applied(m.side, m.slot, m.clock, send_ms)) return;
-    const int32_t old_x = u.x, old_y = u.y;
     const uint8_t old_owner = u.owner_player;
     if (read_unit_update(m.head, sizeof m.head, u) != vorlak::OK) return;
-    move_figures(u, u.x - old_x, u.y - old_y);
+    move_figures(u, u.x - before.x, u.y - before.y);
+    if (!keeps_the_rules(m.side, m.slot, before, sender)) return;
     note_player_clock(sender, m.clock);
     remember_applied(m.side, m.slot, m.clock, u);
     // Someone else's word on an own unit: the owner sends it again at the end.
     if (u.owner_player == local_player_index) g_sent[m.side][m.slot].valid = false;
     if (m.side == player_side && old_owner == local_player_index && u.owner_player != local_player_index &&
-        u.owner_player < MAX_PLAYERS && (u.kind == UNIT_ARTILLERY || u.kind == UNIT_COMMANDER)) {
+        u.owner_player < MAX_PLAYERS && (u.kind == UNIT_ARTILLERY || brigade_commander(u))) {
         vorlak::set_text_param(0, u.name);
         vorlak::set_text_param(1, vorlak::label_text(u.kind == UNIT_ARTILLERY ? 203 : 114));
         vorlak::set_text_param(2, player_table[u.owner_player].name);
@@ -243,7 +288,9 @@ void apply_unit_update(const unit_update_msg& m, int32_t sender) {
 
 void apply_unit_record(const unit_record_msg& m, int32_t sender) {
     unit_record& u = unit_table[m.side][m.slot];
+    const unit_record before = u;
     u = m.unit;
+    if (!keeps_the_rules(m.side, m.slot, before, sender)) return;
     u.ack_pending = 0;
     note_player_clock(sender, m.clock);
     remember_applied(m.side, m.slot, m.clock, u);

@@ -33,9 +33,12 @@ void run_campaign_script_for_next() {
 }
 
 void save_network_campaign() {
-    save_game_dialog(SAVE_TYPE_QUIT);
     // The ended battle as it stands: whatever goes wrong below, the report goes on with it.
     const snapshot_ptr ended = capture_game();
+    save_game_dialog(SAVE_TYPE_QUIT);
+    // A quit save that did not reach its file leaves an older "quit.sav" there (a read-only
+    // one, say): that file no longer holds this battle.
+    if (text_buffer != save_outcome_text(0)) harness_note("campaign_save", "quit.sav not saved");
     const auto back_to_the_ended_battle = [&] {
         commit_game(*ended);
         battle_end_code = 1;
@@ -68,12 +71,7 @@ void save_network_campaign() {
     update_battle_events();
     spread_opposing_units();
     save_game_dialog(-1);
-    // "quit.sav" holds the ended battle; should it not load back, the copy kept above does.
-    if (load_game_dialog(SAVE_TYPE_QUIT) != 0) {
-        harness_note("campaign_save", "quit.sav did not load back");
-        commit_game(*ended);
-    }
-    battle_end_code = 1;
-    battle_ended = 1;
-    network_mode = 1;
+    // The ended battle comes back from the copy kept above, never from "quit.sav", which may
+    // hold an older battle when its save failed.
+    back_to_the_ended_battle();
 }

@@ -8,6 +8,7 @@ void run_campaign_script_for_next();
 /// The next scenario by battle_winner (-1 draw, 0 Union, 1 Confederates), checked.
 int32_t next_scenario_by_winner();
 /// A network campaign's save: the quit save, the next scenario loaded and offered to the
-/// file window, then the quit save loaded back. When the next scenario cannot be read, or
-/// the quit save does not load back, the ended battle stays as it was.
+/// file window, then the ended battle back as it was before the quit save (whether that
+/// save reached its file or not). When the next scenario cannot be read, nothing of it is
+/// offered.
 void save_network_campaign();

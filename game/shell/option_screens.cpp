@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <string>
 
+#include "game/battle/battle_loop.h"
+#include "game/battle/battle_schedule.h"
 #include "game/battle/battle_services.h"
 #include "game/model/service_recorder.h"
 #include "game/model/battle_tables.h"
@@ -129,6 +131,17 @@ int32_t option_pair_column(int32_t options, int32_t shift) {
     return bits == 1 ? 0 : bits == 2 ? 2 : 1;
 }
 
+namespace {
+
+/// The page is up inside a network battle's loop rather than in a loop of its own.
+bool options_page_up() { return overlay_screen == 4; }
+
+/// A network battle goes on while the page is up: the loop keeps it, and its clicks come
+/// through the battle's input.
+bool in_network_battle() { return network_mode != 0 && (battle_mode_flags & BATTLE_RUNNING) != 0; }
+
+}  // namespace
+
 int32_t options_screen_click(int32_t x, int32_t y) {
     if (y < 30) return 0;
     if (y < 85) {
@@ -143,7 +156,20 @@ int32_t options_screen_click(int32_t x, int32_t y) {
     } else if (y < 220) {
         set_pair(x, 2);
     } else {
+        if (options_page_up()) {
+            // The page inside the battle loop leaves here: the loop draws the field again.
+            main_window.clear(0);
+            restore_battle_palette();
+            save_interface_prefs();
+            overlay_screen = 0;
+        }
         return 1;
+    }
+    if (main_window.has_pixels()) {
+        std::string lit, dark;
+        options_art_names(lit, dark);
+        main_window.load_picture(dark.c_str(), nullptr, 10, 236);
+        redraw_options();
     }
     return 0;
 }
@@ -163,11 +189,14 @@ void draw_options_screen() {
 int run_options_screen() {
     if (const service_recorder* r = current_service_recorder()) return r->options_choice;
     if (!main_window.has_pixels()) return 1;
-    std::string lit, dark;
-    options_art_names(lit, dark);
     draw_options_screen();
     flush_input();
     checkpoint("options_screen");
+    if (in_network_battle()) {
+        // The battle does not stop for the page: the loop keeps it up and hands it the clicks.
+        overlay_screen = 4;
+        return 0;
+    }
     for (;;) {
         const screen_event e = wait_screen_event(0);
         if (e.kind == 3 && e.character == 27) {
@@ -176,8 +205,6 @@ int run_options_screen() {
         }
         if (e.kind != 1) break;
         if (options_screen_click(e.design_x, e.design_y)) break;
-        main_window.load_picture(dark.c_str(), nullptr, 10, 236);
-        redraw_options();
     }
     leave_options();
     return 0;

@@ -116,7 +116,8 @@ public:
     const uint8_t* receive_wait(uint32_t* out_sender, int32_t* out_size);
     const uint8_t* receive_from_wait(uint32_t player, int32_t* out_size);
     void flush(uint32_t player);
-    /// True when (player, sequence) was accepted before; a new one is recorded.
+    /// True when (player, sequence) was accepted before, is older than the window, or lies
+    /// too far ahead of the sender's numbers to be real; a new one is recorded.
     bool is_duplicate(uint32_t player, uint32_t sequence);
     void handle_system_message(const uint8_t* message, int32_t size);
 
@@ -184,9 +185,19 @@ private:
         bool completed = false;
     };
     struct dup_window {
+        bool started = false;    ///< a numbered message of the sender was judged
         uint32_t top = 0;
         uint64_t bits[4] = {};  ///< bit i: top - i was accepted
+        bool heard_any = false;
+        uint32_t heard = 0;      ///< newest number of the sender's unacknowledged messages here
     };
+    /// A numbered message against its sender's window: new, a copy (or too old to tell), or
+    /// too far past everything the sender has numbered so far to be real.
+    enum class seq_judgement { fresh, copy, too_far };
+    seq_judgement judge_sequence(uint32_t player, uint32_t sequence);
+    /// Notes the number of one of the sender's unacknowledged messages: the sender counts
+    /// every message it sends in one sequence, so its plain traffic shows how far it has come.
+    void note_heard(uint32_t player, uint32_t sequence);
 
     void release_service();
     bool connected() const { return service_ != nullptr; }

@@ -6,6 +6,10 @@
  * message that finds it full is neither queued nor acknowledged, so its sender resends.
  * Duplicates are told apart by a window of the last 256 sequence numbers per sender in serial
  * arithmetic, so a resend overtaken by a later message is still new and numbers may wrap.
+ * The window moves ahead at most MAX_AHEAD past the newest number the sender has shown
+ * (acknowledged or plain: it numbers everything it sends in one sequence); a number beyond
+ * that would move it past every real message still to come, so it is neither queued nor
+ * acknowledged, and its resend gets in once the sender's traffic has caught up with it.
  */
 #include <algorithm>
 #include <cstring>
@@ -21,17 +25,35 @@ namespace vorlak {
 
 namespace {
 constexpr int32_t WINDOW_BITS = 256;
+/// As far as a number may lie past the newest one the sender has shown, as the platform
+/// bounds its own window.
+constexpr int32_t MAX_AHEAD = 4096;
+
+/// The newer of two numbers in serial arithmetic.
+uint32_t newer(uint32_t a, uint32_t b) { return static_cast<int32_t>(b - a) > 0 ? b : a; }
+}  // namespace
+
+void network::note_heard(uint32_t player, uint32_t seq) {
+    dup_window& w = windows_[player];
+    w.heard = w.heard_any ? newer(w.heard, seq) : seq;
+    w.heard_any = true;
 }
 
-bool network::is_duplicate(uint32_t player, uint32_t seq) {
-    auto [it, fresh] = windows_.try_emplace(player);
-    dup_window& w = it->second;
+bool network::is_duplicate(uint32_t player, uint32_t seq) { return judge_sequence(player, seq) != seq_judgement::fresh; }
+
+network::seq_judgement network::judge_sequence(uint32_t player, uint32_t seq) {
+    dup_window& w = windows_[player];
     player_slot* slot = slot_of(player);
-    if (fresh) {
+    if (w.started || w.heard_any) {
+        const uint32_t shown = !w.started ? w.heard : w.heard_any ? newer(w.top, w.heard) : w.top;
+        if (static_cast<int32_t>(seq - shown) > MAX_AHEAD) return seq_judgement::too_far;
+    }
+    if (!w.started) {
+        w.started = true;
         w.top = seq;
         w.bits[0] = 1;
         if (slot) slot->last_guaranteed = seq;
-        return false;
+        return seq_judgement::fresh;
     }
     const int32_t ahead = static_cast<int32_t>(seq - w.top);
     if (ahead > 0) {
@@ -46,15 +68,15 @@ bool network::is_duplicate(uint32_t player, uint32_t seq) {
         w.bits[0] |= 1;
         w.top = seq;
         if (slot) slot->last_guaranteed = seq;
-        return false;
+        return seq_judgement::fresh;
     }
     const uint32_t age = w.top - seq;
-    if (age >= static_cast<uint32_t>(WINDOW_BITS)) return true;  // older than anything remembered: taken long ago
+    if (age >= static_cast<uint32_t>(WINDOW_BITS)) return seq_judgement::copy;  // older than anything remembered: taken long ago
     uint64_t& word = w.bits[age / 64];
     const uint64_t bit = uint64_t{1} << (age % 64);
-    if ((word & bit) != 0) return true;
+    if ((word & bit) != 0) return seq_judgement::copy;
     word |= bit;
-    return false;
+    return seq_judgement::fresh;
 }
 
 void network::queue_payload(uint32_t sender, const uint8_t* payload, int32_t size, bool plain) {
@@ -124,6 +146,8 @@ bool network::handle_message(uint32_t from, uint32_t size, int32_t& result) {
         return !game_rules_;
     }
     const uint8_t first = e.type & static_cast<uint8_t>(~NETMSG_GUARANTEED);
+    // An acknowledgement carries our own number; anything else unacknowledged, the sender's.
+    if ((e.type & (NETMSG_ACK | NETMSG_GUARANTEED)) == 0) note_heard(from, e.sequence);
     if (first == NETMSG_DATA) queue_payload(from, e.payload, e.payload_size, true);
     if (first == NETMSG_VOICE_BEGIN || first == NETMSG_VOICE_BUFFER || first == NETMSG_VOICE_END)
         voice_message(first, from, e.sequence, e.payload, e.payload_size);
@@ -138,7 +162,12 @@ bool network::handle_message(uint32_t from, uint32_t size, int32_t& result) {
                 ++dropped_messages;  // no room: no acknowledgement, the sender tries again
                 return !game_rules_;
             }
-            if (!is_duplicate(from, e.sequence)) queue_payload(from, e.payload, e.payload_size, false);
+            const seq_judgement seen = judge_sequence(from, e.sequence);
+            if (seen == seq_judgement::too_far) {
+                ++dropped_messages;  // not acknowledged: its resend is judged again
+                return !game_rules_;
+            }
+            if (seen == seq_judgement::fresh) queue_payload(from, e.payload, e.payload_size, false);
         }
         uint8_t ack[ENVELOPE_OVERHEAD];
         std::memcpy(ack, receive_buffer, ENVELOPE_OVERHEAD);

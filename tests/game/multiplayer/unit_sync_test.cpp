@@ -1,10 +1,19 @@
 /** @file unit_sync_test.cpp Unit updates between machines: pending masks, acknowledgement, resend, reordering and the agreed state. */
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <iterator>
+#include <random>
 
 #include "fake_link.h"
+#include "game/model/battle_globals.h"
+#include "game/model/battle_tables_check.h"
 #include "game/model/battle_tables_io.h"
+#include "game/model/message_log.h"
+#include "game/model/simulation.h"
+#include "game/model/terrain.h"
+#include "game/model/units.h"
 #include "plat/clock.h"
 
 namespace {
@@ -17,6 +26,8 @@ unit_record& make_unit(int side, int slot, uint8_t owner) {
     u.x = 5000;
     u.y = 6000;
     u.owner_player = owner;
+    u.target = -1;
+    u.dest_x = u.dest_y = -1;
     std::strcpy(u.name, "Test Regt");
     return u;
 }
@@ -145,6 +156,7 @@ TEST(UnitSync, WholeRecordFromTheHostIsCopiedAndAcknowledged) {
     whole.kind = UNIT_CAVALRY;
     whole.men = 300;
     whole.x = 1234;
+    whole.target = -1;
     whole.last_send_ms = 99;
     std::strcpy(whole.name, "Horse");
     std::vector<uint8_t> b(444, 0);
@@ -251,6 +263,217 @@ TEST(UnitSync, AgreedStateMatchesBetweenOwnerAndPeer) {
         unit_table[0][1].x = 1;  // the peer's own simulation moved it since
         EXPECT_EQ(agreed_state_hash(), owner_hash);
     }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr uint32_t IN_MELEE = 0x100000;
+
+struct owner_case {
+    const char* what;
+    int side;
+    uint8_t owner;      ///< of the unit on this machine
+    uint32_t from;      ///< sender's index
+    uint8_t new_owner;  ///< in the update
+    bool melee_here;    ///< the unit and a unit of the sender on the other side are engaged here
+    bool all_on_side0;  ///< side 1 has no player: its units are the host's
+    bool taken;
+};
+
+TEST(UnitSync, AnUpdateIsTakenOnlyFromWhoMayChangeTheUnit) {
+    // Player 2 of three (0 hosts); players 0 and 2 play side 0, player 1 side 1.
+    const owner_case cases[] = {
+        {"from its owner", 0, 0, 0, 0, false, false, true},
+        {"from a player of its side who is not its owner", 0, 2, 0, 2, false, false, false},
+        {"a player of its side takes its command", 0, 2, 0, 0, false, false, true},
+        {"the other side takes its command", 0, 2, 1, 1, false, false, false},
+        {"the other side changes it out of melee", 0, 2, 1, 2, false, false, false},
+        {"the other side decides its melee", 0, 2, 1, 2, true, false, true},
+        {"the other side decides its melee and takes it", 0, 2, 1, 1, true, false, false},
+        {"a side without a player: from the host", 1, 0, 0, 0, false, true, true},
+        {"a side without a player: a client takes it", 1, 0, 1, 1, false, true, false},
+        {"a side without a player: a client changes it", 1, 0, 1, 0, false, true, false},
+    };
+    for (const owner_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        network_battle_fixture f(3, 2);
+        local_player_index = 2;
+        if (c.all_on_side0) player_table[1].side = 0;
+        unit_record& u = make_unit(c.side, 6, c.owner);
+        // The sender's own unit on the other side, engaged with this one when the case says so.
+        unit_record& other = make_unit(1 - c.side, 9, static_cast<uint8_t>(c.from));
+        if (c.melee_here) {
+            u.flags |= IN_MELEE;
+            other.flags |= IN_MELEE;
+        }
+        const unit_record before = u;
+        unit_record changed = u;
+        changed.x += 300;
+        changed.owner_player = c.new_owner;
+        changed.last_send_ms = 4321;
+        f.deliver(c.from, update_from(changed, c.side, 6, 1003));
+        const std::vector<sent_message> sent = f.take_sent();
+        if (c.taken) {
+            EXPECT_EQ(u.x, before.x + 300);
+            EXPECT_EQ(u.owner_player, c.new_owner);
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0].bytes, ack(c.side, 6, 4321));
+        } else {
+            EXPECT_EQ(std::memcmp(&u, &before, sizeof u), 0) << "the unit is as it was";
+            EXPECT_TRUE(sent.empty()) << "a refused update is not acknowledged";
+            EXPECT_EQ(player_last_clock[c.from], -1);
+        }
+    }
+}
+
+struct value_case {
+    const char* what;
+    void (*change)(unit_record&);
+    bool taken;
+};
+
+TEST(UnitSync, AnUpdateThatWouldBreakTheUnitIsRefusedWhole) {
+    const value_case cases[] = {
+        {"on the field's far corner", [](unit_record& u) { u.x = FIELD_MAX_X; u.y = FIELD_MAX_Y; }, true},
+        {"the most men a unit holds", [](unit_record& u) { u.men = TABLE_MAX_MEN; }, true},
+        {"off the field", [](unit_record& u) { u.x = FIELD_MAX_X + 1; }, false},
+        {"far off the field", [](unit_record& u) { u.y = -2000000000; }, false},
+        {"destination off the field", [](unit_record& u) { u.dest_x = 100; u.dest_y = FIELD_MAX_Y + 5000; }, false},
+        {"more men than any unit", [](unit_record& u) { u.men = TABLE_MAX_MEN + 1; }, false},
+        {"targets an empty slot", [](unit_record& u) { u.target = 150; }, false},
+        {"masked by a slot that is none", [](unit_record& u) { u.order_x = 200; }, false},
+        {"an unknown formation", [](unit_record& u) { u.formation = 9; }, false},
+        {"more casualties than a battle makes", [](unit_record& u) { u.casualties_inflicted = TABLE_MAX_INFLICTED + 1; }, false},
+        {"figures pushed off the field", [](unit_record& u) { u.x = FIELD_MIN; }, false},
+        {"becomes a commander with a regiment's figures", [](unit_record& u) { u.kind = UNIT_COMMANDER; u.target = 3; }, false},
+    };
+    for (const value_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        network_battle_fixture f(2, 0);
+        unit_record& u = make_unit(1, 4, 1);
+        // Ten figures standing 600 map units to the unit's west.
+        for (int k = 0; k < 10; ++k) {
+            u.figure_state[k] = FIGURE_PRESENT;
+            u.figure_x[k] = u.x - 600;
+            u.figure_y[k] = u.y;
+        }
+        const unit_record before = u;
+        unit_record changed = u;
+        changed.last_send_ms = 55;
+        c.change(changed);
+        f.deliver(1, update_from(changed, 1, 4, 1002));
+        const std::vector<sent_message> sent = f.take_sent();
+        if (c.taken) {
+            EXPECT_EQ(sent.size(), 1u);
+            EXPECT_TRUE(check_battle_tables(battle_tables_now(), table_check::FROM_FILE).empty());
+        } else {
+            EXPECT_EQ(std::memcmp(&u, &before, sizeof u), 0) << "the unit is as it was";
+            EXPECT_TRUE(sent.empty());
+        }
+    }
+}
+
+TEST(UnitSync, TheLostCommandLineNamesOnlyBrigadeCommandersAndBatteries) {
+    struct kind_case {
+        const char* what;
+        uint8_t kind;
+        int32_t id;
+        bool told;
+    };
+    const kind_case cases[] = {
+        {"a brigade commander", UNIT_COMMANDER, 0x121, true},
+        {"a division commander", UNIT_COMMANDER, 0x120, false},
+        {"a battery", UNIT_ARTILLERY, 0x125, true},
+        {"a regiment", UNIT_INFANTRY, 0x123, false},
+    };
+    for (const kind_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Player 0 of three: player 2 plays the same side and takes the unit's command.
+        network_battle_fixture f(3, 0);
+        player_side = 0;
+        unit_record& u = make_unit(0, 5, 0);
+        u.kind = c.kind;
+        u.id = c.id;
+        u.men = c.kind == UNIT_COMMANDER ? 40 : 400;
+        u.command_index = -1;
+        post_message_line("");
+        unit_record taken = u;
+        taken.owner_player = 2;
+        f.deliver(2, update_from(taken, 0, 5, 1002));
+        EXPECT_EQ(u.owner_player, 2);
+        EXPECT_EQ(message_counters[MESSAGE_LINES - 1] != 0, c.told);
+    }
+}
+
+/// A small battle: a brigade and a battery a side, a kilometre apart on open ground; side 0
+/// is player 0's (this machine), side 1 player 1's.
+void small_battle() {
+    clear_terrain();
+    for (int side = 0; side < SIDE_COUNT; ++side) {
+        const int32_t y = 20000 + side * 3000;
+        const int32_t base = side == 0 ? 0x110 : 0x210;
+        create_unit(side, UNIT_COMMANDER, 16000, y + (side ? 400 : -400), 0, base + 1, side ? 0 : 8, 0);
+        for (int k = 0; k < 3; ++k) create_unit(side, UNIT_INFANTRY, 15000 + 1000 * k, y, 400, base + 2 + k, side ? 0 : 8, 1);
+        create_unit(side, UNIT_ARTILLERY, 18000, y, 100, base + 6, side ? 0 : 8, 1);
+        for (unit_record& u : unit_table[side])
+            if (u.is_used()) u.owner_player = static_cast<uint8_t>(side);
+    }
+}
+
+TEST(UnitSync, RandomUpdatesLeaveEveryRuleKeptAndTheBattleRuns) {
+    network_battle_fixture f(2, 0);
+    reset_battle_tables();
+    small_battle();
+    ASSERT_EQ(check_battle_tables(battle_tables_now()), "");
+    std::mt19937 rng(51);
+    const auto any = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
+    // Offsets and sizes of the head's fields that a peer might set wrong.
+    const std::pair<int, int> fields[] = {{4, 4}, {8, 1}, {9, 1}, {16, 1}, {22, 2}, {24, 2}, {26, 2}, {28, 4},
+                                          {32, 4}, {36, 4}, {40, 4}, {44, 4}, {48, 4}, {52, 4}};
+    int taken_from_owner = 0;
+    for (int round = 0; round < 400; ++round) {
+        const int side = any(0, 1);
+        std::vector<int> used;
+        for (int slot = 0; slot < UNITS_PER_SIDE; ++slot)
+            if (unit_table[side][slot].is_used()) used.push_back(slot);
+        if (used.empty()) continue;
+        const int slot = used[static_cast<size_t>(any(0, static_cast<int32_t>(used.size()) - 1))];
+        uint8_t head[64];
+        write_unit_update(unit_table[side][slot], head, sizeof head);
+        for (int n = any(1, 3); n > 0; --n) {
+            const auto [at, size] = fields[any(0, static_cast<int32_t>(std::size(fields)) - 1)];
+            // Half near the field's own numbers, half anything at all.
+            int64_t v = any(0, 1) ? any(-1000, 70000) : any(INT32_MIN, INT32_MAX);
+            for (int b = 0; b < size; ++b) head[at + b] = static_cast<uint8_t>(static_cast<uint64_t>(v) >> (8 * b));
+        }
+        const uint32_t stamp = static_cast<uint32_t>(round) + 1;
+        for (int b = 0; b < 4; ++b) head[60 + b] = static_cast<uint8_t>(stamp >> (8 * b));
+        std::vector<uint8_t> m(72, 0);
+        m[0] = GM_UNIT_UPDATE;
+        m[1] = static_cast<uint8_t>(side);
+        m[2] = static_cast<uint8_t>(slot);
+        const int32_t clock = 1000 + round;
+        for (int b = 0; b < 4; ++b) m[4 + b] = static_cast<uint8_t>(static_cast<uint32_t>(clock) >> (8 * b));
+        std::memcpy(m.data() + 8, head, sizeof head);
+        const unit_record before = unit_table[side][slot];
+        const bool engaged = (before.flags & IN_MELEE) != 0;
+        f.deliver(1, m);
+        f.take_sent();
+        // Player 1 plays side 1: side 0's units are this machine's and stay as they are.
+        if (before.owner_player == 0 && !engaged)
+            EXPECT_EQ(std::memcmp(&unit_table[side][slot], &before, sizeof before), 0) << "round " << round;
+        else if (before.owner_player == 1 && unit_table[side][slot].last_send_ms == stamp)
+            ++taken_from_owner;
+        ASSERT_EQ(check_battle_tables(battle_tables_now()), "") << "round " << round;
+        // The battle runs on with whatever was taken.
+        for (int tick = 0; tick < 4; ++tick) {
+            ++game_clock;
+            update_all_units(-1);
+        }
+    }
+    EXPECT_GT(taken_from_owner, 20) << "the owner's sound updates are taken";
 }
 
 }  // namespace

@@ -196,6 +196,8 @@ TEST_F(click_routing, AClickWhileAPageIsUpGoesToThePage) {
     };
     battle_menu_calls.options_screen_click = [](int32_t x, int32_t y) {
         page_calls.push_back("options " + std::to_string(x) + "," + std::to_string(y));
+        // The options leave by themselves: the page stays while it still reads 4.
+        if (page_answer) overlay_screen = 0;
         return page_answer;
     };
     struct page_case {

@@ -2,8 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstring>
 #include <fstream>
+#include <vector>
 
+#include "game/battle/battle_input.h"
+#include "game/battle/battle_loop.h"
+#include "game/battle/battle_menus.h"
+#include "game/battle/battle_schedule.h"
+#include "game/battle/view_state.h"
 #include "game/model/service_recorder.h"
 #include "game/model/battle_tables.h"
 #include "game/shell/briefing.h"
@@ -12,6 +19,8 @@
 #include "game/shell/front_screens.h"
 #include "game/shell/program_fixture.h"
 #include "game/shell/shell_services.h"
+#include "plat/input.h"
+#include "plat/screen.h"
 #include "support/golden.h"
 
 namespace {
@@ -189,6 +198,92 @@ TEST_F(screens_test, the_options_screen_takes_clicks_and_looks_as_kept) {
     EXPECT_EQ(difficulty, 2) << "the click at design (160, 100)";
     harness_start_with_text("wait options_screen\nkey ESC\n");
     EXPECT_EQ(run_options_screen(), 1);
+}
+
+int32_t g_options_page_palette_restores = 0;
+
+TEST_F(screens_test, in_a_network_battle_the_options_page_stays_up_inside_the_battle) {
+    player_side = 0;
+    variant_option = 2;
+    difficulty = 1;
+    opponent_style = 0x1 | 0x8;
+    // The page as the screen shows it in its own colours, for the comparisons below.
+    draw_options_screen();
+    const std::string own_colours = std::string(MARRO_BINARY_DIR) + "/options_page_alone.bmp";
+    plat::save_screen_bmp(own_colours.c_str());
+
+    network_mode = 1;
+    battle_mode_flags |= BATTLE_RUNNING;
+    overlay_screen = 0;
+    const battle_menu_hooks kept_menu = battle_menu_calls;
+    const auto kept_restore = battle_loop_calls.restore_battle_palette;
+    battle_menu_calls.options_screen_click = options_screen_click;
+    battle_menu_calls.run_options_screen = [] { run_options_screen(); };
+    g_options_page_palette_restores = 0;
+    battle_loop_calls.restore_battle_palette = [] {
+        ++g_options_page_palette_restores;
+        restore_battle_palette();
+    };
+    // F10 in the battle. Were the page modal, Esc would leave it at once.
+    harness_start_with_text("wait options_screen\nkey ESC\n");
+    EXPECT_EQ(screen_key(0, static_cast<int32_t>(plat::VK_F10)), 1);
+    harness_stop();
+    EXPECT_EQ(overlay_screen, 4) << "the battle loop keeps the page up";
+    EXPECT_TRUE(looks_as_kept("front_options"));
+    EXPECT_EQ(g_options_page_palette_restores, 0) << "the page keeps its colours while it is up";
+    const std::string shown = std::string(MARRO_BINARY_DIR) + "/options_page_network.bmp";
+    plat::save_screen_bmp(shown.c_str());
+    EXPECT_EQ(read_file(shown.c_str()), read_file(own_colours.c_str())) << "the screen shows the page in its own colours";
+
+    // A click through the battle's input goes to the page, which shows the new choice.
+    const auto click_at = [](int32_t x, int32_t y) {
+        input_record.design_x = x;
+        input_record.design_y = y;
+        input_record.pixel_x = scale_from_320(x);
+        input_record.pixel_y = scale_from_320(y);
+        input_record.button = 1;
+        input_record.double_click = 0;
+        handle_battle_click();
+    };
+    terrain_cache_key.x = 500;
+    click_at(200, 160);
+    EXPECT_EQ(opponent_style, 0x2 | 0x8) << "pair A to the right";
+    EXPECT_EQ(overlay_screen, 4);
+    EXPECT_EQ(terrain_cache_key.x, 500) << "the field stays behind the page";
+    std::vector<uint8_t> after_click(static_cast<size_t>(main_window.pitch()) * 600);
+    std::memcpy(after_click.data(), main_window.pixel_address(0, 0), after_click.size());
+    draw_options_screen();
+    EXPECT_EQ(std::memcmp(after_click.data(), main_window.pixel_address(0, 0), after_click.size()), 0)
+        << "the page after the click is the page of the new choice";
+    // The difficulty stays the host's.
+    click_at(150, 120);
+    EXPECT_EQ(difficulty, 1);
+    EXPECT_EQ(overlay_screen, 4);
+    // The leave button closes the page, keeps the choices and brings the field back in its colours.
+    std::filesystem::remove("Marrowdale.INI");
+    click_at(300, 230);
+    EXPECT_EQ(overlay_screen, 0);
+    EXPECT_EQ(terrain_cache_key.x, -1);
+    EXPECT_GE(g_options_page_palette_restores, 1);
+    EXPECT_NE(read_file("Marrowdale.INI").find("Interface Pref."), std::string::npos) << "the choices are kept";
+
+    // Up again, any key closes it, and the field comes back in its own colours too.
+    g_options_page_palette_restores = 0;
+    harness_start_with_text("wait options_screen\nkey ESC\n");
+    screen_key(0, static_cast<int32_t>(plat::VK_F10));
+    harness_stop();
+    ASSERT_EQ(overlay_screen, 4);
+    flush_input();
+    plat::inject_key(plat::VK_SPACE, true, ' ');
+    plat::inject_key(plat::VK_SPACE, false);
+    for (int32_t n = 0; n < 20 && overlay_screen != 0; ++n) take_battle_input();
+    EXPECT_EQ(overlay_screen, 0);
+    EXPECT_EQ(g_options_page_palette_restores, 1);
+
+    battle_menu_calls = kept_menu;
+    battle_loop_calls.restore_battle_palette = kept_restore;
+    battle_mode_flags &= ~BATTLE_RUNNING;
+    network_mode = 0;
 }
 
 TEST_F(screens_test, a_briefing_frame_looks_as_kept) {

@@ -112,6 +112,56 @@ TEST_F(delivery, duplicates_by_window_in_serial_arithmetic) {
     }
 }
 
+struct ahead_case {
+    const char* name;
+    /// Envelopes from one sender in order: type 0x04 acknowledged, 0x01 plain.
+    std::vector<std::pair<uint8_t, uint32_t>> sent;
+    int32_t queued;                       ///< acknowledged payloads queued
+    std::vector<uint32_t> acked, unacked;  ///< numbers acknowledged, and ones left unanswered
+};
+
+TEST_F(delivery, the_window_moves_ahead_no_farther_than_the_sender_has_shown) {
+    start(true);
+    const ahead_case cases[] = {
+        // Within the bound the window moves: 11 is then older than it remembers.
+        {"just within the bound", {{0x04, 10}, {0x04, 10 + 4096}, {0x04, 11}}, 2, {10, 10 + 4096, 11}, {}},
+        // Too far: refused unanswered, and the window stays where the real messages are.
+        {"past the bound", {{0x04, 10}, {0x04, 10 + 4097}, {0x04, 11}}, 2, {10, 11}, {10 + 4097}},
+        {"past the bound from the first", {{0x01, 10}, {0x04, 10 + 4097}}, 0, {}, {10 + 4097}},
+        // The sender numbers its plain traffic too: a long gap it has shown is real.
+        {"a gap the plain traffic shows", {{0x04, 10}, {0x01, 9000}, {0x04, 9001}}, 2, {10, 9001}, {}},
+        // A refused number gets in once the sender's traffic has caught up with it.
+        {"a resend after the traffic caught up", {{0x04, 10}, {0x04, 6000}, {0x01, 5990}, {0x04, 6000}}, 2,
+         {10, 6000}, {}},
+        {"a plain number does not vouch for itself", {{0x04, 10}, {0x01, 100000}, {0x04, 104097}}, 1, {10}, {104097}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        raw_peer other;
+        ASSERT_TRUE(other.join("s", "w"));
+        peers.push_back(&other);
+        run_for(5, {&net}, peers);
+        net.receive_queue.clear();
+        for (const auto& [type, seq] : c.sent) {
+            // The payload tells the acknowledged messages from the plain ones in the queue.
+            other.send_raw(net.own_player_id, envelope(type, seq, {type}));
+            for (int i = 0; i < 3; ++i) net.pump();
+        }
+        other.step();
+        int32_t queued = 0;
+        uint32_t from = 0;
+        int32_t size = 0;
+        for (const uint8_t* p = nullptr; (p = net.receive(&from, &size)) != nullptr;)
+            if (from == other.id && size == 1 && p[0] == 0x04) ++queued;
+        EXPECT_EQ(queued, c.queued);
+        for (uint32_t s : c.acked) EXPECT_EQ(other.copies(s, 0x02).size(), 1u) << s;
+        for (uint32_t s : c.unacked) EXPECT_TRUE(other.copies(s, 0x02).empty()) << s;
+        peers.pop_back();
+        other.svc->close();
+        run_for(5, {&net}, peers);
+    }
+}
+
 TEST_F(delivery, resends_to_one_are_capped_and_the_wait_ends_after_about_10_s) {
     start(false);
     raw.ack_policy = [](const seen&, int) { return -1; };
