@@ -108,6 +108,7 @@ void note_agreed_end() {
     harness_note("mp_level", std::to_string(victory_level));
     harness_note("mp_points", std::to_string(r.points[0]) + " " + std::to_string(r.points[1]));
     harness_note("mp_lag", std::to_string(largest_player_lag));
+    harness_note("mp_speed", std::to_string(game_speed));
     harness_note("mp_players", std::to_string(players_at_start));
     harness_note("mp_local", std::to_string(local_player_index));
     harness_note("mp_custom_names", custom_names_in_battle());
