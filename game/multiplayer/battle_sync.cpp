@@ -117,10 +117,14 @@ void note_agreed_end() {
 
 }  // namespace
 
-network_wait::network_wait(uint32_t limit) : started_ms(plat::now_ms()), limit_ms(limit) {}
+network_wait::network_wait(uint32_t limit, bool esc)
+    : started_ms(plat::now_ms()), limit_ms(limit), esc_leaves(esc) {}
 
 bool network_wait::must_stop() {
-    if (!no_key_pending()) {
+    if (!esc_leaves) {
+        // Nothing a player types or clicks here has a use, nor may it reach the battle after.
+        flush_input();
+    } else if (!no_key_pending()) {
         const int32_t c = take_char();
         take_key();
         if (c == 27) {

@@ -7,8 +7,10 @@
 # it began with to an agreed end on every machine.
 # With "host-speed" only the host presses "+" twice, once its battle has been seen running:
 # every machine must end the battle at the host's speed.
+# With "sync-keys" every player presses F5, clicks and presses Esc, four times over, while the
+# set-up synchronises the machines: nobody may be sent back to the menu or left at a step.
 # What a player would do that this run does not: look at the screen (the runs under Xvfb do).
-#   run_network_alone.sh <game directory> <output folder> <players> <port probe> [host-speed]
+#   run_network_alone.sh <game directory> <output folder> <players> <port probe> [host-speed|sync-keys]
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 game=$1 out=$2 players=$3 speed=${5:-}
@@ -31,6 +33,10 @@ for i in $(seq 0 $((players - 1))); do
     for _ in $(seq 1 "$players"); do echo "wait player_joined"; done
     echo "pause 300"
     echo "click 250 200"
+    if [ "$speed" = sync-keys ]; then
+      echo "wait setup_started"
+      for _ in 1 2 3 4; do printf "%s\n" "key F5" "click 400 300" "key ESC"; done
+    fi
     battle_begins
     [ "$speed" = host-speed ] && [ "$i" -eq 0 ] && printf "%s\n" "key PLUS" "key PLUS"
     report_end
@@ -48,6 +54,7 @@ want=1
 for i in $(seq 0 $((players - 1))); do
   d="$work/p$i"
   passed "$d" setup_done battle_started network_end_agreed battle_report_end shutdown
+  grep -q "^checkpoint setup_left" "$d/dump.txt" && fail "player $i left the set-up"
   began_alone "$d"
   grep -q "^script done$" "$d/dump.txt" || fail "player $i did not finish its script"
   [ "$(value "$d" mp_end)" = agreed ] || fail "player $i ended as '$(value "$d" mp_end)'"
@@ -58,5 +65,5 @@ for i in $(seq 0 $((players - 1))); do
   same_values "$d" "$work/p0" mp_agreed_parts mp_agreed mp_winner mp_level mp_points
   cp "$d/dump.txt" "$out/net_alone_${players}${speed:+_$speed}_p$i.txt"
 done
-echo "a network battle of $players began and ran by itself$( [ -n "$speed" ] && echo ", at the host's speed"):" \
+echo "a network battle of $players began and ran by itself${speed:+ ($speed)}:" \
   "clocks 5 s in $(for d in "${folders[@]}"; do printf "%s " "$(value "$d" battle_running)"; done)from $(value "$work/p0" battle_start)"
