@@ -30,8 +30,8 @@ for i in $(seq 0 $((players - 1))); do
   lobby_file "$d" "$mode" "alone $port" "Player $i"
   {
     echo "wait setup_screen"
+    # Ready as soon as every player is there, without the pause the other runs leave first.
     for _ in $(seq 1 "$players"); do echo "wait player_joined"; done
-    echo "pause 300"
     echo "click 250 200"
     if [ "$speed" = sync-keys ]; then
       echo "wait setup_started"
