@@ -6,6 +6,8 @@
 # 3 ticks apart. The battle's scenario names two units; only the host reads it, so every
 # other machine must have the names from the host to deploy those units under them. Player 1
 # types a line to the others in the battle; player 0 must have heard it.
+# Every player lets the battle begin by itself (its clock seen past the start 5 s in, before
+# any key); the speed keys that follow only shorten the battle.
 # Each process starts only once the host has taken the one before it into the session: the
 # players' indices follow the order the host took them in, so they are the start order.
 # With "saved" every player saves the battle midway through the file window; once it is over
