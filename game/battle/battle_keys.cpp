@@ -171,7 +171,9 @@ void advance(int32_t slot) {
 void speed_up(int32_t wrap_to) {
     ++game_speed;
     if (game_speed > 2) game_speed = wrap_to >= 0 ? wrap_to : network() ? 2 : 3;
-    paused = 0;
+    // The pause is gone, and with it the pause key's claim on the next one: a network
+    // battle that later waits for a lagging player must go on once he has caught up.
+    paused = key_pause = 0;
     if (battle_shell_calls.send_game_speed) battle_shell_calls.send_game_speed();
 }
 

@@ -26,6 +26,7 @@
 #include "game/model/campaign_state.h"
 #include "game/model/campaign_state.h"
 #include "game/model/courier_log.h"
+#include "game/model/players.h"
 #include "plat/clock.h"
 #include "plat/input.h"
 #include "vorlak/core/labels.h"
@@ -87,6 +88,8 @@ void draw_status_screen() {
     present_screen();
 }
 
+void draw_pause_notice();
+
 void draw_frame() {
     ++frames_drawn;
     if (overlay_screen != 0) return;
@@ -106,14 +109,32 @@ void draw_frame() {
         view_centre = view_request.x >= 0 ? view_request : view_centre;
         draw_status_screen();
     }
+    draw_pause_notice();
 }
 
-/// Label 1 and " ..." at the top left, flickering.
-void draw_paused_text() {
-    if (overlay_screen != 0) return;
-    char line[96];
-    std::snprintf(line, sizeof line, "%s ...", vorlak::label_text(1));
-    draw_design_text(main_window, 3, line, 4, menu_bar_shown ? 12 : 2, (screen_random() & 1) ? 255 : 0, true, false);
+/// Ink of the pause's text for this pass: white or black, so that it flickers.
+int32_t g_pause_ink = 255;
+
+void choose_pause_ink() {
+    // Single player picks at random each pass; a network battle blinks four times a second.
+    g_pause_ink = network_battle() ? ((plat::now_ms() / 250) & 1 ? 255 : 0) : (screen_random() & 1) ? 255 : 0;
+}
+
+/// What a pause shows, drawn over every frame while it lasts (the next frame would paint
+/// over anything drawn once): "... waiting for <name> ..." in the middle once a network
+/// battle has waited more than 6 passes for a lagging player, else label 1 and " ..." at
+/// the top left. Nothing over an overlay page, and nothing in the first waiting passes.
+void draw_pause_notice() {
+    if (overlay_screen != 0 || !paused) return;
+    char line[128];
+    if (network_battle() && waited_player >= 0 && waited_player < MAX_PLAYERS) {
+        if (paused <= 6) return;
+        std::snprintf(line, sizeof line, "... %s %.31s ...", vorlak::label_text(0), player_table[waited_player].name);
+        draw_design_text(main_window, 3, line, 160, 110, g_pause_ink, true, true);
+    } else {
+        std::snprintf(line, sizeof line, "%s ...", vorlak::label_text(1));
+        draw_design_text(main_window, 3, line, 4, menu_bar_shown ? 12 : 2, g_pause_ink, true, false);
+    }
     present_screen();
 }
 
@@ -204,7 +225,7 @@ int32_t battle_fallback_keys() {
     if (c == '+' || c == '=') {
         ++game_speed;
         if (game_speed > 2) game_speed = network_battle() ? 2 : 3;
-        paused = 0;
+        paused = key_pause = 0;
         return 1;
     }
     if (c == '-' || c == '_') {
@@ -235,10 +256,12 @@ void run_battle() {
         if (!paused) update_all_units(substeps >= 2 ? 0 : -1);
         if (network_battle() && battle_loop_calls.network_pass) {
             battle_loop_calls.network_pass();
-        } else {
-            if (battle_ended && battle_loop_calls.drain_game_messages) battle_loop_calls.drain_game_messages();
-            if (paused) draw_paused_text();
+        } else if (battle_ended && battle_loop_calls.drain_game_messages) {
+            battle_loop_calls.drain_game_messages();
         }
+        // Shown at once, and again over every frame of the pass (a speed-3 battle may draw none).
+        choose_pause_ink();
+        draw_pause_notice();
         const uint32_t t0 = plat::now_ms();
         uint32_t waited = 0;
         const bool side_zero_stepped = !paused && substeps >= 2;

@@ -150,7 +150,7 @@ int32_t battle_menu_entry(int32_t menu, int32_t entry) {
             if (choice <= 0) { paused = 1; break; }
             game_speed = choice - 1;
             if (battle_shell_calls.send_game_speed) battle_shell_calls.send_game_speed();
-            paused = 0;
+            paused = key_pause = 0;
             break;
         }
         case 3:

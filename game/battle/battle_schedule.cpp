@@ -12,6 +12,7 @@ int32_t battle_end_code = 0;
 int32_t battle_start_tick = 0;
 int32_t players_at_start = 0;
 int32_t player_last_clock[8] = {};
+int32_t waited_player = -1;
 int32_t resuming_saved_battle = 0;
 
 battle_loop_hooks battle_hooks = {evaluate_battle_report, nullptr, nullptr, nullptr,
@@ -39,7 +40,13 @@ void begin_battle_schedule() {
     battle_start_tick = game_clock;
     battle_mode_flags |= BATTLE_RUNNING;
     elapsed_minutes = game_clock / TICKS_PER_MINUTE - scenario_start_minute;
-    if (network_battle()) paused = 1;
+    waited_player = -1;
+    if (network_battle()) {
+        // Nobody is heard in this battle yet: a clock left from the last battle in this
+        // process would let the lag test run ahead of a player still on his way in.
+        for (int32_t& c : player_last_clock) c = -1;
+        paused = 1;
+    }
     if ((!network_battle() || (network_mode & 2)) && player_side >= 0 && player_side < SIDE_COUNT)
         ai_assess_battlefield(1 - player_side, 0);
     if (difficulty == 0 && !(scenario_flags & 1)) game_speed = 2;

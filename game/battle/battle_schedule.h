@@ -12,8 +12,11 @@ extern int32_t battle_end_code;
 extern int32_t battle_start_tick;
 /// Players of a network battle at its start.
 extern int32_t players_at_start;
-/// Last game clock reported by each of the 8 players.
+/// Last game clock reported by each of the 8 players in this battle (-1: not heard yet).
 extern int32_t player_last_clock[8];
+/// The player a network battle waits for while he lags behind (-1 none): the loop names him
+/// on the screen.
+extern int32_t waited_player;
 /// Set when the battle about to start was loaded from a file: the next start keeps the
 /// loaded deadline and countdowns (and clears this).
 extern int32_t resuming_saved_battle;
@@ -51,7 +54,9 @@ constexpr int32_t BATTLE_RUNNING = 0x20;
 
 /// The loop's start on tables that are set up (scenario read, clock at the start minute,
 /// first battle events run): deadline, start tick, running flag, minute counters, the
-/// network pause and the computer opponent's first assessment.
+/// network pause and the computer opponent's first assessment. A network battle starts
+/// paused with no player heard yet: its network pass lifts that pause once every player
+/// has reported a clock of this battle.
 void begin_battle_schedule();
 
 /// One tick at the fastest speed: unless paused, one simulation step for both sides, the

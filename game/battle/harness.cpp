@@ -225,6 +225,8 @@ bool run_step() {
         std::string name;
         in >> name;
         harness_note(name.c_str(), std::to_string(game_clock));
+        // Also at once on stderr: a script watching a running process reads its clock there.
+        std::fprintf(stderr, "harness: clock %s %d\n", name.c_str(), game_clock);
     } else if (word == "hear") {
         // The frames of sound the engine sent to the device since the last "hear" (or the start).
         std::string name;

@@ -28,7 +28,8 @@
 //                          (harness_soak.h), the same for the same seed
 //   palette <name>         writes "<name> <entries>": how many entries of the screen's
 //                          palette differ from those it had when the last battle began
-//   clock <name>           writes "<name> <game clock>"
+//   clock <name>           writes "<name> <game clock>" (and at once "harness: clock <name>
+//                          <game clock>" to stderr)
 //   hear <name>            writes "<name> <frames>" to the dump: the frames with sound in
 //                          them that the sound engine sent to the device since the last
 //                          "hear" (0 without an engine)

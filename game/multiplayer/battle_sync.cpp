@@ -69,20 +69,6 @@ void send_changed_units(int side, bool refresh) {
     }
 }
 
-void draw_waiting_text(const char* name) {
-    char line[128];
-    std::snprintf(line, sizeof line, "... %s %s ...", vorlak::label_text(0), name);
-    draw_design_text(main_window, 3, line, 160, 110, (plat::now_ms() / 250) & 1 ? 255 : 0, true, true);
-    present_screen();
-}
-
-void draw_network_paused_text() {
-    char line[96];
-    std::snprintf(line, sizeof line, "%s ...", vorlak::label_text(1));
-    draw_design_text(main_window, 3, line, 4, menu_bar_shown ? 12 : 2, (plat::now_ms() / 250) & 1 ? 255 : 0, true, false);
-    present_screen();
-}
-
 /// The custom unit names this machine holds, each as "key=name:" and the name of the head
 /// unit deployed with that key ("-" when none; the head is deployed before the regiments
 /// that share its key), ';' between them.
@@ -122,6 +108,7 @@ void note_agreed_end() {
     harness_note("mp_level", std::to_string(victory_level));
     harness_note("mp_points", std::to_string(r.points[0]) + " " + std::to_string(r.points[1]));
     harness_note("mp_lag", std::to_string(largest_player_lag));
+    harness_note("mp_speed", std::to_string(game_speed));
     harness_note("mp_players", std::to_string(players_at_start));
     harness_note("mp_local", std::to_string(local_player_index));
     harness_note("mp_custom_names", custom_names_in_battle());
@@ -130,10 +117,14 @@ void note_agreed_end() {
 
 }  // namespace
 
-network_wait::network_wait(uint32_t limit) : started_ms(plat::now_ms()), limit_ms(limit) {}
+network_wait::network_wait(uint32_t limit, bool esc)
+    : started_ms(plat::now_ms()), limit_ms(limit), esc_leaves(esc) {}
 
 bool network_wait::must_stop() {
-    if (!no_key_pending()) {
+    if (!esc_leaves) {
+        // Nothing a player types or clicks here has a use, nor may it reach the battle after.
+        flush_input();
+    } else if (!no_key_pending()) {
         const int32_t c = take_char();
         take_key();
         if (c == 27) {
@@ -246,12 +237,16 @@ int32_t network_pass() {
         paused = 0;
     }
     if (waiting) {
+        // The count of waiting passes: the loop names the player only after a few of them.
         ++paused;
-        if (paused > 6 && overlay_screen == 0) draw_waiting_text(player_table[worst].name);
+        waited_player = worst;
         return 1;
     }
-    if (paused && game_clock > battle_start_tick && !key_pause) paused = 0;
-    if (paused && overlay_screen == 0) draw_network_paused_text();
+    waited_player = -1;
+    // Nobody is waited for: every player has been heard in this battle, so the pause it
+    // began with ends here (waiting for the clock to pass the start first would wait for
+    // ever, since a paused clock stands still). Only the pause key's pause outlasts it.
+    if (paused && !key_pause) paused = 0;
     return 0;
 }
 

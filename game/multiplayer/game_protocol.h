@@ -105,13 +105,19 @@ int32_t draw_open_chat_line(int32_t top);
 /// One turn of a waiting loop: the window system, the harness script and the session.
 void pump_network_wait();
 
-/// Every wait of a network game ends on Esc, when the session is lost, when the host has
-/// gone, or after 60 s.
+/// How long a wait of a network game lasts at most.
+constexpr uint32_t NETWORK_WAIT_MS = 60000;
+
+/// Every wait of a network game ends when the session is lost, when the host has gone, when
+/// the program is asked to quit, after its limit, and on Esc unless `esc_leaves` is false:
+/// the set-up's synchronising steps then swallow every key and click instead (one player
+/// leaving there would hold the others at a step).
 struct network_wait {
     uint32_t started_ms;
     uint32_t limit_ms;
-    explicit network_wait(uint32_t limit = 60000);
-    /// True when the wait must end now (and why, in `reason`: 1 Esc, 2 session lost,
+    bool esc_leaves;
+    explicit network_wait(uint32_t limit = NETWORK_WAIT_MS, bool esc_leaves = true);
+    /// True when the wait must end now (and why, in `reason`: 1 Esc or quit, 2 session lost,
     /// 3 host gone, 4 time).
     bool must_stop();
     int32_t reason = 0;

@@ -2,6 +2,7 @@
 #include <bitset>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "game/battle/battle_schedule.h"
 #include "game/battle/battle_services.h"
@@ -31,23 +32,57 @@ constexpr uint32_t SAVED_DEAL_REPAIR_MS = 10000;
 
 char g_description[SETUP_TEXT_BYTES] = {};
 
-int32_t progress_line(int32_t step) { return step < 100 ? step : 3; }
+/// One line of the synchronising screen: a step, or all the objectives' steps on one line.
+struct sync_line {
+    int32_t step;
+    int32_t last_step;
+    bool done;
+};
+/// The lines shown since the set-up's steps began, in their order: numbered 1, 2, 3 ... as
+/// the player sees them, whatever the steps' own numbers (the blocks of a small scenario
+/// leave gaps before the last step).
+std::vector<sync_line> g_sync_lines;
 
-void draw_progress(int32_t step) {
-    if (step >= 80 && step <= 99) return;
-    char text[96];
-    if (step < 100) {
-        std::snprintf(text, sizeof text, "%s %d...", vorlak::label_text(195), step);
-    } else {
-        std::snprintf(text, sizeof text, "%s 3", vorlak::label_text(195));
-        for (int32_t k = 0; k < step - 99 && std::strlen(text) + 2 < sizeof text; ++k) std::strcat(text, ".");
+bool is_end_step(int32_t step) { return step >= 80 && step <= 99; }
+
+sync_line& sync_line_of(int32_t step) {
+    for (sync_line& l : g_sync_lines)
+        if (l.step == step || (l.step >= 100 && step >= 100)) return l;
+    g_sync_lines.push_back({step, step, false});
+    return g_sync_lines.back();
+}
+
+/// The synchronising screen drawn whole on its own picture: the set-up's title and the
+/// scenario above, each step's line below, "done" after the finished ones. Drawn again for
+/// every change, so that nothing of the set-up screen or of a step's earlier state stays.
+void draw_sync_screen() {
+    show_setup_background();
+    draw_design_text(main_window, 9, vorlak::label_text(184), 160, 4, 0, false, true);
+    draw_design_text(main_window, 9, scenario_title, 160, 36, 0, false, true);
+    for (size_t k = 0; k < g_sync_lines.size(); ++k) {
+        const sync_line& l = g_sync_lines[k];
+        char text[96];
+        const int32_t number = static_cast<int32_t>(k) + 1;
+        if (l.step < 100) {
+            std::snprintf(text, sizeof text, "%s %d...", vorlak::label_text(195), number);
+        } else {
+            // The objectives on one line: a dot for each one copied so far.
+            std::snprintf(text, sizeof text, "%s %d", vorlak::label_text(195), number);
+            for (int32_t d = 0; d < l.last_step - 99 && std::strlen(text) + 2 < sizeof text; ++d) std::strcat(text, ".");
+        }
+        const int32_t y = 72 + 8 * number;
+        draw_design_text(main_window, 9, text, 100, y, 249, false, false);
+        if (l.done) draw_design_text(main_window, 9, vorlak::label_text(196), 172, y, 249, false, false);
     }
-    draw_design_text(main_window, 9, text, 100, 128 + 8 * progress_line(step), 249, false, false);
     present_screen();
 }
 
-void fill_design_rect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour) {
-    main_window.fill_rect_xywh(scale_from_320(x), scale_from_320(y), scale_from_320(w), scale_from_320(h), colour);
+void draw_progress(int32_t step) {
+    if (is_end_step(step)) return;
+    sync_line& l = sync_line_of(step);
+    l.last_step = step;
+    l.done = false;
+    draw_sync_screen();
 }
 
 uint8_t all_players_bits() {
@@ -227,7 +262,10 @@ bool host_barrier(int32_t step) {
 
 }  // namespace
 
-void forget_barrier_answers() { g_answered_steps.reset(); }
+void forget_barrier_answers() {
+    g_answered_steps.reset();
+    g_sync_lines.clear();
+}
 
 void take_barrier(uint8_t step, uint32_t sender_id) {
     const int32_t sender = player_index_of(sender_id);
@@ -247,7 +285,9 @@ int32_t sync_step(int32_t step) {
     draw_progress(step);
     if (!active_link) return 0;
     bool done = false;
-    network_wait w;
+    // The end exchange (steps 80-99) runs on the report, whose Esc still leaves; the set-up's
+    // steps take no key.
+    network_wait w(NETWORK_WAIT_MS, step >= 80 && step <= 99);
     while (!is_host) {
         // The host's bit: after a change of host the new host's index, not the old one's.
         const int32_t h = current_host_index();
@@ -264,14 +304,13 @@ int32_t sync_step(int32_t step) {
     }
     // A client that became the host while it waited takes the host's part of the step.
     if (!done && !host_barrier(step)) {
+        // The step is asked again at once: its line stays as it is.
         mp_trace("barrier %d failed, mask %u", step, barrier_mask);
-        fill_design_rect(100, 128 + 8 * progress_line(step), 120, 8, 255);
-        present_screen();
         return 0;
     }
-    if (step < 100 || step == 99 + objective_count) {
-        draw_design_text(main_window, 9, vorlak::label_text(196), 160, 128 + 8 * progress_line(step), 249, false, false);
-        present_screen();
+    if (!is_end_step(step) && (step < 100 || step == 99 + objective_count)) {
+        sync_line_of(step).done = true;
+        draw_sync_screen();
     }
     return 1;
 }
@@ -281,8 +320,9 @@ void fill_player_table() {
     for (int32_t i = 0; i < MAX_PLAYERS; ++i) {
         player_record& p = player_table[i];
         p.side = -1;
-        // A player who left during the scenario copy stays dropped: nobody waits for him.
-        p.flags &= PLAYER_DROPPED;
+        // A player who left during the steps before stays gone: the last step, and the
+        // battle, must not wait for him.
+        p.flags &= i < player_count ? PLAYER_DROPPED : 0u;
         if (i >= player_count) continue;
         p.side = (side_mask >> i) & 1;
         const char* name = active_link ? active_link->player_name(game_player_table[i].id) : nullptr;

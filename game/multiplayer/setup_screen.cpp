@@ -127,7 +127,7 @@ int32_t run_setup_screen(game_session* s) {
 /// Repeats a host step until every player answered; false when the wait had to end. The
 /// answers that came in stay across the repeats: only the missing players are waited for.
 template <typename F> bool host_step(int32_t step, F send) {
-    network_wait w;
+    network_wait w(NETWORK_WAIT_MS, false);
     barrier_mask = 0;
     for (;;) {
         send();
@@ -138,7 +138,7 @@ template <typename F> bool host_step(int32_t step, F send) {
 
 /// A client waits for the message that sets `bit` in `bits`.
 bool client_wait(const uint32_t& bits, uint32_t bit) {
-    network_wait w;
+    network_wait w(NETWORK_WAIT_MS, false);
     while (!(bits & bit)) {
         if (w.must_stop()) return false;
         pump_network_wait();

@@ -56,6 +56,10 @@ wait side_choice
 key U
 $(briefing first)
 wait battle_started
+# Each battle runs by itself before the speed keys, which only shorten it.
+clock first_start
+pause 2000
+clock first_running
 key PLUS PLUS
 key SHIFT+RETURN V I N T R O P RETURN
 key F1
@@ -65,6 +69,9 @@ $report
 $(briefing second)
 wait battle_started
 shot battle_second_start.bmp
+clock second_start
+pause 2000
+clock second_running
 key PLUS PLUS
 pause 2000
 shot battle_second.bmp
@@ -93,6 +100,10 @@ for c in 'briefing 2' 'battle_started 2' 'battle_report_end 2' 'evening 1' 'batt
   expect "^checkpoint $c\$"
 done
 grep -q '^checkpoint tip_shown' dump.txt && fail "a tip stopped the computer's battle"
+for b in first second; do
+  a=$(sed -n "s/^${b}_start //p" dump.txt) r=$(sed -n "s/^${b}_running //p" dump.txt)
+  [ -n "$a" ] && [ -n "$r" ] && [ "$r" -gt "$a" ] || fail "the $b battle stood at clock ${r:-?} (begun at ${a:-?}) before any speed key"
+done
 note() { sed -n "s/^$1 //p" dump.txt | tail -1; }
 
 # The road: each battle's winner picked the next one from its briefing's next-scenario line

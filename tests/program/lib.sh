@@ -79,12 +79,16 @@ lobby_file() {
   printf "mode=%s\nsession=%s\nplayer=%s\nmax_players=4\n" "$2" "$3" "$4" > "$1/lobby.txt"
 }
 
-# battle_to_report_end [line ...]: the script lines that run a network battle fast to its
-# agreed end and leave it through the report and its three awards; the given lines come
-# right after the battle is set to its fastest speed.
-battle_to_report_end() {
-  printf "%s\n" "wait battle_started" "key PLUS" "key PLUS"
-  [ $# -eq 0 ] || printf "%s\n" "$@"
+# battle_begins: the script lines of a player who lets a network battle begin by itself:
+# its clock noted as it begins and again 5 s later, with no key pressed (began_alone checks
+# the dump, clocks_moved the running processes).
+battle_begins() {
+  printf "%s\n" "wait battle_started" "clock battle_start" "pause 5000" "clock battle_running"
+}
+
+# report_end: the script lines that wait for a network battle's agreed end and leave it
+# through the report and its three awards.
+report_end() {
   cat <<'SCRIPT'
 wait network_end_agreed
 wait report_continue
@@ -98,6 +102,47 @@ click 400 300
 wait battle_report_end
 click 700 540
 SCRIPT
+}
+
+# battle_to_report_end [line ...]: the battle begun by itself (battle_begins), then set to its
+# fastest speed, only to reach the end sooner, and left through the report (report_end); the
+# given lines come right after the speed keys.
+battle_to_report_end() {
+  battle_begins
+  printf "%s\n" "key PLUS" "key PLUS"
+  [ $# -eq 0 ] || printf "%s\n" "$@"
+  report_end
+}
+
+# began_alone <folder> ...: fails unless each dump shows the clock past the battle's start
+# 5 s after it began, before any key was pressed.
+began_alone() {
+  local d a b
+  for d in "$@"; do
+    a=$(value "$d" battle_start) b=$(value "$d" battle_running)
+    [ -n "$a" ] && [ -n "$b" ] && [ "$b" -gt "$a" ] ||
+      fail "$(basename "$d")'s battle stood at clock ${b:-?} (begun at ${a:-?}) 5 s in with no key pressed: it did not begin by itself"
+  done
+}
+
+# clocks_moved <seconds> <folder> ...: while the processes run, waits at most the seconds for
+# each one's "clock battle_running" on its stderr and fails at once, naming the player, when
+# a clock never came or stood at its start; a battle that hangs fails here, not by a time-out.
+clocks_moved() {
+  local limit=$1 d line a b waited=0
+  shift
+  for d in "$@"; do
+    while ! grep -q "^harness: clock battle_running " "$d/err.txt" 2>/dev/null; do
+      [ "$waited" -lt $((limit * 10)) ] ||
+        fail "$(basename "$d") did not reach 5 s into its battle within $limit s (clock at the start: $(sed -n 's/^harness: clock battle_start //p' "$d/err.txt" 2>/dev/null | head -1))"
+      sleep 0.1
+      waited=$((waited + 1))
+    done
+    a=$(sed -n 's/^harness: clock battle_start //p' "$d/err.txt" | head -1)
+    b=$(sed -n 's/^harness: clock battle_running //p' "$d/err.txt" | head -1)
+    [ -n "$a" ] && [ "$b" -gt "$a" ] ||
+      fail "$(basename "$d")'s clock stood at $b, its start $a, 5 s into the battle with no key pressed: the battle did not begin"
+  done
 }
 
 # start_game <folder> <seconds> [NAME=value ...]: starts the folder's marrowdale with its
@@ -117,6 +162,28 @@ wait_games() {
   for p in "${pids[@]}"; do wait "$p" || rc=$?; done
   pids=()
   [ "$rc" -eq 0 ] || fail "a process ended with $rc"
+}
+
+# start_in_turn <players> <seconds> <environment ...>: starts the game of every folder
+# $work/p0 .. p<players - 1>, each once the host has taken the one before it into the session
+# (the host's trace names every player it took, itself first), so that the players' indices
+# follow the start order.
+joined() {
+  local n
+  n=$(grep -c "player [0-9]* joined" "$work/p0/err.txt" 2>/dev/null || true)
+  echo "${n:-0}"
+}
+start_in_turn() {
+  local players=$1 limit=$2 i
+  shift 2
+  for i in $(seq 0 $((players - 1))); do
+    start_game "$work/p$i" "$limit" MARRO_NET_TRACE=1 "$@"
+    for _ in $(seq 1 600); do
+      [ "$(joined)" -gt "$i" ] && break
+      sleep 0.1
+    done
+    [ "$(joined)" -gt "$i" ] || fail "the host never took player $i"
+  done
 }
 
 # value <folder> <key>: the value of the dump's first line with that key.

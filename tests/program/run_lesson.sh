@@ -26,6 +26,10 @@ key RETURN
 wait tutorial_modal
 shot lesson_pointer.bmp
 key RETURN
+# The lesson runs by itself before the speed keys, which only shorten the wait for the reminder.
+clock lesson_start
+pause 2000
+clock lesson_running
 key PLUS
 key PLUS
 wait tutorial_popup
@@ -57,6 +61,8 @@ expect '^checkpoint tutorial_stopped 1$'
 expect '^checkpoint main_menu 2$'
 expect '^script done$'
 expect '^exit 0$'
+a=$(sed -n 's/^lesson_start //p' dump.txt) b=$(sed -n 's/^lesson_running //p' dump.txt)
+[ -n "$a" ] && [ -n "$b" ] && [ "$b" -gt "$a" ] || fail "the lesson stood at clock ${b:-?} (begun at ${a:-?}) before any speed key"
 # The lesson leaves the player's preferences alone.
 [ "$(cat Marrowdale.INI)" = "$(printf "[Tolvane's Marrowdale]\r\nInterface Pref.=-2147483648\r\nWindowed Mode=1\r")" ] || fail "the lesson wrote the preferences"
 for f in lesson_pointer lesson_popup lesson_reminder; do

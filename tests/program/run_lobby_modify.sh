@@ -64,6 +64,7 @@ done
 
 for i in 0 1; do
   passed "$work/p$i" setup_done battle_started network_end_agreed battle_report_end shutdown
+  began_alone "$work/p$i"
   same_values "$work/p$i" "$work/p0" mp_agreed mp_winner mp_level mp_points
   cp "$work/p$i/dump.txt" "$out/lobby_modify_p$i.txt"
 done

@@ -41,6 +41,7 @@ grep -q "^LAUNCHED $work/g1 0$" "$work/nxhost.out" || fail "the joining game did
 for g in g0 g1; do
   grep -q "^SCENARIO=90" "$work/$g/Marrowdale.INI" || fail "$g lacks the offered scenario"
   passed "$work/$g" setup_done battle_started network_end_agreed
+  began_alone "$work/$g"
   same_values "$work/$g" "$work/g0" mp_agreed mp_winner mp_level mp_points
   cp "$work/$g/dump.txt" "$out/lobby_road_$g.txt"
 done

@@ -37,6 +37,13 @@ cd "$work"
 
 fail() { echo "FAIL: $*"; echo "--- dump"; cat dump.txt 2>/dev/null || true; exit 1; }
 expect() { grep -Eq "$1" dump.txt || fail "dump lacks /$1/"; }
+# runs_alone <start note> <later note>: fails unless the clock moved between the two notes,
+# taken before any speed key.
+runs_alone() {
+  local a b
+  a=$(sed -n "s/^$1 \([0-9]*\)\$/\1/p" dump.txt) b=$(sed -n "s/^$2 \([0-9]*\)\$/\1/p" dump.txt)
+  [ -n "$a" ] && [ -n "$b" ] && [ "$b" -gt "$a" ] || fail "the battle stood at clock ${b:-?} (begun at ${a:-?}) before any speed key"
+}
 # run_headless <seconds>: plays script.txt under the null back end; anything but a clean exit fails.
 run_headless() {
   local rc=0
@@ -69,6 +76,10 @@ pause 200
 shot tip_ticked.bmp
 key RETURN
 wait battle_started
+# The battle runs by itself first; the speed keys only shorten the wait for its end.
+clock battle_start
+pause 2000
+clock battle_running
 key PLUS
 key PLUS
 wait report_continue
@@ -100,6 +111,7 @@ SCRIPT
   expect '^units0 [0-9]+$'
   expect '^script done$'
   expect '^exit 0$'
+  runs_alone battle_start battle_running
   grep -q quit_question dump.txt && fail "Esc in the menu must quit without the question"
   cp dump.txt "$out/null_dump.txt"
   expect '^checkpoint scenario_picker 1$'

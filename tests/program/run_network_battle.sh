@@ -6,6 +6,8 @@
 # 3 ticks apart. The battle's scenario names two units; only the host reads it, so every
 # other machine must have the names from the host to deploy those units under them. Player 1
 # types a line to the others in the battle; player 0 must have heard it.
+# Every player lets the battle begin by itself (its clock seen past the start 5 s in, before
+# any key); the speed keys that follow only shorten the battle.
 # Each process starts only once the host has taken the one before it into the session: the
 # players' indices follow the order the host took them in, so they are the start order.
 # With "saved" every player saves the battle midway through the file window; once it is over
@@ -42,30 +44,15 @@ for i in $(seq 0 $((players - 1))); do
   { echo "pause 300"; echo "click 250 200"; battle_to_report_end "${chat[@]}"; } >> "$d/script.txt"
 done
 
-# start_in_turn <environment ...>: starts every player's game, each once the host has taken
-# the one before it (the host's trace names every player it took, itself first).
-joined() {
-  local n
-  n=$(grep -c "player [0-9]* joined" "$work/p0/err.txt" 2>/dev/null || true)
-  echo "${n:-0}"
-}
-start_in_turn() {
-  for i in $(seq 0 $((players - 1))); do
-    # No player leaves in these runs: a loaded machine may stall one past the default time-out.
-    start_game "$work/p$i" 400 MARRO_NET_PORT_BASE="$port" MARRO_NET_PORT_COUNT=8 MARRO_NET_TRACE=1 MARRO_NET_TIMEOUT_MS=6000 "$@"
-    for _ in $(seq 1 600); do
-      [ "$(joined)" -gt "$i" ] && break
-      sleep 0.1
-    done
-    [ "$(joined)" -gt "$i" ] || fail "the host never took player $i"
-  done
-}
-start_in_turn MARRO_NET_LOBBY=lobby.txt MARRO_NET_FAULTS="$faults"
+# No player leaves in these runs: a loaded machine may stall one past the default time-out.
+net=(MARRO_NET_PORT_BASE="$port" MARRO_NET_PORT_COUNT=8 MARRO_NET_TIMEOUT_MS=6000)
+start_in_turn "$players" 400 "${net[@]}" MARRO_NET_LOBBY=lobby.txt MARRO_NET_FAULTS="$faults"
 wait_games
 
 for i in $(seq 0 $((players - 1))); do
   d="$work/p$i"
   passed "$d" setup_done battle_started network_end_agreed shutdown
+  began_alone "$d"
   local_index=$(value "$d" mp_local)
   [ "$local_index" = "$i" ] || fail "player $i has index $local_index"
   [ "$(value "$d" mp_players)" = "$players" ] || fail "player $i counts $(value "$d" mp_players) players"
@@ -111,7 +98,7 @@ for i in $(seq 0 $((players - 1))); do
     echo "click 250 200"; battle_to_report_end "pause 500" "shot saved.bmp"; echo "wait main_menu"
     echo "key ESC"; } >> "$d/script.txt"
 done
-start_in_turn
+start_in_turn "$players" 400 "${net[@]}"
 wait_games
 host_clock=$(value "$work/p0" saved_network_clock)
 saved_at=$(grep -a "^chosen_save_clock " "$work/p0/first_dump.txt" | head -1 | cut -d' ' -f2)
@@ -121,6 +108,7 @@ saved_at=$(grep -a "^chosen_save_clock " "$work/p0/first_dump.txt" | head -1 | c
 for i in $(seq 0 $((players - 1))); do
   d="$work/p$i"
   passed "$d" setup_done battle_started network_end_agreed battle_report_end shutdown
+  began_alone "$d"
   grep -q "^script done$" "$d/dump.txt" || fail "player $i did not finish its script"
   # The clock and the deadline the host loaded, on every machine as the battle goes on.
   [ "$(value "$d" saved_network_clock)" = "$host_clock" ] ||

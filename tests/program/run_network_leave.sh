@@ -96,7 +96,8 @@ closed|killed|stopped)
   if [ "$mode" = stopped ]; then
     { printf "%s\n" "${ready[@]}"; battle_to_report_end; } > "$host/script.txt"
   else
-    { printf "%s\n" "${ready[@]}"; echo "wait battle_started"; echo "key PLUS"; echo "key PLUS"; echo "pause 3000";
+    # The host leaves a few seconds into the battle, which begins by itself.
+    { printf "%s\n" "${ready[@]}"; echo "wait battle_started"; echo "pause 3000";
       [ "$mode" = closed ] && echo "close"; echo "pause 100000"; } > "$host/script.txt"
   fi
   for c in "${clients[@]}"; do
@@ -146,6 +147,8 @@ closed|killed|stopped)
   pids=()
   agreeing=()
   [ "$mode" = stopped ] && agreeing=("$host")
+  began_alone "${clients[@]}"
+  [ "$mode" = stopped ] && began_alone "$host"
   for c in "${clients[@]}"; do
     if [ "$mode" = stopped ] && [ "$c" = "$last" ]; then
       passed "$c" setup_done battle_started network_end_failed battle_report_end shutdown

@@ -21,6 +21,12 @@ cd "$work"
 fail() { echo "FAIL: $*"; echo "--- dump"; cat "$dump" 2>/dev/null || true; exit 1; }
 expect() { grep -Eq "$1" "$dump" || fail "dump lacks /$1/"; }
 value() { sed -n "s/^$1 //p" "$dump"; }
+# runs_alone: fails unless the dump's clock moved before any speed key.
+runs_alone() {
+  local a b
+  a=$(value battle_start) b=$(value battle_running)
+  [ -n "$a" ] && [ -n "$b" ] && [ "$b" -gt "$a" ] || fail "the battle stood at clock ${b:-?} (begun at ${a:-?}) before any speed key"
+}
 run() {
   set +e
   PLAT_BACKEND=null SDL_AUDIODRIVER=dummy MARRO_SCRIPT=$1 MARRO_DUMP=$dump timeout 600 ./marrowdale
@@ -42,6 +48,10 @@ key U
 wait tip_shown
 key RETURN
 wait battle_started
+# The battle runs by itself before the speed keys, which only shorten the waits.
+clock battle_start
+pause 2000
+clock battle_running
 key PLUS PLUS
 pause 2500
 key SHIFT+S
@@ -67,6 +77,7 @@ expect '^checkpoint game_saved [2-9]$'   # the player's save, the autosaves of e
 expect '^checkpoint flat_map_shown 1$'
 expect '^checkpoint battle_ended 1$'
 expect '^script done$'
+runs_alone
 saved=$(ls ./*.sav | grep -v -e quit.sav -e autosave.sav | head -1)
 [ -n "$saved" ] || fail "no saved game beside quit.sav"
 grep -q "^Latest Save=" Marrowdale.INI || fail "Latest Save not kept"
@@ -85,6 +96,9 @@ wait game_loaded
 wait tip_shown
 key RETURN
 wait battle_started
+clock battle_start
+pause 2000
+clock battle_running
 key PLUS PLUS
 wait report_continue
 click 400 540
@@ -120,6 +134,7 @@ expect '^checkpoint battle_ended 1$'
 expect '^checkpoint main_menu 2$'
 expect '^script done$'
 expect '^exit 0$'
+runs_alone
 loaded_clock=$(value loaded_clock)
 [ -n "$loaded_clock" ] || fail "no loaded clock noted"
 # Latest Save is the file the player chose, not the later quit save.

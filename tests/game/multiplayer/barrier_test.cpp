@@ -229,4 +229,23 @@ TEST(EndExchange, OnlyTheHostMovesClockAndDeadline) {
     }
 }
 
+// A client who leaves while the machines synchronise stays gone once the player table is
+// filled for the battle: the host's last step does not wait for him.
+TEST(Barrier, APlayerWhoLeftDuringTheStepsIsNotWaitedForAtTheLast) {
+    barrier_manual_clock clock;
+    network_battle_fixture f(3, 0);
+    multiplayer_battle_running = 1;
+    forget_barrier_answers();
+    ASSERT_EQ(remove_game_player(BARRIER_ID0 + 2, BARRIER_ID0, BARRIER_ID0), 2);
+    fill_player_table();
+    EXPECT_TRUE(player_table[2].flags & PLAYER_DROPPED);
+    EXPECT_FALSE(player_table[1].flags & PLAYER_DROPPED);
+    barrier_mask = 0;
+    fake_session::on_send = [](const sent_message& m) {
+        // Only the player still here answers.
+        if (is_barrier_message(m, 11)) fake_session::inbox.push_back({BARRIER_ID0 + 1, {GM_BARRIER, 11}});
+    };
+    EXPECT_EQ(sync_step(11), 1);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_link.h"
+#include "game/multiplayer/game_messages.h"
 #include "plat/clock.h"
 
 namespace {
@@ -83,14 +84,29 @@ TEST(SessionTable, LeavingInSetUpRemovesButInBattleOnlyMarksDropped) {
 
 TEST(SessionTable, DroppedPlayerIsNoLongerWaitedFor) {
     network_battle_fixture f(2, 0);
-    battle_start_tick = 0;
-    paused = 0;
-    player_last_clock[1] = game_clock - 5;
+    begin_battle_schedule();
+    // The battle runs while the other player is heard, then he falls silent and is waited for.
+    for (int32_t k = 0; k < 5; ++k) {
+        network_battle_fixture::deliver(1, encode_game_message(game_time_msg{game_clock}));
+        network_pass();
+        run_battle_tick();
+    }
+    const int32_t running = game_clock;
+    EXPECT_GT(running, 1000);
+    for (int32_t k = 0; k < 5; ++k) {
+        network_pass();
+        run_battle_tick();
+    }
     EXPECT_EQ(network_pass(), 1);
-    player_table[1].flags |= PLAYER_DROPPED;
-    paused = 0;
+    EXPECT_NE(paused, 0);
+    // His leaving marks him dropped: nobody is waited for any more and the battle goes on.
+    multiplayer_battle_running = 1;
+    ASSERT_EQ(remove_game_player(0x10001, 0x10000, 0x10000), 1);
     EXPECT_EQ(network_pass(), 0);
     EXPECT_EQ(paused, 0);
+    run_battle_tick();
+    EXPECT_GT(game_clock, running + 2);
+    battle_mode_flags &= ~BATTLE_RUNNING;
 }
 
 /// Three players, the host on side 0 so that player 1 plays side 1 and player 2 side 0; the

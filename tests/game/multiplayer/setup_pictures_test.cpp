@@ -1,6 +1,7 @@
 /** @file setup_pictures_test.cpp What the set-up screen shows: the players' rows with the own row framed, the client's waiting text and the chat line while it is typed. */
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -10,7 +11,10 @@
 #include "game/multiplayer/setup_state.h"
 #include "game/shell/front_end.h"
 #include "game/shell/program_fixture.h"
+#include "game/battle/game_fonts.h"
+#include "plat/clock.h"
 #include "plat/screen.h"
+#include "vorlak/core/labels.h"
 #include "support/screen_png.h"
 
 namespace {
@@ -102,6 +106,56 @@ TEST_F(setup_pictures_test, the_chat_line_shows_as_it_is_typed) {
     EXPECT_GT(count(255, 0, strip_top, 800, strip_bottom) - before, 800 * (strip_bottom - strip_top) / 2);
     EXPECT_GT(count(0, 300, strip_top, 500, strip_bottom), 10) << "the typed text in black on the line";
     EXPECT_TRUE(golden::save_screen_png(golden::screenshot_path("setup_chat_line")));
+}
+
+/// The host's question of a step, waiting in the client's inbox.
+void host_asks(int32_t step) {
+    fake_session::inbox.push_back({fake_session::host, {GM_BARRIER, static_cast<uint8_t>(step)}});
+}
+
+// The synchronising steps of a small scenario (no objectives, one block of units): 1, 2,
+// 4 and 11 on the wire, shown as lines 1 to 4 on the set-up's picture alone.
+TEST_F(setup_pictures_test, the_synchronising_steps_are_numbered_in_turn_on_their_own_picture) {
+    network_battle_fixture f(2, 1);
+    draw_setup_screen();
+    present_screen();
+    forget_barrier_answers();
+    for (int32_t step : {1, 2, 4, 11}) {
+        barrier_mask = 0;
+        host_asks(step);
+        ASSERT_EQ(sync_step(step), 1) << step;
+    }
+    EXPECT_TRUE(golden::save_screen_png(golden::screenshot_path("setup_synchronising")));
+    // Nothing of the set-up screen is left: no player's row, no frame around the own row.
+    EXPECT_EQ(count(85, px(64), px(76 + 8 - 1), px(256), px(76 + 8) + 2), 0);
+    EXPECT_EQ(count(2, px(80), px(76), px(120), px(92)), 0) << "no player's ready word";
+    // The fourth line says step 4, and it is done: the same pixels as that text drawn alone.
+    std::vector<uint8_t> shown(800 * 20);
+    const int32_t y4 = px(72 + 8 * 4);
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = 0; x < 800; ++x) shown[static_cast<size_t>(y * 800 + x)] = main_window.get_pixel(x, y4 + y);
+    show_setup_background();
+    char line[64];
+    std::snprintf(line, sizeof line, "%s 4...", vorlak::label_text(195));
+    draw_design_text(main_window, 9, line, 100, 72 + 8 * 4, 249, false, false);
+    draw_design_text(main_window, 9, vorlak::label_text(196), 172, 72 + 8 * 4, 249, false, false);
+    int32_t differing = 0;
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = 0; x < 800; ++x) differing += shown[static_cast<size_t>(y * 800 + x)] != main_window.get_pixel(x, y4 + y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(count(249, 0, y4, 800, y4 + 20), 50);
+}
+
+// A step the host must ask again leaves its line as it was: no white bar across it.
+TEST_F(setup_pictures_test, a_step_asked_again_shows_no_white_bar) {
+    network_battle_fixture f(2, 0);
+    plat::use_manual_clock(true, 1000);
+    forget_barrier_answers();
+    barrier_mask = 0;
+    EXPECT_EQ(sync_step(1), 0);  // nobody answered within the host's limit
+    plat::use_manual_clock(false);
+    EXPECT_EQ(count(255, 0, 0, 800, 600), 0);
+    EXPECT_GT(count(249, px(100), px(80), px(160), px(88)), 50) << "the first step's line still there";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 /** @file battle_loop_test.cpp The battle loop drawn and paced: frames and tick lengths per speed, side 1's step, the paused text, and the same battle as the headless runner. */
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "game/battle/unit_art.h"
 #include "game/shell/front_end.h"
 #include "game/shell/program_fixture.h"
+#include "game/model/players.h"
 #include "game/model/posture.h"
 #include "game/model/side_plan.h"
 #include "game/model/simulation.h"
@@ -167,6 +169,69 @@ TEST_F(battle_loop_test, a_paused_battle_keeps_its_clock_and_shows_the_paused_te
     EXPECT_GT(ink, 50);
     EXPECT_EQ(elsewhere, 0);
     paused = 0;
+}
+
+/// A view like the real one: it paints the whole screen and the frame is presented.
+void painting_view(int32_t x, int32_t y) {
+    view_centre = {x, y};
+    view_redrawn = 0;
+    main_window.clear(77);
+    present_screen();
+}
+
+/// Pixels of the presented screen inside and outside a box that are not the view's colour.
+std::pair<int32_t, int32_t> ink_on_screen(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    const uint8_t* p = plat::screen_pixels();
+    const int32_t w = plat::screen_width(), h = plat::screen_height();
+    int32_t inside = 0, outside = 0;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            if (p[y * w + x] == 77) continue;
+            (x >= x0 && x < x1 && y >= y0 && y < y1 ? inside : outside) += 1;
+        }
+    return {inside, outside};
+}
+
+// Every frame paints the whole view: a pause's text drawn once per pass would be gone from
+// the screen the player sees. It is on every presented frame while the pause lasts.
+TEST_F(battle_loop_test, a_pause_stays_on_the_screen_over_the_frames_drawn_after_it) {
+    battle_loop_calls.draw_terrain_view = painting_view;
+    paused = 1;
+    run_passes(1, 3);
+    const auto [ink, elsewhere] = ink_on_screen(0, 0, 150, 40);
+    EXPECT_GT(ink, 50);
+    EXPECT_EQ(elsewhere, 0);
+    // Running again: the next frame shows the view alone.
+    paused = 0;
+    g_watch.passes = 0;
+    run_passes(1, 1);
+    EXPECT_EQ(ink_on_screen(0, 0, 800, 600).first, 0);
+}
+
+// A network battle waiting for a player names him in the middle of the screen on every
+// frame, once it has waited more than six passes.
+TEST_F(battle_loop_test, a_network_battle_waiting_for_a_player_names_him_on_every_frame) {
+    battle_loop_calls.draw_terrain_view = painting_view;
+    battle_loop_calls.network_pass = [] {
+        ++paused;
+        waited_player = 1;
+        return 1;
+    };
+    std::snprintf(player_table[1].name, sizeof player_table[1].name, "%s", "Brandt");
+    network_mode = 1;
+    run_passes(1, 4);
+    // Four waiting passes: not yet.
+    EXPECT_EQ(ink_on_screen(0, 0, 800, 600).first, 0);
+    g_watch.passes = 0;
+    run_passes(1, 8);
+    const auto [ink, elsewhere] = ink_on_screen(200, 250, 600, 310);
+    EXPECT_GT(ink, 50);
+    EXPECT_EQ(elsewhere, 0);
+    network_mode = 0;
+    battle_loop_calls.network_pass = nullptr;
+    paused = 0;
+    waited_player = -1;
+    player_table[1].name[0] = '\0';
 }
 
 // The same battle as the headless runner, whatever the speed and however often the player

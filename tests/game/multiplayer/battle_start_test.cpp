@@ -1,0 +1,144 @@
+/** @file battle_start_test.cpp A network battle from its real start: it begins by itself once every player is heard, a speed chosen by one player reaches the others, and only the pause key's pause holds. */
+#include <gtest/gtest.h>
+
+#include "fake_link.h"
+#include "game/battle/battle_input.h"
+#include "game/battle/battle_loop.h"
+#include "game/battle/battle_shell_hooks.h"
+#include "game/multiplayer/game_messages.h"
+
+namespace {
+
+constexpr int32_t START = 1000;
+
+/// The other players run the same battle: each tells its clock, as its loop does every pass.
+void peers_report(int32_t players, int32_t local, int32_t clock, int32_t silent = -1) {
+    for (int32_t i = 0; i < players; ++i)
+        if (i != local && i != silent) network_battle_fixture::deliver(static_cast<uint32_t>(i), encode_game_message(game_time_msg{clock}));
+}
+
+/// One pass of the loop without a screen: the network traffic, then the tick.
+void pass() {
+    network_pass();
+    run_battle_tick();
+}
+
+struct battle_start : testing::Test {
+    void TearDown() override {
+        paused = key_pause = 0;
+        waited_player = -1;
+        battle_shell_calls.send_game_speed = nullptr;
+        battle_mode_flags &= ~BATTLE_RUNNING;
+    }
+};
+
+TEST_F(battle_start, a_network_battle_begins_by_itself_once_every_player_is_heard) {
+    struct row {
+        int32_t players, local;
+    } rows[] = {{2, 0}, {2, 1}, {3, 0}, {3, 2}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.players << " players, local " << r.local);
+        network_battle_fixture f(r.players, r.local);
+        begin_battle_schedule();
+        EXPECT_EQ(game_clock, START);
+        // Nobody heard yet: the battle stands at its start and says whom it waits for.
+        for (int32_t k = 0; k < 3; ++k) pass();
+        EXPECT_EQ(game_clock, START);
+        EXPECT_NE(paused, 0);
+        EXPECT_NE(waited_player, -1);
+        EXPECT_NE(waited_player, r.local);
+        // Every other machine has begun: from here on the clock runs with nobody touching a key.
+        for (int32_t k = 0; k < 20; ++k) {
+            peers_report(r.players, r.local, game_clock);
+            pass();
+        }
+        EXPECT_EQ(game_clock, START + 20);
+        EXPECT_EQ(paused, 0);
+        EXPECT_EQ(waited_player, -1);
+    }
+}
+
+TEST_F(battle_start, one_silent_player_holds_the_start_and_is_named) {
+    network_battle_fixture f(3, 0);
+    begin_battle_schedule();
+    for (int32_t k = 0; k < 10; ++k) {
+        peers_report(3, 0, game_clock, 2);
+        pass();
+    }
+    EXPECT_EQ(game_clock, START);
+    EXPECT_EQ(waited_player, 2);
+    // More than six waiting passes: the loop now shows the player's name.
+    EXPECT_GT(paused, 6);
+    peers_report(3, 0, game_clock);
+    pass();
+    EXPECT_EQ(game_clock, START + 1);
+}
+
+TEST_F(battle_start, a_clock_heard_in_the_last_battle_does_not_count_as_this_ones) {
+    network_battle_fixture f(2, 0);
+    // The last battle of this process ended later in the day than this one begins.
+    peers_report(2, 0, START + 5000);
+    begin_battle_schedule();
+    for (int32_t k = 0; k < 5; ++k) pass();
+    EXPECT_EQ(game_clock, START);
+    EXPECT_EQ(waited_player, 1);
+}
+
+TEST_F(battle_start, a_speed_key_of_one_player_reaches_the_others_and_their_start_is_not_changed) {
+    // The host presses "+" once its battle runs; the message it sends is what the client gets.
+    std::vector<uint8_t> speed_message;
+    {
+        network_battle_fixture host(2, 0);
+        battle_shell_calls.send_game_speed = send_game_speed;
+        begin_battle_schedule();
+        game_speed = 1;
+        peers_report(2, 0, game_clock);
+        pass();
+        network_battle_fixture::take_sent();
+        dispatch_battle_key('+', plat::VK_OEM_PLUS, 0);
+        EXPECT_EQ(game_speed, 2);
+        for (const sent_message& m : network_battle_fixture::take_sent())
+            if (!m.bytes.empty() && m.bytes[0] == GM_GAME_SPEED) speed_message = m.bytes;
+        ASSERT_EQ(speed_message.size(), 8u);
+        EXPECT_EQ(speed_message[4], 2);
+    }
+    network_battle_fixture client(2, 1);
+    begin_battle_schedule();
+    game_speed = 1;
+    network_battle_fixture::deliver(0, speed_message);
+    EXPECT_EQ(game_speed, 2);
+    // The speed is all it takes: the client's start still waits for the host to be heard.
+    pass();
+    EXPECT_EQ(game_clock, START);
+    peers_report(2, 1, game_clock);
+    pass();
+    EXPECT_EQ(game_clock, START + 1);
+    EXPECT_EQ(game_speed, 2);
+}
+
+TEST_F(battle_start, the_pause_key_holds_a_running_network_battle_and_a_speed_key_ends_that_hold) {
+    network_battle_fixture f(2, 0);
+    begin_battle_schedule();
+    peers_report(2, 0, game_clock);
+    pass();
+    ASSERT_EQ(game_clock, START + 1);
+    dispatch_battle_key('p', 'P', 0);
+    for (int32_t k = 0; k < 5; ++k) {
+        peers_report(2, 0, game_clock);
+        pass();
+    }
+    EXPECT_EQ(game_clock, START + 1);
+    EXPECT_NE(paused, 0);
+    // "+" lifts the pause; a later wait for a lagging player must then end when he catches up.
+    dispatch_battle_key('+', plat::VK_OEM_PLUS, 0);
+    for (int32_t k = 0; k < 4; ++k) pass();  // the other player falls silent: the battle waits
+    const int32_t held = game_clock;
+    EXPECT_NE(paused, 0);
+    EXPECT_EQ(waited_player, 1);
+    peers_report(2, 0, game_clock);
+    pass();
+    EXPECT_EQ(game_clock, held + 1);
+    EXPECT_EQ(paused, 0);
+}
+
+}  // namespace
