@@ -249,12 +249,9 @@ vorlak::result check_scenario_armies(const std::string& scenario_file, int32_t l
             if (e.id == -1 || e.side != side) continue;
             if (!read) {
                 // An order of battle that cannot be read would leave the side's lines with no
-                // army to come from: the battle is refused now.
+                // army to come from: the battle is refused now (the reader named the line).
                 const vorlak::result r = load_oob(files[side], records);
-                if (r != vorlak::OK) {
-                    report_data_error(files[side], 0, "the order of battle cannot be read");
-                    return r == vorlak::FILE_NOT_FOUND ? r : vorlak::INVALID_TEXT;
-                }
+                if (r != vorlak::OK) return r == vorlak::FILE_NOT_FOUND ? r : vorlak::INVALID_TEXT;
                 read = true;
             }
             if (!variant_allowed(e.variant_mask, scenario_variant)) continue;
