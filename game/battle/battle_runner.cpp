@@ -16,7 +16,10 @@
 #include "game/model/players.h"
 #include "game/model/campaign_state.h"
 #include "game/model/courier_log.h"
+#include "game/model/scenario_text.h"
 #include "vorlak/core/random.h"
+
+#include <cstring>
 
 namespace {
 
@@ -102,23 +105,44 @@ namespace {
 uint32_t g_draw_clock = 0;
 uint32_t runner_draw_clock() { return g_draw_clock; }
 
+std::string save_refusal(const std::string& file, int error) {
+    return file + ": " + (error > 0 ? std::strerror(error) : "cannot be written");
+}
+
 std::string g_autosave_folder;
-bool g_autosave_failed = false;
+std::string g_autosave_failure;
 
 /// The battle's own saves as the program makes them, into the run's folder.
 void write_own_save(int32_t type) {
     if (!runner_file_calls.fixed_save_name || !runner_file_calls.write_save_file) {
-        g_autosave_failed = true;
+        g_autosave_failure = g_autosave_folder + ": the battle's own saves cannot be written";
         return;
     }
     const char* name = runner_file_calls.fixed_save_name(type);
     if (name == nullptr) return;
-    if (runner_file_calls.write_save_file((g_autosave_folder + "/" + name).c_str()) != 0) g_autosave_failed = true;
+    const std::string path = g_autosave_folder + "/" + name;
+    const int error = runner_file_calls.write_save_file(path.c_str());
+    if (error != 0 && g_autosave_failure.empty()) g_autosave_failure = save_refusal(path, error);
 }
 
 }  // namespace
 
 runner_file_hooks runner_file_calls = {};
+
+namespace {
+std::string g_load_refusal;
+
+/// A failed read: the data error the readers left when it names this file, else the code.
+vorlak::result refuse_load(const std::string& file, vorlak::result r) {
+    const std::string& data_error = last_data_error();
+    if (!data_error.empty()) g_load_refusal = data_error;
+    else if (r == vorlak::FILE_NOT_FOUND) g_load_refusal = file + ": cannot be opened";
+    else g_load_refusal = file + ": refused (result " + std::to_string(r) + ")";
+    return r;
+}
+}  // namespace
+
+const std::string& headless_load_refusal() { return g_load_refusal; }
 
 vorlak::result load_headless_battle(const runner_options& o) {
     g_draw_clock = o.seed * 2654435761u;
@@ -128,27 +152,31 @@ vorlak::result load_headless_battle(const runner_options& o) {
     // it does not depend on what ran before it in the process.
     for (place_record& p : place_table) p.owner = p.initial_owner = NO_OWNER;
     vorlak::random_seed(o.seed);
+    g_load_refusal.clear();
+    clear_data_error();
     vorlak::result r = read_map_data();
-    if (r != vorlak::OK) return r;
+    if (r != vorlak::OK) return refuse_load("the map data", r);
     if (!o.load_file.empty()) {
         // A saved battle goes on from its file alone: nothing of the start runs again.
         std::string error;
-        if (!runner_file_calls.load_game_file) return vorlak::FILE_NOT_FOUND;
+        if (!runner_file_calls.load_game_file) return refuse_load(o.load_file, vorlak::FILE_NOT_FOUND);
         const int loaded = runner_file_calls.load_game_file(o.load_file.c_str(), &error);
         if (loaded == 1) return vorlak::OK;
+        while (!error.empty() && error.back() == '\n') error.pop_back();
+        g_load_refusal = error.empty() ? o.load_file + ": refused" : error;
         return loaded == 0 ? vorlak::FILE_NOT_FOUND : vorlak::INVALID_TEXT;
     }
     if (!o.scenario.empty()) {
         r = load_scenario(o.scenario.c_str(), false);
-        if (r != vorlak::OK) return r;
+        if (r != vorlak::OK) return refuse_load(o.scenario, r);
     } else {
         int32_t type = 0, seed = 0;
         r = parse_battle_code(o.code.c_str(), type, seed);
-        if (r != vorlak::OK) return r;
+        if (r != vorlak::OK) return refuse_load("battle code " + o.code, r);
         battle_mode_flags |= 8;
         scenario_number = -1;
         r = generate_random_battle(type, seed, -1, -1, 2, -1, 2, -1, -1, 0, 0, 0, 0);
-        if (r != vorlak::OK) return r;
+        if (r != vorlak::OK) return refuse_load("battle code " + o.code, r);
     }
     // The scenario's settings may pick a side or pause the start; here nobody plays.
     human_side_mask = 0;
@@ -173,16 +201,18 @@ void run_headless_battle(const runner_options& o, runner_result& result) {
     const battle_loop_hooks saved_hooks = battle_hooks;
     battle_hooks.show_battle_report = report_and_note_end;
     g_autosave_folder = o.autosave_folder;
-    g_autosave_failed = false;
+    g_autosave_failure.clear();
     // Without a folder for them the battle's own saves are not made: a run writes no file.
     battle_hooks.save_game = o.autosave_folder.empty() ? nullptr : write_own_save;
     int32_t last_shells = 0;
     for (;;) {
         if (o.max_ticks >= 0 && result.ticks >= o.max_ticks) break;
-        if (result.ticks == o.save_at && !o.save_file.empty() &&
-            (!runner_file_calls.write_save_file || runner_file_calls.write_save_file(o.save_file.c_str()) != 0)) {
-            result.invariant_failure = "cannot save to " + o.save_file;
-            break;
+        if (result.ticks == o.save_at && !o.save_file.empty()) {
+            const int error = runner_file_calls.write_save_file ? runner_file_calls.write_save_file(o.save_file.c_str()) : -1;
+            if (error != 0) {
+                result.save_failure = save_refusal(o.save_file, error);
+                break;
+            }
         }
         remember_units();
         const int32_t ended = run_battle_tick();
@@ -223,6 +253,5 @@ void run_headless_battle(const runner_options& o, runner_result& result) {
         }
     }
     battle_hooks = saved_hooks;
-    if (g_autosave_failed && result.invariant_failure.empty())
-        result.invariant_failure = "cannot write the battle's own save into " + o.autosave_folder;
+    if (!g_autosave_failure.empty() && result.save_failure.empty()) result.save_failure = g_autosave_failure;
 }

@@ -63,6 +63,7 @@ struct runner_result {
     int32_t first_failure_tick = -1;
     int32_t most_units[2] = {0, 0};  ///< the largest number of units each side had on the field
     std::string invariant_failure;  ///< empty while every check passed
+    std::string save_failure;     ///< why a save of the run was not written (file and reason), or empty
     runner_counts counts;
     std::vector<runner_hash> hashes;
 };
@@ -71,6 +72,10 @@ struct runner_result {
 /// directory, with both sides computer-played, and runs the opening events (the clock
 /// stands at the start minute). OK, or the code of the reader or generator that failed.
 vorlak::result load_headless_battle(const runner_options& options);
+
+/// Why the last load_headless_battle failed, naming the file and what it refused (the data
+/// error of a scenario or army file, the refusal of a saved game); "" after a success.
+const std::string& headless_load_refusal();
 
 /// Runs the loaded battle tick by tick until it ends or max_ticks have run.
 void run_headless_battle(const runner_options& options, runner_result& result);

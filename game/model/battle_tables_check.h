@@ -14,12 +14,31 @@ constexpr int32_t FIELD_MIN = -FIELD_MARGIN;
 constexpr int32_t FIELD_MAX_X = TERRAIN_COLUMNS * TERRAIN_CELL_UNITS + FIELD_MARGIN;
 constexpr int32_t FIELD_MAX_Y = TERRAIN_ROWS * TERRAIN_CELL_UNITS + FIELD_MARGIN;
 
+// A file starts a battle nearer the field than play may take it: every position a file
+// gives lies within this narrower margin, so that the destinations the first decisions set
+// from it (a march ahead, a formation slot, a retreat: all within a few thousand units of a
+// unit or its commander) and the walking of the ticks after stay inside FIELD_MARGIN. The
+// battles themselves keep within a few thousand units of the field.
+constexpr int32_t FILE_MARGIN = 8192;
+constexpr int32_t FILE_MIN = -FILE_MARGIN;
+constexpr int32_t FILE_MAX_X = TERRAIN_COLUMNS * TERRAIN_CELL_UNITS + FILE_MARGIN;
+constexpr int32_t FILE_MAX_Y = TERRAIN_ROWS * TERRAIN_CELL_UNITS + FILE_MARGIN;
+
 /// Men a unit or an order-of-battle line can hold at most (the largest line, scaled by a
 /// scenario's strength percent of at most 255 and reinforced by stragglers).
 constexpr int32_t TABLE_MAX_MEN = 4000;
 /// Casualties one unit can inflict in a battle; far above any battle, far below overflow
 /// of the sums over both armies.
 constexpr int32_t TABLE_MAX_INFLICTED = 1000000;
+
+/// Reports a commander's counters may have gathered in a file: a brigade counts one per
+/// regiment and decision, and a commander held back keeps counting; battles stay far below
+/// this, and the sums and multiples the plans take of it (the entrenchment sum, four per
+/// report, times 240) stay far from overflow.
+constexpr int32_t BRIGADE_COUNT_MAX = 1000000;
+/// A formation code a unit of this kind can hold: regiments and batteries 0..4, commanders
+/// the order codes 0..6.
+int32_t max_formation(uint8_t kind);
 
 /// The tables one check looks at: the live ones (battle_tables_now) or a copy being read.
 struct battle_tables_ref {

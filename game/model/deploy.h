@@ -6,7 +6,7 @@
 #include "game/model/order_of_battle.h"
 
 /// A brigade has at most this many regiments: one per formation slot.
-constexpr int32_t MAX_BRIGADE_REGIMENTS = 12;
+constexpr int32_t MAX_BRIGADE_REGIMENTS = OOB_MAX_REGIMENTS;
 
 /// Creates the units of one order-of-battle entry: a commander with the regiments that
 /// follow him (placed in his formation), or a single unit. `id` with bits 12 and up set

@@ -53,6 +53,8 @@ vorlak::result oob_file::read_oob_record(oob_record& record) {
 
     const size_t comma = line.find(',');
     if (comma == std::string::npos || comma + 1 >= line.size()) return refuse("order-of-battle line without a type");
+    // An id with no digit is no id: it must not read as 000, the army's first commander.
+    if (line.find_first_of("0123456789ABCDEFabcdef") >= comma) return refuse("order-of-battle line without an id");
     int32_t id = 0;
     bool overflow = false;
     parse_number(line.substr(0, comma).c_str(), id, 16, overflow);
@@ -86,6 +88,10 @@ vorlak::result parse_oob(const std::string& file_name, const std::string& conten
     records.clear();
     oob_file file(file_name, content);
     oob_record record;
+    // Regiments following the last commander line with his id: a brigade takes one
+    // formation slot a regiment, and a brigade that cannot deploy whole is a damaged file.
+    int32_t brigade_id = -1;
+    int32_t regiments = 0;
     for (;;) {
         const vorlak::result r = file.read_oob_record(record);
         if (r != vorlak::OK) {
@@ -97,6 +103,17 @@ vorlak::result parse_oob(const std::string& file_name, const std::string& conten
             report_data_error(file_name, record.file_line, "more than 512 order-of-battle lines");
             records.clear();
             return vorlak::INVALID_TEXT;
+        }
+        if (brigade_id != -1 && record.id == brigade_id) {
+            if (++regiments > OOB_MAX_REGIMENTS) {
+                report_data_error(file_name, record.file_line,
+                                  "more than " + std::to_string(OOB_MAX_REGIMENTS) + " regiments in one brigade");
+                records.clear();
+                return vorlak::INVALID_TEXT;
+            }
+        } else {
+            brigade_id = record.kind == 0 ? record.id : -1;
+            regiments = 0;
         }
         records.push_back(record);
     }

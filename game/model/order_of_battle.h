@@ -15,6 +15,8 @@ constexpr int32_t OOB_MAX_LINES = 512;
 constexpr int32_t OOB_MIN_MEN = 20;
 constexpr int32_t OOB_MAX_MEN = 659;
 constexpr int32_t OOB_NAME_LENGTH = 19;
+/// A brigade has at most this many regiments: one per formation slot.
+constexpr int32_t OOB_MAX_REGIMENTS = 12;
 /// Quality bit of a lower-case quality letter (short-range guns on a battery).
 constexpr int32_t OOB_LOWER_CASE_QUALITY = 0x20000000;
 
@@ -43,7 +45,7 @@ private:
     data_text_reader reader_;
 };
 
-/// Reads every record of a file. INVALID_TEXT with a log line for a bad record or more
-/// than 512 lines; FILE_NOT_FOUND when it cannot be opened.
+/// Reads every record of a file. INVALID_TEXT with a log line for a bad record, more than
+/// 512 lines or a brigade of more than 12 regiments; FILE_NOT_FOUND when it cannot be opened.
 vorlak::result load_oob(const char* path, std::vector<oob_record>& records);
 vorlak::result parse_oob(const std::string& file_name, const std::string& content, std::vector<oob_record>& records);

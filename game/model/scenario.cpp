@@ -38,6 +38,9 @@ random_army_generator scenario_random_army = generate_random_army;
 
 namespace {
 
+// The last line the whole read reached, named when the file as a whole is refused.
+int32_t g_last_line = 0;
+
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 void copy_text(char* target, size_t size, const std::string& text) {
@@ -222,7 +225,9 @@ vorlak::result parse_scenario(const std::string& file_name, const std::string& c
     }
 
     if (state.take_units) clear_scenario_unit_list();
+    g_last_line = reader.line_number();
     while (next_content_line(reader, line)) {
+        g_last_line = reader.line_number();
         r = read_scenario_body_line(state, line);
         if (r != vorlak::OK) {
             // A refused file must not leave half an army waiting.
@@ -233,24 +238,33 @@ vorlak::result parse_scenario(const std::string& file_name, const std::string& c
     return vorlak::OK;
 }
 
-vorlak::result check_scenario_armies() {
+vorlak::result check_scenario_armies(const std::string& scenario_file, int32_t last_line) {
     static const char* const files[SIDE_COUNT] = {UNION_OOB_FILE, CONFEDERATE_OOB_FILE};
     for (int32_t side = 0; side < SIDE_COUNT; ++side) {
-        bool used = false;
-        for (const scenario_unit_entry& e : scenario_unit_list) used = used || (e.id != -1 && e.side == side);
-        if (!used) continue;
-        // Every line waits for its army: an order of battle that cannot be read, or that lacks
-        // a line the scenario deploys, refuses the battle now instead of leaving a side empty.
         std::vector<oob_record> records;
-        const vorlak::result r = load_oob(files[side], records);
-        if (r != vorlak::OK) {
-            report_data_error(files[side], 0, "the order of battle cannot be read");
-            return r == vorlak::FILE_NOT_FOUND ? r : vorlak::INVALID_TEXT;
-        }
-        for (const scenario_unit_entry& e : scenario_unit_list) {
+        bool read = false;
+        int32_t coming = 0;
+        for (int32_t i = 0; i < SCENARIO_ENTRY_COUNT; ++i) {
+            const scenario_unit_entry& e = scenario_unit_list[i];
+            if (e.id == -1 || e.side != side) continue;
+            if (!read) {
+                // An order of battle that cannot be read would leave the side's lines with no
+                // army to come from: the battle is refused now (the reader named the line).
+                const vorlak::result r = load_oob(files[side], records);
+                if (r != vorlak::OK) return r == vorlak::FILE_NOT_FOUND ? r : vorlak::INVALID_TEXT;
+                read = true;
+            }
+            if (!variant_allowed(e.variant_mask, scenario_variant)) continue;
+            // A line whose id the army lacks fails to deploy at its minute and is done with.
             bool nth = false;
-            if (e.id == -1 || e.side != side || find_oob_record(records, e.id, nth) >= 0) continue;
-            report_data_error(files[side], 0, "no order-of-battle line with id " + std::to_string(e.id));
+            const int32_t line = find_oob_record(records, e.id, nth);
+            if (line < 0) continue;
+            ++coming;
+        }
+        if (coming == 0) {
+            report_data_error(scenario_file, last_line,
+                              "no unit line of side " + std::to_string(side) + " brings a unit of " + files[side] +
+                                  " onto the field");
             return vorlak::INVALID_TEXT;
         }
     }
@@ -268,7 +282,9 @@ vorlak::result load_scenario(const char* path, bool header_only) {
     }
     r = parse_scenario(path, content, header_only);
     if (r != vorlak::OK || header_only) return r;
-    r = check_scenario_armies();
+    // A client takes the host's lines, not the file's: it has no army of its own to check.
+    if ((network_mode & 1) != 0 && session_host == 0) return vorlak::OK;
+    r = check_scenario_armies(path, g_last_line);
     // A refused battle leaves no half an army waiting.
     if (r != vorlak::OK) clear_scenario_unit_list();
     return r;

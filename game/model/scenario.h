@@ -72,10 +72,13 @@ int32_t read_scenario_by_number(int32_t n, int32_t header_only);
 /// variant digits or unit lines, a number that overflows, a header cut short, no variant
 /// playable at the current level). A refused whole read leaves no unit lines.
 vorlak::result load_scenario(const char* path, bool header_only);
-/// Whether every waiting line of the scenario finds its order-of-battle line in its side's
-/// file (obu.txt, obc.txt): OK, or FILE_NOT_FOUND / INVALID_TEXT with a data error reported.
-/// load_scenario refuses a scenario that fails it, with its lines emptied.
-vorlak::result check_scenario_armies();
+/// Whether each side's waiting lines bring units onto the field: the side's order of battle
+/// (obu.txt, obc.txt) can be read, and at least one of its lines in the drawn variant finds
+/// its order-of-battle line (a line whose id is missing only fails to deploy). OK, or
+/// FILE_NOT_FOUND / INVALID_TEXT with a data error naming the file and line (an empty side
+/// names `scenario_file` at `last_line`). load_scenario refuses a scenario that fails it,
+/// with its lines emptied.
+vorlak::result check_scenario_armies(const std::string& scenario_file, int32_t last_line);
 /// The reader on a file already in memory; `file_name` names it in reports and gives the
 /// scenario number.
 vorlak::result parse_scenario(const std::string& file_name, const std::string& content, bool header_only);

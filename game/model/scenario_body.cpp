@@ -74,6 +74,11 @@ uint8_t order_of(char c) {
 
 uint8_t clamp_byte(int32_t v) { return static_cast<uint8_t>(clamp(v, 0, 255)); }
 
+/// Whether a point lies on the map: units deploy, march and stand there.
+bool on_map(int32_t x, int32_t y) {
+    return x >= 0 && y >= 0 && x < TERRAIN_COLUMNS * TERRAIN_CELL_UNITS && y < TERRAIN_ROWS * TERRAIN_CELL_UNITS;
+}
+
 /// Arrival minute of a unit line with the random spread that keeps a side's lines apart.
 int32_t arrival_minute(const scenario_body_state& state, int32_t side, int32_t t, int32_t spread) {
     if (spread == SPREAD_WITH_PREVIOUS) return state.previous_arrival;
@@ -138,6 +143,9 @@ vorlak::result read_unit_line(scenario_body_state& state, const std::string& lin
     const int32_t dest_x = in.coordinate(field(f, 11));
     const int32_t dest_y = in.coordinate(field(f, 12));
     if (in.overflow) return refuse(state, "a number of the unit line does not fit");
+    // A line off the map would bring its units on where no rule of the battle holds them.
+    if (!on_map(x, y)) return refuse(state, "the unit line's deployment point is off the map");
+    if (dest_y >= 257 && !on_map(dest_x, dest_y)) return refuse(state, "the unit line's destination is off the map");
 
     scenario_unit_entry& e = scenario_unit_list[state.lines_taken];
     std::memset(&e, 0, sizeof e);
@@ -281,6 +289,7 @@ vorlak::result read_objective_line(scenario_body_state& state, const std::string
         p = parse_coordinate_at(p, y, overflow);
     }
     if (overflow) return refuse(state, "a number of the objective line does not fit");
+    if (x > 256 && y > 256 && !on_map(x, y)) return refuse(state, "the objective's place is off the map");
     std::string name;
     if (*p != 0 && *p != ' ' && *p != '\t' && *p != '*') {
         name = p;

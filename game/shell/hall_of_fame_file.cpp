@@ -1,6 +1,8 @@
 /** @file hall_of_fame_file.cpp Reading, placing and writing the hall of fame table, and its ribbon names. */
 #include "game/shell/hall_of_fame_file.h"
 
+#include "plat/file_replace.h"
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -103,23 +105,9 @@ std::vector<uint8_t> encode_hall_table(const hall_of_fame_table& table) {
 
 int32_t write_hall_table(const char* path, const hall_of_fame_table& table) {
     const std::vector<uint8_t> bytes = encode_hall_table(table);
-    const std::string temporary = std::string(path) + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return 1;
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temporary.c_str());
-            return 1;
-        }
-    }
-    if (std::rename(temporary.c_str(), path) != 0) {
-        std::remove(temporary.c_str());
-        return 1;
-    }
-    return 0;
+    // As a save is written: a temporary of this write's own, synced and renamed, and a
+    // read-only table left as it is.
+    return plat::replace_file(path, bytes.data(), bytes.size()) == 0 ? 0 : 1;
 }
 
 int32_t place_hall_entry(hall_of_fame_table& table, int32_t score, int32_t side, const hall_award* awards) {

@@ -52,8 +52,10 @@ hall_read decode_hall_table(const uint8_t* bytes, size_t size, hall_of_fame_tabl
 hall_read read_hall_table(const char* path, hall_of_fame_table& table);
 /// The 1064 bytes of the table.
 std::vector<uint8_t> encode_hall_table(const hall_of_fame_table& table);
-/// Writes the table through a temporary file renamed into place, so an interrupted write
-/// never loses the old table. 0, or 1 when it could not be written (the old file stays).
+/// Writes the table as saved games are written (plat::replace_file): a temporary of this
+/// write's own, synced and renamed into place, so an interrupted write never loses the old
+/// table; a read-only table is left as it is. 0, or 1 when it could not be written (the old
+/// file stays).
 int32_t write_hall_table(const char* path, const hall_of_fame_table& table);
 
 /// Places a score: the first entry whose score it reaches moves down with those below it

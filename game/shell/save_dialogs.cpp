@@ -25,6 +25,8 @@ constexpr int32_t POPUP_X = 100, POPUP_Y = 80;
 // The red box that marks a save that failed, and its message inside it (an odd y: the
 // framed look, so that the words stand on the darkened red and not over an empty box).
 constexpr int32_t FAILED_BOX_X = 64, FAILED_BOX_Y = 127, FAILED_BOX_W = 192, FAILED_BOX_H = 34;
+// The box holds three lines; each further line of the message (the file's name) adds one.
+constexpr int32_t FAILED_BOX_LINES = 3, FAILED_LINE_H = 11;
 constexpr int32_t FAILED_POPUP_X = 70, FAILED_POPUP_Y = 129;
 int g_last_save_error = 0;
 
@@ -56,10 +58,20 @@ std::string default_name() {
 
 }  // namespace
 
-std::string save_outcome_text(int error) {
-    std::string text = error == 0 ? " Game has been saved.\n" : " Game NOT saved.\n";
+std::string fit_path_to_box(const std::string& path) {
+    // The narrowest box that shows a path (the save outcome's) holds this many characters.
+    constexpr size_t BOX_CHARACTERS = 30;
+    if (path.size() <= BOX_CHARACTERS) return path;
+    return "..." + path.substr(path.size() - (BOX_CHARACTERS - 3));
+}
+
+std::string save_outcome_text(int error, const std::string& file) {
+    if (error == 0) return " Game has been saved.\n Press key to continue.\n";
+    std::string text = " Game NOT saved.\n";
     if (error == EACCES) text += " Write access denied.\n";
     else if (error == ENOSPC) text += " Disk Full.\n";
+    else if (error > 0) text += std::string(" ") + std::strerror(error) + ".\n";
+    if (!file.empty()) text += " " + fit_path_to_box(file) + "\n";
     return text + " Press key to continue.\n";
 }
 
@@ -82,14 +94,17 @@ int save_game_dialog(int type) {
     // A save that failed is no save to offer next time.
     if (error == 0 && type < SAVE_TYPE_AUTOSAVE) keep_latest(path);
     text_buffer[0] = '\0';
-    append(save_outcome_text(error).c_str());
+    append(save_outcome_text(error, path).c_str());
     if (error == 0) {
         harness_note(fixed_save_name(type) ? "saved_clock" : "chosen_save_clock", std::to_string(game_clock));
         checkpoint("game_saved");
         // The player's own save told apart from the autosaves that pass the same point.
         if (!fixed_save_name(type)) checkpoint("chosen_game_saved");
     } else {
-        if (battle_screen != nullptr) fill_rect_320(battle_screen, FAILED_BOX_X, FAILED_BOX_Y, FAILED_BOX_W, FAILED_BOX_H, 249);
+        int32_t lines = 0;
+        for (const char* c = text_buffer; *c; ++c) lines += *c == '\n';
+        const int32_t height = FAILED_BOX_H + FAILED_LINE_H * (lines > FAILED_BOX_LINES ? lines - FAILED_BOX_LINES : 0);
+        if (battle_screen != nullptr) fill_rect_320(battle_screen, FAILED_BOX_X, FAILED_BOX_Y, FAILED_BOX_W, height, 249);
         harness_note("save_error", std::to_string(error));
     }
     return 0;
@@ -123,11 +138,16 @@ int load_game_dialog(int type) {
         vorlak::set_text_param(1, SAVE_VERSION_TEXT);
         vorlak::popup_message("menu", "INCOMPATIBLESAVE", 0, nullptr);
     } else if (loaded == LOAD_DAMAGED) {
-        // A file that is there but cannot be taken is told apart from a missing one.
-        vorlak::set_text_param(0, path.c_str());
+        // A file that is there but cannot be taken is told apart from a missing one, and the
+        // player is told what in it was refused.
+        vorlak::set_text_param(0, fit_path_to_box(path).c_str());
+        vorlak::set_text_param(1, last_load_refusal().c_str());
         vorlak::popup_message("menu", "DAMAGEDSAVE", 0, nullptr);
     } else {
-        popup_menu_at(error.c_str(), POPUP_X, POPUP_Y);
+        const int reason = errno;
+        const std::string text = "File Error: " + fit_path_to_box(path) + "\n " +
+                                 (reason != 0 ? std::strerror(reason) : "cannot be read") + "\n";
+        popup_menu_at(text.c_str(), POPUP_X, POPUP_Y);
     }
     harness_note("load_refused", path);
     if (loaded == LOAD_DAMAGED) harness_note("load_damaged", last_load_refusal());

@@ -28,9 +28,14 @@ int load_game_dialog(int type);
 int32_t save_game_and_report(int32_t type);
 
 /// The outcome of a save that ended with system error `error` (0: saved), as the player
-/// reads it: saved or not, the reason for no write access (13) and a full disk (28), and
-/// the request for a key.
-std::string save_outcome_text(int error);
+/// reads it: saved or not; for a failure its reason (no write access (13) and a full disk
+/// (28) in the game's words, any other in the system's) and the file (fitted to the box);
+/// and the request for a key.
+std::string save_outcome_text(int error, const std::string& file = std::string());
+
+/// A file's path as a message box shows it: whole when it is short, else its end behind
+/// "...", so that the box holds it whatever its length.
+std::string fit_path_to_box(const std::string& path);
 
 /// The path a file window returns, cut at its first "." (of the file's name): the value kept
 /// as "Latest Save".

@@ -18,6 +18,7 @@ std::string g_refusal;
 }  // namespace
 
 const std::string& last_load_refusal() { return g_refusal; }
+void set_load_refusal(const std::string& why) { g_refusal = why; }
 
 
 void game_snapshot_deleter::operator()(game_snapshot* s) const { delete s; }

@@ -151,6 +151,13 @@ uint32_t saved_game_seed(const std::vector<uint8_t>& bytes);
 /// "version"); empty after a load that was taken.
 const std::string& last_load_refusal();
 
+/// Records why a load was refused (for refusals found outside the walker).
+void set_load_refusal(const std::string& why);
+
+/// A saved game is well below this (whole tables and the longest history); a file beyond it
+/// is refused before it is read.
+constexpr size_t SAVE_FILE_MAX_BYTES = 4u << 20;
+
 /// Outcome of load_game_file.
 constexpr int LOAD_OK = 1;
 constexpr int LOAD_MISSING = 0;   ///< the file cannot be opened

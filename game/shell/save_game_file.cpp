@@ -14,8 +14,18 @@ void (*save_before_rename)(const char* temp_path) = nullptr;
 
 int load_game_file(const char* path, std::string* error_text, std::string* found_version) {
     std::string content;
-    if (path == nullptr || !plat::read_whole_file(path, content)) {
-        if (error_text) *error_text = std::string("File Error: ") + (path ? path : "") + "\n";
+    errno = 0;
+    if (path == nullptr || !plat::read_whole_file(path, content, SAVE_FILE_MAX_BYTES)) {
+        if (path != nullptr && errno == EFBIG) {
+            // Sized before it is read: a file this large is no saved game, and is not read.
+            set_load_refusal("larger than any saved game");
+            if (error_text) *error_text = std::string("Damaged saved game: ") + path + " (" + last_load_refusal() + ")\n";
+            return LOAD_DAMAGED;
+        }
+        const int error = errno;
+        if (error_text)
+            *error_text = std::string("File Error: ") + (path ? path : "") + "\n" +
+                          (error != 0 ? std::strerror(error) : "cannot be read") + "\n";
         return LOAD_MISSING;
     }
     std::string version;

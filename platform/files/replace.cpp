@@ -1,5 +1,8 @@
 /** @file replace.cpp Replacing a file whole and durably: a private temporary beside it, synced, renamed, the folder synced. */
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,14 +32,79 @@ int write_all(int fd, const void* data, size_t size) {
     return 0;
 }
 
+// A temporary is named "." + the file's name (cut so that the whole fits a folder entry) +
+// "." + the writing process + "." + a counter + "." + a clock reading + ".tmp".
+constexpr size_t TEMP_SUFFIX_MAX = 1 + 10 + 1 + 10 + 1 + 10 + 4;
+
+bool all_digits(const std::string& text, size_t from, size_t to) {
+    if (from >= to) return false;
+    for (size_t i = from; i < to; ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
+
+/// The process that wrote a temporary of ours, or 0 when the name is not one of ours.
+pid_t temp_writer(const std::string& name) {
+    const std::string tail = ".tmp";
+    if (name.size() < 2 + tail.size() || name[0] != '.' || name.compare(name.size() - 4, 4, tail) != 0) return 0;
+    const size_t end = name.size() - 4;
+    const size_t third = name.rfind('.', end - 1);
+    if (third == std::string::npos || third == 0 || !all_digits(name, third + 1, end)) return 0;
+    const size_t second = name.rfind('.', third - 1);
+    if (second == std::string::npos || second == 0 || !all_digits(name, second + 1, third)) return 0;
+    const size_t first = name.rfind('.', second - 1);
+    if (first == std::string::npos || first == 0 || !all_digits(name, first + 1, second) || second - first > 10)
+        return 0;
+    return static_cast<pid_t>(std::stol(name.substr(first + 1, second - first - 1)));
+}
+
+/// Removes the temporaries that saves into this folder left when they were cut short (the
+/// process killed, the machine stopped): ours by their name, and only those whose writer is
+/// gone, so that a save under way in another process keeps its own.
+void remove_stale_temps(const std::string& folder) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        const pid_t writer = temp_writer(name);
+        if (writer <= 0 || writer == ::getpid()) continue;
+        if (::kill(writer, 0) == 0 || errno != ESRCH) continue;
+        const std::string path = folder + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
+/// The file a name stands for: a symbolic link is followed to the file it names (which may
+/// not exist yet), so that a save replaces that file and leaves the link as it was.
+std::string follow_links(std::string path) {
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+        if (n <= 0) return path;
+        target[n] = 0;
+        const size_t cut = path.find_last_of('/');
+        if (target[0] == '/' || cut == std::string::npos) path = target;
+        else path = path.substr(0, cut + 1) + target;
+    }
+    return path;
+}
+
 /// Opens a temporary of this process's own: a name no other writer picks, created only when
 /// nothing of that name exists and never through a link someone planted there.
 int open_private_temp(const std::string& folder, const std::string& base, std::string& temp, int& error) {
+    // A name the folder takes must leave room for the temporary's own additions.
+    const std::string stem = base.substr(0, base.size() + TEMP_SUFFIX_MAX + 1 > NAME_MAX
+                                                ? (NAME_MAX > TEMP_SUFFIX_MAX + 1 ? NAME_MAX - TEMP_SUFFIX_MAX - 1 : 0)
+                                                : base.size());
     for (int attempt = 0; attempt < 100; ++attempt) {
         const auto ticks = static_cast<unsigned long long>(
             std::chrono::steady_clock::now().time_since_epoch().count());
-        temp = folder + "." + base + "." + std::to_string(::getpid()) + "." + std::to_string(++g_temp_counter) +
-               "." + std::to_string(ticks % 1000000007ull) + ".tmp";
+        temp = folder + "." + stem + "." + std::to_string(::getpid()) + "." +
+               std::to_string(++g_temp_counter % 1000000000u) + "." + std::to_string(ticks % 1000000007ull) + ".tmp";
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0) return fd;
         if (errno != EEXIST) {
@@ -59,7 +127,7 @@ void sync_folder(const std::string& folder) {
 
 int replace_file(const char* name, const void* data, size_t size, void (*before_rename)(const char* temp)) {
     if (name == nullptr || *name == 0 || (data == nullptr && size > 0)) return ENOENT;
-    const std::string path = resolve_path(name);
+    const std::string path = follow_links(resolve_path(name));
     if (path.empty()) return ENOENT;
     struct stat st {};
     const bool exists = ::lstat(path.c_str(), &st) == 0;
@@ -72,6 +140,7 @@ int replace_file(const char* name, const void* data, size_t size, void (*before_
     const size_t cut = path.find_last_of('/');
     const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
     const std::string base = cut == std::string::npos ? path : path.substr(cut + 1);
+    remove_stale_temps(folder);
     std::string temp;
     int error = 0;
     const int fd = open_private_temp(folder, base, temp, error);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -71,14 +72,34 @@ bool is_directory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool read_path(const std::string& path, std::string& out) {
+bool read_path(const std::string& path, std::string& out, size_t max_size = SIZE_MAX) {
     out.clear();
     if (path.empty() || is_directory(path)) return false;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
+    // The open file is sized before anything is read: one larger than the caller can use is
+    // refused unread, and the rest is read into room taken once.
+    struct stat st {};
+    if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode)) {
+        if (static_cast<uint64_t>(st.st_size) > max_size) {
+            std::fclose(f);
+            errno = EFBIG;
+            return false;
+        }
+        out.reserve(static_cast<size_t>(st.st_size));
+    }
     char buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        // A file that grows while it is read is held to the same bound.
+        if (out.size() + n > max_size) {
+            std::fclose(f);
+            out.clear();
+            errno = EFBIG;
+            return false;
+        }
+        out.append(buf, n);
+    }
     const bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;
@@ -116,10 +137,10 @@ FILE* open_file(const char* name, const char* mode) {
     return std::fopen(path.c_str(), host_mode.c_str());
 }
 
-bool read_whole_file(const char* name, std::string& out) {
+bool read_whole_file(const char* name, std::string& out, size_t max_size) {
     out.clear();
     if (!name) return false;
-    return read_path(resolve_path(name), out);
+    return read_path(resolve_path(name), out, max_size);
 }
 
 bool write_whole_file(const char* name, const void* data, size_t size) {

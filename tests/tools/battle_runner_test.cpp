@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -137,11 +139,42 @@ TEST_F(BattleRunner, BadBattlesAreRefusedWithTheirReason) {
     runner_options o;
     o.scenario = "marro77.scn";
     EXPECT_EQ(load_headless_battle(o), vorlak::FILE_NOT_FOUND);
+    EXPECT_EQ(headless_load_refusal(), "marro77.scn: cannot be opened");
     o.scenario.clear();
     o.code = "X12";
     EXPECT_EQ(load_headless_battle(o), vorlak::INVALID_TEXT);
+    EXPECT_NE(headless_load_refusal().find("X12"), std::string::npos) << headless_load_refusal();
     o.code = "";
     EXPECT_NE(load_headless_battle(o), vorlak::OK);
+    o.code = "A808";
+    ASSERT_EQ(load_headless_battle(o), vorlak::OK);
+    EXPECT_EQ(headless_load_refusal(), "");
+
+    // A saved game that cannot be taken: the file and what in it was refused.
+    const std::string folder = std::string(::testing::TempDir()) + "marro-runner-saves";
+    std::filesystem::create_directories(folder);
+    o.code.clear();
+    o.load_file = folder + "/none.sav";
+    EXPECT_EQ(load_headless_battle(o), vorlak::FILE_NOT_FOUND);
+    EXPECT_EQ(headless_load_refusal().rfind("File Error: " + o.load_file, 0), 0u) << headless_load_refusal();
+    std::ofstream(folder + "/short.sav", std::ios::binary) << "Beta 0.02";
+    o.load_file = folder + "/short.sav";
+    EXPECT_EQ(load_headless_battle(o), vorlak::INVALID_TEXT);
+    EXPECT_NE(headless_load_refusal().find(o.load_file), std::string::npos) << headless_load_refusal();
+    EXPECT_NE(headless_load_refusal().find("layout"), std::string::npos) << headless_load_refusal();
+
+    // A save the run cannot write says where and why, apart from the tables' checks.
+    o.load_file.clear();
+    o.scenario = "marro01.scn";
+    o.max_ticks = 4;
+    o.save_at = 2;
+    o.save_file = folder;  // a folder: no file can be written there
+    ASSERT_EQ(load_headless_battle(o), vorlak::OK);
+    runner_result r;
+    run_headless_battle(o, r);
+    EXPECT_EQ(r.invariant_failure, "");
+    EXPECT_EQ(r.save_failure, folder + ": Is a directory");
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(BattleRunner, TheSameScenarioAndSeedRunIdentically) {

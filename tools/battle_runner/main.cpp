@@ -19,6 +19,7 @@ constexpr int EXIT_INVARIANT = 3;
 constexpr int EXIT_GOLDEN = 4;
 constexpr int EXIT_NOT_ENDED = 5;
 constexpr int EXIT_NO_ARMY = 6;
+constexpr int EXIT_SAVE = 7;
 
 void usage() {
     std::fprintf(stderr,
@@ -145,8 +146,12 @@ int main(int argc, char** argv) {
     }
     const vorlak::result loaded = load_headless_battle(options);
     if (loaded != vorlak::OK) {
-        std::fprintf(stderr, "cannot load %s: result %d\n",
-                     !options.load_file.empty() ? options.load_file.c_str() : options.scenario.empty() ? options.code.c_str() : options.scenario.c_str(), loaded);
+        // The refusal names the file and what in it was refused.
+        std::fprintf(stderr, "cannot load %s: %s\n",
+                     !options.load_file.empty() ? options.load_file.c_str()
+                     : options.scenario.empty() ? options.code.c_str()
+                                                : options.scenario.c_str(),
+                     headless_load_refusal().c_str());
         return EXIT_LOAD;
     }
     runner_result result;
@@ -154,6 +159,10 @@ int main(int argc, char** argv) {
     if (print_hashes) std::fputs(format_hash_lines(result.hashes).c_str(), stdout);
     if (!quiet || !result.invariant_failure.empty()) print_battle_summary(stdout, result);
     if (!result.invariant_failure.empty()) return EXIT_INVARIANT;
+    if (!result.save_failure.empty()) {
+        std::fprintf(stderr, "cannot save %s\n", result.save_failure.c_str());
+        return EXIT_SAVE;
+    }
     if (!golden.empty()) {
         const int g = compare_golden(golden, result);
         if (g != 0) return g;
@@ -161,11 +170,6 @@ int main(int argc, char** argv) {
     if (expect_end && !result.ended) {
         std::fprintf(stderr, "the battle did not end within %d ticks\n", result.ticks);
         return EXIT_NOT_ENDED;
-    }
-    if (expect_armies && (result.most_units[0] == 0 || result.most_units[1] == 0)) {
-        std::fprintf(stderr, "a side never had a unit on the field (%d and %d units)\n", result.most_units[0],
-                     result.most_units[1]);
-        return EXIT_NO_ARMY;
     }
     if (expect_armies && (result.most_units[0] == 0 || result.most_units[1] == 0)) {
         std::fprintf(stderr, "a side never had a unit on the field (%d and %d units)\n", result.most_units[0],

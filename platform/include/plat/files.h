@@ -39,8 +39,9 @@ bool remove_file(const char* name);
 /// Positions of such a stream (ftell/fseek) count the bytes it delivers. Null on failure.
 FILE* open_file(const char* name, const char* mode);
 
-/// Reads a whole file into memory in binary; false when it cannot be opened or read.
-bool read_whole_file(const char* name, std::string& out);
+/// Reads a whole file into memory in binary; false when it cannot be opened or read. The
+/// file is sized first: one of more than `max_size` bytes is not read at all (errno EFBIG).
+bool read_whole_file(const char* name, std::string& out, size_t max_size = SIZE_MAX);
 
 /// Writes a whole file in binary through a temporary file and a rename, so that readers never
 /// see half a file; false when it cannot be written.

@@ -58,7 +58,7 @@ protected:
         path_ = (std::filesystem::temp_directory_path() /
                  ("marro_oob_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".txt"))
                     .string();
-        std::ofstream(path_, std::ios::binary) << OOB << big_brigade();
+        std::ofstream(path_, std::ios::binary) << OOB;
         reset_battle_tables();
         for (scenario_unit_entry& e : scenario_unit_list) {
             std::memset(&e, 0, sizeof e);
@@ -400,9 +400,27 @@ TEST_F(DeployTest, CommandersMarchingToTheLineDestination) {
 }
 
 TEST_F(DeployTest, RefusedDeployments) {
-    EXPECT_EQ(deploy(0x131), -1);  // thirteen regiments
+    // A brigade of thirteen regiments: the file is refused as it is read, at the 13th.
+    std::ofstream(path_, std::ios::binary) << OOB << big_brigade();
+    EXPECT_EQ(deploy(0x131), -1);
+    EXPECT_EQ(deploy(0x121), -1) << "no line of a refused file deploys";
     EXPECT_EQ(units_on(0), 0);
-    EXPECT_EQ(last_data_error().rfind(path_ + ":14:", 0), 0u) << last_data_error();
+    EXPECT_EQ(last_data_error().rfind(path_ + ":27:", 0), 0u) << last_data_error();
+    // Records handed over directly are held to the same bound at deployment.
+    std::vector<oob_record> records;
+    ASSERT_EQ(parse_oob("small.txt", OOB, records), vorlak::OK);
+    oob_record head = records[0];
+    head.id = 0x131;
+    head.file_line = 14;
+    records.push_back(head);
+    for (int32_t i = 0; i < 13; ++i) {
+        oob_record r = records[4];
+        r.id = 0x131;
+        records.push_back(r);
+    }
+    EXPECT_EQ(deploy_oob_records(records, "small.txt", 0, 0x131, 1, 10000, 12000, 1, 0, 100, 0, ENTRY), -1);
+    EXPECT_EQ(last_data_error().rfind("small.txt:14:", 0), 0u) << last_data_error();
+    std::ofstream(path_, std::ios::binary) << OOB;
     EXPECT_EQ(deploy(0x999), -1);
     EXPECT_EQ(deploy(-1), -1);
     EXPECT_EQ(deploy_oob_entry("/nonexistent/obu.txt", 0, 0x121, 1, 0, 0, 1, 0, 100, 0, ENTRY), -1);

@@ -77,6 +77,9 @@ TEST(OrderOfBattle, LinesThatHoldNoRecordAreRefused) {
         {"id too large", "FFFFFFFFF,I,100,Name,R"},
         {"id of four digits", "1234,I,100,Name,R"},
         {"men overflow", "123,I,99999999999,Name,R"},
+        {"empty id", ",I,300,Name,R"},
+        {"id of blanks", "  ,I,300,Name,R"},
+        {"id without a digit", "-,I,300,Name,R"},
     };
     for (const auto& c : cases) {
         std::vector<oob_record> records;
@@ -99,6 +102,21 @@ TEST(OrderOfBattle, AtMost512Lines) {
     EXPECT_EQ(parse_oob("obu.txt", text, records), vorlak::INVALID_TEXT);
     EXPECT_TRUE(records.empty());
     EXPECT_EQ(last_data_error().rfind("obu.txt:1025:", 0), 0u) << last_data_error();
+}
+
+TEST(OrderOfBattle, ABrigadeHoldsAtMostTwelveRegiments) {
+    std::string text = "* a brigade and its regiments\n301,C,20,Col. Full,R\n";
+    for (int32_t i = 0; i < 12; ++i) text += "301,I,100,Line,R\n";
+    // The next brigade and a lone line of the same id further on are no part of it.
+    text += "302,C,20,Col. Next,R\n302,I,100,Line,R\n301,I,100,Detached,R\n";
+    std::vector<oob_record> records;
+    ASSERT_EQ(parse_oob("obu.txt", text, records), vorlak::OK) << last_data_error();
+    EXPECT_EQ(records.size(), 16u);
+    text.insert(text.find("302,C"), "301,I,100,Thirteenth,R\n");
+    clear_data_error();
+    EXPECT_EQ(parse_oob("obu.txt", text, records), vorlak::INVALID_TEXT);
+    EXPECT_TRUE(records.empty());
+    EXPECT_EQ(last_data_error().rfind("obu.txt:15:", 0), 0u) << last_data_error();
 }
 
 TEST(OrderOfBattle, MissingFileIsNotFound) {

@@ -24,6 +24,7 @@
 #include "game/model/players.h"
 #include "game/model/campaign_state.h"
 #include "game/model/courier_log.h"
+#include "game/model/random_battle.h"
 #include "scenario_globals.h"
 #include "vorlak/core/language.h"
 #include "vorlak/core/random.h"
@@ -146,6 +147,11 @@ TEST_F(GameDataTest, GoldenLoadOfTheSkirmishAtSorrelHill) {
 
 TEST_F(GameDataTest, EveryScenarioLoadsAndItsLinesDeployAtEveryLevel) {
     ASSERT_EQ(read_map_data(), vorlak::OK) << last_data_error();
+    // A scenario whose army is drawn brings no unit without its generator: the game's is used.
+    scenario_random_army = generate_random_army;
+    struct restore_generator {
+        ~restore_generator() { scenario_random_army = nullptr; }
+    } restore;
     int32_t files = 0;
     for (int32_t n = -1; n < 100; ++n) {
         char name[32];

@@ -496,8 +496,9 @@ TEST_F(ScenarioTest, MissingFileIsNotFound) {
     EXPECT_EQ(scenario_icon_place, -1);
 }
 
-TEST_F(ScenarioTest, AnArmyThatCannotBeReadRefusesTheScenario) {
-    // A scenario whose side-0 line (id 0x123) waits for an order of battle in the folder.
+TEST_F(ScenarioTest, ArmiesThatCannotComeRefuseTheScenarioNamingFileAndLine) {
+    // A scenario whose lines wait for the armies in the folder: side 0's brigade 0x123 (and a
+    // line whose id its army may lack), side 1's brigade 0x100.
     char templ[] = "/tmp/marro-oob-XXXXXX";
     ASSERT_NE(::mkdtemp(templ), nullptr);
     const std::string dir = templ;
@@ -506,30 +507,48 @@ TEST_F(ScenarioTest, AnArmyThatCannotBeReadRefusesTheScenario) {
     const auto write = [&](const char* name, const std::string& text) {
         std::ofstream(dir + "/" + name, std::ios::binary) << text;
     };
-    write("marro07.scn", std::string(PLAIN_HEADER) + "u123,10.50,20,l,4,80,x,9:00,0,A,0,12,30.25,Iron Brigade\n");
-    write("obc.txt", "100,C,100,Good,R\n");
+    const std::string union_line = "u123,10.50,20,l,4,80,x,9:00,0,A,0,12,30.25,Iron Brigade\n";
+    const std::string extra_line = "u124,11,20,l,4,80,x,9:00,0,A,0,12,30.25\n";
+    const std::string confederate_line = "c100,20,30,l,4,80,x,9:00,0,A,0,0,0\n";
+    std::string big = "123,C,100,Iron Brigade,R\n";
+    for (int i = 0; i < 13; ++i) big += "123,I,300,Regiment,R\n";
     struct army_case {
         const char* what;
+        std::string lines;
         const char* union_army;  // nullptr: no file
         vorlak::result expected;
+        int32_t lines_taken;
+        const char* error_start;  // the refusal names this file and line
     };
     const army_case cases[] = {
-        {"a readable army", "123,C,100,Iron Brigade,R\n", vorlak::OK},
-        {"a damaged line", "123,C,100,Iron Brigade,R\n124,Q,xx\n", vorlak::INVALID_TEXT},
-        {"no line of the scenario's id", "124,C,100,Other Brigade,R\n", vorlak::INVALID_TEXT},
-        {"no file", nullptr, vorlak::FILE_NOT_FOUND},
+        {"readable armies", union_line + confederate_line, "123,C,100,Iron Brigade,R\n", vorlak::OK, 2, ""},
+        {"a line whose id the army lacks only fails to deploy", union_line + extra_line + confederate_line,
+         "123,C,100,Iron Brigade,R\n", vorlak::OK, 3, ""},
+        {"a damaged army line", union_line + confederate_line, "123,C,100,Iron Brigade,R\n124,Q,xx\n",
+         vorlak::INVALID_TEXT, 0, "obu.txt:2:"},
+        {"an army line without an id", union_line + confederate_line, "123,C,100,Iron Brigade,R\n,I,300,Foot,R\n",
+         vorlak::INVALID_TEXT, 0, "obu.txt:2:"},
+        {"a brigade of thirteen regiments", union_line + confederate_line, big.c_str(), vorlak::INVALID_TEXT, 0,
+         "obu.txt:14:"},
+        {"no line of the only id of a side", union_line + confederate_line, "124,C,100,Other Brigade,R\n",
+         vorlak::INVALID_TEXT, 0, "marro07.scn:9:"},
+        {"a side without unit lines", union_line, "123,C,100,Iron Brigade,R\n", vorlak::INVALID_TEXT, 0,
+         "marro07.scn:8:"},
+        {"a unit line off the map", union_line + "c100,200,30,l,4,80,x,9:00,0,A,0,0,0\n",
+         "123,C,100,Iron Brigade,R\n", vorlak::INVALID_TEXT, 0, "marro07.scn:9:"},
+        {"a destination off the map", union_line + "c100,20,30,l,4,80,x,9:00,0,A,0,200,20\n",
+         "123,C,100,Iron Brigade,R\n", vorlak::INVALID_TEXT, 0, "marro07.scn:9:"},
+        {"no army file", union_line + confederate_line, nullptr, vorlak::FILE_NOT_FOUND, 0, "obu.txt:0:"},
     };
+    write("obc.txt", "100,C,100,Good,R\n");
     for (const army_case& c : cases) {
+        write("marro07.scn", std::string(PLAIN_HEADER) + c.lines);
         std::filesystem::remove(dir + "/obu.txt");
         if (c.union_army) write("obu.txt", c.union_army);
         clear_data_error();
         EXPECT_EQ(load_scenario("marro07.scn", false), c.expected) << c.what;
-        if (c.expected == vorlak::OK) {
-            EXPECT_EQ(taken(), 1) << c.what;
-            continue;
-        }
-        EXPECT_EQ(taken(), 0) << c.what << ": no line waits for an army that cannot come";
-        EXPECT_NE(last_data_error().find("obu.txt"), std::string::npos) << c.what << ": " << last_data_error();
+        EXPECT_EQ(taken(), c.lines_taken) << c.what << ": no line waits for an army that cannot come";
+        EXPECT_EQ(last_data_error().rfind(c.error_start, 0), 0u) << c.what << ": " << last_data_error();
     }
     std::filesystem::current_path(old_cwd);
     std::filesystem::remove_all(dir);

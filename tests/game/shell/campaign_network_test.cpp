@@ -38,7 +38,7 @@ protected:
         game_clock = 600 * TICKS_PER_MINUTE;
         unit_table[0][2].id = 1234;
         unit_table[0][2].kind = UNIT_INFANTRY;
-        unit_table[1][199].id = 5678;
+        unit_table[1][199].id = 0x678;
         unit_table[1][199].kind = UNIT_CAVALRY;
         for (unit_record* u : {&unit_table[0][2], &unit_table[1][199]}) {
             u->target = -1;
@@ -82,7 +82,7 @@ TEST_F(NetworkCampaignSave, AnUnreadableNextBattleLeavesTheEndedOneWhole) {
     EXPECT_TRUE(fs::exists(tmp_ / "quit.sav"));
     EXPECT_EQ(unit_table[0][2].id, 1234);
     EXPECT_EQ(unit_table[0][2].kind, UNIT_INFANTRY);
-    EXPECT_EQ(unit_table[1][199].id, 5678);
+    EXPECT_EQ(unit_table[1][199].id, 0x678);
     EXPECT_EQ(scenario_unit_list[7].id, 0x100);
     EXPECT_EQ(place_table[5].owner, 1);
     EXPECT_STREQ(scenario_title, "Ford at Kellan");
@@ -122,7 +122,7 @@ TEST_F(NetworkCampaignSave, TheEndedBattleComesBackEvenWhenTheQuitSaveFails) {
         save_network_campaign();
         EXPECT_STREQ(scenario_title, "Ford at Kellan");
         EXPECT_EQ(unit_table[0][2].id, 1234);
-        EXPECT_EQ(unit_table[1][199].id, 5678);
+        EXPECT_EQ(unit_table[1][199].id, 0x678);
         EXPECT_EQ(scenario_unit_list[7].id, 0x100);
         EXPECT_EQ(place_table[5].owner, 1);
         EXPECT_EQ(scenario_number, 3);

@@ -157,6 +157,27 @@ TEST_F(hall_folder, writing_goes_through_a_temporary_file_and_a_failure_keeps_th
     EXPECT_EQ(write_hall_table(path("no/such/folder/hiscore.dta").c_str(), t), 1);
 }
 
+TEST_F(hall_folder, the_table_is_written_as_a_save_is) {
+    const hall_of_fame_table first = table_of_scores({50, 40});
+    const hall_of_fame_table second = table_of_scores({90, 50, 40});
+    // A file planted at the old fixed temporary name is neither used nor clobbered.
+    write("hiscore.dta.new", {1, 2, 3});
+    ASSERT_EQ(write_hall_table(path("hiscore.dta").c_str(), first), 0);
+    EXPECT_EQ(file_bytes(path("hiscore.dta")), encode_hall_table(first));
+    EXPECT_EQ(file_bytes(path("hiscore.dta.new")), (std::vector<uint8_t>{1, 2, 3}));
+    // A read-only table is left as it was (even for a user the system lets write it).
+    std::filesystem::permissions(path("hiscore.dta"), std::filesystem::perms::owner_read);
+    EXPECT_EQ(write_hall_table(path("hiscore.dta").c_str(), second), 1);
+    EXPECT_EQ(file_bytes(path("hiscore.dta")), encode_hall_table(first));
+    std::filesystem::permissions(path("hiscore.dta"),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    ASSERT_EQ(write_hall_table(path("hiscore.dta").c_str(), second), 0);
+    EXPECT_EQ(file_bytes(path("hiscore.dta")), encode_hall_table(second));
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) files += entry.is_regular_file();
+    EXPECT_EQ(files, 2u) << "no temporary is left behind";
+}
+
 TEST(hall_of_fame_file, ribbon_digits_follow_the_level_and_unknown_scenarios_are_neutral) {
     struct ribbon_case {
         int32_t scenario, side, level;

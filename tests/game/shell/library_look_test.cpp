@@ -5,6 +5,8 @@
 #include <string>
 
 #include "game/shell/library_look.h"
+#include "game/shell/save_dialogs.h"
+#include "vorlak/core/text_params.h"
 #include "game/shell/program_fixture.h"
 #include "plat/screen.h"
 #include "support/golden.h"
@@ -50,6 +52,7 @@ struct shown {
 shown* g_shown = nullptr;
 const char* g_golden = nullptr;
 std::filesystem::path g_build_dir;
+int32_t g_close_with = -2;  // the button the photographer presses: Cancel, or -1 for OK
 
 /// The popup's idle: a few passes to settle, then the photograph and Cancel.
 int32_t photograph_then_cancel() {
@@ -66,7 +69,7 @@ int32_t photograph_then_cancel() {
     g_shown->same = golden::matches(g_golden, at, d->dialog_width, d->dialog_height, 800);
     golden::save_screen_png(golden::screenshot_path(g_golden), o.x, o.y, d->dialog_width, d->dialog_height);
     std::filesystem::current_path(here);
-    d->on_command(-2);
+    d->on_command(g_close_with);
     return 1;
 }
 
@@ -118,6 +121,28 @@ TEST_F(library_look, dialog_text_and_buttons_take_font_3_without_shadow) {
         EXPECT_EQ(s->shadow_dx[0], 1);
         EXPECT_EQ(s->shadow_dy[0], 1);
     }
+}
+
+}  // namespace library_look_test
+
+namespace library_look_test {
+
+TEST_F(library_look, a_damaged_save_names_its_file_and_reason_inside_the_box_whatever_the_path) {
+    ASSERT_NO_FATAL_FAILURE(load_language(0));
+    apply_library_look();
+    g_build_dir = old_cwd_;
+    // As the load shows a refused file: the path fitted to the box, and what was refused.
+    const std::string path = "/home/player/" + std::string(200, 'g') + "/saves/Union_Ford 10_30.sav";
+    vorlak::set_text_param(0, fit_path_to_box(path).c_str());
+    vorlak::set_text_param(1, "0:17 counter 5 at 2147483647");
+    shown seen;
+    g_shown = &seen;
+    g_golden = "damaged_save_message";
+    g_close_with = -1;  // the message has no Cancel
+    vorlak::popup_message("menu", "DAMAGEDSAVE", 0, photograph_then_cancel);
+    g_close_with = -2;
+    EXPECT_TRUE(seen.same);
+    g_shown = nullptr;
 }
 
 }  // namespace library_look_test

@@ -199,15 +199,16 @@ TEST_F(PopupLook, AFailedSaveSpeaksInsideItsRedBox) {
     std::filesystem::permissions("quit.sav", std::filesystem::perms::owner_read);
     harness_start_with_text("wait popup_menu\npause 50\nkey RETURN\n");
     ASSERT_EQ(save_game_and_report(SAVE_TYPE_QUIT), 0);
-    EXPECT_STREQ(text_buffer, " Game NOT saved.\n Write access denied.\n Press key to continue.\n");
-    // The red box of (64, 127) - (256, 161) holds the framed message: its light words are
-    // inside it, and none stand where a message would float over the field.
+    EXPECT_STREQ(text_buffer, " Game NOT saved.\n Write access denied.\n quit.sav\n Press key to continue.\n");
+    // The red box of (64, 127) - (256, 172), one line taller for the file's name, holds the
+    // framed message: its light words are inside it, and none stand where a message would
+    // float over the field.
     int inside = 0, outside = 0;
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x) {
             if (main_window.get_pixel(x, y) != 7) continue;
             const bool in_box = x >= scale_from_320(64) && x < scale_from_320(256) && y >= scale_from_320(127) &&
-                                y < scale_from_320(161);
+                                y < scale_from_320(172);
             (in_box ? inside : outside) += 1;
         }
     EXPECT_GT(inside, 200);

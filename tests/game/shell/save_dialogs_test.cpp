@@ -71,9 +71,19 @@ TEST(SaveOutcome, TextsSayWhatHappened) {
         {0, " Game has been saved.\n Press key to continue.\n"},
         {EACCES, " Game NOT saved.\n Write access denied.\n Press key to continue.\n"},
         {ENOSPC, " Game NOT saved.\n Disk Full.\n Press key to continue.\n"},
-        {EIO, " Game NOT saved.\n Press key to continue.\n"},
+        {EIO, " Game NOT saved.\n Input/output error.\n Press key to continue.\n"},
+        {ENAMETOOLONG, " Game NOT saved.\n File name too long.\n Press key to continue.\n"},
     };
     for (const outcome_case& c : cases) EXPECT_EQ(save_outcome_text(c.error), c.text) << c.error;
+    // The file is named, and a long path shows its end so that the box still holds it.
+    EXPECT_EQ(save_outcome_text(EACCES, "./Union_Ford 10_30.sav"),
+              " Game NOT saved.\n Write access denied.\n ./Union_Ford 10_30.sav\n Press key to continue.\n");
+    const std::string deep = "/home/player/" + std::string(240, 'd') + "/Union_Ford 10_30.sav";
+    const std::string fitted = fit_path_to_box(deep);
+    EXPECT_LE(fitted.size(), 30u);
+    EXPECT_EQ(fitted, "..." + deep.substr(deep.size() - 27));
+    EXPECT_EQ(save_outcome_text(ENOSPC, deep), " Game NOT saved.\n Disk Full.\n " + fitted + "\n Press key to continue.\n");
+    EXPECT_EQ(save_outcome_text(0, deep), " Game has been saved.\n Press key to continue.\n");
 }
 
 TEST(SaveOutcome, LatestSaveIsThePathCutAtTheNamesFirstDot) {
@@ -161,7 +171,7 @@ TEST_F(SaveDialogs, AReadOnlySaveIsRefusedUnchangedAndNotKeptAsLatest) {
     std::filesystem::permissions("quit.sav", std::filesystem::perms::owner_read);
     game_clock += 64;
     ASSERT_EQ(save_game_dialog(SAVE_TYPE_QUIT), 0);
-    EXPECT_STREQ(text_buffer, " Game NOT saved.\n Write access denied.\n Press key to continue.\n");
+    EXPECT_STREQ(text_buffer, " Game NOT saved.\n Write access denied.\n quit.sav\n Press key to continue.\n");
     EXPECT_EQ(bytes_of("quit.sav"), before);
 
     // A chosen file that could not be written is not offered as the next load.
@@ -188,6 +198,7 @@ TEST(SaveTexts, ADamagedFileHasItsOwnMessageInEachLanguage) {
         const std::string damaged = entry("DAMAGEDSAVE");
         ASSERT_FALSE(damaged.empty()) << file;
         EXPECT_NE(damaged.find("{%STR0}"), std::string::npos) << file << ": the file's name is shown";
+        EXPECT_NE(damaged.find("{%STR1}"), std::string::npos) << file << ": what was refused is shown";
         EXPECT_NE(damaged, entry("INCOMPATIBLESAVE")) << file;
     }
 }

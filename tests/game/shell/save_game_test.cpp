@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -69,7 +70,7 @@ protected:
         unit_table[0][2].target = -1;
         unit_table[0][2].order_x = -1;
         unit_table[0][2].dest_x = unit_table[0][2].dest_y = -1;
-        unit_table[1][199].id = 5678;
+        unit_table[1][199].id = 0x678;
         unit_table[1][199].kind = UNIT_CAVALRY;
         unit_table[1][199].target = -1;
         unit_table[1][199].order_x = -1;
@@ -108,7 +109,7 @@ TEST_F(SaveGame, FieldsSitAtTheirOffsets) {
     EXPECT_EQ(le32(b, 160), 200);  // side 1: slot 199 is stored
     EXPECT_EQ(le32(b, 164 + 2 * 436), 1234);
     EXPECT_EQ(b[164 + 2 * 436 + 8], UNIT_INFANTRY);
-    EXPECT_EQ(le32(b, 164 + (3 + 199) * 436), 5678);
+    EXPECT_EQ(le32(b, 164 + (3 + 199) * 436), 0x678);
     const layout l = layout_of(3, 200, 200, 3, 1);
     EXPECT_EQ(le32(b, l.entries_count), 200);
     EXPECT_EQ(le32(b, l.entries_count + 4 + 199 * 48 + 4), 42);
@@ -144,7 +145,7 @@ TEST_F(SaveGame, SaveLoadSaveGivesTheSameBytesAndKeepsSlot199) {
     unit_table[0][150].kind = UNIT_ARTILLERY;
     scenario_unit_list[10].id = 9;
     ASSERT_EQ(load_game_bytes(first.data(), first.size()), SERIALIZE_OK) << last_load_refusal();
-    EXPECT_EQ(unit_table[1][199].id, 5678);
+    EXPECT_EQ(unit_table[1][199].id, 0x678);
     EXPECT_EQ(unit_table[1][199].kind, UNIT_CAVALRY);
     EXPECT_EQ(unit_table[0][150].kind, UNIT_NONE);
     EXPECT_EQ(scenario_unit_list[10].id, -1);
@@ -321,7 +322,19 @@ TEST_F(SaveGame, FilesRoundTripAndReportRefusals) {
 
     const std::string missing = (tmp_ / "none.sav").string();
     EXPECT_EQ(load_game_file(missing.c_str(), &error), LOAD_MISSING);
-    EXPECT_EQ(error, "File Error: " + missing + "\n");
+    EXPECT_EQ(error, "File Error: " + missing + "\nNo such file or directory\n");
+
+    // A file far larger than any save is sized and refused without being read.
+    const std::string huge = (tmp_ / "huge.sav").string();
+    {
+        std::ofstream out(huge, std::ios::binary);
+        out.seekp(static_cast<std::streamoff>(300) << 20);
+        out.put('x');
+    }
+    EXPECT_EQ(load_game_file(huge.c_str(), &error), LOAD_DAMAGED);
+    EXPECT_NE(error.find(huge), std::string::npos) << error;
+    EXPECT_EQ(last_load_refusal(), "larger than any saved game");
+    EXPECT_EQ(save_game_bytes(), saved);
 
     // A file that is there but damaged is told apart from a missing one.
     std::vector<uint8_t> cut = saved;
@@ -388,15 +401,27 @@ TEST_F(SaveGame, AReadOnlySaveIsLeftAsItWasWithAccessDenied) {
     EXPECT_NE(file_bytes(path), first);
 }
 
-TEST_F(SaveGame, APlantedLinkIsReplacedNotFollowed) {
-    // A link at the save's name is replaced by the save; the file it points at stays.
-    std::ofstream(tmp_ / "victim.txt") << "keep me";
-    fs::create_symlink(tmp_ / "victim.txt", tmp_ / "link.sav");
+TEST_F(SaveGame, ASaveOverALinkWritesTheFileTheLinkNames) {
+    // The link stays a link; the file it names (in another folder, and through a second
+    // link) is replaced whole, and no temporary is left in either folder.
+    fs::create_directory(tmp_ / "kept");
+    std::ofstream(tmp_ / "kept" / "real.sav") << "an older save";
+    fs::create_symlink(tmp_ / "kept" / "real.sav", tmp_ / "kept" / "inner.sav");
+    fs::create_symlink("kept/inner.sav", tmp_ / "link.sav");
     ASSERT_EQ(write_save_file((tmp_ / "link.sav").string().c_str()), 0);
-    EXPECT_FALSE(fs::is_symlink(tmp_ / "link.sav"));
-    EXPECT_EQ(file_bytes(tmp_ / "link.sav"), save_game_bytes());
-    std::ifstream in(tmp_ / "victim.txt");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "keep me");
+    EXPECT_TRUE(fs::is_symlink(tmp_ / "link.sav"));
+    EXPECT_TRUE(fs::is_symlink(tmp_ / "kept" / "inner.sav"));
+    EXPECT_EQ(file_bytes(tmp_ / "kept" / "real.sav"), save_game_bytes());
+    // A link to a file not yet there makes that file.
+    fs::create_symlink("fresh.sav", tmp_ / "dangling.sav");
+    ASSERT_EQ(write_save_file((tmp_ / "dangling.sav").string().c_str()), 0);
+    EXPECT_TRUE(fs::is_symlink(tmp_ / "dangling.sav"));
+    EXPECT_EQ(file_bytes(tmp_ / "fresh.sav"), save_game_bytes());
+    for (const fs::path& folder : {tmp_, tmp_ / "kept"})
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (!entry.is_directory()) {
+                EXPECT_EQ(entry.path().extension(), ".sav") << entry.path();
+            }
 }
 
 // Two processes save into one folder at the same moment: the first has written its
@@ -478,3 +503,72 @@ TEST(SaveNames, FixedTypesHaveFixedNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// A save killed at every step it takes: waiting before its rename (its temporary written
+// and synced) or anywhere at all (a kill after a random few hundred microseconds).
+int g_killed_fd = -1;
+
+void stop_before_rename(const char*) {
+    char c = 'k';
+    if (::write(g_killed_fd, &c, 1) != 1) _exit(3);
+    ::pause();
+}
+
+}  // namespace
+
+TEST_F(SaveGame, TemporariesOfKilledSavesGoWithTheNextSaveIntoTheFolder) {
+    const std::string path = (tmp_ / "game.sav").string();
+    ASSERT_EQ(write_save_file(path.c_str()), 0);
+    // Another program's file that merely looks like a temporary of a live process stays.
+    const std::string live = ".notes.txt." + std::to_string(::getppid()) + ".1.2.tmp";
+    std::ofstream(tmp_ / live) << "not ours to take";
+    for (int round = 0; round < 40; ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const bool at_rename = round % 2 == 1;  // the last kill, too, leaves its temporary
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            g_killed_fd = ready[1];
+            if (at_rename) save_before_rename = stop_before_rename;
+            for (;;) write_save_file(path.c_str());
+        }
+        ::close(ready[1]);
+        if (at_rename) {
+            char c = 0;
+            ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        } else {
+            ::usleep(static_cast<useconds_t>(100 + 97 * round));
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(ready[0]);
+    }
+    // Each save cleared what the saves killed before it had left; the last one's is there.
+    EXPECT_GE(names_in(tmp_).size(), 3u) << "the last kill, before its rename, left its temporary";
+    // The next save into the folder takes them all away, and only them.
+    game_clock = 7;
+    ASSERT_EQ(write_save_file(path.c_str()), 0);
+    EXPECT_EQ(names_in(tmp_), (std::vector<std::string>{live, "game.sav"}));
+    std::string error;
+    ASSERT_EQ(load_game_file(path.c_str(), &error), LOAD_OK) << error;
+    EXPECT_EQ(game_clock, 7);
+}
+
+TEST_F(SaveGame, EveryNameTheFileWindowTakesCanBeSaved) {
+    for (const size_t length : {236u, 250u, 255u}) {
+        const std::string name = std::string(length - 4, 'n') + ".sav";
+        const std::string path = (tmp_ / name).string();
+        game_clock = static_cast<int32_t>(length);
+        ASSERT_EQ(write_save_file(path.c_str()), 0) << length;
+        std::string error;
+        ASSERT_EQ(load_game_file(path.c_str(), &error), LOAD_OK) << length << ": " << error;
+        EXPECT_EQ(game_clock, static_cast<int32_t>(length));
+        fs::remove(path);
+        EXPECT_TRUE(names_in(tmp_).empty()) << length << ": no temporary is left behind";
+    }
+}
