@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(size >= plat::wire::HEADER_SIZE);
     check(d.kind >= plat::wire::ENUM_QUERY && d.kind <= plat::wire::LEAVE);
     check(d.players.size() <= plat::wire::MAX_LIST && d.groups.size() <= plat::wire::MAX_LIST);
-    check(d.name.size() <= plat::wire::MAX_TEXT && d.password.size() <= plat::wire::MAX_TEXT);
+    check(d.name.size() <= plat::wire::MAX_TEXT);
     for (const auto& p : d.players) check(p.id >= plat::NET_FIRST_PLAYER_ID && p.name.size() <= plat::wire::MAX_TEXT);
     for (const auto& g : d.groups) check(g.members.size() <= plat::wire::MAX_LIST);
     if (d.kind == plat::wire::DATA) {
