@@ -1,17 +1,17 @@
-/** @file churn.cpp netchurn: a host on 127.0.0.1 whose caller reads nothing, and a second service
- *  that joins and leaves it in a loop for the given seconds. Prints the process's resident
- *  memory once a minute (and at the start and end), one line each:
- *    RSS <seconds> <kilobytes> <cycles> <host's players> <host's inbox>
- *  Usage: netchurn SECONDS. Exit 0 when every join succeeded. */
+/** @file churn.cpp netchurn: join/leave churn against a host, for watching the host's memory.
+ *    netchurn host SECONDS    hosts the session "churn" (game rules) and pumps; once a minute,
+ *                             and at the end, prints: RSS <seconds> <kilobytes> <players>
+ *    netchurn guest SECONDS   joins "churn", sends the host one guaranteed and one plain
+ *                             message, leaves, again and again; at the end: DONE <joins> <fails>
+ *  Everything runs on 127.0.0.1 (the session service's default). Exit 0 when it ran its time. */
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "plat/clock.h"
 #include "plat/net.h"
+#include "vorlak/net/network.h"
 
 namespace {
 
@@ -26,55 +26,77 @@ long resident_kb() {
     return n == 2 ? resident * 4 : -1;
 }
 
-}  // namespace
+bool choose_service(vorlak::network& n) {
+    vorlak::service_list services;
+    return n.init(APP, 0, 8) == vorlak::OK && n.enum_services(&services) == vorlak::OK && services.first() == 1 &&
+           n.select_service(services.current()) == vorlak::OK;
+}
 
-int main(int argc, char** argv) {
-    if (argc != 2 || std::atoi(argv[1]) <= 0) {
-        std::fprintf(stderr, "usage: netchurn SECONDS\n");
-        return 2;
-    }
-    const uint32_t seconds = static_cast<uint32_t>(std::atoi(argv[1]));
-    setenv("MARRO_NET_ENUM_MS", "20", 0);
-    plat::net_guid app;
-    std::memcpy(app.bytes, APP, 16);
-    auto host = plat::net_service::create(plat::NET_PROVIDER_LAN);
-    plat::net_session_desc d;
-    d.application = app;
-    d.max_players = 8;
-    d.name = "churn";
-    uint32_t id = 0;
-    if (!host || host->open_create(d) != plat::NET_OK || host->create_player("host", plat::NET_PLAYER_SERVER, &id) != plat::NET_OK) {
-        std::fprintf(stderr, "cannot host\n");
-        return 1;
-    }
+int host(uint32_t seconds) {
+    vorlak::network n;
+    n.set_game_rules(true);
+    if (!choose_service(n)) return 3;
+    vorlak::session_info* s = n.create_session("churn", 8, nullptr);
+    if (s == nullptr || n.join_session(s, "host", nullptr) == 0) return 4;
+    n.enable_joining();
     const uint32_t start = plat::now_ms();
     uint32_t next_report = 0;
-    uint64_t cycles = 0, failures = 0;
     for (;;) {
         const uint32_t elapsed = (plat::now_ms() - start) / 1000;
         const bool last = elapsed >= seconds;
         if (elapsed >= next_report || last) {
-            const plat::net_queue_sizes q = host->queue_sizes();
-            std::printf("RSS %u %ld %llu %zu %zu\n", elapsed, resident_kb(), static_cast<unsigned long long>(cycles),
-                        q.players, q.inbox);
-            std::fflush(stdout);
+            std::printf("RSS %u %ld %d\n", elapsed, resident_kb(), n.own_session.players.count());
             next_report += 60;
         }
-        if (last) break;
-        auto guest = plat::net_service::create(plat::NET_PROVIDER_LAN);
-        std::vector<plat::net_session_desc> found;
-        if (!guest || guest->enum_sessions(app, found) != plat::NET_OK || found.empty() ||
-            guest->open_join(found[0].instance, nullptr) != plat::NET_OK ||
-            guest->create_player("guest", 0, &id) != plat::NET_OK) {
-            ++failures;
-        } else {
-            const uint8_t hello[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-            guest->send(plat::NET_ALL_PLAYERS, hello, sizeof hello);
+        if (last) return 0;
+        uint32_t from = 0;
+        int32_t size = 0;
+        while (n.receive(&from, &size) != nullptr) {
         }
-        guest.reset();  // leaves
-        ++cycles;
+        plat::sleep_ms(1);
     }
-    std::printf("DONE %llu cycles, %llu failed joins\n", static_cast<unsigned long long>(cycles),
-                static_cast<unsigned long long>(failures));
-    return failures == 0 ? 0 : 1;
+}
+
+int guest(uint32_t seconds) {
+    const uint32_t start = plat::now_ms();
+    unsigned long long joins = 0, fails = 0;
+    while (plat::now_ms() - start < seconds * 1000) {
+        vorlak::network n;
+        n.set_game_rules(true);
+        bool joined = false;
+        if (choose_service(n)) {
+            vorlak::session_list list;
+            if (n.enum_sessions(&list, nullptr) == vorlak::OK) {
+                for (int32_t i = 0; i < list.count() && !joined; ++i) {
+                    list.go_to(i);
+                    if (std::strcmp(list.current()->name, "churn") == 0)
+                        joined = n.join_session(list.current(), "guest", nullptr) != 0;
+                }
+            }
+        }
+        if (joined) {
+            const char g[] = "guaranteed", p[] = "plain";
+            n.send_checked(g, sizeof g, n.host_player_id, vorlak::SEND_GUARANTEED);
+            n.send_checked(p, sizeof p, n.host_player_id, 0);
+            ++joins;
+        } else {
+            ++fails;
+        }
+        n.unload();
+    }
+    std::printf("DONE %llu %llu\n", joins, fails);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const int seconds = argc == 3 ? std::atoi(argv[2]) : 0;
+    if (seconds <= 0 || (std::strcmp(argv[1], "host") != 0 && std::strcmp(argv[1], "guest") != 0)) {
+        std::fprintf(stderr, "usage: netchurn host|guest SECONDS\n");
+        return 2;
+    }
+    setenv("MARRO_NET_ENUM_MS", "20", 0);
+    return std::strcmp(argv[1], "host") == 0 ? host(static_cast<uint32_t>(seconds)) : guest(static_cast<uint32_t>(seconds));
 }
