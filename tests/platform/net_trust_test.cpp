@@ -219,6 +219,21 @@ protected:
             }
     }
 
+    /// Joins `m` by hand through the host; the answer's result. With `word`, he then takes
+    /// part with one datagram of data to the host.
+    uint32_t join_by_hand(hand_member& m, const char* word) {
+        m.session = instance;
+        plat::in_process_inject(m.ep, ep(0), m.join_request(host_key, instance));
+        settle(20);
+        const uint32_t result = m.take_answer();
+        if (result != plat::NET_OK || word == nullptr) return result;
+        std::vector<uint8_t> body(4, 0);
+        body.insert(body.end(), word, word + std::strlen(word));
+        plat::in_process_inject(m.ep, ep(0), m.to(m.host_id, wire::DATA, body));
+        settle(50);
+        return heard(0, m.id, word) == 1 ? result : static_cast<uint32_t>(plat::NET_GENERIC);
+    }
+
     /// The datagrams seen so far from `from` to `to` of this kind.
     std::vector<std::vector<uint8_t>> read(const plat::endpoint& from, const plat::endpoint& to, uint8_t k) {
         std::lock_guard<std::mutex> g(g_wire_lock);
@@ -342,13 +357,7 @@ TEST_P(trust, a_read_datagram_pushed_four_thousand_ahead_holds_up_nobody) {
 
 TEST_P(trust, a_member_whose_datagrams_all_fall_outside_the_window_counts_as_silent) {
     hand_member m(BASE + 20);
-    m.session = instance;
-    plat::in_process_inject(m.ep, ep(0), m.join_request(host_key, instance));
-    settle(20);
-    ASSERT_EQ(m.take_answer(), plat::NET_OK);
-    plat::in_process_inject(m.ep, ep(0), m.to(m.host_id, wire::DATA, {0, 0, 0, 0, 'h', 'i'}));
-    settle(20);
-    ASSERT_EQ(heard(0, m.id, "hi"), 1u);
+    ASSERT_EQ(join_by_hand(m, "hi"), plat::NET_OK);
     // His own numbers jump past the window: each is genuinely his, none is taken.
     m.numbers[m.host_id] += plat::data_window::MAX_AHEAD + 10;
     for (uint32_t t = 0; t < TIMEOUT_MS * 2; t += 20) {
@@ -362,10 +371,7 @@ TEST_P(trust, a_member_whose_datagrams_all_fall_outside_the_window_counts_as_sil
 TEST_P(trust, a_squatter_who_never_takes_part_is_dropped_and_holds_nobody) {
     const auto before = snapshot();
     hand_member squatter(BASE + 21);
-    squatter.session = instance;
-    plat::in_process_inject(squatter.ep, ep(0), squatter.join_request(host_key, instance));
-    settle(20);
-    ASSERT_EQ(squatter.take_answer(), plat::NET_OK);
+    ASSERT_EQ(join_by_hand(squatter, nullptr), plat::NET_OK);
     settle(50);
     for (size_t i = 0; i < engines.size(); ++i) ASSERT_EQ(players_of(i).size(), engines.size() + 1) << i;
     // He answers every control message and keeps himself alive, and sends no data at all.
@@ -397,12 +403,7 @@ TEST_P(trust, a_player_the_host_removed_stays_out_in_the_set_up_and_in_the_battl
         SCOPED_TRACE(running ? "running" : "set-up");
         const auto before = snapshot();
         hand_member kicked(static_cast<uint16_t>(BASE + (running ? 23 : 22)));
-        kicked.session = instance;
-        plat::in_process_inject(kicked.ep, ep(0), kicked.join_request(host_key, instance));
-        settle(20);
-        ASSERT_EQ(kicked.take_answer(), plat::NET_OK);
-        plat::in_process_inject(kicked.ep, ep(0), kicked.to(kicked.host_id, wire::DATA, {0, 0, 0, 0, 'i', 'n'}));
-        settle(50);
+        ASSERT_EQ(join_by_hand(kicked, "in"), plat::NET_OK);
         if (running) {
             ASSERT_EQ(host().set_session_flags(plat::NET_SESSION_JOIN_DISABLED), plat::NET_OK);
         }

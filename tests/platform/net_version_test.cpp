@@ -18,16 +18,18 @@ const plat::net_guid VERSION_APP = {{9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5
 
 class versions : public udp_session_test {};
 
-// A joiner of the first layout (28-byte header, no token) asks to join.
-std::vector<uint8_t> first_version_join_request(const plat::net_guid& instance, uint32_t nonce) {
+// A joiner of an older layout asks to join: the first has a 28-byte header, the second a token
+// after it (body at 36).
+std::vector<uint8_t> old_join_request(uint8_t version, const plat::net_guid& instance, uint32_t nonce) {
     std::vector<uint8_t> b;
     wire::writer w(b);
     w.u32(wire::MAGIC);
-    w.u8(1);
+    w.u8(version);
     w.u8(wire::JOIN_REQUEST);
     w.u16(0);
     w.u32(0);
     w.guid(instance);
+    if (version == 2) w.u64(0);
     w.guid(VERSION_APP);
     w.u32(nonce);
     w.u32(0);
@@ -42,7 +44,7 @@ TEST_F(versions, a_first_version_joiner_is_refused_in_its_own_layout) {
     plat::net_session_desc desc;
     ASSERT_EQ(h->get_session_desc(desc), plat::NET_OK);
     raw_socket old;
-    old.send_to(h->port(), first_version_join_request(desc.instance, 0xABCD0123));
+    old.send_to(h->port(), old_join_request(1, desc.instance, 0xABCD0123));
     std::vector<uint8_t> in;
     uint16_t from = 0;
     ASSERT_TRUE(old.receive(in, from, 2000));
@@ -121,25 +123,6 @@ TEST_F(versions, a_joiner_whose_host_answers_in_another_version_fails_at_once_wi
     setenv("MARRO_NET_PORT_BASE", std::to_string(base).c_str(), 1);
 }
 
-// A joiner of the second layout (a token at 28, body at 36) asks to join.
-std::vector<uint8_t> second_version_join_request(const plat::net_guid& instance, uint32_t nonce) {
-    std::vector<uint8_t> b;
-    wire::writer w(b);
-    w.u32(wire::MAGIC);
-    w.u8(2);
-    w.u8(wire::JOIN_REQUEST);
-    w.u16(0);
-    w.u32(0);
-    w.guid(instance);
-    w.u64(0);
-    w.guid(VERSION_APP);
-    w.u32(nonce);
-    w.u32(0);
-    w.text("");
-    w.text("second");
-    return b;
-}
-
 TEST_F(versions, a_second_version_joiner_hears_our_version_and_nothing_that_names_the_session) {
     auto h = host_session(VERSION_APP, "versions", 4);
     ASSERT_NE(h, nullptr);
@@ -149,7 +132,7 @@ TEST_F(versions, a_second_version_joiner_hears_our_version_and_nothing_that_name
     for (const uint32_t flags : {0u, plat::NET_SESSION_JOIN_DISABLED}) {
         ASSERT_EQ(h->set_session_flags(flags), plat::NET_OK);
         raw_socket old;
-        old.send_to(h->port(), second_version_join_request(desc.instance, 0x77));
+        old.send_to(h->port(), old_join_request(2, desc.instance, 0x77));
         std::vector<uint8_t> in;
         uint16_t from = 0;
         ASSERT_TRUE(old.receive(in, from, 2000));
