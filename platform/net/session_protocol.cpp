@@ -329,6 +329,12 @@ void session_engine::handle_join_reply(const wire::datagram& d, const uint8_t* d
 }
 
 void session_engine::handle_control(peer& p, const wire::datagram& d) {
+    // The host's word that we are out counts at once: it comes twice and is never resent, so
+    // it must not wait behind a message of his that went missing.
+    if (d.control == wire::PLAYER_REMOVED && d.id == own_id_ && p.id == host_id_ && d.seq != p.ctl_in) {
+        session_lost();
+        return;
+    }
     // In order only: anything ahead of the next expected one waits for its resend.
     if (d.seq == p.ctl_in) {
         ++p.ctl_in;

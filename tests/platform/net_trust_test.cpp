@@ -439,6 +439,22 @@ TEST_P(trust, a_player_the_host_removed_stays_out_in_the_set_up_and_in_the_battl
     everybody_still_talks("after the removals");
 }
 
+TEST_P(trust, a_removed_player_of_ours_hears_he_is_out_and_the_others_stop_hearing_him) {
+    const size_t out = engines.size() - 1;
+    ASSERT_EQ(host().destroy_player(ids[out]), plat::NET_OK);
+    settle(100);
+    EXPECT_EQ(engines[out]->send(plat::NET_ALL_PLAYERS, "still here", 10), plat::NET_SESSIONLOST);
+    for (size_t i = 0; i < out; ++i) {
+        const auto now = players_of(i);
+        EXPECT_EQ(std::count(now.begin(), now.end(), ids[out]), 0) << i;
+        EXPECT_EQ(now.size(), engines.size() - 1) << i;
+    }
+    EXPECT_EQ(host().destroy_player(ids[out]), plat::NET_INVALIDPLAYER);
+    if (out > 1) {
+        EXPECT_EQ(engines[1]->destroy_player(ids[0]), plat::NET_GENERIC) << "only the host removes";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(players, trust, ::testing::Values(2, 3),
                          [](const ::testing::TestParamInfo<int>& i) { return std::to_string(i.param) + "_players"; });
 
