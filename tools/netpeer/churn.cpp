@@ -2,7 +2,8 @@
  *    netchurn host SECONDS    hosts the session "churn" (game rules) and pumps; once a minute,
  *                             and at the end, prints: RSS <seconds> <kilobytes> <players>
  *    netchurn guest SECONDS   joins "churn", sends the host one guaranteed and one plain
- *                             message, leaves, again and again; at the end: DONE <joins> <fails>
+ *                             message, leaves, again and again; a line FAIL <result> <service's
+ *                             result> for each join that failed; at the end: DONE <joins> <fails>
  *  Everything runs on 127.0.0.1 (the session service's default). Exit 0 when it ran its time. */
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +82,7 @@ int guest(uint32_t seconds) {
             ++joins;
         } else {
             ++fails;
+            std::printf("FAIL %d %d\n", n.last_result, n.last_service_result);
         }
         n.unload();
     }
