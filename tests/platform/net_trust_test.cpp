@@ -439,6 +439,30 @@ TEST_P(trust, a_player_the_host_removed_stays_out_in_the_set_up_and_in_the_battl
     everybody_still_talks("after the removals");
 }
 
+TEST_P(trust, a_running_session_tells_a_stranger_nothing_that_names_it) {
+    ASSERT_EQ(host().set_session_flags(plat::NET_SESSION_JOIN_DISABLED), plat::NET_OK);
+    settle(50);
+    // Enumeration finds nothing; a join request (signed with the key the open session gave
+    // out earlier) hears why, and nothing else.
+    std::vector<plat::net_session_desc> found;
+    ASSERT_EQ(engines[1]->enum_sessions(APP, found), plat::NET_OK);
+    EXPECT_TRUE(found.empty());
+    hand_member stranger(BASE + 24);
+    EXPECT_EQ(join_by_hand(stranger, nullptr), static_cast<uint32_t>(plat::NET_NONEWPLAYERS));
+    const auto answers = read(ep(0), stranger.ep, wire::JOIN_REPLY);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].size(), wire::HEADER_SIZE + 8) << "nonce and result only";
+    EXPECT_EQ(std::search(answers[0].begin(), answers[0].end(), instance.bytes, instance.bytes + 16), answers[0].end());
+    {
+        std::lock_guard<std::mutex> g(g_wire_lock);
+        for (const on_wire& o : g_wire) {
+            if (!(o.to == stranger.ep)) continue;
+            EXPECT_EQ(std::search(o.bytes.begin(), o.bytes.end(), instance.bytes, instance.bytes + 16), o.bytes.end());
+        }
+    }
+    EXPECT_EQ(players_of(0).size(), engines.size());
+}
+
 TEST_P(trust, a_removed_player_of_ours_hears_he_is_out_and_the_others_stop_hearing_him) {
     const size_t out = engines.size() - 1;
     ASSERT_EQ(host().destroy_player(ids[out]), plat::NET_OK);
