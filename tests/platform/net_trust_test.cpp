@@ -482,4 +482,60 @@ TEST_P(trust, a_removed_player_of_ours_hears_he_is_out_and_the_others_stop_heari
 INSTANTIATE_TEST_SUITE_P(players, trust, ::testing::Values(2, 3),
                          [](const ::testing::TestParamInfo<int>& i) { return std::to_string(i.param) + "_players"; });
 
+TEST(trust_password, the_password_is_checked_and_never_travels) {
+    plat::use_manual_clock(true, 100000);
+    plat::net_set_log([](const char*) {});
+    {
+        std::lock_guard<std::mutex> g(g_wire_lock);
+        g_wire.clear();
+    }
+    plat::in_process_set_tap([](const plat::endpoint& from, const plat::endpoint& to, const std::vector<uint8_t>& b) {
+        std::lock_guard<std::mutex> g(g_wire_lock);
+        g_wire.push_back({from, to, b});
+    });
+    plat::net_settings s;
+    s.port_base = BASE + 30;
+    s.port_count = 4;
+    s.enum_ms = 5;
+    s.join_ms = 200;
+    const std::string secret = "Sorrel-Hill-1862";
+    {
+        plat::session_engine host(plat::make_in_process_link(), s);
+        ASSERT_TRUE(host.start());
+        plat::net_session_desc d;
+        d.application = APP;
+        d.max_players = 4;
+        d.name = "locked";
+        d.password = secret;
+        ASSERT_EQ(host.open_create(d), plat::NET_OK);
+        uint32_t id = 0;
+        ASSERT_EQ(host.create_player("host", plat::NET_PLAYER_SERVER, &id), plat::NET_OK);
+        struct attempt {
+            const char* password;
+            int32_t result;
+        };
+        for (const attempt& a : {attempt{nullptr, plat::NET_INVALIDPASSWORD}, attempt{"sorrel-hill-1862", plat::NET_INVALIDPASSWORD},
+                                 attempt{"Sorrel-Hill-1862", plat::NET_OK}}) {
+            SCOPED_TRACE(a.password != nullptr ? a.password : "none");
+            plat::session_engine joiner(plat::make_in_process_link(), s);
+            ASSERT_TRUE(joiner.start());
+            std::vector<plat::net_session_desc> found;
+            ASSERT_EQ(joiner.enum_sessions(APP, found), plat::NET_OK);
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_TRUE(found[0].has_password);
+            ASSERT_EQ(joiner.open_join(found[0].instance, a.password), plat::NET_OK);
+            uint32_t jid = 0;
+            EXPECT_EQ(joiner.create_player("joiner", 0, &jid), a.result);
+            EXPECT_EQ(jid != 0, a.result == plat::NET_OK);
+        }
+    }
+    std::lock_guard<std::mutex> g(g_wire_lock);
+    EXPECT_FALSE(g_wire.empty());
+    for (const on_wire& o : g_wire)
+        EXPECT_EQ(std::search(o.bytes.begin(), o.bytes.end(), secret.begin(), secret.end()), o.bytes.end());
+    plat::in_process_set_tap(nullptr);
+    plat::net_set_log(nullptr);
+    plat::use_manual_clock(false);
+}
+
 }  // namespace net_trust
