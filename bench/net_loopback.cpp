@@ -1,6 +1,7 @@
 /** @file net_loopback.cpp Benchmarks of the network on 127.0.0.1: datagram round trips of 64
  *  and 1344 bytes (rate, p50 and p99), one blocking guaranteed round trip of the network
- *  object, and the cost of a pump that finds nothing. */
+ *  object, the cost of a pump that finds nothing, and what signing a datagram and checking it
+ *  costs (a round trip does each twice). */
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "plat/net.h"
+#include "platform/net/crypto.h"
+#include "platform/net/wire.h"
 #include "vorlak/net/network.h"
 
 namespace {
@@ -93,6 +96,25 @@ void BM_datagram_round_trip(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0) * 2);
 }
 BENCHMARK(BM_datagram_round_trip)->Arg(64)->Arg(1344)->UseRealTime();
+
+void BM_datagram_code(benchmark::State& state) {
+    plat::net_crypto::keypair a, b;
+    plat::net_crypto::pair_keys ka, kb;
+    if (!plat::net_crypto::make_keypair(a) || !plat::net_crypto::make_keypair(b) ||
+        !plat::net_crypto::agree(a, b.pk, true, ka) || !plat::net_crypto::agree(b, a.pk, false, kb)) {
+        state.SkipWithError("no keys");
+        return;
+    }
+    std::vector<uint8_t> d(plat::wire::HEADER_SIZE + 4 + static_cast<size_t>(state.range(0)), 0x5a);
+    int64_t bad = 0;
+    for (auto _ : state) {
+        plat::net_crypto::sign(ka.tx, d.data(), d.size(), plat::wire::MAC_AT, d.data() + plat::wire::MAC_AT);
+        bad += !plat::net_crypto::check(kb.rx, d.data(), d.size(), plat::wire::MAC_AT);
+        ++d[plat::wire::NUMBER_AT];
+    }
+    state.counters["bad"] = static_cast<double>(bad);
+}
+BENCHMARK(BM_datagram_code)->Arg(64)->Arg(1344);
 
 vorlak::service_entry lan() {
     vorlak::service_entry e;

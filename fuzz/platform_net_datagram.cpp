@@ -23,9 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(size >= plat::wire::HEADER_SIZE);
     check(d.kind >= plat::wire::ENUM_QUERY && d.kind <= plat::wire::LEAVE);
     check(d.players.size() <= plat::wire::MAX_LIST && d.groups.size() <= plat::wire::MAX_LIST);
-    check(d.name.size() <= plat::wire::MAX_TEXT && d.password.size() <= plat::wire::MAX_TEXT);
+    check(d.name.size() <= plat::wire::MAX_TEXT);
     for (const auto& p : d.players) check(p.id >= plat::NET_FIRST_PLAYER_ID && p.name.size() <= plat::wire::MAX_TEXT);
     for (const auto& g : d.groups) check(g.members.size() <= plat::wire::MAX_LIST);
+    // A refusal carries its reason and nothing about the session.
+    if (d.kind == plat::wire::JOIN_REPLY && d.result != plat::NET_OK) check(d.players.empty() && d.groups.empty() && d.desc.name.empty());
     if (d.kind == plat::wire::DATA) {
         check(d.payload >= data && d.payload + d.payload_size == data + size);
         check(d.payload_size <= plat::NET_MAX_PAYLOAD);

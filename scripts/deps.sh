@@ -7,6 +7,7 @@ marro_packages=(cmake ninja-build g++ pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation2
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
+  libsodium-dev
   espeak-ng)  # espeak-ng: the generator speaks the battle's orders and remarks with it
 if [ "${1:-test}" = "test" ]; then
   marro_packages+=(xvfb xdotool imagemagick)

@@ -8,6 +8,7 @@
 #include "game/battle/battle_services.h"
 #include "game/multiplayer/game_protocol.h"
 #include "game/battle/harness.h"
+#include "plat/net.h"
 #include "vorlak/core/labels.h"
 
 const uint8_t GAME_APPLICATION_GUID[16] = {0x6d, 0x61, 0x72, 0x72, 0x6f, 0x77, 0x64, 0x61,
@@ -81,6 +82,10 @@ void game_session::close() {
     multiplayer_battle_running = 0;
     lost = false;
     unload();
+}
+
+bool game_session::remove_player(uint32_t player) {
+    return service() != nullptr && service()->destroy_player(player) == plat::NET_OK;
 }
 
 int32_t game_session::connect_lobby() {

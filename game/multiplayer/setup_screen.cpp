@@ -61,7 +61,12 @@ void setup_click(int32_t x, int32_t y) {
     const bool ctrl_shift = plat::async_key_down(plat::VK_CONTROL) && plat::async_key_down(plat::VK_SHIFT);
     if (is_host && ctrl_shift && y >= 76) {
         const int32_t r = (y - 76) / 8;
-        if (r < player_count && r != local_player_index) send_game_bytes({GM_KICK}, game_player_table[r].id, vorlak::SEND_GUARANTEED);
+        if (r < player_count && r != local_player_index) {
+            const uint32_t id = game_player_table[r].id;
+            send_game_bytes({GM_KICK}, id, vorlak::SEND_GUARANTEED);
+            // The message tells him; the session takes him out whether he heeds it or not.
+            if (game_session* gs = current_game_session()) gs->remove_player(id);
+        }
         return;
     }
     const uint8_t own_bit = static_cast<uint8_t>(1u << local_player_index);
@@ -92,7 +97,8 @@ int32_t run_setup_screen(game_session* s) {
             setup_click(x, y);
             continue;
         }
-        if (is_host) send_setup_state();
+        // A client speaks up once at once: the session drops a member who never takes part.
+        if (is_host || pass == 0) send_setup_state();
         for (int32_t k = 0; k < 10; ++k) {
             if (k > 0 || pass > 0) plat::sleep_ms(20);
             vorlak::run_network_pump();

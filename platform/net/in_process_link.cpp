@@ -19,6 +19,7 @@ struct hub {
     // Held while engines are serviced, so that a link is not destroyed under a running service.
     std::recursive_mutex service_lock;
     std::map<uint16_t, in_process_link*> links;
+    in_process_tap tap;
 };
 
 hub& the_hub() {
@@ -49,10 +50,15 @@ public:
     void transmit(const endpoint& to, const uint8_t* data, size_t size) override {
         hub& h = the_hub();
         std::lock_guard<std::mutex> g(h.lock);
+        std::vector<uint8_t> bytes(data, data + size);
+        if (h.tap) h.tap({LOOPBACK, port_}, to, bytes);
         auto it = h.links.find(to.port);
         if (it == h.links.end() || to.address != LOOPBACK) return;
-        it->second->queue_.push_back({port_, std::vector<uint8_t>(data, data + size)});
+        it->second->queue_.push_back({{LOOPBACK, port_}, std::move(bytes)});
     }
+
+    /// With the hub locked.
+    void put(const endpoint& from, std::vector<uint8_t>&& bytes) { queue_.push_back({from, std::move(bytes)}); }
 
     void enum_targets(const net_settings& s, std::vector<endpoint>& out) const override {
         out.clear();
@@ -92,7 +98,7 @@ public:
 
 private:
     struct item {
-        uint16_t from;
+        endpoint from;
         std::vector<uint8_t> bytes;
     };
 
@@ -103,7 +109,7 @@ private:
             std::lock_guard<std::mutex> g(the_hub().lock);
             taken.swap(queue_);
         }
-        for (const item& i : taken) engine_->on_datagram(i.bytes.data(), i.bytes.size(), {LOOPBACK, i.from});
+        for (const item& i : taken) engine_->on_datagram(i.bytes.data(), i.bytes.size(), i.from);
         engine_->on_tick(now_ms());
     }
 
@@ -115,5 +121,20 @@ private:
 }  // namespace
 
 std::unique_ptr<link> make_in_process_link() { return std::make_unique<in_process_link>(); }
+
+void in_process_set_tap(in_process_tap tap) {
+    hub& h = the_hub();
+    std::lock_guard<std::mutex> g(h.lock);
+    h.tap = std::move(tap);
+}
+
+void in_process_inject(const endpoint& from, const endpoint& to, const std::vector<uint8_t>& bytes) {
+    hub& h = the_hub();
+    std::lock_guard<std::mutex> g(h.lock);
+    auto it = h.links.find(to.port);
+    if (it == h.links.end() || to.address != LOOPBACK) return;
+    std::vector<uint8_t> copy = bytes;
+    it->second->put(from, std::move(copy));
+}
 
 }  // namespace plat

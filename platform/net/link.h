@@ -2,6 +2,8 @@
  *  read from the environment and the fault injector every sent datagram passes. */
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -25,6 +27,9 @@ struct net_settings {
     std::vector<uint32_t> hosts;
     bool broadcast = false;
     uint32_t enum_ms = 150, keepalive_ms = 200, timeout_ms = 1500, join_ms = 3000;
+    /// How long a joined player may send no data before the host drops him: one who never
+    /// takes part must not hold the others.
+    uint32_t quiet_ms = 10000;
     net_faults faults;
     static net_settings from_environment();
 };
@@ -65,5 +70,13 @@ public:
 
 std::unique_ptr<link> make_udp_link();
 std::unique_ptr<link> make_in_process_link();
+
+/// For tests of the in-process transport: what reads every datagram the hub carries (from,
+/// to, bytes), including those to a port nobody holds. Called with the hub locked: it may only
+/// look. None switches it off.
+using in_process_tap = std::function<void(const endpoint& from, const endpoint& to, const std::vector<uint8_t>& bytes)>;
+void in_process_set_tap(in_process_tap tap);
+/// For tests: hands `bytes` to whoever holds `to`, as if it came from `from` (any address).
+void in_process_inject(const endpoint& from, const endpoint& to, const std::vector<uint8_t>& bytes);
 
 }  // namespace plat

@@ -19,14 +19,7 @@ session_engine::session_engine(std::unique_ptr<link> l, const net_settings& s) :
     std::random_device entropy;
     rng_.seed(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
               reinterpret_cast<uintptr_t>(this) ^ (static_cast<uint64_t>(entropy()) << 32 | entropy()));
-}
-
-uint64_t session_engine::new_token() {
-    // Fresh entropy for every token: nobody outside may guess one from another.
-    std::random_device entropy;
-    uint64_t t = 0;
-    while (t == 0) t = (static_cast<uint64_t>(entropy()) << 32 | entropy()) ^ rng_();
-    return t;
+    join_counter_ = static_cast<uint32_t>(rng_());
 }
 
 uint64_t session_engine::rejected() {
@@ -52,7 +45,7 @@ session_engine::~session_engine() {
 }
 
 bool session_engine::start() {
-    if (!link_->open(cfg_)) return false;
+    if (!net_crypto::make_keypair(keys_) || !link_->open(cfg_)) return false;
     local_ = link_->local();
     faults_.configure(cfg_.faults, local_.port);
     link_->start(this);
@@ -137,6 +130,8 @@ int32_t session_engine::open_join(const net_guid& instance, const char* password
     for (const found_session& f : found_) {
         if (!(f.desc.instance == instance)) continue;
         reset_session();
+        // The host's public key came with its answer; what we agree with it signs the join.
+        if (!net_crypto::agree(keys_, f.host_key, false, join_keys_)) return NET_NOSESSIONS;
         join_instance_ = instance;
         join_host_ = f.host;
         join_target_set_ = true;
@@ -152,7 +147,7 @@ void session_engine::close() {
     if (in_session_ && own_id_ != 0) {
         // Twice, so one lost datagram does not leave the others waiting for the time-out.
         for (int copy = 0; copy < 2; ++copy)
-            for (auto& [id, p] : peers_) transmit(p.ep, start_datagram(wire::LEAVE));
+            for (auto& [id, p] : peers_) seal_and_send(p, start_datagram(wire::LEAVE));
     }
     flush_delayed(now_ms() + 1000000u);
     reset_session();
@@ -163,11 +158,11 @@ void session_engine::reset_session() {
     desc_ = {};
     password_.clear();
     own_id_ = own_flags_ = host_id_ = 0;
-    own_token_ = 0;
     notices_ = 0;
     next_id_ = NET_FIRST_PLAYER_ID;
     own_name_.clear();
     peers_.clear();
+    banned_.clear();
     groups_.clear();
     inbox_.clear();
     join_target_set_ = false;
@@ -185,13 +180,14 @@ int32_t session_engine::create_player(const char* name, uint32_t flags, uint32_t
         own_id_ = next_id_++;
         own_flags_ = flags;
         own_name_ = player;
-        own_token_ = new_token();
         host_id_ = own_id_;
         if (out_id) *out_id = own_id_;
         return NET_OK;
     }
     if (!join_target_set_) return NET_UNINITIALIZED;
-    join_nonce_ = static_cast<uint32_t>(rng_()) | 1;
+    // Each join of this process is later than the last: the host tells a rejoin from a replay.
+    if (++join_counter_ == 0) ++join_counter_;
+    join_nonce_ = join_counter_;
     join_answered_ = false;
     join_other_version_ = false;
     const uint32_t started = now_ms();
@@ -214,8 +210,13 @@ int32_t session_engine::create_player(const char* name, uint32_t flags, uint32_t
             w.guid(app_);
             w.u32(join_nonce_);
             w.u32(flags);
-            w.text(password_);
+            w.bytes(keys_.pk, sizeof keys_.pk);
+            // The password never travels: only its digest under a key no reader has.
+            uint8_t proof[net_crypto::MAC];
+            net_crypto::digest(join_keys_.tx, password_.data(), password_.size(), proof);
+            w.bytes(proof, sizeof proof);
             w.text(player);
+            net_crypto::sign(join_keys_.tx, b.data(), b.size(), wire::MAC_AT, b.data() + wire::MAC_AT);
             transmit(join_host_, std::move(b));
         }
         wait(l);
@@ -224,7 +225,6 @@ int32_t session_engine::create_player(const char* name, uint32_t flags, uint32_t
     const wire::datagram& r = join_reply_;
     if (r.result != NET_OK) return static_cast<int32_t>(r.result);
     own_id_ = r.id;
-    own_token_ = r.new_token;
     own_flags_ = flags & NET_JOINER_FLAGS;
     own_name_ = player;
     host_id_ = r.host_id;
@@ -374,11 +374,9 @@ int32_t session_engine::send(uint32_t to, const void* data, uint32_t size) {
     for (uint32_t id : targets) {
         std::vector<uint8_t> b = start_datagram(wire::DATA);
         wire::writer w(b);
-        peer& p = peers_[id];
         w.u32(to);
-        w.u32(++p.data_out);
         w.bytes(data, size);
-        transmit(p.ep, std::move(b));
+        seal_and_send(peers_[id], std::move(b));
     }
     return NET_OK;
 }
@@ -438,9 +436,15 @@ wire::session_record session_engine::current_desc() const {
 
 std::vector<wire::player_record> session_engine::player_records(uint32_t except) const {
     std::vector<wire::player_record> out;
-    if (own_id_ != 0 && own_id_ != except) out.push_back({own_id_, own_flags_, 0, local_.port, own_name_, own_token_});
-    for (const auto& [id, p] : peers_)
-        if (id != except) out.push_back({id, p.flags, p.ep.address, p.ep.port, p.name, p.token});
+    if (own_id_ != 0 && own_id_ != except) {
+        out.push_back({own_id_, own_flags_, 0, local_.port, own_name_, {}});
+        std::memcpy(out.back().key, keys_.pk, sizeof keys_.pk);
+    }
+    for (const auto& [id, p] : peers_) {
+        if (id == except) continue;
+        out.push_back({id, p.flags, p.ep.address, p.ep.port, p.name, {}});
+        std::memcpy(out.back().key, p.key, sizeof p.key);
+    }
     return out;
 }
 
@@ -486,17 +490,56 @@ void session_engine::post_destroyed(uint32_t type, uint32_t id, uint32_t flags) 
     post_system(std::move(b));
 }
 
-void session_engine::add_peer(const wire::player_record& r, const endpoint& ep, bool announce) {
-    if (r.id == own_id_ || peers_.count(r.id) != 0) return;
+bool session_engine::add_peer(const wire::player_record& r, const endpoint& ep, bool announce) {
+    if (r.id == own_id_ || peers_.count(r.id) != 0) return false;
     peer p;
+    // Of two members the one with the lower id takes the server's side: the host (always the
+    // lowest) agreed the same keys with a joiner at his join.
+    if (!net_crypto::agree(keys_, r.key, own_id_ < r.id, p.keys)) return false;
     p.id = r.id;
     p.flags = r.flags;
     p.name = r.name;
     p.ep = ep;
-    p.token = r.token;
-    p.last_heard = now_ms();
+    std::memcpy(p.key, r.key, sizeof p.key);
+    p.last_heard = p.joined_at = now_ms();
     peers_[r.id] = std::move(p);
     if (announce) post_created(NET_PLAYERTYPE_PLAYER, r.id, r.flags, r.name);
+    return true;
+}
+
+int32_t session_engine::destroy_player(uint32_t id) {
+    link_->service();
+    lock l(m_);
+    if (!in_session_ || own_id_ == 0) return NET_UNINITIALIZED;
+    if (!hosting_) return NET_GENERIC;
+    auto it = peers_.find(id);
+    if (it == peers_.end()) return NET_INVALIDPLAYER;
+    peer& p = it->second;
+    if (banned_.size() >= BANNED_LIMIT) banned_.erase(banned_.begin());
+    banned b;
+    b.ep = p.ep;
+    std::memcpy(b.key, p.key, sizeof b.key);
+    banned_.push_back(b);
+    // He hears it himself (twice, as he will not be answered again), then the others.
+    std::vector<uint8_t> body;
+    wire::writer w(body);
+    w.u8(wire::PLAYER_REMOVED);
+    w.u32(id);
+    for (int copy = 0; copy < 2; ++copy) {
+        std::vector<uint8_t> c = start_datagram(wire::CONTROL);
+        wire::writer cw(c);
+        cw.u32(p.ctl_out);
+        cw.bytes(body.data(), body.size());
+        seal_and_send(p, std::move(c));
+    }
+    remove_and_announce(id);
+    return NET_OK;
+}
+
+bool session_engine::is_banned(const endpoint& ep, const uint8_t* key) const {
+    for (const banned& b : banned_)
+        if (b.ep == ep || std::memcmp(b.key, key, sizeof b.key) == 0) return true;
+    return false;
 }
 
 void session_engine::drop_player(uint32_t id) {
@@ -529,6 +572,8 @@ void session_engine::host_lost() {
     host_id_ = lowest;
     if (lowest == own_id_) {
         hosting_ = true;
+        // Who was in before is in good standing; the idle rule is for those who join from now.
+        for (auto& [id, p] : peers_) p.took_part = true;
         for (const auto& [id, p] : peers_) next_id_ = std::max(next_id_, id + 1);
         next_id_ = std::max(next_id_, own_id_ + 1);
         std::vector<uint8_t> b;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "crypto.h"
 #include "data_window.h"
 #include "link.h"
 #include "plat/net.h"
@@ -25,6 +26,8 @@ public:
     static constexpr size_t UNACKED_LIMIT = 256;
     /// Sessions one enumeration keeps.
     static constexpr size_t FOUND_LIMIT = 64;
+    /// Removed players whose address and key the host keeps refusing.
+    static constexpr size_t BANNED_LIMIT = 64;
 
     session_engine(std::unique_ptr<link> l, const net_settings& s);
     ~session_engine();
@@ -54,6 +57,7 @@ public:
     uint16_t port() const { return local_.port; }
     uint64_t rejected();
     net_queue_sizes queue_sizes();
+    int32_t destroy_player(uint32_t id);
 
     // Called by the link.
     void on_datagram(const uint8_t* data, size_t size, const endpoint& from);
@@ -69,13 +73,17 @@ private:
         uint32_t id = 0, flags = 0;
         std::string name;
         endpoint ep;            ///< the address he joined from: his datagrams come from here only
-        uint64_t token = 0;     ///< the token the host gave him: his datagrams carry it
+        uint8_t key[net_crypto::PUBLIC_KEY] = {};  ///< his public key
+        net_crypto::pair_keys keys;  ///< what we agreed with him: his datagrams are signed with it
+        uint32_t number_out = 0;     ///< the last number we gave a datagram to him
+        data_window window;          ///< the numbers of his datagrams taken so far
+        uint32_t join_nonce = 0;     ///< host: the nonce of his join request (a rejoin brings a later one)
+        uint32_t joined_at = 0;      ///< host: when he joined
+        bool took_part = false;      ///< host: he has sent data since he joined
         uint32_t last_heard = 0;
         uint32_t ctl_out = 1, ctl_in = 1, ctl_sent_at = 0;
         std::deque<unacked_control> unacked;
         bool stalled = false;   ///< his unacknowledged control messages reached the limit
-        uint32_t data_out = 0;  ///< the last data sequence sent to this player
-        data_window window;     ///< the data sequences received from him
     };
     struct group {
         std::string name;
@@ -85,6 +93,11 @@ private:
         wire::session_record desc;
         std::vector<wire::player_record> players;
         endpoint host;
+        uint8_t host_key[net_crypto::PUBLIC_KEY] = {};
+    };
+    struct banned {
+        endpoint ep;
+        uint8_t key[net_crypto::PUBLIC_KEY] = {};
     };
     struct join_answer {
         endpoint ep;
@@ -105,29 +118,33 @@ private:
 
     // Sending.
     void transmit(const endpoint& to, std::vector<uint8_t>&& bytes);
-    std::vector<uint8_t> start_datagram(uint8_t kind, bool to_member = true);
+    std::vector<uint8_t> start_datagram(uint8_t kind);
+    /// Numbers and signs a member's datagram to `p` and sends it.
+    void seal_and_send(peer& p, std::vector<uint8_t>&& bytes);
     void send_control(peer& p, const std::vector<uint8_t>& body);
     void control_to_all(const std::vector<uint8_t>& body, uint32_t except);
     void flush_delayed(uint32_t now);
     void wait(lock& l);
 
     // Receiving.
-    void handle(const wire::datagram& d, const endpoint& from);
+    void handle(const wire::datagram& d, const uint8_t* data, size_t size, const endpoint& from);
     void handle_other_version(const uint8_t* data, size_t size, uint8_t version, const endpoint& from);
-    /// The member a session datagram comes from, or none (then counted as rejected).
-    peer* authentic(const wire::datagram& d, const endpoint& from);
+    /// The member a session datagram comes from, or none: counted as rejected unless it is a
+    /// genuine copy (a number already taken).
+    peer* authentic(const wire::datagram& d, const uint8_t* data, size_t size, const endpoint& from);
     void reject() { ++rejected_; }
     void log_rejected(uint32_t now);
-    uint64_t new_token();
     void drop_unresponsive(uint32_t now);
     void handle_enum_query(const wire::datagram& d, const endpoint& from);
-    void handle_join_request(const wire::datagram& d, const endpoint& from);
-    void handle_join_reply(const wire::datagram& d, const endpoint& from);
+    void handle_join_request(const wire::datagram& d, const uint8_t* data, size_t size, const endpoint& from);
+    void handle_join_reply(const wire::datagram& d, const uint8_t* data, size_t size, const endpoint& from);
+    bool is_banned(const endpoint& ep, const uint8_t* key) const;
     void handle_control(peer& p, const wire::datagram& d);
     void apply_control(peer& p, const wire::datagram& d);
 
     // Players.
-    void add_peer(const wire::player_record& r, const endpoint& ep, bool announce);
+    /// False (nobody added) for a key no exchange accepts, an id we hold already or our own.
+    bool add_peer(const wire::player_record& r, const endpoint& ep, bool announce);
     void drop_player(uint32_t id);
     void remove_and_announce(uint32_t id);
     void host_lost();
@@ -153,13 +170,14 @@ private:
     std::string password_;
     net_guid app_;
     uint32_t own_id_ = 0, own_flags_ = 0, host_id_ = 0, next_id_ = NET_FIRST_PLAYER_ID;
-    uint64_t own_token_ = 0;  ///< in memory only; 0 until the own player exists
+    net_crypto::keypair keys_;  ///< this process's key pair: the secret half never leaves it
     uint64_t rejected_ = 0, rejected_logged_ = 0;
     uint32_t rejected_logged_at_ = 0;
     size_t notices_ = 0;  ///< system notices in inbox_
     uint32_t group_counter_ = 0;
     std::string own_name_;
     std::map<uint32_t, peer> peers_;
+    std::vector<banned> banned_;
     std::map<uint32_t, group> groups_;
     static constexpr size_t INBOX_LIMIT = 4096;  ///< messages kept unread before more are dropped
     std::deque<inbound> inbox_;
@@ -172,6 +190,8 @@ private:
     endpoint join_host_;
     bool join_target_set_ = false;
     uint32_t join_nonce_ = 0;
+    uint32_t join_counter_ = 0;  ///< join nonces count up from a random start: a rejoin is later
+    net_crypto::pair_keys join_keys_;  ///< agreed with the host's public key for the join
     bool join_answered_ = false;
     bool join_other_version_ = false;  ///< the host answered in another protocol version
     wire::datagram join_reply_;

@@ -35,13 +35,24 @@ void net_set_log(net_log_sink sink) {
     g_log_sink = sink;
 }
 
-std::vector<uint8_t> session_engine::start_datagram(uint8_t kind, bool to_member) {
-    // Our token goes only to members: never in enumeration traffic, a join request or a refusal.
-    const bool member_kind = kind != wire::ENUM_QUERY && kind != wire::ENUM_REPLY && kind != wire::JOIN_REQUEST;
+std::vector<uint8_t> session_engine::start_datagram(uint8_t kind) {
+    // Only members hear the session's instance from us; enumeration and join traffic names none.
+    const bool member_kind = kind != wire::ENUM_QUERY && kind != wire::ENUM_REPLY && kind != wire::JOIN_REQUEST &&
+                             kind != wire::JOIN_REPLY;
     std::vector<uint8_t> b;
     b.reserve(64);
-    wire::writer(b).header(kind, own_id_, desc_.instance, member_kind && to_member ? own_token_ : 0);
+    wire::writer(b).header(kind, own_id_, member_kind ? desc_.instance : net_guid{});
     return b;
+}
+
+void session_engine::seal_and_send(peer& p, std::vector<uint8_t>&& bytes) {
+    if (bytes.size() < wire::HEADER_SIZE) return;
+    // Numbers start at 1 and wrap past 0, which the receiver's window never takes.
+    if (++p.number_out == 0) ++p.number_out;
+    const uint32_t n = p.number_out;
+    for (int i = 0; i < 4; ++i) bytes[wire::NUMBER_AT + static_cast<size_t>(i)] = static_cast<uint8_t>(n >> (8 * i));
+    net_crypto::sign(p.keys.tx, bytes.data(), bytes.size(), wire::MAC_AT, bytes.data() + wire::MAC_AT);
+    transmit(p.ep, std::move(bytes));
 }
 
 void session_engine::transmit(const endpoint& to, std::vector<uint8_t>&& bytes) {
@@ -82,7 +93,7 @@ void session_engine::send_control(peer& p, const std::vector<uint8_t>& body) {
     const uint32_t now = now_ms();
     p.unacked.push_back({p.ctl_out++, now, b});
     if (p.unacked.size() == 1) p.ctl_sent_at = now;
-    transmit(p.ep, std::move(b));
+    seal_and_send(p, std::move(b));
 }
 
 void session_engine::control_to_all(const std::vector<uint8_t>& body, uint32_t except) {
@@ -100,7 +111,7 @@ void session_engine::on_datagram(const uint8_t* data, size_t size, const endpoin
     wire::datagram d;
     if (!wire::decode(data, size, d)) return;
     std::lock_guard<std::mutex> g(m_);
-    handle(d, from);
+    handle(d, data, size, from);
 }
 
 void session_engine::handle_other_version(const uint8_t* data, size_t size, uint8_t version, const endpoint& from) {
@@ -112,32 +123,31 @@ void session_engine::handle_other_version(const uint8_t* data, size_t size, uint
     if (!in_session_ || !hosting_ || wire::kind_of(data, size) != wire::JOIN_REQUEST) return;
     // A joiner of another version hears why it may not join, each in a layout it reads: the
     // first version in its own; later ones tell from our version byte.
+    // Neither names the session: the first version's echoes only what the request named.
     std::vector<uint8_t> b;
     if (version == wire::FIRST_VERSION) {
         b = wire::first_version_refusal(data, size, NET_BADVERSION);
         if (b.empty()) return;
     } else {
-        b = start_datagram(wire::JOIN_REPLY, false);
+        b = start_datagram(wire::JOIN_REPLY);
         wire::writer w(b);
         w.u32(0);
         w.u32(NET_BADVERSION);
-        w.u32(0);
-        w.u64(0);
-        w.u32(host_id_);
-        w.session(current_desc());
-        w.u16(0);
-        w.u16(0);
     }
     transmit(from, std::move(b));
 }
 
-session_engine::peer* session_engine::authentic(const wire::datagram& d, const endpoint& from) {
+session_engine::peer* session_engine::authentic(const wire::datagram& d, const uint8_t* data, size_t size,
+                                                 const endpoint& from) {
     auto it = peers_.find(d.sender);
-    if (!(d.session == desc_.instance) || it == peers_.end() || !(it->second.ep == from) || d.token == 0 ||
-        d.token != it->second.token) {
+    if (!(d.session == desc_.instance) || it == peers_.end() || !(it->second.ep == from) ||
+        !net_crypto::check(it->second.keys.rx, data, size, wire::MAC_AT)) {
         reject();
         return nullptr;
     }
+    // Signed by him: only now may its number move his window. A number already taken is a copy
+    // the network made (or somebody replays); it changes nothing.
+    if (!it->second.window.accept(d.number)) return nullptr;
     return &it->second;
 }
 
@@ -147,29 +157,32 @@ void session_engine::log_rejected(uint32_t now) {
     rejected_logged_at_ = now;
     char line[160];
     std::snprintf(line, sizeof line,
-                  "%llu datagrams refused so far (not from a player's address or without his token)",
+                  "%llu datagrams refused so far (not from a player's address or not signed with his key)",
                   static_cast<unsigned long long>(rejected_));
     write_log(line);
 }
 
-void session_engine::handle(const wire::datagram& d, const endpoint& from) {
+void session_engine::handle(const wire::datagram& d, const uint8_t* data, size_t size, const endpoint& from) {
     switch (d.kind) {
         case wire::ENUM_QUERY: handle_enum_query(d, from); return;
-        case wire::ENUM_REPLY:
+        case wire::ENUM_REPLY: {
             if (enum_nonce_ == 0 || d.nonce != enum_nonce_) return;
             if (found_.size() >= FOUND_LIMIT) return;
             for (const found_session& f : found_)
                 if (f.desc.instance == d.desc.instance) return;
-            found_.push_back({d.desc, d.players, from});
+            found_session f{d.desc, d.players, from, {}};
+            std::memcpy(f.host_key, d.key, sizeof f.host_key);
+            found_.push_back(std::move(f));
             return;
-        case wire::JOIN_REQUEST: handle_join_request(d, from); return;
-        case wire::JOIN_REPLY: handle_join_reply(d, from); return;
+        }
+        case wire::JOIN_REQUEST: handle_join_request(d, data, size, from); return;
+        case wire::JOIN_REPLY: handle_join_reply(d, data, size, from); return;
         default: break;
     }
-    // Everything else belongs to the open session and counts only from a member's own address
-    // with his token; anything else changes nothing.
+    // Everything else belongs to the open session and counts only from a member's own address,
+    // signed with his key; anything else changes nothing.
     if (!in_session_) return;
-    peer* sender = authentic(d, from);
+    peer* sender = authentic(d, data, size, from);
     if (sender == nullptr) return;
     peer& p = *sender;
     p.last_heard = now_ms();
@@ -190,7 +203,8 @@ void session_engine::handle(const wire::datagram& d, const endpoint& from) {
                 // A group this player has not heard of yet: take it, the sender knows best.
                 in_group = gi == groups_.end() || std::count(gi->second.members.begin(), gi->second.members.end(), own_id_);
             }
-            if ((!to_me && !in_group) || inbox_.size() - notices_ >= INBOX_LIMIT || !p.window.accept(d.seq)) return;
+            p.took_part = true;
+            if ((!to_me && !in_group) || inbox_.size() - notices_ >= INBOX_LIMIT) return;
             inbox_.push_back({d.sender, std::vector<uint8_t>(d.payload, d.payload + d.payload_size)});
             return;
         }
@@ -212,15 +226,26 @@ void session_engine::handle_enum_query(const wire::datagram& d, const endpoint& 
     std::vector<uint8_t> b = start_datagram(wire::ENUM_REPLY);
     wire::writer w(b);
     w.u32(d.nonce);
+    w.bytes(keys_.pk, sizeof keys_.pk);  // a joiner agrees the keys of his join with it
     w.session(current_desc());
     const auto players = player_records(0);
     w.u16(static_cast<uint16_t>(players.size()));
-    for (const auto& p : players) w.player(p, false);  // tokens go to members only
+    for (const auto& p : players) w.player(p, false);
     transmit(from, std::move(b));
 }
 
-void session_engine::handle_join_request(const wire::datagram& d, const endpoint& from) {
-    if (!in_session_ || !hosting_ || !(d.session == desc_.instance)) return;
+void session_engine::handle_join_request(const wire::datagram& d, const uint8_t* data, size_t size,
+                                         const endpoint& from) {
+    if (!in_session_ || !hosting_ || lost_ || !(d.session == desc_.instance)) return;
+    // A request counts only when signed with the keys its own public key agrees with ours:
+    // anything else (a forged or altered one) changes nothing and hears nothing.
+    net_crypto::pair_keys keys;
+    if (!net_crypto::agree(keys_, d.key, true, keys) || !net_crypto::check(keys.rx, data, size, wire::MAC_AT)) {
+        reject();
+        return;
+    }
+    // A removed player stays out, from his address and with his key.
+    if (is_banned(from, d.key)) return;
     const uint32_t now = now_ms();
     answers_.erase(std::remove_if(answers_.begin(), answers_.end(),
                                   [now](const join_answer& a) { return now - a.at > ANSWER_KEEP_MS; }),
@@ -232,36 +257,35 @@ void session_engine::handle_join_request(const wire::datagram& d, const endpoint
             return;
         }
     }
-    // The same address again with a new request: that player started over (his leave was lost).
+    // The address of a member: a rejoin (his leave was lost) only when the request is his, by
+    // his key, and later than his join; a copy of an old one or anybody else's changes nothing.
     for (const auto& [pid, p] : peers_) {
-        if (p.ep == from) {
-            remove_and_announce(pid);
-            break;
-        }
+        if (!(p.ep == from)) continue;
+        const bool his = std::memcmp(p.key, d.key, sizeof p.key) == 0;
+        if (!his || static_cast<int32_t>(d.nonce - p.join_nonce) <= 0) return;
+        remove_and_announce(pid);
+        break;
     }
+    uint8_t proof[net_crypto::MAC];
+    net_crypto::digest(keys.rx, password_.data(), password_.size(), proof);
     uint32_t result = NET_OK;
     if (!(d.application == app_)) result = NET_NOSESSIONS;
     else if ((desc_.flags & NET_SESSION_JOIN_DISABLED) != 0) result = NET_NONEWPLAYERS;
     else if (current_players() >= static_cast<int32_t>(desc_.max_players)) result = NET_CANTADDPLAYER;
-    else if (d.password != password_) result = NET_INVALIDPASSWORD;
-    uint32_t id = 0;
-    uint64_t token = 0;
-    if (result == NET_OK) {
-        id = next_id_++;
-        token = new_token();
-    }
-    std::vector<uint8_t> b = start_datagram(wire::JOIN_REPLY, result == NET_OK);
+    else if (!net_crypto::same_mac(proof, d.proof)) result = NET_INVALIDPASSWORD;
+    const uint32_t id = result == NET_OK ? next_id_++ : 0;
+    // A refusal says why and nothing more: not the session, nor who is in it.
+    std::vector<uint8_t> b = start_datagram(wire::JOIN_REPLY);
     wire::writer w(b);
     w.u32(d.nonce);
     w.u32(result);
-    w.u32(id);
-    w.u64(token);
-    w.u32(host_id_);
-    const auto players = player_records(0);
     if (result == NET_OK) {
+        w.u32(id);
+        w.u32(host_id_);
         wire::session_record s = current_desc();
         s.current_players += 1;
         w.session(s);
+        const auto players = player_records(0);
         w.u16(static_cast<uint16_t>(players.size()));
         for (const auto& p : players) w.player(p, true);
         w.u16(static_cast<uint16_t>(std::min(groups_.size(), wire::MAX_LIST)));
@@ -274,30 +298,28 @@ void session_engine::handle_join_request(const wire::datagram& d, const endpoint
             w.u16(static_cast<uint16_t>(m));
             for (size_t i = 0; i < m; ++i) w.u32(g.members[i]);
         }
-    } else {
-        w.session(current_desc());
-        w.u16(0);
-        w.u16(0);
     }
+    net_crypto::sign(keys.tx, b.data(), b.size(), wire::MAC_AT, b.data() + wire::MAC_AT);
     if (answers_.size() >= ANSWER_LIMIT) answers_.erase(answers_.begin());
     answers_.push_back({from, d.nonce, now, b});
     transmit(from, std::move(b));
     if (result != NET_OK) return;
     // The server flag and the others are the host's to give.
-    wire::player_record r{id, d.flags & NET_JOINER_FLAGS, from.address, from.port, d.name, token};
+    wire::player_record r{id, d.flags & NET_JOINER_FLAGS, from.address, from.port, d.name, {}};
+    std::memcpy(r.key, d.key, sizeof r.key);
     std::vector<uint8_t> body;
     wire::writer cw(body);
     cw.u8(wire::PLAYER_ADDED);
     cw.player(r, true);
     control_to_all(body, 0);
-    add_peer(r, from, own_id_ != 0);
+    if (add_peer(r, from, own_id_ != 0)) peers_[id].join_nonce = d.nonce;
 }
 
-void session_engine::handle_join_reply(const wire::datagram& d, const endpoint& from) {
+void session_engine::handle_join_reply(const wire::datagram& d, const uint8_t* data, size_t size, const endpoint& from) {
     if (join_nonce_ == 0 || join_answered_) return;
-    // Only the host asked may answer, with the question's nonce.
-    if (!(from == join_host_) || d.nonce != join_nonce_ || !(d.session == join_instance_) ||
-        (d.result == NET_OK && (d.token == 0 || d.new_token == 0))) {
+    // Only the host asked may answer, with the question's nonce, signed with what we agreed.
+    if (!(from == join_host_) || d.nonce != join_nonce_ ||
+        !net_crypto::check(join_keys_.rx, data, size, wire::MAC_AT)) {
         reject();
         return;
     }
@@ -307,6 +329,12 @@ void session_engine::handle_join_reply(const wire::datagram& d, const endpoint& 
 }
 
 void session_engine::handle_control(peer& p, const wire::datagram& d) {
+    // The host's word that we are out counts at once: it comes twice and is never resent, so
+    // it must not wait behind a message of his that went missing.
+    if (d.control == wire::PLAYER_REMOVED && d.id == own_id_ && p.id == host_id_ && d.seq != p.ctl_in) {
+        session_lost();
+        return;
+    }
     // In order only: anything ahead of the next expected one waits for its resend.
     if (d.seq == p.ctl_in) {
         ++p.ctl_in;
@@ -316,7 +344,7 @@ void session_engine::handle_control(peer& p, const wire::datagram& d) {
     if (it == peers_.end()) return;
     std::vector<uint8_t> b = start_datagram(wire::CONTROL_ACK);
     wire::writer(b).u32(it->second.ctl_in);
-    transmit(it->second.ep, std::move(b));
+    seal_and_send(it->second, std::move(b));
 }
 
 void session_engine::apply_control(peer& p, const wire::datagram& d) {
@@ -384,7 +412,7 @@ void session_engine::on_tick(uint32_t now) {
     }
     if (now - last_keepalive_ >= cfg_.keepalive_ms) {
         last_keepalive_ = now;
-        for (auto& [id, p] : peers_) transmit(p.ep, start_datagram(wire::KEEPALIVE));
+        for (auto& [id, p] : peers_) seal_and_send(p, start_datagram(wire::KEEPALIVE));
     }
     for (auto& [id, p] : peers_) {
         if (p.unacked.empty() || now - p.ctl_sent_at < CONTROL_RESEND_MS) continue;
@@ -393,7 +421,7 @@ void session_engine::on_tick(uint32_t now) {
         for (const unacked_control& u : p.unacked) {
             if (n++ == CONTROL_BURST) break;
             std::vector<uint8_t> copy = u.bytes;
-            transmit(p.ep, std::move(copy));
+            seal_and_send(p, std::move(copy));  // a new number: the first copy's is taken
         }
     }
     drop_unresponsive(now);
@@ -418,7 +446,10 @@ void session_engine::drop_unresponsive(uint32_t now) {
     std::vector<uint32_t> gone;
     for (const auto& [id, p] : peers_) {
         const bool overdue = !p.unacked.empty() && now - p.unacked.front().first_sent > cfg_.timeout_ms;
-        if ((overdue || p.stalled) && (hosting_ || id == host_id_)) gone.push_back(id);
+        // The host also drops a player who has sent no data since he joined: one who never
+        // takes part must not hold the others up.
+        const bool idle = hosting_ && !p.took_part && now - p.joined_at > cfg_.quiet_ms;
+        if (((overdue || p.stalled) && (hosting_ || id == host_id_)) || idle) gone.push_back(id);
     }
     for (uint32_t id : gone) {
         if (hosting_) {

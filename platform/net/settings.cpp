@@ -94,6 +94,7 @@ net_settings net_settings::from_environment() {
     s.keepalive_ms = env_number("MARRO_NET_KEEPALIVE_MS", 200, 10, 60000);
     s.timeout_ms = env_number("MARRO_NET_TIMEOUT_MS", 1500, 50, 600000);
     s.join_ms = env_number("MARRO_NET_JOIN_MS", 3000, 10, 600000);
+    s.quiet_ms = env_number("MARRO_NET_QUIET_MS", 10000, 50, 600000);
     s.broadcast = env_number("MARRO_NET_BROADCAST", 0, 0, 1) == 1;
     if (const char* hosts = std::getenv("MARRO_NET_HOSTS")) {
         std::string all(hosts);

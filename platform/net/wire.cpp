@@ -40,23 +40,24 @@ void writer::session(const session_record& s) {
     text(s.name);
 }
 
-void writer::player(const player_record& p, bool with_token) {
+void writer::player(const player_record& p, bool with_key) {
     u32(p.id);
     u32(p.flags);
     u32(p.address);
     u16(p.port);
     text(p.name);
-    if (with_token) u64(p.token);
+    if (with_key) bytes(p.key, KEY_SIZE);
 }
 
-void writer::header(uint8_t kind, uint32_t sender, const net_guid& session, uint64_t token) {
+void writer::header(uint8_t kind, uint32_t sender, const net_guid& session) {
     u32(MAGIC);
     u8(VERSION);
     u8(kind);
     u16(0);
     u32(sender);
     guid(session);
-    u64(token);
+    u32(0);
+    b_.insert(b_.end(), MAC_SIZE, 0);
 }
 
 bool reader::take(size_t n) {
@@ -127,28 +128,25 @@ bool reader::session(session_record& s) {
     return ok_;
 }
 
-bool reader::player(player_record& p, bool with_token) {
+bool reader::player(player_record& p, bool with_key) {
     p.id = u32();
     p.flags = u32();
     p.address = u32();
     p.port = u16();
     text(p.name);
-    if (with_token) {
-        p.token = u64();
-        if (p.token == 0) ok_ = false;  // every member has one
-    }
+    if (with_key) bytes(p.key, KEY_SIZE);
     if (p.id < NET_FIRST_PLAYER_ID || (p.id & NET_GROUP_ID_BIT) != 0) ok_ = false;
     return ok_;
 }
 
 namespace {
 
-bool read_players(reader& r, std::vector<player_record>& out, bool with_tokens) {
+bool read_players(reader& r, std::vector<player_record>& out, bool with_keys) {
     const uint16_t n = r.u16();
     if (n > MAX_LIST) return false;
     out.resize(n);
     for (auto& p : out)
-        if (!r.player(p, with_tokens)) return false;
+        if (!r.player(p, with_keys)) return false;
     return r.ok();
 }
 
@@ -198,7 +196,9 @@ bool decode(const uint8_t* data, size_t size, datagram& d) {
     if (r.u16() != 0) return false;
     d.sender = r.u32();
     r.guid(d.session);
-    d.token = r.u64();
+    d.number = r.u32();
+    uint8_t code[MAC_SIZE];
+    r.bytes(code, MAC_SIZE);
     bool ok = false;
     switch (d.kind) {
         case ENUM_QUERY:
@@ -208,19 +208,25 @@ bool decode(const uint8_t* data, size_t size, datagram& d) {
             break;
         case ENUM_REPLY:
             d.nonce = r.u32();
+            r.bytes(d.key, KEY_SIZE);
             ok = r.session(d.desc) && read_players(r, d.players, false);
             break;
         case JOIN_REQUEST:
             r.guid(d.application);
             d.nonce = r.u32();
             d.flags = r.u32();
-            ok = r.text(d.password) && r.text(d.name);
+            r.bytes(d.key, KEY_SIZE);
+            r.bytes(d.proof, MAC_SIZE);
+            ok = r.text(d.name);
             break;
         case JOIN_REPLY:
             d.nonce = r.u32();
             d.result = r.u32();
+            if (d.result != NET_OK) {
+                ok = r.ok();
+                break;
+            }
             d.id = r.u32();
-            d.new_token = r.u64();
             d.host_id = r.u32();
             ok = r.session(d.desc) && read_players(r, d.players, true) && read_groups(r, d.groups);
             break;
@@ -231,7 +237,6 @@ bool decode(const uint8_t* data, size_t size, datagram& d) {
             break;
         case DATA:
             d.target = r.u32();
-            d.seq = r.u32();
             d.payload = r.here();
             d.payload_size = r.left();
             return r.ok() && d.payload_size <= NET_MAX_PAYLOAD;

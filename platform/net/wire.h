@@ -1,38 +1,47 @@
 /** @file wire.h The session service's datagram layout, its writer and its bounds-checked reader.
  *
  * Every datagram (all integers little-endian):
- * | offset | size | field                                              |
- * | 0      | 4    | magic 0x544E4B56                                    |
- * | 4      | 1    | version (2)                                         |
- * | 5      | 1    | kind (below)                                        |
- * | 6      | 2    | zero                                                |
- * | 8      | 4    | sender's player id (0 before it has one)            |
- * | 12     | 16   | session instance (zero for enumeration queries)     |
- * | 28     | 8    | sender's token (0 before it has one)                |
- * | 36     | ...  | body                                                |
+ * | offset | size | field                                                          |
+ * | 0      | 4    | magic 0x544E4B56                                                |
+ * | 4      | 1    | version (3)                                                     |
+ * | 5      | 1    | kind (below)                                                    |
+ * | 6      | 2    | zero                                                            |
+ * | 8      | 4    | sender's player id (0 before it has one)                        |
+ * | 12     | 16   | session instance (zero for enumeration and refusals)            |
+ * | 28     | 4    | number: counts the sender's datagrams to this receiver, from 1  |
+ * | 32     | 16   | code: keyed hash of the rest of the datagram (zero where none)  |
+ * | 48     | ...  | body                                                            |
  * The first six bytes (magic, version, kind) and the kind numbers stay the same in every
  * version, so a peer can tell a datagram of another version from noise.
+ *
+ * A member's datagrams (CONTROL, CONTROL_ACK, DATA, KEEPALIVE, LEAVE) carry a number and a
+ * code under the sending key the sender and the receiver agreed on (crypto.h); the receiver
+ * takes a number once, and only from a datagram whose code holds. A JOIN_REQUEST is signed
+ * with the key the joiner agreed with the host's public key (from the enumeration answer),
+ * and every JOIN_REPLY with the host's side of it. Nothing secret travels: public keys only.
+ *
  * Texts are u16 length + bytes (at most 255); lists are u16 count (at most 64) + records.
  * Bodies:
  * - ENUM_QUERY: application (16), nonce u32
- * - ENUM_REPLY: nonce, session, players (without tokens)
- * - JOIN_REQUEST: application (16), nonce, player flags, password, name
- * - JOIN_REPLY: nonce, result, new id, the new player's token u64, host id, session, players
- *   (with tokens), groups
- * - CONTROL: control sequence u32, control kind u8, then per kind: PLAYER_ADDED player;
- *   PLAYER_REMOVED id; GROUP_CREATED id, name; GROUP_DESTROYED id; GROUP_MEMBER_ADDED and
- *   GROUP_MEMBER_REMOVED group, player; SESSION_FLAGS flags, maximum; PLAYER_RENAMED id, name
+ * - ENUM_REPLY: nonce, host's public key (32), session, players (without keys)
+ * - JOIN_REQUEST: application (16), nonce, player flags, joiner's public key (32), password
+ *   proof (16: keyed digest of the password under the joiner's sending key), name
+ * - JOIN_REPLY: nonce, result; when the result is 0: new id, host id, session, players (with
+ *   public keys), groups
+ * - CONTROL: control sequence u32, control kind u8, then per kind: PLAYER_ADDED player (with
+ *   key); PLAYER_REMOVED id; GROUP_CREATED id, name; GROUP_DESTROYED id; GROUP_MEMBER_ADDED
+ *   and GROUP_MEMBER_REMOVED group, player; SESSION_FLAGS flags, maximum; PLAYER_RENAMED id,
+ *   name
  * - CONTROL_ACK: next expected control sequence u32
- * - DATA: target u32 (player, 0 = all, or group), data sequence u32 (per sender and receiver,
- *   so the receiver drops datagrams the network doubled), payload (the rest, at most 8192)
+ * - DATA: target u32 (player, 0 = all, or group), payload (the rest, at most 8192)
  * - KEEPALIVE, LEAVE: empty
  * session = instance (16), flags, maximum, current, user value, has password u8, name;
- * player = id, flags, IPv4 address, port u16, name, and token u64 where the list carries tokens
- * (join answer, PLAYER_ADDED); group = id, name, member count u16, ids.
+ * player = id, flags, IPv4 address, port u16, name, and public key (32) where the list
+ * carries keys; group = id, name, member count u16, ids.
  *
- * The first version had no token field (body at offset 28; its JOIN_REQUEST nonce at 44, its
- * JOIN_REPLY = header, nonce, result, id, host id, session, u16 0, u16 0): a host answers such a
- * joiner in that layout with NET_BADVERSION.
+ * Older versions are refused: the first (body at offset 28, its JOIN_REQUEST nonce at 44) is
+ * answered in its own layout with NET_BADVERSION; the second (a token at 28, body at 36) and
+ * any later one tell our version byte apart and report NET_BADVERSION themselves.
  */
 #pragma once
 #include <cstddef>
@@ -45,9 +54,13 @@
 namespace plat::wire {
 
 constexpr uint32_t MAGIC = 0x544E4B56;
-constexpr uint8_t VERSION = 2;
+constexpr uint8_t VERSION = 3;
 constexpr uint8_t FIRST_VERSION = 1;
-constexpr size_t HEADER_SIZE = 36;
+constexpr size_t NUMBER_AT = 28;
+constexpr size_t MAC_AT = 32;
+constexpr size_t MAC_SIZE = 16;
+constexpr size_t KEY_SIZE = 32;
+constexpr size_t HEADER_SIZE = 48;
 constexpr size_t FIRST_VERSION_HEADER_SIZE = 28;
 constexpr size_t MAX_TEXT = 255;
 constexpr size_t MAX_LIST = 64;
@@ -79,7 +92,7 @@ struct player_record {
     uint32_t id = 0, flags = 0, address = 0;
     uint16_t port = 0;
     std::string name;
-    uint64_t token = 0;  ///< travels only in the join answer and PLAYER_ADDED
+    uint8_t key[KEY_SIZE] = {};  ///< public key: travels in the join answer and PLAYER_ADDED
 };
 
 struct group_record {
@@ -100,8 +113,9 @@ struct datagram {
     uint8_t kind = 0;
     uint32_t sender = 0;
     net_guid session;
-    uint64_t token = 0;      ///< the sender's, from the header
-    uint64_t new_token = 0;  ///< JOIN_REPLY: the token the host gives the new player
+    uint32_t number = 0;          ///< from the header
+    uint8_t key[KEY_SIZE] = {};   ///< ENUM_REPLY: the host's public key; JOIN_REQUEST: the joiner's
+    uint8_t proof[MAC_SIZE] = {}; ///< JOIN_REQUEST: the password's proof
     net_guid application;
     uint32_t nonce = 0, result = 0, id = 0, host_id = 0, flags = 0, target = 0, seq = 0;
     uint8_t control = 0;
@@ -110,7 +124,7 @@ struct datagram {
     player_record player;
     std::vector<player_record> players;
     std::vector<group_record> groups;
-    std::string name, password;
+    std::string name;
     const uint8_t* payload = nullptr;
     size_t payload_size = 0;
 };
@@ -127,8 +141,9 @@ public:
     void guid(const net_guid& g) { bytes(g.bytes, sizeof g.bytes); }
     void text(const std::string& s);
     void session(const session_record& s);
-    void player(const player_record& p, bool with_token);
-    void header(uint8_t kind, uint32_t sender, const net_guid& session, uint64_t token);
+    void player(const player_record& p, bool with_key);
+    /// The header with number 0 and a zero code (filled in when the datagram is signed).
+    void header(uint8_t kind, uint32_t sender, const net_guid& session);
 
 private:
     std::vector<uint8_t>& b_;
@@ -146,7 +161,7 @@ public:
     bool guid(net_guid& g) { return bytes(g.bytes, sizeof g.bytes); }
     bool text(std::string& s);
     bool session(session_record& s);
-    bool player(player_record& p, bool with_token);
+    bool player(player_record& p, bool with_key);
     bool ok() const { return ok_; }
     size_t left() const { return ok_ ? n_ - at_ : 0; }
     const uint8_t* here() const { return p_ + at_; }

@@ -41,26 +41,29 @@ TEST_F(churn, the_hosts_queues_stay_flat_and_a_member_that_never_acknowledges_is
         }
     });
 
-    // One address joining again and again, its leave sent only every other time.
-    raw_socket again;
+    // One address (and key) joining again and again, its leave sent only every other time: each
+    // request is later than the last, so each is a rejoin.
+    raw_member again;
+    again.session = desc.instance;
+    const auto hk = host_key(again.sock, host->port(), APP);
+    plat::net_crypto::pair_keys k;
+    ASSERT_TRUE(plat::net_crypto::agree(again.keys, hk.data(), false, k));
     auto rejoin = [&](uint32_t nonce, bool leave) {
-        std::vector<uint8_t> b = datagram(wire::JOIN_REQUEST, 0, desc.instance, 0);
-        wire::writer w(b);
-        w.guid(APP);
-        w.u32(nonce);
-        w.u32(0);
-        w.text("");
-        w.text("again");
-        again.send_to(host->port(), b);
+        again.nonce = nonce;
+        again.sock.send_to(host->port(), again.join_request(desc.instance, APP, 0, "again", "", k));
         std::vector<uint8_t> in;
         uint16_t from = 0;
         wire::datagram r;
         for (int i = 0; i < 20; ++i) {
-            if (!again.receive(in, from, 50)) return false;
+            if (!again.sock.receive(in, from, 50)) return false;
             if (wire::decode(in.data(), in.size(), r) && r.kind == wire::JOIN_REPLY && r.nonce == nonce) break;
         }
         if (r.kind != wire::JOIN_REPLY || r.result != plat::NET_OK) return false;
-        if (leave) again.send_to(host->port(), datagram(wire::LEAVE, r.id, desc.instance, r.new_token));
+        again.id = r.id;
+        again.host_id = r.host_id;
+        again.agreed[r.host_id] = k;
+        again.numbers[r.host_id] = 0;
+        if (leave) again.sock.send_to(host->port(), again.own(wire::LEAVE));
         return true;
     };
 

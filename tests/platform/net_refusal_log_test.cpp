@@ -54,9 +54,11 @@ TEST_F(refusal_log, a_flood_of_forged_datagrams_is_counted_and_logged_once_a_sec
     uint64_t sent = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2300);
     while (std::chrono::steady_clock::now() < end) {
-        // The member's id and token from the wrong port, then the right port with a wrong token.
+        // The member's signed datagram from the wrong port, then the right port with a bad code.
         stranger.send_to(host->port(), member.own(wire::KEEPALIVE));
-        member.sock.send_to(host->port(), datagram(wire::KEEPALIVE, member.id, desc.instance, member.token + 1));
+        std::vector<uint8_t> bad = member.own(wire::KEEPALIVE);
+        bad[wire::MAC_AT] ^= 1;
+        member.sock.send_to(host->port(), bad);
         sent += 2;
         member.sock.send_to(host->port(), member.own(wire::KEEPALIVE));  // genuine: keeps him in
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -9,7 +9,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <cstring>
+#include <map>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -19,6 +22,7 @@
 
 #include "plat/clock.h"
 #include "plat/net.h"
+#include "platform/net/crypto.h"
 #include "platform/net/wire.h"
 
 namespace udptest {
@@ -141,49 +145,100 @@ inline std::unique_ptr<plat::net_service> host_session(const plat::net_guid& app
     return h;
 }
 
-/// A datagram of the current wire version from `sender` with `token`.
-inline std::vector<uint8_t> datagram(uint8_t kind, uint32_t sender, const plat::net_guid& session, uint64_t token) {
+/// An unsigned datagram of the current wire version from `sender` (number 0, zero code).
+inline std::vector<uint8_t> datagram(uint8_t kind, uint32_t sender, const plat::net_guid& session) {
     std::vector<uint8_t> b;
-    plat::wire::writer(b).header(kind, sender, session, token);
+    plat::wire::writer(b).header(kind, sender, session);
     return b;
 }
 
-/// A player that joins by hand through its own socket: it learns its token, the host's and
-/// the other players' from the join answer, and keeps every datagram the session sends it.
+/// Numbers and signs a datagram under `key`, as a member does.
+inline std::vector<uint8_t> sealed(std::vector<uint8_t> b, uint32_t number, const uint8_t* key) {
+    for (int i = 0; i < 4; ++i) b[plat::wire::NUMBER_AT + static_cast<size_t>(i)] = static_cast<uint8_t>(number >> (8 * i));
+    plat::net_crypto::sign(key, b.data(), b.size(), plat::wire::MAC_AT, b.data() + plat::wire::MAC_AT);
+    return b;
+}
+
+/// The host's public key, from its enumeration answer (all zero when it gave none).
+inline std::array<uint8_t, plat::wire::KEY_SIZE> host_key(const raw_socket& sock, uint16_t host_port,
+                                                          const plat::net_guid& app) {
+    std::array<uint8_t, plat::wire::KEY_SIZE> key{};
+    std::vector<uint8_t> q = datagram(plat::wire::ENUM_QUERY, 0, {});
+    plat::wire::writer w(q);
+    w.guid(app);
+    w.u32(0xe0e0);
+    sock.send_to(host_port, q);
+    for (int tries = 0; tries < 50; ++tries) {
+        std::vector<uint8_t> in;
+        uint16_t from = 0;
+        if (!sock.receive(in, from, 20)) continue;
+        plat::wire::datagram d;
+        if (plat::wire::decode(in.data(), in.size(), d) && d.kind == plat::wire::ENUM_REPLY && d.nonce == 0xe0e0) {
+            std::memcpy(key.data(), d.key, key.size());
+            break;
+        }
+    }
+    return key;
+}
+
+/// A player that joins by hand through its own socket with a key pair of its own: it learns the
+/// host's and the other players' public keys and addresses from the join answer, agrees its keys
+/// with each, and keeps every other datagram the session sends it.
 struct raw_member {
     raw_socket sock;
-    uint32_t id = 0, host_id = 0;
-    uint64_t token = 0;
+    plat::net_crypto::keypair keys;
+    uint32_t id = 0, host_id = 0, nonce = 0x5eed1234;
     plat::net_guid session;
-    std::vector<plat::wire::player_record> players;  ///< with their tokens and addresses
+    std::vector<plat::wire::player_record> players;  ///< with their public keys and addresses
+    std::map<uint32_t, plat::net_crypto::pair_keys> agreed;  ///< per player
+    std::map<uint32_t, uint32_t> numbers;                    ///< the last number sent to each
     std::vector<std::pair<uint16_t, std::vector<uint8_t>>> heard;
+
+    raw_member() { plat::net_crypto::make_keypair(keys); }
+
+    /// The signed join request (a later one needs a later nonce).
+    std::vector<uint8_t> join_request(const plat::net_guid& instance, const plat::net_guid& app, uint32_t flags,
+                                      const char* name, const std::string& password,
+                                      const plat::net_crypto::pair_keys& k) const {
+        std::vector<uint8_t> b = datagram(plat::wire::JOIN_REQUEST, 0, instance);
+        plat::wire::writer w(b);
+        w.guid(app);
+        w.u32(nonce);
+        w.u32(flags);
+        w.bytes(keys.pk, sizeof keys.pk);
+        uint8_t proof[plat::net_crypto::MAC];
+        plat::net_crypto::digest(k.tx, password.data(), password.size(), proof);
+        w.bytes(proof, sizeof proof);
+        w.text(name);
+        return sealed(std::move(b), 0, k.tx);
+    }
 
     /// Joins the session hosted at `host_port`; the join answer's result.
     uint32_t join(uint16_t host_port, const plat::net_guid& instance, const plat::net_guid& app, uint32_t flags = 0,
-                  const char* name = "raw") {
+                  const char* name = "raw", const std::string& password = "") {
         session = instance;
-        std::vector<uint8_t> b = datagram(plat::wire::JOIN_REQUEST, 0, instance, 0);
-        plat::wire::writer w(b);
-        w.guid(app);
-        w.u32(0x5eed1234);
-        w.u32(flags);
-        w.text("");
-        w.text(name);
-        sock.send_to(host_port, b);
+        const auto hk = host_key(sock, host_port, app);
+        plat::net_crypto::pair_keys k;
+        if (!plat::net_crypto::agree(keys, hk.data(), false, k)) return plat::NET_GENERIC;
+        sock.send_to(host_port, join_request(instance, app, flags, name, password, k));
         for (int tries = 0; tries < 100; ++tries) {
             std::vector<uint8_t> in;
             uint16_t from = 0;
             if (!sock.receive(in, from, 20)) continue;
             plat::wire::datagram d;
-            if (!plat::wire::decode(in.data(), in.size(), d) || d.kind != plat::wire::JOIN_REPLY) {
+            if (!plat::wire::decode(in.data(), in.size(), d) || d.kind != plat::wire::JOIN_REPLY ||
+                !plat::net_crypto::check(k.rx, in.data(), in.size(), plat::wire::MAC_AT)) {
                 heard.emplace_back(from, in);
                 continue;
             }
             if (d.result != plat::NET_OK) return d.result;
             id = d.id;
-            token = d.new_token;
             host_id = d.host_id;
             players = d.players;
+            for (const auto& p : players) {
+                if (p.id == host_id) agreed[p.id] = k;
+                else plat::net_crypto::agree(keys, p.key, id < p.id, agreed[p.id]);
+            }
             return plat::NET_OK;
         }
         return plat::NET_TIMEOUT;
@@ -206,7 +261,14 @@ struct raw_member {
         }
     }
 
-    std::vector<uint8_t> own(uint8_t kind) const { return datagram(kind, id, session, token); }
+    /// A datagram of ours to `to` with `body`, numbered and signed for him.
+    std::vector<uint8_t> to(uint32_t player, uint8_t kind, const std::vector<uint8_t>& body = {}) {
+        std::vector<uint8_t> b = datagram(kind, id, session);
+        b.insert(b.end(), body.begin(), body.end());
+        return sealed(std::move(b), ++numbers[player], agreed[player].tx);
+    }
+    /// A datagram of ours to the host.
+    std::vector<uint8_t> own(uint8_t kind, const std::vector<uint8_t>& body = {}) { return to(host_id, kind, body); }
 };
 
 }  // namespace udptest

@@ -1,8 +1,9 @@
 /** @file net_version_test.cpp Peers of different versions of the session protocol refuse to
- *  join each other with NET_BADVERSION instead of waiting for the time-out; tokens stay out
- *  of the enumeration answer. */
+ *  join each other with NET_BADVERSION instead of waiting for the time-out, and the refusal
+ *  names nothing; only public keys travel. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -17,16 +18,18 @@ const plat::net_guid VERSION_APP = {{9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5
 
 class versions : public udp_session_test {};
 
-// A joiner of the first layout (28-byte header, no token) asks to join.
-std::vector<uint8_t> first_version_join_request(const plat::net_guid& instance, uint32_t nonce) {
+// A joiner of an older layout asks to join: the first has a 28-byte header, the second a token
+// after it (body at 36).
+std::vector<uint8_t> old_join_request(uint8_t version, const plat::net_guid& instance, uint32_t nonce) {
     std::vector<uint8_t> b;
     wire::writer w(b);
     w.u32(wire::MAGIC);
-    w.u8(1);
+    w.u8(version);
     w.u8(wire::JOIN_REQUEST);
     w.u16(0);
     w.u32(0);
     w.guid(instance);
+    if (version == 2) w.u64(0);
     w.guid(VERSION_APP);
     w.u32(nonce);
     w.u32(0);
@@ -41,7 +44,7 @@ TEST_F(versions, a_first_version_joiner_is_refused_in_its_own_layout) {
     plat::net_session_desc desc;
     ASSERT_EQ(h->get_session_desc(desc), plat::NET_OK);
     raw_socket old;
-    old.send_to(h->port(), first_version_join_request(desc.instance, 0xABCD0123));
+    old.send_to(h->port(), old_join_request(1, desc.instance, 0xABCD0123));
     std::vector<uint8_t> in;
     uint16_t from = 0;
     ASSERT_TRUE(old.receive(in, from, 2000));
@@ -75,6 +78,8 @@ TEST_F(versions, a_joiner_whose_host_answers_in_another_version_fails_at_once_wi
     setenv("MARRO_NET_JOIN_MS", "5000", 1);
     plat::net_guid instance;
     instance.bytes[0] = 0x42;
+    plat::net_crypto::keypair fake_keys;
+    ASSERT_TRUE(plat::net_crypto::make_keypair(fake_keys));
     std::thread stand_in([&] {
         for (int i = 0; i < 400; ++i) {
             std::vector<uint8_t> in;
@@ -83,9 +88,10 @@ TEST_F(versions, a_joiner_whose_host_answers_in_another_version_fails_at_once_wi
             plat::wire::datagram d;
             if (!wire::decode(in.data(), in.size(), d)) continue;
             if (d.kind == wire::ENUM_QUERY) {
-                std::vector<uint8_t> b = datagram(wire::ENUM_REPLY, 0, {}, 0);
+                std::vector<uint8_t> b = datagram(wire::ENUM_REPLY, 0, {});
                 wire::writer w(b);
                 w.u32(d.nonce);
+                w.bytes(fake_keys.pk, sizeof fake_keys.pk);
                 wire::session_record s;
                 s.instance = instance;
                 s.max_players = 4;
@@ -95,7 +101,7 @@ TEST_F(versions, a_joiner_whose_host_answers_in_another_version_fails_at_once_wi
                 w.u16(0);
                 fake.send_to(from, b);
             } else if (d.kind == wire::JOIN_REQUEST) {
-                std::vector<uint8_t> b = datagram(wire::JOIN_REPLY, 0x10000, instance, 77);
+                std::vector<uint8_t> b = datagram(wire::JOIN_REPLY, 0x10000, instance);
                 b[4] = wire::VERSION + 1;
                 b.resize(b.size() + 40, 0);
                 fake.send_to(from, b);
@@ -117,32 +123,53 @@ TEST_F(versions, a_joiner_whose_host_answers_in_another_version_fails_at_once_wi
     setenv("MARRO_NET_PORT_BASE", std::to_string(base).c_str(), 1);
 }
 
-TEST_F(versions, the_enumeration_answer_carries_no_token_and_the_join_answer_does) {
+TEST_F(versions, a_second_version_joiner_hears_our_version_and_nothing_that_names_the_session) {
+    auto h = host_session(VERSION_APP, "versions", 4);
+    ASSERT_NE(h, nullptr);
+    plat::net_session_desc desc;
+    ASSERT_EQ(h->get_session_desc(desc), plat::NET_OK);
+    // Open and then closed (running): the answer is the same and names nothing either way.
+    for (const uint32_t flags : {0u, plat::NET_SESSION_JOIN_DISABLED}) {
+        ASSERT_EQ(h->set_session_flags(flags), plat::NET_OK);
+        raw_socket old;
+        old.send_to(h->port(), old_join_request(2, desc.instance, 0x77));
+        std::vector<uint8_t> in;
+        uint16_t from = 0;
+        ASSERT_TRUE(old.receive(in, from, 2000));
+        EXPECT_EQ(wire::version_of(in.data(), in.size()), wire::VERSION) << "the old joiner reports NET_BADVERSION from this";
+        wire::datagram d;
+        ASSERT_TRUE(wire::decode(in.data(), in.size(), d));
+        EXPECT_EQ(d.kind, wire::JOIN_REPLY);
+        EXPECT_EQ(d.result, static_cast<uint32_t>(plat::NET_BADVERSION));
+        EXPECT_EQ(d.session, plat::net_guid{}) << "the refusal named the session";
+        EXPECT_EQ(in.size(), wire::HEADER_SIZE + 8) << "nothing but nonce and result";
+        EXPECT_EQ(std::search(in.begin(), in.end(), desc.instance.bytes, desc.instance.bytes + 16), in.end());
+    }
+}
+
+TEST_F(versions, only_public_keys_travel_and_the_join_answer_carries_the_one_enumeration_gave) {
     auto h = host_session(VERSION_APP, "versions", 4);
     ASSERT_NE(h, nullptr);
     plat::net_session_desc desc;
     ASSERT_EQ(h->get_session_desc(desc), plat::NET_OK);
     raw_socket asker;
-    std::vector<uint8_t> q = datagram(wire::ENUM_QUERY, 0, {}, 0);
-    wire::writer w(q);
-    w.guid(VERSION_APP);
-    w.u32(5);
-    asker.send_to(h->port(), q);
-    std::vector<uint8_t> in;
-    uint16_t from = 0;
-    ASSERT_TRUE(asker.receive(in, from, 2000));
-    wire::datagram d;
-    ASSERT_TRUE(wire::decode(in.data(), in.size(), d));
-    ASSERT_EQ(d.kind, wire::ENUM_REPLY);
-    EXPECT_EQ(d.token, 0u) << "the host's token went to a stranger";
-    ASSERT_EQ(d.players.size(), 1u);
-    EXPECT_EQ(d.players[0].token, 0u);
+    const auto key = host_key(asker, h->port(), VERSION_APP);
+    EXPECT_NE(key, (std::array<uint8_t, wire::KEY_SIZE>{})) << "no public key in the enumeration answer";
 
-    raw_member m;
-    ASSERT_EQ(m.join(h->port(), desc.instance, VERSION_APP), plat::NET_OK);
-    EXPECT_NE(m.token, 0u);
-    EXPECT_NE(m.player(h->own_id()).token, 0u) << "a member learns the host's token";
-    EXPECT_NE(m.player(h->own_id()).token, m.token);
+    raw_member first, second;
+    ASSERT_EQ(first.join(h->port(), desc.instance, VERSION_APP), plat::NET_OK);
+    ASSERT_EQ(second.join(h->port(), desc.instance, VERSION_APP), plat::NET_OK);
+    EXPECT_EQ(std::memcmp(second.player(h->own_id()).key, key.data(), key.size()), 0);
+    // The second learns the first's public key, and with it agrees the same keys the first
+    // agrees with him: what one signs the other checks.
+    const auto fk = second.player(first.id);
+    ASSERT_EQ(fk.id, first.id);
+    EXPECT_EQ(std::memcmp(fk.key, first.keys.pk, sizeof first.keys.pk), 0);
+    plat::net_crypto::pair_keys at_first;
+    ASSERT_TRUE(plat::net_crypto::agree(first.keys, second.keys.pk, first.id < second.id, at_first));
+    EXPECT_EQ(std::memcmp(at_first.rx, second.agreed[first.id].tx, plat::net_crypto::KEY), 0);
+    EXPECT_EQ(std::memcmp(at_first.tx, second.agreed[first.id].rx, plat::net_crypto::KEY), 0);
+    EXPECT_NE(std::memcmp(at_first.tx, first.agreed[h->own_id()].tx, plat::net_crypto::KEY), 0);
 }
 
 }  // namespace net_versions

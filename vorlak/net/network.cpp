@@ -387,6 +387,9 @@ void network::remove_player_from_group(uint32_t group, uint32_t player) {
 }
 
 void network::player_gone(uint32_t id) {
+    // His duplicate window goes with him: ids are never reused, so a window kept for every
+    // player who ever came would grow with every join.
+    windows_.erase(id);
     // His part of every waiting send ends with him.
     for (wait_frame* f : waits_) {
         auto at = std::find(f->pending.begin(), f->pending.end(), id);

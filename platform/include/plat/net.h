@@ -8,8 +8,10 @@
  *    with it (or broadcast) the socket listens on every interface, otherwise on 127.0.0.1 only.
  *  - MARRO_NET_BROADCAST=1: enumeration also broadcasts on the LAN (off by default).
  *  - MARRO_NET_ENUM_MS (150), MARRO_NET_KEEPALIVE_MS (200), MARRO_NET_TIMEOUT_MS (1500),
- *    MARRO_NET_JOIN_MS (3000): enumeration window, keep-alive interval, silence after which a
- *    player counts as gone, and how long a join waits for the host.
+ *    MARRO_NET_JOIN_MS (3000), MARRO_NET_QUIET_MS (10000): enumeration window, keep-alive
+ *    interval, silence after which a player counts as gone, how long a join waits for the
+ *    host, and how long after his join a player may send no data at all before the host drops
+ *    him (a member who never takes part holds nobody up).
  *  - MARRO_NET_FAULTS: fault injection on every datagram sent, e.g.
  *    "drop=0.2,dup=0.1,reorder=0.1,delay=0-30,seed=7" (fractions, milliseconds).
  *  - MARRO_NET_LOBBY: path of a lobby settings file (see net_lobby_settings).
@@ -21,11 +23,16 @@
  *  - NETSYS_SET_NAME: type, player type, id, name (NUL-terminated)
  *  "Created" goes only to players that were in the session before the new one.
  *
- *  Trust: the host gives every player a random 64-bit token in its join answer (kept in memory
- *  only) and tells every member the others' addresses and tokens. A datagram of the session
- *  counts only when it comes from the address its sender joined from and carries the sender's
- *  token; any other changes nothing and is counted (rejected(), and a line in the session log at
- *  most once a second). A joiner keeps only the player flags NET_JOINER_FLAGS allows.
+ *  Trust: every process has a key pair. A joiner agrees keys with the host's public key (from
+ *  the enumeration answer) and signs its join request with them, the password's proof inside;
+ *  the host tells every member the others' addresses and public keys, and every two members
+ *  agree their own keys from those. A datagram of the session counts only when it comes from
+ *  the address its sender joined from, carries a code made with the key its sender agreed with
+ *  this receiver, and a number this receiver has not taken yet; any other changes nothing and
+ *  is counted (rejected(), and a line in the session log at most once a second). A join
+ *  request from a member's address is a rejoin only when it is signed with that member's key
+ *  and newer than his join; otherwise it is ignored. A joiner keeps only the player flags
+ *  NET_JOINER_FLAGS allows. A player the host removed (destroy_player) is refused from then on.
  */
 #pragma once
 #include <cstdint>
@@ -197,6 +204,10 @@ public:
     int32_t create_player(const char* name, uint32_t flags, uint32_t* out_id);
     /// The players of the own session, the own player first unless remote_only.
     int32_t enum_players(bool remote_only, std::vector<net_player_desc>& out);
+    /// Host only: removes a remote player from the session; his datagrams and joins from his
+    /// address or with his key are refused from then on. NET_INVALIDPLAYER, NET_GENERIC (not
+    /// hosting) or NET_UNINITIALIZED.
+    int32_t destroy_player(uint32_t id);
     int32_t player_name(uint32_t id, std::string& out);
     int32_t get_session_desc(net_session_desc& out);
     /// Only the host may change the session's flags.
@@ -223,8 +234,8 @@ public:
     uint32_t host_id() const;
     /// The local port (UDP) or slot (in-process) the session uses; 0 before it needs one.
     uint16_t port() const;
-    /// Datagrams refused since the service was made: not from a player's address or without
-    /// his token.
+    /// Datagrams refused since the service was made: not from a player's address or not signed
+    /// with his key.
     uint64_t rejected() const;
     net_queue_sizes queue_sizes() const;
 

@@ -107,13 +107,14 @@ TEST_F(forgery, strangers_and_replays_change_nothing_and_guaranteed_messages_arr
     plat::net_guid app;
     std::memcpy(app.bytes, APP, 16);
 
-    // A member joined by hand learns the tokens and keeps genuine datagrams of H and J.
+    // A member joined by hand agrees keys with H and J and keeps genuine datagrams of both.
     raw_member m;
     ASSERT_EQ(m.join(hp, desc.instance, app), plat::NET_OK);
     ASSERT_TRUE(eventually([&] { return settle(), j.own_session.players.count() == 3; }, 2000));
-    const uint64_t th = m.player(hid).token, tj = m.player(jid).token;
-    ASSERT_NE(th, 0u);
-    ASSERT_NE(tj, 0u);
+    // The keys a former member holds: what he shares with H and with J, never theirs.
+    const uint8_t* th = m.agreed[hid].tx;
+    const uint8_t* tj = m.agreed[jid].tx;
+    ASSERT_EQ(m.player(jid).id, jid);
     const char plain[] = "P genuine";
     h.send_checked(plain, sizeof plain, 0, 0);
     j.send_checked(plain, sizeof plain, 0, 0);
@@ -122,10 +123,12 @@ TEST_F(forgery, strangers_and_replays_change_nothing_and_guaranteed_messages_arr
     for (const auto& [port, bytes] : m.heard) (port == hp ? from_h : from_j).push_back(bytes);
     ASSERT_FALSE(from_h.empty());
     ASSERT_FALSE(from_j.empty());
-    // The member itself, with a token not his: refused although the address is right.
+    // The member itself, with a code not his: refused although the address is right.
     {
         const uint64_t before = h.svc()->rejected();
-        m.sock.send_to(hp, datagram(wire::KEEPALIVE, m.id, desc.instance, m.token ^ 1));
+        std::vector<uint8_t> bad = m.own(wire::KEEPALIVE);
+        bad[wire::MAC_AT + 3] ^= 1;
+        m.sock.send_to(hp, bad);
         EXPECT_TRUE(eventually([&] { return h.svc()->rejected() == before + 1; }, 1000));
     }
     m.sock.send_to(hp, m.own(wire::LEAVE));
@@ -142,45 +145,47 @@ TEST_F(forgery, strangers_and_replays_change_nothing_and_guaranteed_messages_arr
     auto add = [&](const std::string& what, const raw_socket& from, uint16_t to, std::vector<uint8_t> b) {
         cases.push_back({what, &from, to, std::move(b)});
     };
-    auto data = [&](uint32_t sender, uint64_t token, uint32_t seq, const std::string& text) {
-        std::vector<uint8_t> b = datagram(wire::DATA, sender, desc.instance, token);
-        wire::writer w(b);
+    auto forge = [&](uint8_t kind, uint32_t sender, const uint8_t* key, uint32_t number, std::vector<uint8_t> body) {
+        std::vector<uint8_t> b = datagram(kind, sender, desc.instance);
+        b.insert(b.end(), body.begin(), body.end());
+        return key != nullptr ? sealed(std::move(b), number, key) : b;
+    };
+    auto data = [&](uint32_t sender, const uint8_t* key, uint32_t seq, const std::string& text) {
+        std::vector<uint8_t> body;
+        wire::writer w(body);
         w.u32(0);
-        w.u32(seq);
         const auto env = envelope_text(vorlak::NETMSG_GUARANTEED, 0x40000000, text);
         w.bytes(env.data(), env.size());
-        return b;
+        return forge(wire::DATA, sender, key, seq, body);
     };
     for (uint32_t seq : {3u, 9u, 0x40000000u, 0x7FFFFFF0u}) {
-        add("DATA as H with H's token", s, jp, data(hid, th, seq, "F as host"));
-        add("DATA as J with J's token", s, hp, data(jid, tj, seq, "F as joiner"));
+        add("DATA as H signed with a former member's key", s, jp, data(hid, tj, seq, "F as host"));
+        add("DATA as J signed with a former member's key", s, hp, data(jid, th, seq, "F as joiner"));
         add("DATA as H from the old member's port", m.sock, jp, data(hid, th, seq, "F old port"));
     }
-    add("LEAVE as H", s, jp, datagram(wire::LEAVE, hid, desc.instance, th));
-    add("LEAVE as J", s, hp, datagram(wire::LEAVE, jid, desc.instance, tj));
-    add("LEAVE as H, no token", s, jp, datagram(wire::LEAVE, hid, desc.instance, 0));
+    add("LEAVE as H", s, jp, forge(wire::LEAVE, hid, tj, 1, {}));
+    add("LEAVE as J", s, hp, forge(wire::LEAVE, jid, th, 1, {}));
+    add("LEAVE as H, unsigned", s, jp, forge(wire::LEAVE, hid, nullptr, 0, {}));
     for (uint32_t seq = 1; seq <= 6; ++seq) {
-        std::vector<uint8_t> b = datagram(wire::CONTROL, hid, desc.instance, th);
+        std::vector<uint8_t> b;
         wire::writer w(b);
         w.u32(seq);
         w.u8(wire::PLAYER_REMOVED);
         w.u32(jid);
-        add("CONTROL as H removing J", s, jp, b);
-        std::vector<uint8_t> f = datagram(wire::CONTROL, hid, desc.instance, th);
+        add("CONTROL as H removing J", s, jp, forge(wire::CONTROL, hid, tj, seq, b));
+        std::vector<uint8_t> f;
         wire::writer wf(f);
         wf.u32(seq);
         wf.u8(wire::SESSION_FLAGS);
         wf.u32(plat::NET_SESSION_JOIN_DISABLED);
         wf.u32(2);
-        add("CONTROL as H closing the session", s, jp, f);
+        add("CONTROL as H closing the session", s, jp, forge(wire::CONTROL, hid, tj, seq + 100, f));
     }
     for (uint32_t seq : {2u, 0x7FFFFFFFu}) {
-        std::vector<uint8_t> b = datagram(wire::CONTROL_ACK, jid, desc.instance, tj);
+        std::vector<uint8_t> b;
         wire::writer(b).u32(seq);
-        add("CONTROL_ACK as J", s, hp, b);
-        std::vector<uint8_t> a = datagram(wire::CONTROL_ACK, hid, desc.instance, th);
-        wire::writer(a).u32(seq);
-        add("CONTROL_ACK as H", s, jp, a);
+        add("CONTROL_ACK as J", s, hp, forge(wire::CONTROL_ACK, jid, th, seq, b));
+        add("CONTROL_ACK as H", s, jp, forge(wire::CONTROL_ACK, hid, tj, seq, b));
     }
     for (const auto& b : from_h) add("replay of H's datagram", s, jp, b);
     for (const auto& b : from_j) add("replay of J's datagram", s, hp, b);

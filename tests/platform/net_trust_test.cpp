@@ -1,0 +1,541 @@
+/** @file net_trust_test.cpp Two and three players on the in-process transport, with a test
+ *  that reads every datagram on the wire and puts in datagrams with any source address it
+ *  likes: a join forged from a member's address, a read datagram replayed with another payload,
+ *  a read datagram pushed far ahead in its numbers, and a squatter who joins and never takes
+ *  part each leave the session as it was; the host's removal keeps a player out for good. */
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "plat/clock.h"
+#include "platform/net/crypto.h"
+#include "platform/net/session_engine.h"
+
+namespace net_trust {
+
+namespace wire = plat::wire;
+namespace nc = plat::net_crypto;
+
+const plat::net_guid APP = {{0x74, 0x72, 0x75, 0x73, 0x74, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}};
+constexpr uint16_t BASE = 47400;
+constexpr uint32_t QUIET_MS = 3000, TIMEOUT_MS = 400;
+
+struct on_wire {
+    plat::endpoint from, to;
+    std::vector<uint8_t> bytes;
+};
+
+std::mutex g_wire_lock;
+std::vector<on_wire> g_wire;
+
+uint8_t kind(const std::vector<uint8_t>& b) { return wire::kind_of(b.data(), b.size()); }
+
+uint32_t number_of(const std::vector<uint8_t>& b) {
+    wire::reader r(b.data() + wire::NUMBER_AT, 4);
+    return r.u32();
+}
+
+void set_number(std::vector<uint8_t>& b, uint32_t n) {
+    for (int i = 0; i < 4; ++i) b[wire::NUMBER_AT + static_cast<size_t>(i)] = static_cast<uint8_t>(n >> (8 * i));
+}
+
+/// A player made by hand at an address no engine holds: it joins through injected datagrams,
+/// reads its answers off the wire and signs with the keys it agreed.
+struct hand_member {
+    nc::keypair keys;
+    plat::endpoint ep;
+    uint32_t id = 0, host_id = 0, nonce = 100;
+    plat::net_guid session;
+    nc::pair_keys with_host;
+    std::map<uint32_t, nc::pair_keys> agreed;
+    std::map<uint32_t, uint32_t> numbers;
+
+    explicit hand_member(uint16_t port) : ep{plat::LOOPBACK, port} { nc::make_keypair(keys); }
+
+    std::vector<uint8_t> join_request(const uint8_t* host_key, const plat::net_guid& instance) {
+        nc::agree(keys, host_key, false, with_host);
+        std::vector<uint8_t> b;
+        wire::writer w(b);
+        w.header(wire::JOIN_REQUEST, 0, instance);
+        w.guid(APP);
+        w.u32(nonce);
+        w.u32(0);
+        w.bytes(keys.pk, sizeof keys.pk);
+        uint8_t proof[nc::MAC];
+        nc::digest(with_host.tx, "", 0, proof);
+        w.bytes(proof, sizeof proof);
+        w.text("by hand");
+        nc::sign(with_host.tx, b.data(), b.size(), wire::MAC_AT, b.data() + wire::MAC_AT);
+        return b;
+    }
+
+    /// Takes the join answer addressed to us off the wire; its result (NET_TIMEOUT: none).
+    uint32_t take_answer() {
+        std::lock_guard<std::mutex> g(g_wire_lock);
+        for (const on_wire& o : g_wire) {
+            wire::datagram d;
+            if (!(o.to == ep) || kind(o.bytes) != wire::JOIN_REPLY || !wire::decode(o.bytes.data(), o.bytes.size(), d) ||
+                d.nonce != nonce || !nc::check(with_host.rx, o.bytes.data(), o.bytes.size(), wire::MAC_AT))
+                continue;
+            if (d.result != plat::NET_OK) return d.result;
+            id = d.id;
+            host_id = d.host_id;
+            agreed[host_id] = with_host;
+            for (const auto& p : d.players)
+                if (p.id != host_id) nc::agree(keys, p.key, id < p.id, agreed[p.id]);
+            return plat::NET_OK;
+        }
+        return plat::NET_TIMEOUT;
+    }
+
+    std::vector<uint8_t> to(uint32_t player, uint8_t k, const std::vector<uint8_t>& body = {}) {
+        std::vector<uint8_t> b;
+        wire::writer(b).header(k, id, session);
+        b.insert(b.end(), body.begin(), body.end());
+        set_number(b, ++numbers[player]);
+        nc::sign(agreed[player].tx, b.data(), b.size(), wire::MAC_AT, b.data() + wire::MAC_AT);
+        return b;
+    }
+};
+
+class trust : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        plat::use_manual_clock(true, 100000);
+        plat::net_set_log([](const char*) {});
+        {
+            std::lock_guard<std::mutex> g(g_wire_lock);
+            g_wire.clear();
+        }
+        plat::in_process_set_tap([](const plat::endpoint& from, const plat::endpoint& to, const std::vector<uint8_t>& b) {
+            std::lock_guard<std::mutex> g(g_wire_lock);
+            g_wire.push_back({from, to, b});
+        });
+        plat::net_settings s;
+        s.port_base = BASE;
+        s.port_count = 4;
+        s.enum_ms = 5;
+        s.join_ms = 200;
+        s.keepalive_ms = 50;
+        s.timeout_ms = TIMEOUT_MS;
+        s.quiet_ms = QUIET_MS;
+        const int players = GetParam();
+        for (int i = 0; i < players; ++i) {
+            engines.push_back(std::make_unique<plat::session_engine>(plat::make_in_process_link(), s));
+            ASSERT_TRUE(engines.back()->start());
+        }
+        got.resize(engines.size());
+        plat::net_session_desc d;
+        d.application = APP;
+        d.max_players = 8;
+        d.flags = plat::NET_SESSION_MIGRATE_HOST;
+        d.name = "trust";
+        ASSERT_EQ(host().open_create(d), plat::NET_OK);
+        ids.push_back(0);
+        ASSERT_EQ(host().create_player("host", plat::NET_PLAYER_SERVER, &ids[0]), plat::NET_OK);
+        for (size_t i = 1; i < engines.size(); ++i) {
+            std::vector<plat::net_session_desc> found;
+            ASSERT_EQ(engines[i]->enum_sessions(APP, found), plat::NET_OK);
+            ASSERT_EQ(found.size(), 1u);
+            instance = found[0].instance;
+            ASSERT_EQ(engines[i]->open_join(instance, nullptr), plat::NET_OK);
+            ids.push_back(0);
+            ASSERT_EQ(engines[i]->create_player("player", 0, &ids[i]), plat::NET_OK);
+        }
+        // Everybody takes part at once: a word to everybody.
+        for (auto& e : engines) e->send(plat::NET_ALL_PLAYERS, "hello", 5);
+        settle(300);
+        for (size_t i = 0; i < engines.size(); ++i) ASSERT_EQ(players_of(i).size(), engines.size()) << i;
+        std::lock_guard<std::mutex> g(g_wire_lock);
+        for (const on_wire& o : g_wire) {
+            wire::datagram dg;
+            if (kind(o.bytes) == wire::ENUM_REPLY && wire::decode(o.bytes.data(), o.bytes.size(), dg)) {
+                std::memcpy(host_key, dg.key, sizeof host_key);
+                break;
+            }
+        }
+    }
+
+    void TearDown() override {
+        engines.clear();
+        plat::in_process_set_tap(nullptr);
+        plat::net_set_log(nullptr);
+        plat::use_manual_clock(false);
+    }
+
+    plat::session_engine& host() { return *engines[0]; }
+    plat::endpoint ep(size_t i) const { return {plat::LOOPBACK, static_cast<uint16_t>(BASE + i)}; }
+
+    /// Runs the clock `ms` on, servicing every engine and keeping what each receives.
+    void settle(uint32_t ms) {
+        for (uint32_t t = 0; t < ms; t += 5) {
+            plat::advance_clock(5);
+            for (size_t i = 0; i < engines.size(); ++i) {
+                engines[i]->pending();
+                std::vector<uint8_t> buf(plat::NET_MAX_PAYLOAD);
+                for (;;) {
+                    uint32_t from = 0, size = static_cast<uint32_t>(buf.size());
+                    if (engines[i]->receive(&from, buf.data(), &size) != plat::NET_OK) break;
+                    got[i].push_back({from, std::string(buf.begin(), buf.begin() + size)});
+                }
+            }
+        }
+    }
+
+    std::vector<uint32_t> players_of(size_t i) {
+        std::vector<plat::net_player_desc> all;
+        engines[i]->enum_players(false, all);
+        std::vector<uint32_t> out;
+        for (const auto& p : all) out.push_back(p.id);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    std::vector<std::vector<uint32_t>> snapshot() {
+        std::vector<std::vector<uint32_t>> s;
+        for (size_t i = 0; i < engines.size(); ++i) s.push_back(players_of(i));
+        return s;
+    }
+
+    /// What `i` received from `from` with this text.
+    size_t heard(size_t i, uint32_t from, const std::string& text) const {
+        return static_cast<size_t>(std::count(got[i].begin(), got[i].end(), std::make_pair(from, text)));
+    }
+
+    /// Everybody still hears everybody: a fresh word from each reaches each other exactly once.
+    void everybody_still_talks(const std::string& word) {
+        for (auto& e : engines) e->send(plat::NET_ALL_PLAYERS, word.data(), static_cast<uint32_t>(word.size()));
+        settle(200);
+        for (size_t i = 0; i < engines.size(); ++i)
+            for (size_t j = 0; j < engines.size(); ++j) {
+                if (i != j) {
+                    EXPECT_EQ(heard(i, ids[j], word), 1u) << word << ": " << j << " to " << i;
+                }
+            }
+    }
+
+    /// Joins `m` by hand through the host; the answer's result. With `word`, he then takes
+    /// part with one datagram of data to the host.
+    uint32_t join_by_hand(hand_member& m, const char* word) {
+        m.session = instance;
+        plat::in_process_inject(m.ep, ep(0), m.join_request(host_key, instance));
+        settle(20);
+        const uint32_t result = m.take_answer();
+        if (result != plat::NET_OK || word == nullptr) return result;
+        std::vector<uint8_t> body(4, 0);
+        body.insert(body.end(), word, word + std::strlen(word));
+        plat::in_process_inject(m.ep, ep(0), m.to(m.host_id, wire::DATA, body));
+        settle(50);
+        return heard(0, m.id, word) == 1 ? result : static_cast<uint32_t>(plat::NET_GENERIC);
+    }
+
+    /// The datagrams seen so far from `from` to `to` of this kind.
+    std::vector<std::vector<uint8_t>> read(const plat::endpoint& from, const plat::endpoint& to, uint8_t k) {
+        std::lock_guard<std::mutex> g(g_wire_lock);
+        std::vector<std::vector<uint8_t>> out;
+        for (const on_wire& o : g_wire)
+            if (o.from == from && o.to == to && kind(o.bytes) == k) out.push_back(o.bytes);
+        return out;
+    }
+    size_t count_on_wire(uint8_t k, const plat::endpoint& to) {
+        std::lock_guard<std::mutex> g(g_wire_lock);
+        return static_cast<size_t>(std::count_if(g_wire.begin(), g_wire.end(),
+                                                 [&](const on_wire& o) { return o.to == to && kind(o.bytes) == k; }));
+    }
+
+    std::vector<std::unique_ptr<plat::session_engine>> engines;
+    std::vector<uint32_t> ids;
+    std::vector<std::vector<std::pair<uint32_t, std::string>>> got;
+    plat::net_guid instance;
+    uint8_t host_key[nc::PUBLIC_KEY] = {};
+};
+
+TEST_P(trust, a_join_forged_from_a_members_address_changes_nothing) {
+    const auto before = snapshot();
+    const plat::endpoint victim = ep(engines.size() - 1);
+    const auto requests = read(victim, ep(0), wire::JOIN_REQUEST);
+    ASSERT_FALSE(requests.empty()) << "the victim's own join request is on the wire";
+    for (const bool running : {false, true}) {
+        SCOPED_TRACE(running ? "running" : "set-up");
+        if (running) {
+            ASSERT_EQ(host().set_session_flags(plat::NET_SESSION_JOIN_DISABLED), plat::NET_OK);
+        }
+        const size_t answers = count_on_wire(wire::JOIN_REPLY, victim);
+        // A request of the forger's own, signed with his own key, from the victim's address;
+        // one signed with nobody's key; and the victim's own request, read and sent again,
+        // soon and after the host forgot its answer.
+        hand_member forger(victim.port);
+        forger.nonce = 0xFFFFFFF0u;
+        plat::in_process_inject(victim, ep(0), forger.join_request(host_key, instance));
+        std::vector<uint8_t> unsigned_request = forger.join_request(host_key, instance);
+        std::memset(unsigned_request.data() + wire::MAC_AT, 0, wire::MAC_SIZE);
+        plat::in_process_inject(victim, ep(0), unsigned_request);
+        settle(100);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(count_on_wire(wire::JOIN_REPLY, victim), answers) << "the host answered a request it should ignore";
+        // The victim's own request again gets at most the answer he had (to him, not to the
+        // forger); later, when the host has forgotten it, nothing at all.
+        plat::in_process_inject(victim, ep(0), requests.front());
+        settle(100);
+        EXPECT_EQ(snapshot(), before);
+        settle(10500);
+        plat::in_process_inject(victim, ep(0), requests.front());
+        settle(100);
+        EXPECT_EQ(snapshot(), before);
+        everybody_still_talks(running ? "after, running" : "after, set-up");
+    }
+}
+
+TEST_P(trust, a_read_datagram_replayed_with_another_payload_changes_nothing) {
+    const size_t j = engines.size() - 1;
+    ASSERT_EQ(engines[j]->send(ids[0], "genuine", 7), plat::NET_OK);
+    settle(50);
+    ASSERT_EQ(heard(0, ids[j], "genuine"), 1u);
+    const auto data = read(ep(j), ep(0), wire::DATA);
+    ASSERT_FALSE(data.empty());
+    const std::vector<uint8_t>& original = data.back();
+    struct variant {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<variant> cases;
+    std::vector<uint8_t> b = original;
+    b.back() ^= 0x20;
+    cases.push_back({"payload changed", b});
+    b = original;
+    b.push_back('!');
+    cases.push_back({"payload lengthened", b});
+    b = original;
+    b.resize(wire::HEADER_SIZE + 4);
+    cases.push_back({"payload cut", b});
+    b = original;
+    b[wire::HEADER_SIZE] ^= 1;  // the target
+    cases.push_back({"target changed", b});
+    b = original;
+    set_number(b, number_of(b) + 1);
+    cases.push_back({"number moved on", b});
+    const uint64_t rejected = host().rejected();
+    const auto before = snapshot();
+    for (const variant& v : cases) plat::in_process_inject(ep(j), ep(0), v.bytes);
+    plat::in_process_inject(ep(j), ep(0), original);  // the copy itself: taken once already
+    settle(100);
+    EXPECT_EQ(host().rejected(), rejected + cases.size());
+    EXPECT_EQ(heard(0, ids[j], "genuine"), 1u);
+    EXPECT_EQ(std::count_if(got[0].begin(), got[0].end(), [&](const auto& m) { return m.first == ids[j]; }), 2)
+        << "only the hello and the genuine datagram came from him";
+    EXPECT_EQ(snapshot(), before);
+    everybody_still_talks("after the replays");
+}
+
+TEST_P(trust, a_read_datagram_pushed_four_thousand_ahead_holds_up_nobody) {
+    const auto before = snapshot();
+    // Every member's last datagram to every other, read off the wire and sent on with its
+    // number 4000 past the newest: the code no longer holds, so the window stays.
+    for (size_t from = 0; from < engines.size(); ++from) {
+        for (size_t to = 0; to < engines.size(); ++to) {
+            if (from == to) continue;
+            auto seen = read(ep(from), ep(to), wire::DATA);
+            ASSERT_FALSE(seen.empty());
+            std::vector<uint8_t> pushed = seen.back();
+            set_number(pushed, number_of(pushed) + 4000);
+            const uint64_t rejected = engines[to]->rejected();
+            plat::in_process_inject(ep(from), ep(to), pushed);
+            settle(10);
+            EXPECT_EQ(engines[to]->rejected(), rejected + 1);
+        }
+    }
+    // What each sends next still arrives, and nobody times out meanwhile or later.
+    for (int round = 0; round < 5; ++round) everybody_still_talks("round " + std::to_string(round));
+    settle(TIMEOUT_MS * 3);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_P(trust, a_member_whose_datagrams_all_fall_outside_the_window_counts_as_silent) {
+    hand_member m(BASE + 20);
+    ASSERT_EQ(join_by_hand(m, "hi"), plat::NET_OK);
+    // His own numbers jump past the window: each is genuinely his, none is taken.
+    m.numbers[m.host_id] += plat::data_window::MAX_AHEAD + 10;
+    for (uint32_t t = 0; t < TIMEOUT_MS * 2; t += 20) {
+        plat::in_process_inject(m.ep, ep(0), m.to(m.host_id, wire::KEEPALIVE));
+        settle(20);
+    }
+    const auto now = players_of(0);
+    EXPECT_EQ(std::count(now.begin(), now.end(), m.id), 0) << "kept in by datagrams that were never taken";
+}
+
+TEST_P(trust, a_squatter_who_never_takes_part_is_dropped_and_holds_nobody) {
+    const auto before = snapshot();
+    hand_member squatter(BASE + 21);
+    ASSERT_EQ(join_by_hand(squatter, nullptr), plat::NET_OK);
+    settle(50);
+    for (size_t i = 0; i < engines.size(); ++i) ASSERT_EQ(players_of(i).size(), engines.size() + 1) << i;
+    // He answers every control message and keeps himself alive, and sends no data at all.
+    size_t acked = 0;
+    uint32_t t = 0;
+    for (; t < QUIET_MS + TIMEOUT_MS * 2; t += 20) {
+        const auto controls = read(ep(0), squatter.ep, wire::CONTROL);
+        for (; acked < controls.size(); ++acked) {
+            wire::datagram d;
+            if (!wire::decode(controls[acked].data(), controls[acked].size(), d)) continue;
+            std::vector<uint8_t> body;
+            wire::writer(body).u32(d.seq + 1);
+            plat::in_process_inject(squatter.ep, ep(0), squatter.to(squatter.host_id, wire::CONTROL_ACK, body));
+        }
+        plat::in_process_inject(squatter.ep, ep(0), squatter.to(squatter.host_id, wire::KEEPALIVE));
+        settle(20);
+        const auto now = players_of(0);
+        if (std::count(now.begin(), now.end(), squatter.id) == 0) break;
+    }
+    EXPECT_GE(t, QUIET_MS - 100) << "dropped before the bound";
+    EXPECT_LT(t, QUIET_MS + TIMEOUT_MS) << "the squatter stayed past the bound";
+    settle(200);
+    EXPECT_EQ(snapshot(), before);
+    everybody_still_talks("without the squatter");
+}
+
+TEST_P(trust, a_player_the_host_removed_stays_out_in_the_set_up_and_in_the_battle) {
+    for (const bool running : {false, true}) {
+        SCOPED_TRACE(running ? "running" : "set-up");
+        const auto before = snapshot();
+        hand_member kicked(static_cast<uint16_t>(BASE + (running ? 23 : 22)));
+        ASSERT_EQ(join_by_hand(kicked, "in"), plat::NET_OK);
+        if (running) {
+            ASSERT_EQ(host().set_session_flags(plat::NET_SESSION_JOIN_DISABLED), plat::NET_OK);
+        }
+        ASSERT_EQ(host().destroy_player(kicked.id), plat::NET_OK);
+        settle(50);
+        EXPECT_EQ(snapshot(), before);
+        // He is told, on the wire, that he is out.
+        bool told = false;
+        for (const auto& c : read(ep(0), kicked.ep, wire::CONTROL)) {
+            wire::datagram d;
+            if (wire::decode(c.data(), c.size(), d) && d.control == wire::PLAYER_REMOVED && d.id == kicked.id) told = true;
+        }
+        EXPECT_TRUE(told);
+        // His signed data is refused; so is a new join, with his key or a fresh one.
+        const uint64_t rejected = host().rejected();
+        for (size_t i = 0; i < engines.size(); ++i)
+            plat::in_process_inject(kicked.ep, ep(i), kicked.to(ids[i], wire::DATA, {0, 0, 0, 0, 'b', 'a', 'c', 'k'}));
+        settle(20);
+        EXPECT_EQ(host().rejected(), rejected + 1);
+        for (size_t i = 0; i < engines.size(); ++i) EXPECT_EQ(heard(i, kicked.id, "back"), 0u);
+        const size_t answers = count_on_wire(wire::JOIN_REPLY, kicked.ep);
+        kicked.nonce += 10;
+        plat::in_process_inject(kicked.ep, ep(0), kicked.join_request(host_key, instance));
+        hand_member fresh(kicked.ep.port);
+        plat::in_process_inject(kicked.ep, ep(0), fresh.join_request(host_key, instance));
+        settle(100);
+        EXPECT_EQ(count_on_wire(wire::JOIN_REPLY, kicked.ep), answers);
+        EXPECT_EQ(snapshot(), before);
+        if (running) {
+            ASSERT_EQ(host().set_session_flags(0), plat::NET_OK);
+        }
+    }
+    everybody_still_talks("after the removals");
+}
+
+TEST_P(trust, a_running_session_tells_a_stranger_nothing_that_names_it) {
+    ASSERT_EQ(host().set_session_flags(plat::NET_SESSION_JOIN_DISABLED), plat::NET_OK);
+    settle(50);
+    // Enumeration finds nothing; a join request (signed with the key the open session gave
+    // out earlier) hears why, and nothing else.
+    std::vector<plat::net_session_desc> found;
+    ASSERT_EQ(engines[1]->enum_sessions(APP, found), plat::NET_OK);
+    EXPECT_TRUE(found.empty());
+    hand_member stranger(BASE + 24);
+    EXPECT_EQ(join_by_hand(stranger, nullptr), static_cast<uint32_t>(plat::NET_NONEWPLAYERS));
+    const auto answers = read(ep(0), stranger.ep, wire::JOIN_REPLY);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].size(), wire::HEADER_SIZE + 8) << "nonce and result only";
+    EXPECT_EQ(std::search(answers[0].begin(), answers[0].end(), instance.bytes, instance.bytes + 16), answers[0].end());
+    {
+        std::lock_guard<std::mutex> g(g_wire_lock);
+        for (const on_wire& o : g_wire) {
+            if (!(o.to == stranger.ep)) continue;
+            EXPECT_EQ(std::search(o.bytes.begin(), o.bytes.end(), instance.bytes, instance.bytes + 16), o.bytes.end());
+        }
+    }
+    EXPECT_EQ(players_of(0).size(), engines.size());
+}
+
+TEST_P(trust, a_removed_player_of_ours_hears_he_is_out_and_the_others_stop_hearing_him) {
+    const size_t out = engines.size() - 1;
+    ASSERT_EQ(host().destroy_player(ids[out]), plat::NET_OK);
+    settle(100);
+    EXPECT_EQ(engines[out]->send(plat::NET_ALL_PLAYERS, "still here", 10), plat::NET_SESSIONLOST);
+    for (size_t i = 0; i < out; ++i) {
+        const auto now = players_of(i);
+        EXPECT_EQ(std::count(now.begin(), now.end(), ids[out]), 0) << i;
+        EXPECT_EQ(now.size(), engines.size() - 1) << i;
+    }
+    EXPECT_EQ(host().destroy_player(ids[out]), plat::NET_INVALIDPLAYER);
+    if (out > 1) {
+        EXPECT_EQ(engines[1]->destroy_player(ids[0]), plat::NET_GENERIC) << "only the host removes";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(players, trust, ::testing::Values(2, 3),
+                         [](const ::testing::TestParamInfo<int>& i) { return std::to_string(i.param) + "_players"; });
+
+TEST(trust_password, the_password_is_checked_and_never_travels) {
+    plat::use_manual_clock(true, 100000);
+    plat::net_set_log([](const char*) {});
+    {
+        std::lock_guard<std::mutex> g(g_wire_lock);
+        g_wire.clear();
+    }
+    plat::in_process_set_tap([](const plat::endpoint& from, const plat::endpoint& to, const std::vector<uint8_t>& b) {
+        std::lock_guard<std::mutex> g(g_wire_lock);
+        g_wire.push_back({from, to, b});
+    });
+    plat::net_settings s;
+    s.port_base = BASE + 30;
+    s.port_count = 4;
+    s.enum_ms = 5;
+    s.join_ms = 200;
+    const std::string secret = "Sorrel-Hill-1862";
+    {
+        plat::session_engine host(plat::make_in_process_link(), s);
+        ASSERT_TRUE(host.start());
+        plat::net_session_desc d;
+        d.application = APP;
+        d.max_players = 4;
+        d.name = "locked";
+        d.password = secret;
+        ASSERT_EQ(host.open_create(d), plat::NET_OK);
+        uint32_t id = 0;
+        ASSERT_EQ(host.create_player("host", plat::NET_PLAYER_SERVER, &id), plat::NET_OK);
+        struct attempt {
+            const char* password;
+            int32_t result;
+        };
+        for (const attempt& a : {attempt{nullptr, plat::NET_INVALIDPASSWORD}, attempt{"sorrel-hill-1862", plat::NET_INVALIDPASSWORD},
+                                 attempt{"Sorrel-Hill-1862", plat::NET_OK}}) {
+            SCOPED_TRACE(a.password != nullptr ? a.password : "none");
+            plat::session_engine joiner(plat::make_in_process_link(), s);
+            ASSERT_TRUE(joiner.start());
+            std::vector<plat::net_session_desc> found;
+            ASSERT_EQ(joiner.enum_sessions(APP, found), plat::NET_OK);
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_TRUE(found[0].has_password);
+            ASSERT_EQ(joiner.open_join(found[0].instance, a.password), plat::NET_OK);
+            uint32_t jid = 0;
+            EXPECT_EQ(joiner.create_player("joiner", 0, &jid), a.result);
+            EXPECT_EQ(jid != 0, a.result == plat::NET_OK);
+        }
+    }
+    std::lock_guard<std::mutex> g(g_wire_lock);
+    EXPECT_FALSE(g_wire.empty());
+    for (const on_wire& o : g_wire)
+        EXPECT_EQ(std::search(o.bytes.begin(), o.bytes.end(), secret.begin(), secret.end()), o.bytes.end());
+    plat::in_process_set_tap(nullptr);
+    plat::net_set_log(nullptr);
+    plat::use_manual_clock(false);
+}
+
+}  // namespace net_trust
