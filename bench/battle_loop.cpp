@@ -32,11 +32,15 @@ constexpr int32_t TICKS_PER_RUN = 64;
 struct program_setup {
     bool ready = false;
     bool had_settings = false;
+    bool platform_up = false, library_up = false;
     program_setup() {
         install_battle_calls();
         if (chdir(MARRO_GAME_DIR) != 0 || plat::init("null") != 0) return;
+        platform_up = true;
         had_settings = plat::file_exists("Marrowdale.INI");
-        if (vorlak::vorlak_start(&main_palette, game_font(3), 0) != vorlak::OK || vorlak::load_labels() != 0) return;
+        if (vorlak::vorlak_start(&main_palette, game_font(3), 0) != vorlak::OK) return;
+        library_up = true;
+        if (vorlak::load_labels() != 0) return;
         if (main_window.create(0, 0, 800, 600, MAIN_WINDOW_TITLE, MAIN_WINDOW_STYLE, nullptr) != vorlak::OK) return;
         vorlak::set_key_window(&main_window);
         main_window.show();
@@ -47,8 +51,21 @@ struct program_setup {
         battle_loop_calls.draw_terrain_view = draw_terrain_view;
         ready = true;
     }
-    // A battle's end saves the preferences; a player's first start must still be a first run.
+    // Torn down as the program's own shutdown does it, while the platform is still up: left to
+    // the static destructors, the main window would go after the platform and ask it for its
+    // pending input.
     ~program_setup() {
+        if (library_up) {
+            battle_screen = nullptr;
+            vorlak::set_key_window(nullptr);
+            main_window.destroy();
+            free_game_fonts();
+            main_palette.remove_all_cycles();
+            vorlak::clear_labels();
+            vorlak::vorlak_stop();
+        }
+        if (platform_up) plat::shutdown();
+        // A battle's end saves the preferences; a player's first start must still be a first run.
         if (!had_settings) std::remove("Marrowdale.INI");
     }
 };
