@@ -50,6 +50,27 @@ bool use_blit_shuffles(bool on) {
     return shuffles_on();
 }
 
+bool blit_path_available(blit_path path) {
+    switch (path) {
+        case blit_path::ROWS: return true;
+        case blit_path::SHUFFLE16: return processor_shuffles();
+        case blit_path::PERMUTE64: return processor_shuffles() && processor_permutes();
+    }
+    return false;
+}
+
+bool force_blit_path(blit_path path) {
+    if (!blit_path_available(path)) return false;
+    shuffles_on() = path != blit_path::ROWS;
+    detail::permuted_lookups = path == blit_path::PERMUTE64;
+    return true;
+}
+
+blit_path current_blit_path() {
+    if (detail::permuted_lookups) return blit_path::PERMUTE64;
+    return shuffles_on() ? blit_path::SHUFFLE16 : blit_path::ROWS;
+}
+
 void set_blit_scale(int32_t numerator, int32_t denominator) {
     blit_scale().numerator = numerator;
     blit_scale().denominator = denominator;

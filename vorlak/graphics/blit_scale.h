@@ -21,6 +21,17 @@ bool blit_shuffles_used();
 /// whether they are used now.
 bool use_blit_shuffles(bool on);
 
+/// The ways the blitters can fetch and look up their pixels: byte by byte in plain rows,
+/// with 16-byte shuffles, or (with the shuffles) through 64-byte byte permutes.
+enum class blit_path { ROWS, SHUFFLE16, PERMUTE64 };
+/// Whether the processor has what the path needs (plain rows: always).
+bool blit_path_available(blit_path path);
+/// Makes every later blit take the path, where the processor has it (false, nothing changed,
+/// where not): tests and benchmarks run each path in turn. Every path draws the same pixels.
+bool force_blit_path(blit_path path);
+/// The path the blitters take now.
+blit_path current_blit_path();
+
 namespace detail {
 extern bool permuted_lookups;
 }
