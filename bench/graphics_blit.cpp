@@ -97,14 +97,18 @@ double copy_areas(const std::vector<area>& areas, const std::vector<uint8_t>& fr
     return seconds_since(t0);
 }
 
-// The paths a blit can take, by the number of the benchmark's last argument.
+// The paths a blit can take, by the number of the benchmark's last argument, and (3) the
+// choice the library makes itself on this processor.
 constexpr blit_path PATHS[] = {blit_path::ROWS, blit_path::SHUFFLE16, blit_path::PERMUTE64};
-constexpr const char* PATH_NAMES[] = {"plain rows", "16-byte shuffles", "64-byte permutes"};
-const std::vector<int64_t> ALL_PATHS = {0, 1, 2};
+constexpr const char* PATH_NAMES[] = {"plain rows", "16-byte shuffles", "64-byte permutes", "chosen"};
+constexpr int64_t CHOSEN = 3;
+const std::vector<int64_t> ALL_PATHS = {0, 1, 2, CHOSEN};
 
 /// Forces the path the benchmark names; false (skipped) where the processor lacks it.
 bool take_path(benchmark::State& state, int64_t which) {
-    if (!force_blit_path(PATHS[which])) {
+    if (which == CHOSEN) {
+        use_blit_shuffles(true);
+    } else if (!force_blit_path(PATHS[which])) {
         state.SkipWithError("this processor lacks the path");
         return false;
     }
@@ -242,6 +246,6 @@ void battle_frame(benchmark::State& state) {
     state.counters["ms_per_frame"] = rounds > 0 ? ours / rounds * 1e3 : 0;
     state.counters["Mpixels_per_frame"] = pixels_per_frame / 1e6;
 }
-BENCHMARK(battle_frame)->ArgName("path")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(battle_frame)->ArgName("path")->Arg(0)->Arg(1)->Arg(2)->Arg(CHOSEN)->Unit(benchmark::kMillisecond);
 
 }  // namespace

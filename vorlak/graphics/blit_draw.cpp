@@ -99,7 +99,7 @@ void rows_shrunk(const Op& op, const uint8_t* src, size_t src_pitch, const uint8
     if (blit_permuted_lookups() &&
         rows_shrunk_permuted(op, src, src_pitch, src_end, dst, dst_pitch, offsets, dest_from, span, w, rows, h, st))
         return;
-    if (blit_shuffles_used() &&
+    if (blit_shuffled_shrinking() &&
         rows_shrunk_shuffled(op, src, src_pitch, src_end, dst, dst_pitch, offsets, dest_from, span, w, rows, h, st))
         return;
 #else

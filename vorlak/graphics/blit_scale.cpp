@@ -40,6 +40,7 @@ bool& shuffles_on() {
 
 namespace detail {
 bool permuted_lookups = processor_shuffles() && processor_permutes();
+bool shuffled_shrinking = false;
 }
 
 bool blit_shuffles_used() { return shuffles_on(); }
@@ -47,6 +48,7 @@ bool blit_shuffles_used() { return shuffles_on(); }
 bool use_blit_shuffles(bool on) {
     shuffles_on() = on && processor_shuffles();
     detail::permuted_lookups = shuffles_on() && processor_permutes();
+    detail::shuffled_shrinking = false;
     return shuffles_on();
 }
 
@@ -63,6 +65,7 @@ bool force_blit_path(blit_path path) {
     if (!blit_path_available(path)) return false;
     shuffles_on() = path != blit_path::ROWS;
     detail::permuted_lookups = path == blit_path::PERMUTE64;
+    detail::shuffled_shrinking = path == blit_path::SHUFFLE16;
     return true;
 }
 

@@ -34,7 +34,12 @@ blit_path current_blit_path();
 
 namespace detail {
 extern bool permuted_lookups;
+extern bool shuffled_shrinking;
 }
+/// Whether shrunk draws fetch their pixels with 16-byte shuffles: only where that path is
+/// forced. Chosen freely, a processor without the 64-byte permutes shrinks in plain rows,
+/// which are faster there (the shuffles win only when enlarging).
+inline bool blit_shuffled_shrinking() { return detail::shuffled_shrinking; }
 /// Whether the blitters' table lookups go through byte permutes (with the shuffles, where the
 /// processor has 64-byte byte permutes).
 inline bool blit_permuted_lookups() { return detail::permuted_lookups; }
