@@ -150,13 +150,17 @@ step_list shrink_steps(const int32_t* steps, int32_t hidden, int32_t visible, in
     r.first_source = static_cast<int32_t>(first);
     int64_t at = first;
     int64_t consumed = 0;
-    for (int32_t j = 0; j < visible && at < source_size; ++j) {
+    // Sized once and written in place: a draw makes two of these lists.
+    out.resize(static_cast<size_t>(visible));
+    int32_t j = 0;
+    for (; j < visible && at < source_size; ++j) {
         const int32_t step = steps[hidden + j];
-        out.push_back(step);
+        out[static_cast<size_t>(j)] = step;
         at += step;
         consumed += step;
     }
-    r.dest_count = static_cast<int32_t>(out.size());
+    out.resize(static_cast<size_t>(j));
+    r.dest_count = j;
     r.source_count = static_cast<int32_t>(std::min<int64_t>(consumed, source_size - first));
     return r;
 }

@@ -105,16 +105,21 @@ template <class Op>
     const int32_t base = st.shuffle_groups[static_cast<size_t>(g)].base;
     const uint8_t* idx = st.shuffle_index.data() + static_cast<size_t>(g) * 128;
     const uint8_t* from = src + base;
-    const __m512i s =
-        _mm512_permutexvar_epi8(_mm512_loadu_si512(idx), _mm512_maskz_loadu_epi8(lanes_before(from, src_end), from));
+    // Only a fetch near the end of the pixels is cut to them.
+    const __m512i pixels =
+        src_end - from >= 64 ? _mm512_loadu_si512(from) : _mm512_maskz_loadu_epi8(lanes_before(from, src_end), from);
+    const __m512i s = _mm512_permutexvar_epi8(_mm512_loadu_si512(idx), pixels);
     drawn = _mm512_mask_cmpneq_epi8_mask(lanes_up_to(width - 64 * g), s, key);
     if constexpr (std::is_same_v<Op, op_with_shadow>) {
         const __mmask64 shadow = _mm512_mask_cmpeq_epi8_mask(drawn, s, shadow_colour);
         if (shadow != 0) {
             const uint8_t* corners = dst + st.corner_groups[static_cast<size_t>(g)].base;
-            const __m512i under = _mm512_permutex2var_epi8(
-                _mm512_maskz_loadu_epi8(lanes_before(corners, dst_end), corners), _mm512_loadu_si512(idx + 64),
-                _mm512_maskz_loadu_epi8(lanes_before(corners + 64, dst_end), corners + 64));
+            const bool whole = dst_end - corners >= 128;
+            const __m512i low = whole ? _mm512_loadu_si512(corners)
+                                      : _mm512_maskz_loadu_epi8(lanes_before(corners, dst_end), corners);
+            const __m512i high = whole ? _mm512_loadu_si512(corners + 64)
+                                       : _mm512_maskz_loadu_epi8(lanes_before(corners + 64, dst_end), corners + 64);
+            const __m512i under = _mm512_permutex2var_epi8(low, _mm512_loadu_si512(idx + 64), high);
             return _mm512_mask_blend_epi8(shadow, s, wide_lookup(table, under));
         }
     }
@@ -157,8 +162,10 @@ template <class Op>
     if constexpr (std::is_same_v<Op, op_with_shadow>) table = load_wide_table(op.table);
     for (int32_t i = 0; i < source_rows; ++i, src += src_pitch) {
         if (rows[i] <= 0) continue;
+        // Rows of one or two groups skip the search for their drawn extent: their lane masks
+        // leave out what the rule does not draw, for less than the search would cost.
         int32_t g0 = 0, g1 = count;
-        if (count > 1) {
+        if (count > 2) {
             int32_t lo = 0, hi = 0;
             drawn_extent(op, src, source_columns, lo, hi);
             g0 = dest_start[lo] / 64;
@@ -208,16 +215,41 @@ template <class Op>
     const __m512i shadow_colour = _mm512_set1_epi8(static_cast<char>(SHADOW_COLOUR));
     wide_table table{};
     if constexpr (std::is_same_v<Op, op_with_shadow>) table = load_wide_table(op.table);
-    for (int32_t i = 0; i < h; ++i, dst += dst_pitch) {
-        // Where a row is one group, its lane masks alone leave out what the rule does not
-        // draw: the search for the drawn extent would cost more than it saves.
-        int32_t first = 0, end = w;
-        if (count > 1) {
-            int32_t lo = 0, hi = 0;
-            drawn_extent(op, src, span, lo, hi);
-            first = dest_from[lo];
-            end = dest_from[hi];
+    if (count == 1) {
+        // Rows of one group: the permute, the lanes and the start stay in registers, and the
+        // lane masks alone leave out what the rule does not draw (a search for the drawn
+        // extent would cost more than it saves). Only a fetch near the end of the pixels is cut.
+        const __m512i idx = _mm512_loadu_si512(st.shuffle_index.data());
+        const __mmask64 lanes = lanes_up_to(w);
+        const size_t base = static_cast<size_t>(st.shuffle_groups[0].base);
+        for (int32_t i = 0; i < h; ++i, dst += dst_pitch) {
+            const uint8_t* from = src + base;
+            src += static_cast<size_t>(rows[i]) * src_pitch;
+            __m512i low, high;
+            if (src_end - from >= 128) {
+                low = _mm512_loadu_si512(from);
+                high = _mm512_loadu_si512(from + 64);
+            } else {
+                low = _mm512_maskz_loadu_epi8(lanes_before(from, src_end), from);
+                high = _mm512_maskz_loadu_epi8(lanes_before(from + 64, src_end), from + 64);
+            }
+            const __m512i s = _mm512_permutex2var_epi8(low, idx, high);
+            const __mmask64 drawn = _mm512_mask_cmpneq_epi8_mask(lanes, s, key);
+            if (drawn == 0) continue;
+            __m512i v = s;
+            if constexpr (std::is_same_v<Op, op_with_shadow>) {
+                const __mmask64 shadow = _mm512_mask_cmpeq_epi8_mask(drawn, s, shadow_colour);
+                if (shadow != 0)
+                    v = _mm512_mask_blend_epi8(shadow, s, wide_lookup(table, _mm512_maskz_loadu_epi8(shadow, dst)));
+            }
+            _mm512_mask_storeu_epi8(dst, drawn, v);
         }
+        return true;
+    }
+    for (int32_t i = 0; i < h; ++i, dst += dst_pitch) {
+        int32_t lo = 0, hi = 0;
+        drawn_extent(op, src, span, lo, hi);
+        const int32_t first = dest_from[lo], end = dest_from[hi];
         for (int32_t g = first / 64; 64 * g < end; ++g) {
             const uint8_t* from = src + st.shuffle_groups[static_cast<size_t>(g)].base;
             const __m512i s = _mm512_permutex2var_epi8(
