@@ -23,6 +23,7 @@
 #include "plat/backend.h"
 #include "plat/files.h"
 #include "vorlak/core/labels.h"
+#include "vorlak/core/random.h"
 #include "vorlak/graphics/palette.h"
 #include "vorlak/window/startup_library.h"
 #include "vorlak/window/window_state.h"
@@ -31,9 +32,8 @@ namespace {
 
 constexpr double FRAME_SLICE = 0.016;
 constexpr int32_t TICKS_PER_RUN = 64;
-// The town's depot, where marro01's armies stand from the start, and how near a unit must
-// stand to be seen there.
-constexpr const char* TOWN = "Marrowdale Depot";
+// The town's places all bear its name; a unit within the reach of one stands at the town.
+constexpr const char* TOWN = "Marrowdale";
 constexpr int32_t TOWN_REACH = 2500;
 constexpr int32_t UNITS_AT_TOWN = 8;
 
@@ -95,6 +95,8 @@ program_setup& setup() {
 /// marro01 loaded as the main menu starts it, both sides the computer's.
 bool load_battle() {
     reset_battle_tables();
+    // The same battle every time, whatever the benchmarks before it played.
+    vorlak::random_seed(1);
     if (read_map_data() != vorlak::OK || load_scenario("marro01.scn", false) != vorlak::OK) return false;
     player_side = 0;
     human_side_mask = 0;
@@ -135,12 +137,6 @@ void BM_ticks_at_fastest_speed_drawn(benchmark::State& state) {
 }
 BENCHMARK(BM_ticks_at_fastest_speed_drawn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-const place_record* town() {
-    for (const place_record& p : place_table)
-        if (std::strcmp(p.name, TOWN) == 0) return &p;
-    return nullptr;
-}
-
 int32_t units_near(const place_record& p) {
     int32_t n = 0;
     for (const auto& side : unit_table)
@@ -149,20 +145,30 @@ int32_t units_near(const place_record& p) {
     return n;
 }
 
+/// The place of the town with the most units near it now (null where the map has no town).
+const place_record* busiest_town_place() {
+    const place_record* best = nullptr;
+    for (const place_record& p : place_table)
+        if (std::strncmp(p.name, TOWN, std::strlen(TOWN)) == 0 && (!best || units_near(p) > units_near(*best))) best = &p;
+    return best;
+}
+
 void BM_whole_frame_zoom_7(benchmark::State& state) {
     if (!setup().ready || !load_battle()) {
         state.SkipWithError("no game directory or library");
         return;
     }
-    const place_record* at = town();
+    const place_record* at = busiest_town_place();
     if (at == nullptr) {
         state.SkipWithError("the map has no town");
         return;
     }
     // The battle goes on (undrawn) until the armies stand at the town, where the view looks.
     begin_battle_schedule();
-    for (int32_t t = 0; t < 4 * 60 * TICKS_PER_MINUTE && units_near(*at) < UNITS_AT_TOWN; ++t)
+    for (int32_t t = 0; t < 4 * 60 * TICKS_PER_MINUTE && units_near(*at) < UNITS_AT_TOWN; ++t) {
         if (run_battle_tick()) break;
+        at = busiest_town_place();
+    }
     if (units_near(*at) < UNITS_AT_TOWN) {
         state.SkipWithError("the armies never reach the town");
         return;
