@@ -1,10 +1,10 @@
-/** @file battle_ticks.cpp Benchmarks: whole-battle ticks of the largest scenario with both sides played by the computer, and random battle generation by type. */
+/** @file battle_ticks.cpp Benchmarks: the largest scenario's whole battle with both sides played by the computer (ticks per processor second, the worst tick), its opening, and random battle generation by type. */
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <string>
 
@@ -21,7 +21,6 @@ namespace {
 
 // The largest of our scenarios: both armies whole, computer against computer.
 constexpr const char* LARGE_SCENARIO = "marro03.scn";
-constexpr int32_t TWO_GAME_HOURS = 2 * 60 * TICKS_PER_MINUTE;
 constexpr int32_t OPENING_TICKS = 64;
 // The shortest paced tick lasts 160 ms: a whole tick has to fit well inside it.
 constexpr double PACED_TICK_SECONDS = 0.160;
@@ -39,7 +38,13 @@ int32_t units_of(int side) {
     return n;
 }
 
-using seconds = std::chrono::duration<double>;
+// The thread's own processor time: on a busy machine the wall clock counts other programs'
+// turns too, and a tick's worst case would swing with the load.
+double cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 /// The largest scenario at seed 1, once in the game directory; false (the benchmark skipped)
 /// when the directory cannot be entered.
@@ -64,20 +69,25 @@ bool load_untimed(benchmark::State& state, const runner_options& options) {
     return true;
 }
 
-void BM_large_battle_two_hours(benchmark::State& state) {
+// The whole largest battle, from its start to its end, once per iteration: ticks per second
+// of processor time over all of it, its opening, and its worst tick.
+void BM_large_battle_whole(benchmark::State& state) {
     runner_options options;
     if (!large_battle_options(state, options)) return;
     double total = 0, opening = 0, worst = 0;
-    int32_t ticks = 0, most[2] = {0, 0};
+    int32_t ticks = 0, worst_at = 0, most[2] = {0, 0};
     for (auto _ : state) {
         if (!load_untimed(state, options)) return;
-        for (int32_t t = 0; t < TWO_GAME_HOURS; ++t) {
-            const auto start = std::chrono::steady_clock::now();
+        for (int32_t t = 0;; ++t) {
+            const double start = cpu_seconds();
             const int32_t ended = run_battle_tick();
-            const double s = seconds(std::chrono::steady_clock::now() - start).count();
+            const double s = cpu_seconds() - start;
             total += s;
             if (t < OPENING_TICKS) opening += s;
-            worst = std::max(worst, s);
+            if (s > worst) {
+                worst = s;
+                worst_at = t + 1;
+            }
             ++ticks;
             if (t % TICKS_PER_MINUTE == 0) {
                 most[0] = std::max(most[0], units_of(0));
@@ -86,15 +96,18 @@ void BM_large_battle_two_hours(benchmark::State& state) {
             if (ended) break;
         }
     }
-    state.counters["ticks_per_s"] = total > 0 ? ticks / total : 0;
-    state.counters["first64_ms"] = opening * 1000 / std::max<int64_t>(1, state.iterations());
-    state.counters["worst_tick_ms"] = worst * 1000;
+    const double rounds = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["ticks"] = ticks / rounds;
+    state.counters["ticks_per_cpu_s"] = total > 0 ? ticks / total : 0;
+    state.counters["first64_cpu_ms"] = opening * 1000 / rounds;
+    state.counters["worst_tick_cpu_ms"] = worst * 1000;
+    state.counters["worst_tick_at"] = worst_at;
     state.counters["worst_vs_paced_tick"] = worst / PACED_TICK_SECONDS;
     // The most units each side had on the field at once (counted every game minute).
     state.counters["units_side0"] = most[0];
     state.counters["units_side1"] = most[1];
 }
-BENCHMARK(BM_large_battle_two_hours)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_large_battle_whole)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_large_battle_first_64_ticks(benchmark::State& state) {
     runner_options options;

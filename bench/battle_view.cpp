@@ -1,7 +1,8 @@
-/** @file battle_view.cpp Benchmarks: the battlefield view (full redraw and cached frame against the 16 ms frame slice), the sprite queue, the inverse projection, and the textured polygon fillers against memcpy. */
+/** @file battle_view.cpp Benchmarks: the battlefield view (full redraw with its trees and houses, and cached frame, against the 16 ms frame slice), the sprite queue, the inverse projection, and the textured polygon fillers against memcpy. */
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -44,11 +45,16 @@ void BM_terrain_redraw(benchmark::State& state) {
     setup();
     zoom_level = static_cast<int32_t>(state.range(0));
     view_direction = static_cast<int32_t>(state.range(1));
+    int64_t sprites = 0;
     for (auto _ : state) {
         terrain_cache_key.x = -1;
         draw_terrain_view(TOWN_X, TOWN_Y);
+        // The trees and houses the redraw queued stand on the ground it drew.
+        sprites += sprite_queue.count;
+        draw_sprite_queue();
         benchmark::DoNotOptimize(battle_screen->bits());
     }
+    state.counters["sprites"] = static_cast<double>(sprites) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
     // Time of one redraw as a fraction of the frame slice.
     state.counters["frame_fraction"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * FRAME_SLICE, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

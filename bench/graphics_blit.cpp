@@ -1,12 +1,14 @@
-/** @file graphics_blit.cpp Benchmarks: keyed, shadowed and remapped sprite blits against memcpy of the bytes they write, and a battle frame. */
+/** @file graphics_blit.cpp Benchmarks: keyed, shadowed and remapped sprite blits against memcpy of the bytes they write, and a battle frame, each on every path the processor has, forced in turn. */
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <random>
+#include <utility>
 #include <vector>
 
+#include "vorlak/graphics/blit_scale.h"
 #include "vorlak/graphics/sprite.h"
 #include "vorlak/graphics/surface.h"
 
@@ -95,6 +97,25 @@ double copy_areas(const std::vector<area>& areas, const std::vector<uint8_t>& fr
     return seconds_since(t0);
 }
 
+// The paths a blit can take, by the number of the benchmark's last argument, and (3) the
+// choice the library makes itself on this processor.
+constexpr blit_path PATHS[] = {blit_path::ROWS, blit_path::SHUFFLE16, blit_path::PERMUTE64};
+constexpr const char* PATH_NAMES[] = {"plain rows", "16-byte shuffles", "64-byte permutes", "chosen"};
+constexpr int64_t CHOSEN = 3;
+const std::vector<int64_t> ALL_PATHS = {0, 1, 2, CHOSEN};
+
+/// Forces the path the benchmark names; false (skipped) where the processor lacks it.
+bool take_path(benchmark::State& state, int64_t which) {
+    if (which == CHOSEN) {
+        use_blit_shuffles(true);
+    } else if (!force_blit_path(PATHS[which])) {
+        state.SkipWithError("this processor lacks the path");
+        return false;
+    }
+    state.SetLabel(PATH_NAMES[which]);
+    return true;
+}
+
 void report(benchmark::State& state, double ours, double plain, double pixels) {
     state.counters["ratio_vs_memcpy"] = plain > 0 ? ours / plain : 0;
     state.counters["Mpixels_per_s"] = ours > 0 ? pixels / ours / 1e6 : 0;
@@ -106,6 +127,7 @@ enum pattern { FIGURE, SCATTERED };
 // One unscaled blitter (range(0): keyed, shadowed, remapped) on one sprite pattern (range(1):
 // a figure, or scattered key pixels), against memcpy of the same rows.
 void unscaled_blit(benchmark::State& state) {
+    if (!take_path(state, state.range(2))) return;
     const auto kind = static_cast<blit_kind>(state.range(0));
     sprite fig;
     if (state.range(1) == FIGURE) make_figure(fig, 64, 96, 1);
@@ -135,17 +157,13 @@ void unscaled_blit(benchmark::State& state) {
     report(state, ours, plain, pixels);
 }
 BENCHMARK(unscaled_blit)
-    ->ArgNames({"kind", "scattered"})
-    ->Args({KEYED, FIGURE})
-    ->Args({SHADOWED, FIGURE})
-    ->Args({REMAPPED, FIGURE})
-    ->Args({KEYED, SCATTERED})
-    ->Args({SHADOWED, SCATTERED})
-    ->Args({REMAPPED, SCATTERED});
+    ->ArgNames({"kind", "scattered", "path"})
+    ->ArgsProduct({{KEYED, SHADOWED, REMAPPED}, {FIGURE, SCATTERED}, ALL_PATHS});
 
 // A 64 x 96 shadowed figure at numerator / denominator (range(0) / range(1)), against memcpy
 // of the rows it covers at that size.
 void shadowed_sprite(benchmark::State& state) {
+    if (!take_path(state, state.range(2))) return;
     const auto n = static_cast<int32_t>(state.range(0)), d = static_cast<int32_t>(state.range(1));
     sprite fig;
     make_figure(fig, 64, 96, 1);
@@ -169,12 +187,18 @@ void shadowed_sprite(benchmark::State& state) {
     }
     report(state, ours, plain, pixels);
 }
-BENCHMARK(shadowed_sprite)->Args({1, 1})->Args({1, 2})->Args({2, 3})->Args({7, 10})->Args({3, 2})->Args({4, 1});
+void shadowed_sprite_ratios(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"n", "d", "path"});
+    for (const auto& r : std::vector<std::pair<int64_t, int64_t>>{{1, 1}, {1, 2}, {2, 3}, {7, 10}, {3, 2}, {4, 1}})
+        for (const int64_t p : ALL_PATHS) b->Args({r.first, r.second, p});
+}
+BENCHMARK(shadowed_sprite)->Apply(shadowed_sprite_ratios);
 
 // A battle frame: 1024 figures of three sizes spread over the view, each at a ratio that
 // grows with its depth (from 1/4 at the horizon to 2/1 in front), drawn back to front with
 // their shadows; compared with memcpy of exactly the rectangles the figures cover.
 void battle_frame(benchmark::State& state) {
+    if (!take_path(state, state.range(0))) return;
     sprite figures[3];
     make_figure(figures[0], 24, 40, 2);
     make_figure(figures[1], 48, 64, 3);
@@ -222,6 +246,6 @@ void battle_frame(benchmark::State& state) {
     state.counters["ms_per_frame"] = rounds > 0 ? ours / rounds * 1e3 : 0;
     state.counters["Mpixels_per_frame"] = pixels_per_frame / 1e6;
 }
-BENCHMARK(battle_frame)->Unit(benchmark::kMillisecond);
+BENCHMARK(battle_frame)->ArgName("path")->Arg(0)->Arg(1)->Arg(2)->Arg(CHOSEN)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -26,6 +26,9 @@ namespace {
 /// Globals of the front end and the loop as a fresh single battle starts them.
 void reset_battle_globals(const runner_options& o) {
     reset_battle_tables();
+    // Every battle's end notes its objectives and forces for a campaign's next battle; a run
+    // is no campaign battle, and its random armies must not avoid the last run's.
+    clear_campaign_lists();
     clear_courier_log();
     post_message_line("");
     battle_mode_flags = 0;

@@ -12,12 +12,15 @@ int32_t used_forces[2][32];
 int32_t first_run = 0;
 int32_t language_id = 0;
 
+void clear_campaign_lists() {
+    for (int32_t& place : used_objectives) place = -1;
+    for (auto& side : used_forces)
+        for (int32_t& id : side) id = -1;
+}
+
 namespace {
 // Commander ids are never -1, so an empty list is all -1.
 struct used_forces_at_load {
-    used_forces_at_load() {
-        for (auto& side : used_forces)
-            for (auto& id : side) id = -1;
-    }
+    used_forces_at_load() { clear_campaign_lists(); }
 } const g_used_forces_at_load;
 }  // namespace

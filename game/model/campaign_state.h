@@ -23,6 +23,9 @@ extern int32_t campaign_next_scenario[3];
 extern int32_t used_objectives[8];
 /// Ids of both sides' brigade commanders of the last campaign battle (-1 unused).
 extern int32_t used_forces[2][32];
+/// Empties both lists: a battle outside a campaign draws its random armies and objectives
+/// without regard to the battle before it.
+void clear_campaign_lists();
 /// The preferences word was 0 when last read (a first run).
 extern int32_t first_run;
 /// 0 English, 1 French, 2 German.

@@ -27,6 +27,9 @@ void reset_ai_assessment_clock() {
 
 void reset_computer_opponent() {
     side_posture[0] = side_posture[1] = 0;
+    // The score its postures weigh is counted by the battle's own reports; one left from the
+    // last battle would sway the first decisions of the next.
+    score_margin = 0;
     ai_last_assessment = 0;
     reset_defence_memory();
 }

@@ -43,7 +43,8 @@ extern int32_t ai_last_assessment;
 /// reinforcements).
 void reset_ai_assessment_clock();
 /// Forgets everything the computer opponent carried between assessments (postures, the
-/// planning clock, remembered defence directions); part of emptying the battle tables.
+/// planning clock, remembered defence directions, the last counted score margin); part of
+/// emptying the battle tables.
 void reset_computer_opponent();
 
 /// random_range(0, n).

@@ -61,12 +61,6 @@ int32_t load_chosen(int32_t scenario, int32_t side, int32_t level) {
     return 1;
 }
 
-void clear_campaign_lists() {
-    for (int32_t& place : used_objectives) place = -1;
-    for (auto& side : used_forces)
-        for (int32_t& id : side) id = -1;
-}
-
 }  // namespace
 
 void set_picker_setup(const picker_setup& setup) { g_setup = setup; }

@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -233,6 +235,53 @@ TEST_F(BattleRunner, ARunStopsAtItsTickLimitOrAtTheEnd) {
     EXPECT_GE(r.ticks, length) << "not before the deadline";
     EXPECT_EQ(battle_end_code, 1);
     EXPECT_FALSE(battle_mode_flags & BATTLE_RUNNING);
+}
+
+// Whatever a finished battle leaves in the process, the battle started or loaded after it
+// plays as in a fresh one: marro04's end counts a score margin (which the computer's postures
+// weigh) and notes its forces for a campaign (which its random armies avoid); both used to
+// carry over into the next battle.
+TEST_F(BattleRunner, ABattleAfterAFinishedOnePlaysAsInAFreshProcess) {
+    char folder_template[] = "/tmp/marro_runner_XXXXXX";
+    ASSERT_NE(mkdtemp(folder_template), nullptr);
+    const std::string save = std::string(folder_template) + "/mid.sav";
+    const auto every_tick = [](runner_options o) {
+        o.hash_period = 1;
+        o.check_invariants = false;
+        return o;
+    };
+    const runner_options opening = every_tick(scenario("marro03.scn", 1, 64));
+    runner_options saving = opening;
+    saving.save_at = 16;
+    saving.save_file = save;
+    runner_options loaded = every_tick(scenario("", 1, 64));
+    loaded.load_file = save;
+    const runner_options whole = every_tick(scenario("marro04.scn", 1, -1));
+    const auto run = [](const runner_options& o) {
+        runner_result r;
+        EXPECT_EQ(load_headless_battle(o), vorlak::OK);
+        run_headless_battle(o, r);
+        return r;
+    };
+    const auto same = [](const runner_result& fresh, const runner_result& after, const char* what) {
+        ASSERT_EQ(after.hashes.size(), fresh.hashes.size()) << what;
+        for (size_t i = 0; i < fresh.hashes.size(); ++i)
+            ASSERT_EQ(after.hashes[i].hash, fresh.hashes[i].hash) << what << " at clock " << fresh.hashes[i].clock;
+    };
+
+    const runner_result opening_fresh = run(saving);
+    ASSERT_EQ(opening_fresh.hashes.size(), 64u);
+    const runner_result loaded_fresh = run(loaded);
+    ASSERT_EQ(loaded_fresh.hashes.size(), 64u);
+    const runner_result first_whole = run(whole);
+    ASSERT_TRUE(first_whole.ended);
+    same(opening_fresh, run(opening), "marro03 after a finished battle");
+    same(loaded_fresh, run(loaded), "a saved battle loaded after a finished battle");
+    const runner_result second_whole = run(whole);
+    EXPECT_TRUE(second_whole.ended);
+    same(first_whole, second_whole, "marro04 after itself");
+    std::remove(save.c_str());
+    rmdir(folder_template);
 }
 
 }  // namespace

@@ -84,22 +84,31 @@ void rows_shrunk(const Op& op, const uint8_t* src, size_t src_pitch, const uint8
         offsets[j] = at;
         at += columns[j];
     }
-    for (int32_t j = 0, x = 0; j <= span; ++j) {
-        while (x < w && offsets[x] < j) ++x;
-        dest_from[j] = x;
-    }
+    const auto list_dest_from = [&] {
+        for (int32_t j = 0, x = 0; j <= span; ++j) {
+            while (x < w && offsets[x] < j) ++x;
+            dest_from[j] = x;
+        }
+    };
 #ifdef VORLAK_BLIT_WIDE
     if constexpr (has_wide_rows<Op>) {
+        // Rows of one group of sixty-four never look for their drawn extent: no list for it.
+        if (w > 64) list_dest_from();
         if (blit_permuted_lookups() &&
             rows_shrunk_wide(op, src, src_pitch, src_end, dst, dst_pitch, offsets, dest_from, span, w, rows, h, st))
             return;
+        if (w <= 64) list_dest_from();
+    } else {
+        list_dest_from();
     }
+#else
+    list_dest_from();
 #endif
 #ifdef VORLAK_BLIT_SHUFFLES
     if (blit_permuted_lookups() &&
         rows_shrunk_permuted(op, src, src_pitch, src_end, dst, dst_pitch, offsets, dest_from, span, w, rows, h, st))
         return;
-    if (blit_shuffles_used() &&
+    if (blit_shuffled_shrinking() &&
         rows_shrunk_shuffled(op, src, src_pitch, src_end, dst, dst_pitch, offsets, dest_from, span, w, rows, h, st))
         return;
 #else

@@ -40,6 +40,7 @@ bool& shuffles_on() {
 
 namespace detail {
 bool permuted_lookups = processor_shuffles() && processor_permutes();
+bool shuffled_shrinking = false;
 }
 
 bool blit_shuffles_used() { return shuffles_on(); }
@@ -47,7 +48,30 @@ bool blit_shuffles_used() { return shuffles_on(); }
 bool use_blit_shuffles(bool on) {
     shuffles_on() = on && processor_shuffles();
     detail::permuted_lookups = shuffles_on() && processor_permutes();
+    detail::shuffled_shrinking = false;
     return shuffles_on();
+}
+
+bool blit_path_available(blit_path path) {
+    switch (path) {
+        case blit_path::ROWS: return true;
+        case blit_path::SHUFFLE16: return processor_shuffles();
+        case blit_path::PERMUTE64: return processor_shuffles() && processor_permutes();
+    }
+    return false;
+}
+
+bool force_blit_path(blit_path path) {
+    if (!blit_path_available(path)) return false;
+    shuffles_on() = path != blit_path::ROWS;
+    detail::permuted_lookups = path == blit_path::PERMUTE64;
+    detail::shuffled_shrinking = path == blit_path::SHUFFLE16;
+    return true;
+}
+
+blit_path current_blit_path() {
+    if (detail::permuted_lookups) return blit_path::PERMUTE64;
+    return shuffles_on() ? blit_path::SHUFFLE16 : blit_path::ROWS;
 }
 
 void set_blit_scale(int32_t numerator, int32_t denominator) {
@@ -126,13 +150,17 @@ step_list shrink_steps(const int32_t* steps, int32_t hidden, int32_t visible, in
     r.first_source = static_cast<int32_t>(first);
     int64_t at = first;
     int64_t consumed = 0;
-    for (int32_t j = 0; j < visible && at < source_size; ++j) {
+    // Sized once and written in place: a draw makes two of these lists.
+    out.resize(static_cast<size_t>(visible));
+    int32_t j = 0;
+    for (; j < visible && at < source_size; ++j) {
         const int32_t step = steps[hidden + j];
-        out.push_back(step);
+        out[static_cast<size_t>(j)] = step;
         at += step;
         consumed += step;
     }
-    r.dest_count = static_cast<int32_t>(out.size());
+    out.resize(static_cast<size_t>(j));
+    r.dest_count = j;
     r.source_count = static_cast<int32_t>(std::min<int64_t>(consumed, source_size - first));
     return r;
 }

@@ -21,9 +21,25 @@ bool blit_shuffles_used();
 /// whether they are used now.
 bool use_blit_shuffles(bool on);
 
+/// The ways the blitters can fetch and look up their pixels: byte by byte in plain rows,
+/// with 16-byte shuffles, or (with the shuffles) through 64-byte byte permutes.
+enum class blit_path { ROWS, SHUFFLE16, PERMUTE64 };
+/// Whether the processor has what the path needs (plain rows: always).
+bool blit_path_available(blit_path path);
+/// Makes every later blit take the path, where the processor has it (false, nothing changed,
+/// where not): tests and benchmarks run each path in turn. Every path draws the same pixels.
+bool force_blit_path(blit_path path);
+/// The path the blitters take now.
+blit_path current_blit_path();
+
 namespace detail {
 extern bool permuted_lookups;
+extern bool shuffled_shrinking;
 }
+/// Whether shrunk draws fetch their pixels with 16-byte shuffles: only where that path is
+/// forced. Chosen freely, a processor without the 64-byte permutes shrinks in plain rows,
+/// which are faster there (the shuffles win only when enlarging).
+inline bool blit_shuffled_shrinking() { return detail::shuffled_shrinking; }
 /// Whether the blitters' table lookups go through byte permutes (with the shuffles, where the
 /// processor has 64-byte byte permutes).
 inline bool blit_permuted_lookups() { return detail::permuted_lookups; }

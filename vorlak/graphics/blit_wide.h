@@ -96,11 +96,42 @@ struct wide_table {
     return p >= end ? __mmask64{0} : lanes_up_to(end - p);
 }
 
+/// The values of group g of an enlarged source row at src over the destination row at dst
+/// (read before any copy of the row is written), and which of its lanes the rule draws.
+template <class Op>
+[[gnu::target(VORLAK_BLIT_WIDE_TARGET)]] inline __m512i enlarged_group_wide(
+    const uint8_t* src, const uint8_t* src_end, const uint8_t* dst, const uint8_t* dst_end, const blit_scale_state& st,
+    int32_t g, int32_t width, __m512i key, __m512i shadow_colour, const wide_table& table, __mmask64& drawn) {
+    const int32_t base = st.shuffle_groups[static_cast<size_t>(g)].base;
+    const uint8_t* idx = st.shuffle_index.data() + static_cast<size_t>(g) * 128;
+    const uint8_t* from = src + base;
+    // Only a fetch near the end of the pixels is cut to them.
+    const __m512i pixels =
+        src_end - from >= 64 ? _mm512_loadu_si512(from) : _mm512_maskz_loadu_epi8(lanes_before(from, src_end), from);
+    const __m512i s = _mm512_permutexvar_epi8(_mm512_loadu_si512(idx), pixels);
+    drawn = _mm512_mask_cmpneq_epi8_mask(lanes_up_to(width - 64 * g), s, key);
+    if constexpr (std::is_same_v<Op, op_with_shadow>) {
+        const __mmask64 shadow = _mm512_mask_cmpeq_epi8_mask(drawn, s, shadow_colour);
+        if (shadow != 0) {
+            const uint8_t* corners = dst + st.corner_groups[static_cast<size_t>(g)].base;
+            const bool whole = dst_end - corners >= 128;
+            const __m512i low = whole ? _mm512_loadu_si512(corners)
+                                      : _mm512_maskz_loadu_epi8(lanes_before(corners, dst_end), corners);
+            const __m512i high = whole ? _mm512_loadu_si512(corners + 64)
+                                       : _mm512_maskz_loadu_epi8(lanes_before(corners + 64, dst_end), corners + 64);
+            const __m512i under = _mm512_permutex2var_epi8(low, _mm512_loadu_si512(idx + 64), high);
+            return _mm512_mask_blend_epi8(shadow, s, wide_lookup(table, under));
+        }
+    }
+    return s;
+}
+
 /// Enlarging rows of the keyed and shadowed rules sixty-four columns at a time, with the
 /// arguments of rows_enlarged_shuffled. Sixty-four columns show at most sixty-four source
 /// pixels (each covers one column or more), fetched with one load and one byte permute; their
 /// block corners lie at most 66 columns apart (a block is at most four wide), fetched with two
-/// loads and one two-register permute. The permute indices are made once per draw.
+/// loads and one two-register permute. The permute indices are made once per draw; the
+/// values of a group are written from their register to each row they cover.
 template <class Op>
 [[gnu::target(VORLAK_BLIT_WIDE_TARGET)]] void rows_enlarged_wide(const Op& op, const uint8_t* src, size_t src_pitch,
                                                                  const uint8_t* src_end, uint8_t* dst, size_t dst_pitch,
@@ -113,8 +144,6 @@ template <class Op>
     st.shuffle_groups.resize(static_cast<size_t>(count));
     st.corner_groups.resize(static_cast<size_t>(count));
     st.shuffle_index.resize(2 * line);
-    if (st.line_values.size() < line) st.line_values.resize(line);
-    if (st.line_mask.size() < line) st.line_mask.resize(line);
     for (int32_t g = 0; g < count; ++g) {
         const int32_t base = source_of[64 * g], corner_base = corner_of[64 * g];
         st.shuffle_groups[static_cast<size_t>(g)] = {base, 1};
@@ -127,45 +156,37 @@ template <class Op>
             idx[64 + k] = static_cast<uint8_t>(corner_of[x] - corner_base);
         }
     }
-    uint8_t* values = st.line_values.data();
-    uint8_t* mask = st.line_mask.data();
     const __m512i key = _mm512_set1_epi8(static_cast<char>(op.key));
     const __m512i shadow_colour = _mm512_set1_epi8(static_cast<char>(SHADOW_COLOUR));
     wide_table table{};
     if constexpr (std::is_same_v<Op, op_with_shadow>) table = load_wide_table(op.table);
     for (int32_t i = 0; i < source_rows; ++i, src += src_pitch) {
         if (rows[i] <= 0) continue;
-        int32_t lo = 0, hi = 0;
-        drawn_extent(op, src, source_columns, lo, hi);
-        const int32_t g0 = dest_start[lo] / 64, g1 = (dest_start[hi] + 63) / 64;
+        // Rows of one or two groups skip the search for their drawn extent: their lane masks
+        // leave out what the rule does not draw, for less than the search would cost.
+        int32_t g0 = 0, g1 = count;
+        if (count > 2) {
+            int32_t lo = 0, hi = 0;
+            drawn_extent(op, src, source_columns, lo, hi);
+            g0 = dest_start[lo] / 64;
+            g1 = (dest_start[hi] + 63) / 64;
+        }
         if (g0 >= g1) {
             dst += static_cast<size_t>(rows[i]) * dst_pitch;
             continue;
         }
-        for (int32_t g = g0; g < g1; ++g) {
-            const int32_t base = st.shuffle_groups[static_cast<size_t>(g)].base;
-            const uint8_t* idx = st.shuffle_index.data() + static_cast<size_t>(g) * 128;
-            const uint8_t* from = src + base;
-            const __m512i s = _mm512_permutexvar_epi8(_mm512_loadu_si512(idx),
-                                                      _mm512_maskz_loadu_epi8(lanes_before(from, src_end), from));
-            const __mmask64 drawn = _mm512_mask_cmpneq_epi8_mask(lanes_up_to(width - 64 * g), s, key);
-            _mm512_storeu_si512(mask + 64 * g, _mm512_movm_epi8(drawn));
+        // The groups go from right to left, each straight from its register to every row it
+        // covers: a block's corner lies in its own group or the one to its left, so every
+        // corner is read before anything is drawn over it.
+        for (int32_t g = g1 - 1; g >= g0; --g) {
+            __mmask64 drawn = 0;
+            const __m512i v =
+                enlarged_group_wide<Op>(src, src_end, dst, dst_end, st, g, width, key, shadow_colour, table, drawn);
             if (drawn == 0) continue;
-            __m512i v = s;
-            if constexpr (std::is_same_v<Op, op_with_shadow>) {
-                const __mmask64 shadow = _mm512_mask_cmpeq_epi8_mask(drawn, s, shadow_colour);
-                if (shadow != 0) {
-                    const uint8_t* corners = dst + st.corner_groups[static_cast<size_t>(g)].base;
-                    const __m512i under = _mm512_permutex2var_epi8(
-                        _mm512_maskz_loadu_epi8(lanes_before(corners, dst_end), corners),
-                        _mm512_loadu_si512(idx + 64),
-                        _mm512_maskz_loadu_epi8(lanes_before(corners + 64, dst_end), corners + 64));
-                    v = _mm512_mask_blend_epi8(shadow, s, wide_lookup(table, under));
-                }
-            }
-            _mm512_storeu_si512(values + 64 * g, v);
+            uint8_t* out = dst + 64 * g;
+            for (int32_t k = 0; k < rows[i]; ++k, out += dst_pitch) _mm512_mask_storeu_epi8(out, drawn, v);
         }
-        for (int32_t k = 0; k < rows[i]; ++k, dst += dst_pitch) masked_copy_wide(values, mask, dst, 64 * g0, 64 * g1);
+        dst += static_cast<size_t>(rows[i]) * dst_pitch;
     }
 }
 
@@ -194,6 +215,37 @@ template <class Op>
     const __m512i shadow_colour = _mm512_set1_epi8(static_cast<char>(SHADOW_COLOUR));
     wide_table table{};
     if constexpr (std::is_same_v<Op, op_with_shadow>) table = load_wide_table(op.table);
+    if (count == 1) {
+        // Rows of one group: the permute, the lanes and the start stay in registers, and the
+        // lane masks alone leave out what the rule does not draw (a search for the drawn
+        // extent would cost more than it saves). Only a fetch near the end of the pixels is cut.
+        const __m512i idx = _mm512_loadu_si512(st.shuffle_index.data());
+        const __mmask64 lanes = lanes_up_to(w);
+        const size_t base = static_cast<size_t>(st.shuffle_groups[0].base);
+        for (int32_t i = 0; i < h; ++i, dst += dst_pitch) {
+            const uint8_t* from = src + base;
+            src += static_cast<size_t>(rows[i]) * src_pitch;
+            __m512i low, high;
+            if (src_end - from >= 128) {
+                low = _mm512_loadu_si512(from);
+                high = _mm512_loadu_si512(from + 64);
+            } else {
+                low = _mm512_maskz_loadu_epi8(lanes_before(from, src_end), from);
+                high = _mm512_maskz_loadu_epi8(lanes_before(from + 64, src_end), from + 64);
+            }
+            const __m512i s = _mm512_permutex2var_epi8(low, idx, high);
+            const __mmask64 drawn = _mm512_mask_cmpneq_epi8_mask(lanes, s, key);
+            if (drawn == 0) continue;
+            __m512i v = s;
+            if constexpr (std::is_same_v<Op, op_with_shadow>) {
+                const __mmask64 shadow = _mm512_mask_cmpeq_epi8_mask(drawn, s, shadow_colour);
+                if (shadow != 0)
+                    v = _mm512_mask_blend_epi8(shadow, s, wide_lookup(table, _mm512_maskz_loadu_epi8(shadow, dst)));
+            }
+            _mm512_mask_storeu_epi8(dst, drawn, v);
+        }
+        return true;
+    }
     for (int32_t i = 0; i < h; ++i, dst += dst_pitch) {
         int32_t lo = 0, hi = 0;
         drawn_extent(op, src, span, lo, hi);

@@ -45,9 +45,13 @@ rect surface::copy_clipped(surface* destination, int32_t source_x, int32_t sourc
         return destination->bits_ + static_cast<size_t>(top + r) * static_cast<size_t>(destination->pitch_) +
                static_cast<size_t>(left);
     };
-    // Within one surface, rows are taken in the order that never reads a row already
-    // overwritten, and each row moves as a whole, so overlapping areas copy faithfully.
-    if (destination == this && top > sy) {
+    // Whole rows of two surfaces of one pitch lie in one block: one move takes them all (and,
+    // within one surface, copies an overlap as faithfully as the rows in turn would).
+    if (row_bytes == static_cast<size_t>(pitch_) && row_bytes == static_cast<size_t>(destination->pitch_)) {
+        std::memmove(dst_row(0), src_row(0), row_bytes * static_cast<size_t>(rows));
+    } else if (destination == this && top > sy) {
+        // Within one surface, rows are taken in the order that never reads a row already
+        // overwritten, and each row moves as a whole, so overlapping areas copy faithfully.
         for (int64_t r = rows - 1; r >= 0; --r) std::memmove(dst_row(r), src_row(r), row_bytes);
     } else {
         for (int64_t r = 0; r < rows; ++r) std::memmove(dst_row(r), src_row(r), row_bytes);

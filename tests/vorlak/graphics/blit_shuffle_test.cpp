@@ -1,4 +1,4 @@
-/** @file blit_shuffle_test.cpp Scaled and unscaled blits fetched with byte shuffles and permutes (16 or 64 pixels at a time) draw exactly what the byte-by-byte rows draw: odd widths, clips on every side, keys, shadows, small and large ratios, draws ending at the last byte of either buffer. */
+/** @file blit_shuffle_test.cpp Scaled and unscaled blits on every path the processor has, each forced in turn (16-byte shuffles, 64-byte permutes), draw exactly what the byte-by-byte rows draw, for every pixel rule: odd widths, clips on every side, keys, shadows, small and large ratios, draws ending at the last byte of either buffer. */
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -36,7 +36,7 @@ void make_sprite(sprite& out, int32_t w, int32_t h, uint8_t key, unsigned seed) 
     ASSERT_EQ(out.height(), h);
 }
 
-enum blit_rule { KEYED, SHADOWED, SHADOW_ONLY, REMAPPED, BLENDED };
+enum blit_rule { KEYED, SHADOWED, SHADOW_ONLY, REMAPPED, BLENDED, SILHOUETTE, SHADED, BODY_SHADED };
 
 struct tables {
     std::vector<uint8_t> table = std::vector<uint8_t>(256);
@@ -55,6 +55,9 @@ result draw(blit_rule r, sprite& sp, surface& s, uint8_t key, int32_t x, int32_t
     case SHADOW_ONLY: return sp.blit_shadow_only_scaled(&s, x, y, n, d, t.table.data());
     case REMAPPED: return sp.blit_remapped_scaled(&s, key, x, y, n, d, t.table.data());
     case BLENDED: return sp.blit_blended_scaled(&s, key, x, y, n, d, t.mix.data());
+    case SILHOUETTE: return sp.blit_silhouette_scaled(&s, key, x, y, 77, n, d);
+    case SHADED: return sp.blit_shaded_scaled(&s, key, x, y, n, d, t.table.data());
+    case BODY_SHADED: return sp.blit_body_shaded_scaled(&s, key, x, y, n, d, t.table.data());
     }
     return -1;
 }
@@ -67,10 +70,11 @@ std::vector<uint8_t> background(int32_t dw, int32_t dh) {
     return out;
 }
 
-// The whole destination (outside the clip too) after one draw, either way.
-std::vector<uint8_t> drawn(bool shuffled, blit_rule r, sprite& sp, int32_t dw, int32_t dh, const rect* clip, uint8_t key,
+// The whole destination (outside the clip too) after one draw on one path.
+std::vector<uint8_t> drawn(blit_path path, blit_rule r, sprite& sp, int32_t dw, int32_t dh, const rect* clip, uint8_t key,
                            int32_t x, int32_t y, int32_t n, int32_t d, const tables& t) {
-    use_blit_shuffles(shuffled);
+    EXPECT_TRUE(force_blit_path(path));
+    EXPECT_EQ(current_blit_path(), path);
     surface s;
     EXPECT_EQ(s.create(dw, dh), OK);
     // Whole rows in and out: thousands of draws are compared, and a call per pixel would cost
@@ -95,7 +99,11 @@ protected:
     void TearDown() override { use_blit_shuffles(true); }
 };
 
-TEST_F(BlitShuffle, BothRowFetchesDrawTheSamePixels) {
+TEST_F(BlitShuffle, EveryPathDrawsThePixelsOfThePlainRows) {
+    std::vector<blit_path> paths;
+    for (blit_path p : {blit_path::SHUFFLE16, blit_path::PERMUTE64})
+        if (blit_path_available(p)) paths.push_back(p);
+    ASSERT_FALSE(paths.empty());
     const tables t;
     struct ratio {
         int32_t n, d;
@@ -108,7 +116,7 @@ TEST_F(BlitShuffle, BothRowFetchesDrawTheSamePixels) {
     // half size span more source pixels than one permute reaches, so the draw falls back to
     // 16-pixel groups.
     const int32_t widths[] = {1, 3, 15, 16, 17, 31, 33, 47, 64, 65, 130, 300};
-    const blit_rule blit_rules[] = {KEYED, SHADOWED, SHADOW_ONLY, REMAPPED, BLENDED};
+    const blit_rule blit_rules[] = {KEYED, SHADOWED, SHADOW_ONLY, REMAPPED, BLENDED, SILHOUETTE, SHADED, BODY_SHADED};
     // Where the draw lands in a 150 x 90 destination: inside, cut on each side, and with the
     // sprite's last pixel on the destination's last byte (x and y chosen per size below).
     enum place { INSIDE, LEFT_CUT, RIGHT_CUT, TOP_CUT, CORNER_END, CLIPPED };
@@ -137,11 +145,15 @@ TEST_F(BlitShuffle, BothRowFetchesDrawTheSamePixels) {
                     const rect* c = p == CLIPPED ? &clip : nullptr;
                     SCOPED_TRACE(std::to_string(q.n) + "/" + std::to_string(q.d) + " width " + std::to_string(w) +
                                  " rule " + std::to_string(r) + " place " + std::to_string(p));
-                    const auto plain = drawn(false, r, sp, DW, DH, c, key, x, y, q.n, q.d, t);
-                    const auto shuffled = drawn(true, r, sp, DW, DH, c, key, x, y, q.n, q.d, t);
-                    ASSERT_EQ(plain.size(), shuffled.size());
-                    for (size_t i = 0; i < plain.size(); ++i)
-                        ASSERT_EQ(plain[i], shuffled[i]) << "pixel (" << i % DW << ", " << i / DW << ")";
+                    const auto plain = drawn(blit_path::ROWS, r, sp, DW, DH, c, key, x, y, q.n, q.d, t);
+                    std::vector<uint8_t> shuffled;
+                    for (const blit_path path : paths) {
+                        SCOPED_TRACE("path " + std::to_string(static_cast<int>(path)));
+                        shuffled = drawn(path, r, sp, DW, DH, c, key, x, y, q.n, q.d, t);
+                        ASSERT_EQ(plain.size(), shuffled.size());
+                        for (size_t i = 0; i < plain.size(); ++i)
+                            ASSERT_EQ(plain[i], shuffled[i]) << "pixel (" << i % DW << ", " << i / DW << ")";
+                    }
                     // A whole draw of a sprite seen at three pixels square or more leaves its mark (a shadow alone may
                     // fall between the picked pixels).
                     if (p == INSIDE && r != SHADOW_ONLY && sw >= 3 && sh >= 3) {

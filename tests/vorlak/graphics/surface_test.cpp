@@ -177,8 +177,14 @@ TEST(Surface, CopyToClipsSourceAndDestination) {
 }
 
 TEST(Surface, CopyWithinOneSurfaceIsFaithfulForEveryOverlap) {
-    const int offsets[][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {3, 2}, {-2, -3}, {2, -1}, {-1, 2}, {0, 0}};
-    for (const auto& o : offsets) {
+    // A part of the rows, and whole rows (which move as one block), shifted every way.
+    struct overlap {
+        int x, width, dx, dy;
+    };
+    const overlap cases[] = {{2, 6, 1, 0},  {2, 6, -1, 0}, {2, 6, 0, 1},  {2, 6, 0, -1}, {2, 6, 3, 2},
+                             {2, 6, -2, -3}, {2, 6, 2, -1}, {2, 6, -1, 2}, {2, 6, 0, 0},  {0, 12, 0, 1},
+                             {0, 12, 0, -1}, {0, 12, 0, 3}, {0, 12, 0, -2}, {0, 12, 0, 0}};
+    for (const overlap& o : cases) {
         surface s, reference;
         ASSERT_EQ(s.create(12, 10), OK);
         ASSERT_EQ(reference.create(12, 10), OK);
@@ -187,9 +193,9 @@ TEST(Surface, CopyWithinOneSurfaceIsFaithfulForEveryOverlap) {
         surface snapshot;
         ASSERT_EQ(snapshot.create(12, 10), OK);
         fill_pattern(snapshot);
-        ASSERT_EQ(snapshot.copy_to(&reference, 2, 2, 2 + o[0], 2 + o[1], 6, 5), OK);
-        ASSERT_EQ(s.copy_to(&s, 2, 2, 2 + o[0], 2 + o[1], 6, 5), OK);
-        EXPECT_EQ(grid(s), grid(reference)) << "offset " << o[0] << "," << o[1];
+        ASSERT_EQ(snapshot.copy_to(&reference, o.x, 2, o.x + o.dx, 2 + o.dy, o.width, 5), OK);
+        ASSERT_EQ(s.copy_to(&s, o.x, 2, o.x + o.dx, 2 + o.dy, o.width, 5), OK);
+        EXPECT_EQ(grid(s), grid(reference)) << "from x " << o.x << " width " << o.width << " by " << o.dx << "," << o.dy;
     }
 }
 
