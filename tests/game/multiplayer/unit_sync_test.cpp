@@ -152,7 +152,7 @@ TEST(UnitSync, UpdateForAnEmptySlotIsIgnoredAndNotAcknowledged) {
 TEST(UnitSync, WholeRecordFromTheHostIsCopiedAndAcknowledged) {
     network_battle_fixture f(2, 1);
     unit_record whole{};
-    whole.id = 4242;
+    whole.id = 0x242;
     whole.kind = UNIT_CAVALRY;
     whole.men = 300;
     whole.x = 1234;
@@ -165,7 +165,7 @@ TEST(UnitSync, WholeRecordFromTheHostIsCopiedAndAcknowledged) {
     b[2] = 11;
     write_unit_record(whole, b.data() + 8, 436);
     f.deliver(0, b);
-    EXPECT_EQ(unit_table[1][11].id, 4242);
+    EXPECT_EQ(unit_table[1][11].id, 0x242);
     EXPECT_EQ(unit_table[1][11].x, 1234);
     auto sent = f.take_sent();
     ASSERT_EQ(sent.size(), 1u);
@@ -175,7 +175,7 @@ TEST(UnitSync, WholeRecordFromTheHostIsCopiedAndAcknowledged) {
     unit_table[1][11].kind = UNIT_NONE;
     fake_session::own = 0x10000;
     f.deliver(1, b);
-    EXPECT_NE(unit_table[1][11].id, 4242);
+    EXPECT_NE(unit_table[1][11].id, 0x242);
 }
 
 TEST(UnitSync, ASavedGamesRecordLostOnTheWayIsDealtAgainToWhoeverHasNotAnswered) {
@@ -336,17 +336,17 @@ struct value_case {
 
 TEST(UnitSync, AnUpdateThatWouldBreakTheUnitIsRefusedWhole) {
     const value_case cases[] = {
-        {"on the field's far corner", [](unit_record& u) { u.x = FIELD_MAX_X; u.y = FIELD_MAX_Y; }, true},
+        {"on the field's far corner", [](unit_record& u) { u.x = FILE_MAX_X; u.y = FILE_MAX_Y; }, true},
         {"the most men a unit holds", [](unit_record& u) { u.men = TABLE_MAX_MEN; }, true},
-        {"off the field", [](unit_record& u) { u.x = FIELD_MAX_X + 1; }, false},
+        {"off the field", [](unit_record& u) { u.x = FILE_MAX_X + 1; }, false},
         {"far off the field", [](unit_record& u) { u.y = -2000000000; }, false},
-        {"destination off the field", [](unit_record& u) { u.dest_x = 100; u.dest_y = FIELD_MAX_Y + 5000; }, false},
+        {"destination off the field", [](unit_record& u) { u.dest_x = 100; u.dest_y = FILE_MAX_Y + 5000; }, false},
         {"more men than any unit", [](unit_record& u) { u.men = TABLE_MAX_MEN + 1; }, false},
         {"targets an empty slot", [](unit_record& u) { u.target = 150; }, false},
         {"masked by a slot that is none", [](unit_record& u) { u.order_x = 200; }, false},
         {"an unknown formation", [](unit_record& u) { u.formation = 9; }, false},
         {"more casualties than a battle makes", [](unit_record& u) { u.casualties_inflicted = TABLE_MAX_INFLICTED + 1; }, false},
-        {"figures pushed off the field", [](unit_record& u) { u.x = FIELD_MIN; }, false},
+        {"figures pushed off the field", [](unit_record& u) { u.x = FILE_MIN; }, false},
         {"becomes a commander with a regiment's figures", [](unit_record& u) { u.kind = UNIT_COMMANDER; u.target = 3; }, false},
     };
     for (const value_case& c : cases) {
