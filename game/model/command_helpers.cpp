@@ -14,10 +14,6 @@ int is_subordinate(int32_t superior, int32_t unit) {
     return same_corps && same_division && same_brigade ? 1 : 0;
 }
 
-int heading_octant(uint32_t heading) {
-    return static_cast<int>((((heading >> 28) + 1) >> 1) & 7);
-}
-
 int level_class(int value) {
     if (value <= 15) return 0;
     if (value <= 64) return 1;

@@ -1,4 +1,5 @@
 /** @file survey_enemies.cpp The enemy half of a unit's survey: spotting, threats, grid marks, target scores and the enemy it reacts to. */
+#include <algorithm>
 #include <cstring>
 
 #include "game/model/battle_globals.h"
@@ -270,6 +271,9 @@ void survey_enemies(decision_survey& s) {
     const int32_t other = 1 - s.side;
     const bool spotting_open = elapsed_minutes != 0 || (scenario_number == 0 && difficulty == 0);
     const bool unit_broken = is_broken(u);
+    // No spotting range is longer than this: the ground and the enemy are only looked at
+    // within it.
+    const int32_t spotting_limit = std::max<int32_t>(2560, 5120 + s.own_height * 10);
     int32_t best = 0;
 
     for (int32_t es = 0; es < UNITS_PER_SIDE; ++es) {
@@ -279,7 +283,7 @@ void survey_enemies(decision_survey& s) {
         int32_t d = range;
         const uint32_t b = bearing_to(u, e.x, e.y);
 
-        if (spotting_open && d < spotting_range(s, u, e, es) && !(e.flags & SEEN_SINCE) &&
+        if (spotting_open && d < spotting_limit && d < spotting_range(s, u, e, es) && !(e.flags & SEEN_SINCE) &&
             line_of_sight(u.x, u.y, e.x, e.y)) {
             if (elapsed_minutes > 15 && human_sees_first(s.side) && e.kind == UNIT_COMMANDER &&
                 !(e.flags & SEEN_ONCE)) {

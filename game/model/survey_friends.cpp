@@ -72,9 +72,15 @@ void cover_directions(decision_survey& s, const unit_record& u, const unit_recor
                       uint32_t a) {
     int32_t w = u.kind == UNIT_ARTILLERY ? 400 : 200;
     if (s.side == player_side && difficulty < 2) w *= 3 - difficulty;
-    int32_t c = scaled_cos(a - f.heading, 50);
-    if (c < 0) c = -c;
-    const int32_t k = clamp((f.men * 1920 / d) / (w * 60 / (c + 25)), 0, 15);
+    // Most friends are too far or too few to cover more than their own direction: the
+    // divisor below is never smaller than w * 60 / 75, and a share below that is 0 whatever
+    // the friend's facing, so the facing is only worked out for the others.
+    int32_t k = 0;
+    if (int64_t{f.men} * 1920 >= int64_t{w * 60 / 75} * d) {
+        int32_t c = scaled_cos(a - f.heading, 50);
+        if (c < 0) c = -c;
+        k = clamp((f.men * 1920 / d) / (w * 60 / (c + 25)), 0, 15);
+    }
     const bool masks = u.kind == UNIT_ARTILLERY && f.kind != UNIT_ARTILLERY && d > 320;
     for (int32_t j = -k; j <= k; ++j) {
         const int32_t dir = direction_index(a + static_cast<uint32_t>(j) * HALF_DIRECTION);
