@@ -26,23 +26,21 @@ inline uint32_t direction_angle(int32_t dx, int32_t dy) {
     const uint32_t b = dx < 0 ? 0u - static_cast<uint32_t>(dx) : static_cast<uint32_t>(dx);
     // Below 2^17 the ratio's shifted numerator stays under 2^31.
     if ((a | b) >= (1u << 17)) return direction_angle_wide(dx, dy);
+    // The fit runs on the ratio of the smaller component to the larger; which is which and
+    // the quadrant then place it. Chosen from small tables, not by branches: bearings to
+    // every unit in every direction would make any branch a guess.
     const bool from_east_west = a < b;
-    const int32_t r = static_cast<int32_t>(from_east_west ? (a << 14) / b : (b << 14) / a);  // 0..16384
+    const uint32_t small = from_east_west ? a : b;
+    const uint32_t large = from_east_west ? b : a;
+    const int32_t r = static_cast<int32_t>((small << 14) / large);  // 0..16384
     const int32_t off = 4915 - r;
     const int32_t t = ((off < 0 ? -off : off) * 2816) >> 14;
     const int32_t q = ((10240 - t) * r) >> 14;  // 1/65536 of a turn
-    int32_t half;
-    if (dx > 0) {
-        if (dy < 0)
-            half = from_east_west ? 0x4000 - q : q;
-        else
-            half = from_east_west ? 0x4000 + q : 0x8000 - q;
-    } else {
-        if (dy < 0)
-            half = from_east_west ? 0xC000 + q : -q;
-        else
-            half = from_east_west ? 0xC000 - q : 0x8000 + q;
-    }
+    // Index: west, south, ratio taken across; base angle and whether q counts back from it.
+    static constexpr int32_t BASE[8] = {0, 0x4000, 0x8000, 0x4000, 0, 0xC000, 0x8000, 0xC000};
+    static constexpr int32_t BACK[8] = {0, -1, -1, 0, -1, 0, 0, -1};
+    const uint32_t k = (dx < 0 ? 4u : 0u) | (dy > 0 ? 2u : 0u) | (from_east_west ? 1u : 0u);
+    const int32_t half = BASE[k] + ((q ^ BACK[k]) - BACK[k]);
     return static_cast<uint32_t>(half) << 16;
 }
 

@@ -34,12 +34,6 @@ bool owner_decides(const unit_record& u) {
     return network_mode == 0 || u.owner_player == local_player_index;
 }
 
-unit_record* live_unit(int32_t side, int32_t slot) {
-    if (!valid_unit_ref(side, slot)) return nullptr;
-    unit_record& u = unit_table[side][slot];
-    return u.kind == UNIT_NONE ? nullptr : &u;
-}
-
 void sound_call(int32_t slot, const unit_record& u, int id) {
     model_calls::play_sound_at(u.x, u.y, id, (slot & 3) * -50, 0);
 }

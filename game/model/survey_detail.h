@@ -77,7 +77,11 @@ inline bool is_broken(const unit_record& u) {
 }
 
 /// The live unit of `side` in `slot`, or null for a bad index or an empty slot.
-unit_record* live_unit(int32_t side, int32_t slot);
+inline unit_record* live_unit(int32_t side, int32_t slot) {
+    if (!valid_unit_ref(side, slot)) return nullptr;
+    unit_record& u = unit_table[side][slot];
+    return u.kind == UNIT_NONE ? nullptr : &u;
+}
 
 /// A bugle call or shout at the unit: pitch (slot AND 3) x -50.
 void sound_call(int32_t slot, const unit_record& u, int id);

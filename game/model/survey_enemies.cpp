@@ -295,7 +295,8 @@ void survey_enemies(decision_survey& s) {
         if (e.kind == UNIT_COMMANDER || e.formation == BROKEN) continue;
 
         if ((e.kind == UNIT_INFANTRY || e.kind == UNIT_CAVALRY) && !(e.flags & FALLING_BACK)) {
-            int32_t k = clamp((e.men * 640 / d) / 128, 0, 3);
+            // A share below 128 (fewer than d / 5 men) threatens only its own octant.
+            int32_t k = e.men * 5 < d ? 0 : clamp((e.men * 640 / d) / 128, 0, 3);
             if (unit_broken) k /= 2;
             const int32_t s16 = (direction_index(b) & 30) / 2;
             for (int32_t i = -k; i <= k; ++i) {

@@ -82,6 +82,22 @@ void cover_directions(decision_survey& s, const unit_record& u, const unit_recor
         k = clamp((f.men * 1920 / d) / (w * 60 / (c + 25)), 0, 15);
     }
     const bool masks = u.kind == UNIT_ARTILLERY && f.kind != UNIT_ARTILLERY && d > 320;
+    if (!masks) {
+        // Without masking only the friend distances change: the half-direction steps j cover
+        // a run of directions, each taken once (two steps share a direction, and a second
+        // look at one changes nothing).
+        const int32_t reach = f.target != -1 ? k : k / 2;
+        const int32_t first = direction_index(a - static_cast<uint32_t>(reach) * HALF_DIRECTION);
+        const int32_t last = direction_index(a + static_cast<uint32_t>(reach) * HALF_DIRECTION);
+        for (int32_t n = 0; n <= ((last - first) & 31); ++n) {
+            const int32_t dir = (first + n) & 31;
+            if (s.friend_distance[dir] == -1 || s.friend_distance[dir] > d) {
+                s.friend_distance[dir] = d;
+                s.friend_slot[dir] = f_slot;
+            }
+        }
+        return;
+    }
     for (int32_t j = -k; j <= k; ++j) {
         const int32_t dir = direction_index(a + static_cast<uint32_t>(j) * HALF_DIRECTION);
         const int32_t aj = j < 0 ? -j : j;

@@ -84,14 +84,6 @@ inline int32_t elevation_near(int32_t x, int32_t y) {
 
 }  // namespace
 
-int32_t terrain_index(int32_t x, int32_t y) {
-    if (x < 0 || y < 0) return -1;
-    const int32_t cx = x >> 9;
-    const int32_t cy = y >> 9;
-    if (cx >= TERRAIN_COLUMNS || cy >= TERRAIN_ROWS) return -1;
-    return cx * TERRAIN_ROWS + cy;
-}
-
 int32_t sample_height(int32_t a, int32_t b, int32_t clamp_mode) {
     if (clamp_mode != HEIGHT_WRAP) return sample_clamped(a, b);
     return sample_wrapped(static_cast<int32_t>(floor_mod(a, WRAP_SPAN_A)), static_cast<int32_t>(floor_mod(b, WRAP_SPAN_B)));
@@ -115,26 +107,6 @@ int32_t ground_elevation(int32_t x, int32_t y) {
 }
 
 int32_t ground_elevation_coarse(int32_t x, int32_t y) { return ground_elevation(x, y) / 16; }
-
-uint8_t terrain_type_at(int32_t x, int32_t y) {
-    const int32_t i = terrain_index(x, y);
-    return i < 0 ? 0 : terrain_type_grid[i];
-}
-
-uint8_t terrain_feature_at(int32_t x, int32_t y) {
-    const int32_t i = terrain_index(x, y);
-    return i < 0 ? 0 : terrain_feature_grid[i];
-}
-
-uint8_t road_bits_at(int32_t x, int32_t y) {
-    const int32_t i = terrain_index(x, y);
-    return i < 0 ? 0 : road_grid[i];
-}
-
-uint8_t terrain_detail_at(int32_t x, int32_t y) {
-    const int32_t i = terrain_index(x, y);
-    return i < 0 ? 0 : terrain_detail_grid[i];
-}
 
 bool on_screen(int32_t x, int32_t y) { return x >= 0 && x < 640 && y >= 0 && y < 480; }
 
