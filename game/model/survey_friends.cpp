@@ -24,15 +24,11 @@ void mark_friend(int32_t side, const unit_record& u, const unit_record& f) {
     threat_grid_offset(f.x, f.y, fi, fj);
     if (fi < -THREAT_GRID_REACH || fi > THREAT_GRID_REACH || fj < -THREAT_GRID_REACH || fj > THREAT_GRID_REACH) return;
     const int o = heading_octant(f.heading);
-    int32_t dx = 0;
-    int32_t dy = 0;
-    mark_threat_cell(fi, fj, GRID_FRIEND);
-    octant_cell_step(o + 4, dx, dy);
-    mark_threat_cell(fi + dx, fj + dy, GRID_FRIEND);
-    octant_cell_step(o + 2, dx, dy);
-    mark_threat_cell(fi + dx, fj + dy, GRID_FRIEND_FLANK);
-    octant_cell_step(o - 2, dx, dy);
-    mark_threat_cell(fi + dx, fj + dy, GRID_FRIEND_FLANK);
+    const threat_marker marks(fi, fj, 1);
+    marks.mark(0, 0, GRID_FRIEND);
+    marks.mark(o + 4, 1, GRID_FRIEND);
+    marks.mark(o + 2, 1, GRID_FRIEND_FLANK);
+    marks.mark(o - 2, 1, GRID_FRIEND_FLANK);
     if (f.dest_x == -1) {
         const unit_record* t = live_unit(1 - side, f.target);
         if (t != nullptr) {
@@ -111,7 +107,7 @@ void cover_directions(decision_survey& s, const unit_record& u, const unit_recor
     }
 }
 
-void count_support(decision_survey& s, const unit_record& u, const unit_record& f, int32_t d, uint32_t a) {
+void count_support(decision_survey& s, const unit_record& u, const unit_record& f, int32_t d) {
     int32_t r = 640;
     if (f.kind == UNIT_COMMANDER) {
         r = f.quality * 640 / (s.side == 0 ? 3 : 2);
@@ -126,7 +122,7 @@ void count_support(decision_survey& s, const unit_record& u, const unit_record& 
         if ((f.kind == UNIT_INFANTRY || f.kind == u.kind) && d < 640 && f.dest_x != -1) ++s.routing_friends;
     } else if (f.formation != COLUMN) {
         if (f.kind == UNIT_INFANTRY || (f.kind == UNIT_ARTILLERY && u.kind != UNIT_ARTILLERY)) {
-            const int32_t rel = angle_difference(a, u.heading);
+            const int32_t rel = angle_difference(bearing_to(u, f.x, f.y), u.heading);
             const uint32_t off = angle_magnitude(rel);
             if (off > DEGREES_120) {
                 s.support |= SUPPORT_REAR;
@@ -171,18 +167,18 @@ void survey_friends(decision_survey& s) {
         if (f.kind == UNIT_NONE) continue;
         const int32_t distance = unit_distance(u, f);
         const int32_t d = distance + 1;
-        const uint32_t a = bearing_to(u, f.x, f.y);
-
+        // The bearing is taken only where a rule reads it: most friends need it once, for
+        // the directions they cover.
         if (f.kind == UNIT_COMMANDER && fs != own_commander && (f.flags & ENGAGED) && !(f.flags & SKIRMISH_TARGET) &&
             d < s.engaged_commander_distance) {
             s.engaged_commander = fs;
             s.engaged_commander_distance = d;
-            s.engaged_commander_bearing = a;
+            s.engaged_commander_bearing = bearing_to(u, f.x, f.y);
         }
         if (f.kind != UNIT_COMMANDER && !is_broken(f) && !(f.flags & FALLING_BACK) && d < s.nearest_friend_distance) {
             s.nearest_friend = fs;
             s.nearest_friend_distance = d;
-            s.nearest_friend_bearing = a;
+            s.nearest_friend_bearing = bearing_to(u, f.x, f.y);
         }
         if (division_watch) {
             if (f.kind == UNIT_COMMANDER && is_subordinate(u.id, f.id)) watch_brigades(f, distance, best_need, needy);
@@ -192,9 +188,9 @@ void survey_friends(decision_survey& s) {
         if (!looked_at) continue;
         if (f.kind != UNIT_COMMANDER && !is_broken(f) && f.formation != SKIRMISH && !(f.flags & FALLING_BACK)) {
             if (f.kind != UNIT_ARTILLERY) mark_friend(s.side, u, f);
-            cover_directions(s, u, f, fs, d, a);
+            cover_directions(s, u, f, fs, d, bearing_to(u, f.x, f.y));
         }
-        count_support(s, u, f, d, a);
+        count_support(s, u, f, d);
     }
 
     if (needy != nullptr) {

@@ -49,5 +49,28 @@ inline void mark_threat_cell(int32_t di, int32_t dj, uint8_t bits) {
     threat_grid[(di + THREAT_GRID_CENTRE) * THREAT_GRID_SIZE + dj + THREAT_GRID_CENTRE] |= bits;
 }
 
+/// Marks around one cell without a reach test for each: a cell whose offsets are within
+/// THREAT_GRID_REACH - `margin` in both directions can take marks up to `margin` cells away
+/// from it directly; beyond that every mark is tested.
+struct threat_marker {
+    int32_t di, dj;
+    bool direct;
+    threat_marker(int32_t di_, int32_t dj_, int32_t margin)
+        : di(di_), dj(dj_),
+          direct(di_ >= margin - THREAT_GRID_REACH && di_ <= THREAT_GRID_REACH - margin &&
+                 dj_ >= margin - THREAT_GRID_REACH && dj_ <= THREAT_GRID_REACH - margin) {}
+    /// Marks the cell `steps` octant steps toward octant o (0 the cell itself).
+    void mark(int32_t o, int32_t steps, uint8_t bits) const {
+        int32_t dx = 0;
+        int32_t dy = 0;
+        octant_cell_step(o, dx, dy);
+        if (direct) {
+            threat_grid[(di + steps * dx + THREAT_GRID_CENTRE) * THREAT_GRID_SIZE + dj + steps * dy + THREAT_GRID_CENTRE] |= bits;
+        } else {
+            mark_threat_cell(di + steps * dx, dj + steps * dy, bits);
+        }
+    }
+};
+
 /// The byte at offset (di, dj) from the centre cell, 0 outside the grid.
 uint8_t threat_cell(int32_t di, int32_t dj);
