@@ -95,10 +95,10 @@ void mark_enemy(const unit_record& e, uint32_t b) {
 
 void take_direction(decision_survey& s, uint32_t b, int32_t score, int32_t e_slot) {
     const int32_t dir = direction_index(b);
-    if (s.target_score[dir] == -1 || s.target_score[dir] > score) {
-        s.target_score[dir] = score;
-        s.target_slot[dir] = e_slot;
-    }
+    // Chosen without a branch: which enemy scores best in a direction is a guess.
+    const bool better = (s.target_score[dir] == -1) | (s.target_score[dir] > score);
+    s.target_score[dir] = better ? score : s.target_score[dir];
+    s.target_slot[dir] = better ? e_slot : s.target_slot[dir];
 }
 
 // How a battery rates an enemy as a target; false when it does not consider it. Scores stay
@@ -296,7 +296,7 @@ void survey_enemies(decision_survey& s) {
             const int32_t s16 = (direction_index(b) & 30) / 2;
             for (int32_t i = -k; i <= k; ++i) {
                 int32_t& t = s.threat[((s16 + 16 + i) / 2) & 7];
-                if (d < t) t = d;
+                t = std::min(t, d);
             }
         }
         if ((e.formation != SKIRMISH && e.stress * 2 < e.morale) || d < 961) ++s.enemy_count[heading_octant(b)];

@@ -87,10 +87,10 @@ void cover_directions(decision_survey& s, const unit_record& u, const unit_recor
         const int32_t last = direction_index(a + static_cast<uint32_t>(reach) * HALF_DIRECTION);
         for (int32_t n = 0; n <= ((last - first) & 31); ++n) {
             const int32_t dir = (first + n) & 31;
-            if (s.friend_distance[dir] == -1 || s.friend_distance[dir] > d) {
-                s.friend_distance[dir] = d;
-                s.friend_slot[dir] = f_slot;
-            }
+            // Chosen without a branch: which friend is nearest in a direction is a guess.
+            const bool nearer = (s.friend_distance[dir] == -1) | (s.friend_distance[dir] > d);
+            s.friend_distance[dir] = nearer ? d : s.friend_distance[dir];
+            s.friend_slot[dir] = nearer ? f_slot : s.friend_slot[dir];
         }
         return;
     }
