@@ -40,25 +40,24 @@ inline int32_t blend_heights(int32_t ix, int32_t fx, int32_t iy, int32_t fy) {
     return (top * (256 - fy) + bottom * fy) >> 11;
 }
 
+/// A grid index and its fraction held to the map: past either edge the edge point, unblended.
+inline void hold_to_grid(int32_t& i, int32_t& f, int32_t points) {
+    if (i < 0) {
+        i = 0;
+        f = 0;
+    } else if (i >= points - 1) {
+        i = points - 2;
+        f = 0;
+    }
+}
+
 inline int32_t sample_clamped(int32_t a, int32_t b) {
     int32_t ix = a >> 8;
     int32_t fx = a & 255;
     int32_t iy = b >> 8;
     int32_t fy = b & 255;
-    if (ix < 0) {
-        ix = 0;
-        fx = 0;
-    } else if (ix >= TERRAIN_COLUMNS - 1) {
-        ix = TERRAIN_COLUMNS - 2;
-        fx = 0;
-    }
-    if (iy < 0) {
-        iy = 0;
-        fy = 0;
-    } else if (iy >= TERRAIN_ROWS - 1) {
-        iy = TERRAIN_ROWS - 2;
-        fy = 0;
-    }
+    hold_to_grid(ix, fx, TERRAIN_COLUMNS);
+    hold_to_grid(iy, fy, TERRAIN_ROWS);
     return blend_heights(ix, fx, iy, fy);
 }
 

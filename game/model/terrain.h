@@ -53,22 +53,14 @@ int32_t ground_elevation(int32_t x, int32_t y);
 int32_t ground_elevation_coarse(int32_t x, int32_t y);
 
 // Cell bytes under a map point. Off the map every plane reads 0: open ground, no road.
-inline uint8_t terrain_type_at(int32_t x, int32_t y) {
+inline uint8_t terrain_plane_at(const uint8_t (&plane)[TERRAIN_CELLS], int32_t x, int32_t y) {
     const int32_t i = terrain_index(x, y);
-    return i < 0 ? 0 : terrain_type_grid[i];
+    return i < 0 ? 0 : plane[i];
 }
-inline uint8_t terrain_feature_at(int32_t x, int32_t y) {
-    const int32_t i = terrain_index(x, y);
-    return i < 0 ? 0 : terrain_feature_grid[i];
-}
-inline uint8_t road_bits_at(int32_t x, int32_t y) {
-    const int32_t i = terrain_index(x, y);
-    return i < 0 ? 0 : road_grid[i];
-}
-inline uint8_t terrain_detail_at(int32_t x, int32_t y) {
-    const int32_t i = terrain_index(x, y);
-    return i < 0 ? 0 : terrain_detail_grid[i];
-}
+inline uint8_t terrain_type_at(int32_t x, int32_t y) { return terrain_plane_at(terrain_type_grid, x, y); }
+inline uint8_t terrain_feature_at(int32_t x, int32_t y) { return terrain_plane_at(terrain_feature_grid, x, y); }
+inline uint8_t road_bits_at(int32_t x, int32_t y) { return terrain_plane_at(road_grid, x, y); }
+inline uint8_t terrain_detail_at(int32_t x, int32_t y) { return terrain_plane_at(terrain_detail_grid, x, y); }
 
 /// A point of the battlefield view's 640 x 480 projection space.
 bool on_screen(int32_t x, int32_t y);
