@@ -13,30 +13,56 @@ constexpr uint32_t ANGLE_EAST = 0x40000000u;
 constexpr uint32_t ANGLE_SOUTH = 0x80000000u;
 constexpr uint32_t ANGLE_WEST = 0xC0000000u;
 
+/// direction_angle for vectors with a component of 2^17 or more (no battlefield distance).
+uint32_t direction_angle_wide(int32_t dx, int32_t dy);
+
 /// Binary angle of the vector (dx, dy) by a rational arctangent fit; the zero vector gives south.
-uint32_t direction_angle(int32_t dx, int32_t dy);
+/// Every decision takes it for every unit on the field, so the battlefield's vectors go the
+/// 32-bit way here inline; the fit is the same for every vector.
+inline uint32_t direction_angle(int32_t dx, int32_t dy) {
+    if (dx == 0) return dy < 0 ? ANGLE_NORTH : ANGLE_SOUTH;
+    if (dy == 0) return dx > 0 ? ANGLE_EAST : ANGLE_WEST;
+    const uint32_t a = dy < 0 ? 0u - static_cast<uint32_t>(dy) : static_cast<uint32_t>(dy);
+    const uint32_t b = dx < 0 ? 0u - static_cast<uint32_t>(dx) : static_cast<uint32_t>(dx);
+    // Below 2^17 the ratio's shifted numerator stays under 2^31.
+    if ((a | b) >= (1u << 17)) return direction_angle_wide(dx, dy);
+    // The fit runs on the ratio of the smaller component to the larger; which is which and
+    // the quadrant then place it. Chosen from small tables, not by branches: bearings to
+    // every unit in every direction would make any branch a guess.
+    const bool from_east_west = a < b;
+    const uint32_t small = from_east_west ? a : b;
+    const uint32_t large = from_east_west ? b : a;
+    const int32_t r = static_cast<int32_t>((small << 14) / large);  // 0..16384
+    const int32_t off = 4915 - r;
+    const int32_t t = ((off < 0 ? -off : off) * 2816) >> 14;
+    const int32_t q = ((10240 - t) * r) >> 14;  // 1/65536 of a turn
+    // Index: west, south, ratio taken across; base angle and whether q counts back from it.
+    static constexpr int32_t BASE[8] = {0, 0x4000, 0x8000, 0x4000, 0, 0xC000, 0x8000, 0xC000};
+    static constexpr int32_t BACK[8] = {0, -1, -1, 0, -1, 0, 0, -1};
+    const uint32_t k = (dx < 0 ? 4u : 0u) | (dy > 0 ? 2u : 0u) | (from_east_west ? 1u : 0u);
+    const int32_t half = BASE[k] + ((q ^ BACK[k]) - BACK[k]);
+    return static_cast<uint32_t>(half) << 16;
+}
 
 /// Compass octant 0..7 (0 north, 2 east) of a vector; a component has to dominate by more
 /// than 2:1 for a cardinal octant. The zero vector gives 7.
 int32_t octant_of(int32_t dx, int32_t dy);
 
 /// Larger component plus half the smaller: overestimates by up to about 12 percent.
-int32_t approx_distance(int32_t dx, int32_t dy);
+inline int32_t approx_distance(int32_t dx, int32_t dy) {
+    const uint32_t ax = dx < 0 ? 0u - static_cast<uint32_t>(dx) : static_cast<uint32_t>(dx);
+    const uint32_t ay = dy < 0 ? 0u - static_cast<uint32_t>(dy) : static_cast<uint32_t>(dy);
+    const uint32_t hi = ax > ay ? ax : ay;
+    const uint32_t lo = ax > ay ? ay : ax;
+    // Both at most 2^31: the sum fits unsigned, and only past INT32_MAX is it cut.
+    const uint32_t d = hi + lo / 2;
+    return d > static_cast<uint32_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(d);
+}
 
 /// Range and bearing from unit (side_a, slot_a) to unit (side_b, slot_b).
 void unit_range_and_bearing(int side_a, int slot_a, int side_b, int slot_b,
                             int32_t& range, uint32_t& bearing);
 
-/// The point `range` map units from (x, y) along `angle` (negative range: behind).
-void offset_by_bearing(int32_t x, int32_t y, uint32_t angle, int32_t range,
-                       int32_t& out_x, int32_t& out_y);
-
-/// a + (b - a) / 2.
-int32_t midpoint(int32_t a, int32_t b);
-
-/// r x sin(angle) and r x cos(angle) through the library's fixed-point sine.
-int32_t scaled_sin(uint32_t angle, int32_t r);
-int32_t scaled_cos(uint32_t angle, int32_t r);
 
 /// scaled_sin for one angle and many radii (the view's turn, the same for a whole frame):
 /// scaled_sine_of(a).times(r) is scaled_sin(a, r), and scaled_cosine_of(a).times(r) is
@@ -49,14 +75,49 @@ struct scaled_sine {
         return factor.times(r);
     }
 };
-scaled_sine scaled_sine_of(uint32_t angle);
-scaled_sine scaled_cosine_of(uint32_t angle);
+inline scaled_sine scaled_sine_of(uint32_t angle) {
+    // The library sine is only used for the first quarter turn: fold the rest onto it.
+    scaled_sine out;
+    if (angle & 0x80000000u) {
+        out.flip = true;
+        angle &= 0x7FFFFFFFu;
+    }
+    if (angle & 0x40000000u) angle = 0x7FFFFFFFu - angle;
+    out.factor = vorlak::sine_of(angle);
+    return out;
+}
+inline scaled_sine scaled_cosine_of(uint32_t angle) { return scaled_sine_of(angle + 0x40000000u); }
+
+/// r x sin(angle) and r x cos(angle) through the library's fixed-point sine.
+inline int32_t scaled_sin(uint32_t angle, int32_t r) { return scaled_sine_of(angle).times(r); }
+inline int32_t scaled_cos(uint32_t angle, int32_t r) { return scaled_sin(angle + 0x40000000u, r); }
+
+/// Keeps a 64-bit intermediate inside the 32-bit range a result is returned in.
+inline int32_t saturate_to_int32(int64_t v) {
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+/// The point `range` map units from (x, y) along `angle` (negative range: behind).
+inline void offset_by_bearing(int32_t x, int32_t y, uint32_t angle, int32_t range, int32_t& out_x,
+                              int32_t& out_y) {
+    out_x = saturate_to_int32(static_cast<int64_t>(x) + scaled_sin(angle, range));
+    out_y = saturate_to_int32(static_cast<int64_t>(y) - scaled_cos(angle, range));
+}
+
+/// a + (b - a) / 2.
+inline int32_t midpoint(int32_t a, int32_t b) { return saturate_to_int32(a + (static_cast<int64_t>(b) - a) / 2); }
 
 /// v limited to lo..hi; when lo > hi the result is hi.
-int32_t clamp(int32_t v, int32_t lo, int32_t hi);
+inline int32_t clamp(int32_t v, int32_t lo, int32_t hi) {
+    if (v < lo) v = lo;
+    if (v > hi) v = hi;
+    return v;
+}
 
 /// -1, 0 or 1.
-int32_t sign(int32_t v);
+inline int32_t sign(int32_t v) { return (v > 0) - (v < 0); }
 
 /// The millisecond count that new battles draw their numbers from: seed_random_from_clock, and
 /// random-army scenarios and battle codes with a kind request. The game leaves it on the

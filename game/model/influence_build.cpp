@@ -102,8 +102,17 @@ void worth_and_spread() {
         target_map[i] = clamp(static_cast<int32_t>(std::min<int64_t>(worth, 255)), low, 255);
     }
     // Blocks without worth draw it from the blocks that have some, by their distance.
+    struct worth_block {
+        int32_t bx, by, pull;
+    };
+    worth_block worth[COARSE_BLOCKS];
     int32_t worth_blocks = 0;
-    for (int32_t v : target_map) worth_blocks += v != 0 ? 1 : 0;
+    for (int32_t bx = 0; bx < COARSE_COLUMNS; ++bx) {
+        for (int32_t by = 0; by < COARSE_ROWS; ++by) {
+            const int32_t w = target_map[bx * COARSE_ROWS + by];
+            if (w != 0) worth[worth_blocks++] = {bx, by, 4 * w - 256};
+        }
+    }
     attraction_max = 0;
     for (int32_t bx = 0; bx < COARSE_COLUMNS; ++bx) {
         for (int32_t by = 0; by < COARSE_ROWS; ++by) {
@@ -111,12 +120,9 @@ void worth_and_spread() {
             int32_t v = target_map[i];
             if (v == 0) {
                 int32_t sum = 0;
-                for (int32_t ox = 0; ox < COARSE_COLUMNS; ++ox) {
-                    for (int32_t oy = 0; oy < COARSE_ROWS; ++oy) {
-                        const int32_t w = target_map[ox * COARSE_ROWS + oy];
-                        if (w == 0) continue;
-                        sum += (4 * w - 256) / (approx_distance(ox - bx, oy - by) + 4);
-                    }
+                for (int32_t k = 0; k < worth_blocks; ++k) {
+                    const worth_block& o = worth[k];
+                    sum += o.pull / (approx_distance(o.bx - bx, o.by - by) + 4);
                 }
                 v = 64 + (64 + sum) / (1 + worth_blocks);
             }
@@ -167,32 +173,52 @@ cell_box attack_values() {
 
 /// Ten passes that let the attack values flow outward, weaker at each step and halved
 /// where enemy fire falls.
+///
+/// Each pass reads the values the previous one left. The pass works column by column in
+/// place and keeps the previous column's old values aside: the next column on is still
+/// untouched. The box never reaches the map's edge cells, so every neighbour exists. The
+/// inner loop has no branch, so the compiler can work on many cells at once.
 void spread_attack(cell_box& box) {
+    uint8_t left_old[TERRAIN_ROWS];
+    uint8_t here_old[TERRAIN_ROWS];
+    uint8_t spread[TERRAIN_ROWS];
     for (int32_t pass = 0; pass < 10; ++pass) {
         if (box.x0 - 1 >= 1) --box.x0;
         if (box.y0 - 1 >= 1) --box.y0;
         if (box.x1 + 1 <= TERRAIN_COLUMNS - 1) ++box.x1;
         if (box.y1 + 1 <= TERRAIN_ROWS - 1) ++box.y1;
-        std::memcpy(spread_buffer, attack_map, sizeof spread_buffer);
+        const int32_t y0 = box.y0;
+        const int32_t rows = box.y1 - box.y0;
+        if (rows <= 0) continue;
+        std::memcpy(left_old, attack_map + (box.x0 - 1) * TERRAIN_ROWS, TERRAIN_ROWS);
         for (int32_t cx = box.x0; cx < box.x1; ++cx) {
-            for (int32_t cy = box.y0; cy < box.y1; ++cy) {
-                const int32_t i = cx * TERRAIN_ROWS + cy;
-                if (enemy_strength_map[i] != 0) {
-                    spread_buffer[i] = 0;
-                    continue;
-                }
-                int32_t m = 0;
-                for (int32_t k = 0; k < 8; ++k) {
-                    const int32_t n = fine_cell_at(cx + neighbour_table[k].dx, cy + neighbour_table[k].dy);
-                    if (n < 0) continue;
-                    const int32_t v = (k & 1) ? attack_map[n] * 4 / 5 : attack_map[n] * 6 / 7;
-                    m = std::max(m, v);
-                }
-                if (enemy_fire_map[i] != 0) m /= 2;
-                spread_buffer[i] = static_cast<uint8_t>(std::max<int32_t>(attack_map[i], m));
+            uint8_t* here = attack_map + cx * TERRAIN_ROWS;
+            std::memcpy(here_old, here, TERRAIN_ROWS);
+            const uint8_t* right = here + TERRAIN_ROWS;
+            const uint8_t* strength = enemy_strength_map + cx * TERRAIN_ROWS;
+            const uint8_t* fire = enemy_fire_map + cx * TERRAIN_ROWS;
+            for (int32_t j = 0; j < rows; ++j) {
+                const int32_t cy = y0 + j;
+                const uint16_t up = here_old[cy - 1], down = here_old[cy + 1];
+                const uint16_t west = left_old[cy], east = right[cy];
+                const uint16_t north_west = left_old[cy - 1], south_west = left_old[cy + 1];
+                const uint16_t north_east = right[cy - 1], south_east = right[cy + 1];
+                const uint16_t straight = std::max(std::max(up, down), std::max(west, east));
+                const uint16_t diagonal = std::max(std::max(north_west, south_west), std::max(north_east, south_east));
+                // Straight neighbours keep six sevenths, diagonal ones four fifths: for bytes
+                // these high halves of the products are exactly v * 6 / 7 and v * 4 / 5.
+                const uint16_t m = std::max(static_cast<uint16_t>((uint32_t{straight} * 56174u) >> 16),
+                                            static_cast<uint16_t>((uint32_t{diagonal} * 52429u) >> 16));
+                // Halved under enemy fire; no value where enemies stand.
+                const uint16_t fired = static_cast<uint16_t>(0u - static_cast<uint16_t>(fire[cy] != 0));
+                const uint16_t kept = static_cast<uint16_t>((m & ~fired) | ((m >> 1) & fired));
+                const uint16_t v = std::max<uint16_t>(here_old[cy], kept);
+                const uint16_t open = static_cast<uint16_t>(0u - static_cast<uint16_t>(strength[cy] == 0));
+                spread[j] = static_cast<uint8_t>(v & open);
             }
+            std::memcpy(here + y0, spread, static_cast<size_t>(rows));
+            std::memcpy(left_old, here_old, TERRAIN_ROWS);
         }
-        std::memcpy(attack_map, spread_buffer, sizeof attack_map);
     }
 }
 
@@ -263,7 +289,6 @@ void choose_command_headings(int32_t side) {
 
 void influence_begin(int32_t side, const unit_record& commander) {
     std::memset(attack_map, 0, sizeof attack_map);
-    std::memset(spread_buffer, 0, sizeof spread_buffer);
     std::memset(enemy_fire_map, 0, sizeof enemy_fire_map);
     std::memset(enemy_strength_map, 0, sizeof enemy_strength_map);
     std::memset(own_strength_map, 0, sizeof own_strength_map);

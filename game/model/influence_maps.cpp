@@ -38,24 +38,6 @@ int32_t command_heading[COMMANDS_PER_SIDE];
 int32_t command_heading_value[COMMANDS_PER_SIDE];
 int32_t ai_command_value = 0;
 
-int32_t fine_cell_at(int32_t cx, int32_t cy) {
-    if (cx < 0 || cx >= TERRAIN_COLUMNS || cy < 0 || cy >= TERRAIN_ROWS) return -1;
-    return cx * TERRAIN_ROWS + cy;
-}
-
-int32_t fine_cell_index(int32_t x, int32_t y) {
-    if (x < 0 || y < 0) return -1;
-    return fine_cell_at(x >> 9, y >> 9);
-}
-
-int32_t coarse_block_index(int32_t x, int32_t y) {
-    if (x < 0 || y < 0) return -1;
-    const int32_t bx = x >> COARSE_SHIFT;
-    const int32_t by = y >> COARSE_SHIFT;
-    if (bx >= COARSE_COLUMNS || by >= COARSE_ROWS) return -1;
-    return bx * COARSE_ROWS + by;
-}
-
 int32_t ai_best_heading_at(int32_t x, int32_t y, int32_t near) {
     const int32_t cell = fine_cell_index(x, y);
     if (cell < 0) {

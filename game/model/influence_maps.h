@@ -63,12 +63,24 @@ extern int32_t command_heading_value[COMMANDS_PER_SIDE];
 /// Value of the last heading lookup.
 extern int32_t ai_command_value;
 
-/// Fine cell index of a map point, -1 off the map.
-int32_t fine_cell_index(int32_t x, int32_t y);
 /// Fine cell index of cell (cx, cy), -1 outside the grid.
-int32_t fine_cell_at(int32_t cx, int32_t cy);
+inline int32_t fine_cell_at(int32_t cx, int32_t cy) {
+    if (cx < 0 || cx >= TERRAIN_COLUMNS || cy < 0 || cy >= TERRAIN_ROWS) return -1;
+    return cx * TERRAIN_ROWS + cy;
+}
+/// Fine cell index of a map point, -1 off the map.
+inline int32_t fine_cell_index(int32_t x, int32_t y) {
+    if (x < 0 || y < 0) return -1;
+    return fine_cell_at(x >> 9, y >> 9);
+}
 /// Block index of a map point, -1 off the coarse grid.
-int32_t coarse_block_index(int32_t x, int32_t y);
+inline int32_t coarse_block_index(int32_t x, int32_t y) {
+    if (x < 0 || y < 0) return -1;
+    const int32_t bx = x >> COARSE_SHIFT;
+    const int32_t by = y >> COARSE_SHIFT;
+    if (bx >= COARSE_COLUMNS || by >= COARSE_ROWS) return -1;
+    return bx * COARSE_ROWS + by;
+}
 
 // ---- Building the maps (called by the assessment, in this order) -------------------------
 

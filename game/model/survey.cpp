@@ -30,26 +30,8 @@ int32_t random_below_n(int32_t n) {
     return n <= 0 ? 0 : vorlak::random_range(0, n);
 }
 
-int32_t distance_to(const unit_record& u, int32_t x, int32_t y) {
-    return approx_distance(map_delta(x, u.x), map_delta(y, u.y));
-}
-
-uint32_t bearing_to(const unit_record& u, int32_t x, int32_t y) {
-    return direction_angle(map_delta(x, u.x), map_delta(y, u.y));
-}
-
-int32_t unit_distance(const unit_record& a, const unit_record& b) {
-    return distance_to(a, b.x, b.y);
-}
-
 bool owner_decides(const unit_record& u) {
     return network_mode == 0 || u.owner_player == local_player_index;
-}
-
-unit_record* live_unit(int32_t side, int32_t slot) {
-    if (!valid_unit_ref(side, slot)) return nullptr;
-    unit_record& u = unit_table[side][slot];
-    return u.kind == UNIT_NONE ? nullptr : &u;
 }
 
 void sound_call(int32_t slot, const unit_record& u, int id) {

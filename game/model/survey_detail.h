@@ -50,10 +50,14 @@ constexpr uint32_t HALF_DIRECTION = 0x04000000;  ///< 5.625 degrees
 int32_t random_below_n(int32_t n);
 
 /// Distance and bearing from a unit to a point.
-int32_t distance_to(const unit_record& u, int32_t x, int32_t y);
-uint32_t bearing_to(const unit_record& u, int32_t x, int32_t y);
+inline int32_t distance_to(const unit_record& u, int32_t x, int32_t y) {
+    return approx_distance(map_delta(x, u.x), map_delta(y, u.y));
+}
+inline uint32_t bearing_to(const unit_record& u, int32_t x, int32_t y) {
+    return direction_angle(map_delta(x, u.x), map_delta(y, u.y));
+}
 /// Distance between two units.
-int32_t unit_distance(const unit_record& a, const unit_record& b);
+inline int32_t unit_distance(const unit_record& a, const unit_record& b) { return distance_to(a, b.x, b.y); }
 
 /// |a - b| of two angles, 0 .. half a turn.
 inline uint32_t angle_off(uint32_t a, uint32_t b) {
@@ -73,7 +77,11 @@ inline bool is_broken(const unit_record& u) {
 }
 
 /// The live unit of `side` in `slot`, or null for a bad index or an empty slot.
-unit_record* live_unit(int32_t side, int32_t slot);
+inline unit_record* live_unit(int32_t side, int32_t slot) {
+    if (!valid_unit_ref(side, slot)) return nullptr;
+    unit_record& u = unit_table[side][slot];
+    return u.kind == UNIT_NONE ? nullptr : &u;
+}
 
 /// A bugle call or shout at the unit: pitch (slot AND 3) x -50.
 void sound_call(int32_t slot, const unit_record& u, int id);

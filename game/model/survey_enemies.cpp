@@ -1,4 +1,5 @@
 /** @file survey_enemies.cpp The enemy half of a unit's survey: spotting, threats, grid marks, target scores and the enemy it reacts to. */
+#include <algorithm>
 #include <cstring>
 
 #include "game/model/battle_globals.h"
@@ -67,42 +68,37 @@ void mark_enemy(const unit_record& e, uint32_t b) {
     int32_t ej = 0;
     threat_grid_offset(e.x, e.y, ei, ej);
     if (ei < -THREAT_GRID_REACH || ei > THREAT_GRID_REACH || ej < -THREAT_GRID_REACH || ej > THREAT_GRID_REACH) return;
-    int32_t dx = 0;
-    int32_t dy = 0;
-    mark_threat_cell(ei, ej, GRID_ENEMY);
+    // No mark goes further than two cells from the enemy.
+    const threat_marker marks(ei, ej, 2);
+    marks.mark(0, 0, GRID_ENEMY);
     if (e.formation == LINE) {
         const int eo = heading_octant(e.heading);
-        for (int k = -3; k <= 3; ++k) {
-            octant_cell_step(eo + k, dx, dy);
-            mark_threat_cell(ei + dx, ej + dy, (k >= -1 && k <= 1) ? GRID_ENEMY_FRONT : GRID_ENEMY_FLANK);
-        }
+        for (int k = -3; k <= 3; ++k) marks.mark(eo + k, 1, (k >= -1 && k <= 1) ? GRID_ENEMY_FRONT : GRID_ENEMY_FLANK);
     }
     const int ob = heading_octant(b);
-    octant_cell_step(ob, dx, dy);
-    mark_threat_cell(ei + dx, ej + dy, GRID_ENEMY);
-    mark_threat_cell(ei + 2 * dx, ej + 2 * dy, GRID_ENEMY);
-    octant_cell_step(ob - 1, dx, dy);
-    mark_threat_cell(ei + dx, ej + dy, GRID_ENEMY);
+    marks.mark(ob, 1, GRID_ENEMY);
+    marks.mark(ob, 2, GRID_ENEMY);
+    marks.mark(ob - 1, 1, GRID_ENEMY);
     if (!(e.flags & ANY_RESERVE) && (e.flags & (VISIBLE | SEEN_SINCE))) {
         const int32_t ecx = e.x >> 9;
         const int32_t ecy = e.y >> 9;
         for (int k = -2; k <= 2; ++k) {
+            int32_t dx = 0;
+            int32_t dy = 0;
             octant_cell_step(ob + 4 + k, dx, dy);
             const int32_t cx = (ecx + dx) * 512 + 256;
             const int32_t cy = (ecy + dy) * 512 + 256;
-            if (approx_distance(map_delta(cx, e.x), map_delta(cy, e.y)) <= 960) {
-                mark_threat_cell(ei + dx, ej + dy, GRID_ENEMY_FIRE);
-            }
+            if (approx_distance(map_delta(cx, e.x), map_delta(cy, e.y)) <= 960) marks.mark(ob + 4 + k, 1, GRID_ENEMY_FIRE);
         }
     }
 }
 
 void take_direction(decision_survey& s, uint32_t b, int32_t score, int32_t e_slot) {
     const int32_t dir = direction_index(b);
-    if (s.target_score[dir] == -1 || s.target_score[dir] > score) {
-        s.target_score[dir] = score;
-        s.target_slot[dir] = e_slot;
-    }
+    // Chosen without a branch: which enemy scores best in a direction is a guess.
+    const bool better = (s.target_score[dir] == -1) | (s.target_score[dir] > score);
+    s.target_score[dir] = better ? score : s.target_score[dir];
+    s.target_slot[dir] = better ? e_slot : s.target_slot[dir];
 }
 
 // How a battery rates an enemy as a target; false when it does not consider it. Scores stay
@@ -270,6 +266,9 @@ void survey_enemies(decision_survey& s) {
     const int32_t other = 1 - s.side;
     const bool spotting_open = elapsed_minutes != 0 || (scenario_number == 0 && difficulty == 0);
     const bool unit_broken = is_broken(u);
+    // No spotting range is longer than this: the ground and the enemy are only looked at
+    // within it.
+    const int32_t spotting_limit = std::max<int32_t>(2560, 5120 + s.own_height * 10);
     int32_t best = 0;
 
     for (int32_t es = 0; es < UNITS_PER_SIDE; ++es) {
@@ -277,9 +276,8 @@ void survey_enemies(decision_survey& s) {
         if (e.kind == UNIT_NONE) continue;
         const int32_t range = unit_distance(u, e) + 1;
         int32_t d = range;
-        const uint32_t b = bearing_to(u, e.x, e.y);
 
-        if (spotting_open && d < spotting_range(s, u, e, es) && !(e.flags & SEEN_SINCE) &&
+        if (spotting_open && d < spotting_limit && !(e.flags & SEEN_SINCE) && d < spotting_range(s, u, e, es) &&
             line_of_sight(u.x, u.y, e.x, e.y)) {
             if (elapsed_minutes > 15 && human_sees_first(s.side) && e.kind == UNIT_COMMANDER &&
                 !(e.flags & SEEN_ONCE)) {
@@ -289,14 +287,16 @@ void survey_enemies(decision_survey& s) {
             e.flags |= SEEN_SINCE | SEEN_ONCE;
         }
         if (e.kind == UNIT_COMMANDER || e.formation == BROKEN) continue;
+        const uint32_t b = bearing_to(u, e.x, e.y);
 
         if ((e.kind == UNIT_INFANTRY || e.kind == UNIT_CAVALRY) && !(e.flags & FALLING_BACK)) {
-            int32_t k = clamp((e.men * 640 / d) / 128, 0, 3);
+            // A share below 128 (fewer than d / 5 men) threatens only its own octant.
+            int32_t k = e.men * 5 < d ? 0 : clamp((e.men * 640 / d) / 128, 0, 3);
             if (unit_broken) k /= 2;
             const int32_t s16 = (direction_index(b) & 30) / 2;
             for (int32_t i = -k; i <= k; ++i) {
                 int32_t& t = s.threat[((s16 + 16 + i) / 2) & 7];
-                if (d < t) t = d;
+                t = std::min(t, d);
             }
         }
         if ((e.formation != SKIRMISH && e.stress * 2 < e.morale) || d < 961) ++s.enemy_count[heading_octant(b)];

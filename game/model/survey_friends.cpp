@@ -24,15 +24,11 @@ void mark_friend(int32_t side, const unit_record& u, const unit_record& f) {
     threat_grid_offset(f.x, f.y, fi, fj);
     if (fi < -THREAT_GRID_REACH || fi > THREAT_GRID_REACH || fj < -THREAT_GRID_REACH || fj > THREAT_GRID_REACH) return;
     const int o = heading_octant(f.heading);
-    int32_t dx = 0;
-    int32_t dy = 0;
-    mark_threat_cell(fi, fj, GRID_FRIEND);
-    octant_cell_step(o + 4, dx, dy);
-    mark_threat_cell(fi + dx, fj + dy, GRID_FRIEND);
-    octant_cell_step(o + 2, dx, dy);
-    mark_threat_cell(fi + dx, fj + dy, GRID_FRIEND_FLANK);
-    octant_cell_step(o - 2, dx, dy);
-    mark_threat_cell(fi + dx, fj + dy, GRID_FRIEND_FLANK);
+    const threat_marker marks(fi, fj, 1);
+    marks.mark(0, 0, GRID_FRIEND);
+    marks.mark(o + 4, 1, GRID_FRIEND);
+    marks.mark(o + 2, 1, GRID_FRIEND_FLANK);
+    marks.mark(o - 2, 1, GRID_FRIEND_FLANK);
     if (f.dest_x == -1) {
         const unit_record* t = live_unit(1 - side, f.target);
         if (t != nullptr) {
@@ -72,10 +68,32 @@ void cover_directions(decision_survey& s, const unit_record& u, const unit_recor
                       uint32_t a) {
     int32_t w = u.kind == UNIT_ARTILLERY ? 400 : 200;
     if (s.side == player_side && difficulty < 2) w *= 3 - difficulty;
-    int32_t c = scaled_cos(a - f.heading, 50);
-    if (c < 0) c = -c;
-    const int32_t k = clamp((f.men * 1920 / d) / (w * 60 / (c + 25)), 0, 15);
+    // Most friends are too far or too few to cover more than their own direction: the
+    // divisor below is never smaller than w * 60 / 75, and a share below that is 0 whatever
+    // the friend's facing, so the facing is only worked out for the others.
+    int32_t k = 0;
+    if (int64_t{f.men} * 1920 >= int64_t{w * 60 / 75} * d) {
+        int32_t c = scaled_cos(a - f.heading, 50);
+        if (c < 0) c = -c;
+        k = clamp((f.men * 1920 / d) / (w * 60 / (c + 25)), 0, 15);
+    }
     const bool masks = u.kind == UNIT_ARTILLERY && f.kind != UNIT_ARTILLERY && d > 320;
+    if (!masks) {
+        // Without masking only the friend distances change: the half-direction steps j cover
+        // a run of directions, each taken once (two steps share a direction, and a second
+        // look at one changes nothing).
+        const int32_t reach = f.target != -1 ? k : k / 2;
+        const int32_t first = direction_index(a - static_cast<uint32_t>(reach) * HALF_DIRECTION);
+        const int32_t last = direction_index(a + static_cast<uint32_t>(reach) * HALF_DIRECTION);
+        for (int32_t n = 0; n <= ((last - first) & 31); ++n) {
+            const int32_t dir = (first + n) & 31;
+            // Chosen without a branch: which friend is nearest in a direction is a guess.
+            const bool nearer = (s.friend_distance[dir] == -1) | (s.friend_distance[dir] > d);
+            s.friend_distance[dir] = nearer ? d : s.friend_distance[dir];
+            s.friend_slot[dir] = nearer ? f_slot : s.friend_slot[dir];
+        }
+        return;
+    }
     for (int32_t j = -k; j <= k; ++j) {
         const int32_t dir = direction_index(a + static_cast<uint32_t>(j) * HALF_DIRECTION);
         const int32_t aj = j < 0 ? -j : j;
@@ -89,7 +107,7 @@ void cover_directions(decision_survey& s, const unit_record& u, const unit_recor
     }
 }
 
-void count_support(decision_survey& s, const unit_record& u, const unit_record& f, int32_t d, uint32_t a) {
+void count_support(decision_survey& s, const unit_record& u, const unit_record& f, int32_t d) {
     int32_t r = 640;
     if (f.kind == UNIT_COMMANDER) {
         r = f.quality * 640 / (s.side == 0 ? 3 : 2);
@@ -104,7 +122,7 @@ void count_support(decision_survey& s, const unit_record& u, const unit_record& 
         if ((f.kind == UNIT_INFANTRY || f.kind == u.kind) && d < 640 && f.dest_x != -1) ++s.routing_friends;
     } else if (f.formation != COLUMN) {
         if (f.kind == UNIT_INFANTRY || (f.kind == UNIT_ARTILLERY && u.kind != UNIT_ARTILLERY)) {
-            const int32_t rel = angle_difference(a, u.heading);
+            const int32_t rel = angle_difference(bearing_to(u, f.x, f.y), u.heading);
             const uint32_t off = angle_magnitude(rel);
             if (off > DEGREES_120) {
                 s.support |= SUPPORT_REAR;
@@ -149,18 +167,18 @@ void survey_friends(decision_survey& s) {
         if (f.kind == UNIT_NONE) continue;
         const int32_t distance = unit_distance(u, f);
         const int32_t d = distance + 1;
-        const uint32_t a = bearing_to(u, f.x, f.y);
-
+        // The bearing is taken only where a rule reads it: most friends need it once, for
+        // the directions they cover.
         if (f.kind == UNIT_COMMANDER && fs != own_commander && (f.flags & ENGAGED) && !(f.flags & SKIRMISH_TARGET) &&
             d < s.engaged_commander_distance) {
             s.engaged_commander = fs;
             s.engaged_commander_distance = d;
-            s.engaged_commander_bearing = a;
+            s.engaged_commander_bearing = bearing_to(u, f.x, f.y);
         }
         if (f.kind != UNIT_COMMANDER && !is_broken(f) && !(f.flags & FALLING_BACK) && d < s.nearest_friend_distance) {
             s.nearest_friend = fs;
             s.nearest_friend_distance = d;
-            s.nearest_friend_bearing = a;
+            s.nearest_friend_bearing = bearing_to(u, f.x, f.y);
         }
         if (division_watch) {
             if (f.kind == UNIT_COMMANDER && is_subordinate(u.id, f.id)) watch_brigades(f, distance, best_need, needy);
@@ -170,9 +188,9 @@ void survey_friends(decision_survey& s) {
         if (!looked_at) continue;
         if (f.kind != UNIT_COMMANDER && !is_broken(f) && f.formation != SKIRMISH && !(f.flags & FALLING_BACK)) {
             if (f.kind != UNIT_ARTILLERY) mark_friend(s.side, u, f);
-            cover_directions(s, u, f, fs, d, a);
+            cover_directions(s, u, f, fs, d, bearing_to(u, f.x, f.y));
         }
-        count_support(s, u, f, d, a);
+        count_support(s, u, f, d);
     }
 
     if (needy != nullptr) {

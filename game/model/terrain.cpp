@@ -31,56 +31,67 @@ int32_t clamp_sample(int64_t v) {
     return static_cast<int32_t>(v < -LIMIT ? -LIMIT : (v > LIMIT ? LIMIT : v));
 }
 
-int32_t height_at(int32_t ix, int32_t iy) { return height_grid[ix * HEIGHT_ROWS + iy]; }
-
-}  // namespace
-
-int32_t terrain_index(int32_t x, int32_t y) {
-    if (x < 0 || y < 0) return -1;
-    const int32_t cx = x >> 9;
-    const int32_t cy = y >> 9;
-    if (cx >= TERRAIN_COLUMNS || cy >= TERRAIN_ROWS) return -1;
-    return cx * TERRAIN_ROWS + cy;
-}
-
-int32_t sample_height(int32_t a, int32_t b, int32_t clamp_mode) {
-    int32_t ix;
-    int32_t fx;
-    int32_t iy;
-    int32_t fy;
-    if (clamp_mode != HEIGHT_WRAP) {
-        ix = a >> 8;
-        fx = a & 255;
-        iy = b >> 8;
-        fy = b & 255;
-        if (ix < 0) {
-            ix = 0;
-            fx = 0;
-        } else if (ix >= TERRAIN_COLUMNS - 1) {
-            ix = TERRAIN_COLUMNS - 2;
-            fx = 0;
-        }
-        if (iy < 0) {
-            iy = 0;
-            fy = 0;
-        } else if (iy >= TERRAIN_ROWS - 1) {
-            iy = TERRAIN_ROWS - 2;
-            fy = 0;
-        }
-    } else {
-        const int64_t wa = floor_mod(a, WRAP_SPAN_A);
-        const int64_t wb = floor_mod(b, WRAP_SPAN_B);
-        ix = static_cast<int32_t>(wa >> 8);
-        fx = static_cast<int32_t>(wa & 255);
-        iy = static_cast<int32_t>(wb >> 8);
-        fy = static_cast<int32_t>(wb & 255);
-    }
-    const int32_t top = height_at(ix, iy) * (256 - fx) + height_at(ix + 1, iy) * fx;
-    const int32_t bottom = height_at(ix, iy + 1) * (256 - fx) + height_at(ix + 1, iy + 1) * fx;
+/// Bilinear height between grid point (ix, iy) and the next ones, at fraction (fx, fy) of 256.
+inline int32_t blend_heights(int32_t ix, int32_t fx, int32_t iy, int32_t fy) {
+    const uint8_t* column = height_grid + ix * HEIGHT_ROWS + iy;
+    const uint8_t* next = column + HEIGHT_ROWS;
+    const int32_t top = column[0] * (256 - fx) + next[0] * fx;
+    const int32_t bottom = column[1] * (256 - fx) + next[1] * fx;
     return (top * (256 - fy) + bottom * fy) >> 11;
 }
 
+/// A grid index and its fraction held to the map: past either edge the edge point, unblended.
+inline void hold_to_grid(int32_t& i, int32_t& f, int32_t points) {
+    if (i < 0) {
+        i = 0;
+        f = 0;
+    } else if (i >= points - 1) {
+        i = points - 2;
+        f = 0;
+    }
+}
+
+inline int32_t sample_clamped(int32_t a, int32_t b) {
+    int32_t ix = a >> 8;
+    int32_t fx = a & 255;
+    int32_t iy = b >> 8;
+    int32_t fy = b & 255;
+    hold_to_grid(ix, fx, TERRAIN_COLUMNS);
+    hold_to_grid(iy, fy, TERRAIN_ROWS);
+    return blend_heights(ix, fx, iy, fy);
+}
+
+/// Wrapping samples whose coordinates are already inside the spans.
+inline int32_t sample_wrapped(int32_t wa, int32_t wb) {
+    return blend_heights(wa >> 8, wa & 255, wb >> 8, wb & 255);
+}
+
+/// ground_elevation for points whose coordinates are below 2^24, in 32-bit arithmetic.
+inline int32_t elevation_near(int32_t x, int32_t y) {
+    const int32_t a = (x - 256) >> 1;
+    const int32_t b = (y - 256) >> 1;
+    int32_t g = 16 * sample_clamped(a, b);
+    if ((interface_prefs & 0x400) == 0) {
+        int32_t ta = (2 * b) % static_cast<int32_t>(WRAP_SPAN_A);
+        if (ta < 0) ta += static_cast<int32_t>(WRAP_SPAN_A);
+        int32_t tb = (2 * a) % static_cast<int32_t>(WRAP_SPAN_B);
+        if (tb < 0) tb += static_cast<int32_t>(WRAP_SPAN_B);
+        g -= 3 * clamp(sample_wrapped(ta, tb), 0, 255);
+    }
+    return g / 48 - 42;
+}
+
+}  // namespace
+
+int32_t sample_height(int32_t a, int32_t b, int32_t clamp_mode) {
+    if (clamp_mode != HEIGHT_WRAP) return sample_clamped(a, b);
+    return sample_wrapped(static_cast<int32_t>(floor_mod(a, WRAP_SPAN_A)), static_cast<int32_t>(floor_mod(b, WRAP_SPAN_B)));
+}
+
 int32_t ground_elevation(int32_t x, int32_t y) {
+    // Every point of the battlefield, and far around it, takes the 32-bit way.
+    constexpr int32_t NEAR = 1 << 24;
+    if (x > -NEAR && x < NEAR && y > -NEAR && y < NEAR) return elevation_near(x, y);
     // Cell centres fall on grid points.
     const int64_t a = (int64_t{x} - 256) >> 1;
     const int64_t b = (int64_t{y} - 256) >> 1;
@@ -95,26 +106,6 @@ int32_t ground_elevation(int32_t x, int32_t y) {
 }
 
 int32_t ground_elevation_coarse(int32_t x, int32_t y) { return ground_elevation(x, y) / 16; }
-
-uint8_t terrain_type_at(int32_t x, int32_t y) {
-    const int32_t i = terrain_index(x, y);
-    return i < 0 ? 0 : terrain_type_grid[i];
-}
-
-uint8_t terrain_feature_at(int32_t x, int32_t y) {
-    const int32_t i = terrain_index(x, y);
-    return i < 0 ? 0 : terrain_feature_grid[i];
-}
-
-uint8_t road_bits_at(int32_t x, int32_t y) {
-    const int32_t i = terrain_index(x, y);
-    return i < 0 ? 0 : road_grid[i];
-}
-
-uint8_t terrain_detail_at(int32_t x, int32_t y) {
-    const int32_t i = terrain_index(x, y);
-    return i < 0 ? 0 : terrain_detail_grid[i];
-}
 
 bool on_screen(int32_t x, int32_t y) { return x >= 0 && x < 640 && y >= 0 && y < 480; }
 

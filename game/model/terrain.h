@@ -38,7 +38,13 @@ enum height_sample_mode : int32_t {
 };
 
 /// Index into the terrain planes of the cell under a map point, or -1 off the map.
-int32_t terrain_index(int32_t x, int32_t y);
+inline int32_t terrain_index(int32_t x, int32_t y) {
+    if (x < 0 || y < 0) return -1;
+    const int32_t cx = x >> 9;
+    const int32_t cy = y >> 9;
+    if (cx >= TERRAIN_COLUMNS || cy >= TERRAIN_ROWS) return -1;
+    return cx * TERRAIN_ROWS + cy;
+}
 
 /// Bilinear height at (a, b) in 1/256 of a cell, times 32.
 int32_t sample_height(int32_t a, int32_t b, int32_t clamp_mode);
@@ -47,10 +53,14 @@ int32_t ground_elevation(int32_t x, int32_t y);
 int32_t ground_elevation_coarse(int32_t x, int32_t y);
 
 // Cell bytes under a map point. Off the map every plane reads 0: open ground, no road.
-uint8_t terrain_type_at(int32_t x, int32_t y);
-uint8_t terrain_feature_at(int32_t x, int32_t y);
-uint8_t road_bits_at(int32_t x, int32_t y);
-uint8_t terrain_detail_at(int32_t x, int32_t y);
+inline uint8_t terrain_plane_at(const uint8_t (&plane)[TERRAIN_CELLS], int32_t x, int32_t y) {
+    const int32_t i = terrain_index(x, y);
+    return i < 0 ? 0 : plane[i];
+}
+inline uint8_t terrain_type_at(int32_t x, int32_t y) { return terrain_plane_at(terrain_type_grid, x, y); }
+inline uint8_t terrain_feature_at(int32_t x, int32_t y) { return terrain_plane_at(terrain_feature_grid, x, y); }
+inline uint8_t road_bits_at(int32_t x, int32_t y) { return terrain_plane_at(road_grid, x, y); }
+inline uint8_t terrain_detail_at(int32_t x, int32_t y) { return terrain_plane_at(terrain_detail_grid, x, y); }
 
 /// A point of the battlefield view's 640 x 480 projection space.
 bool on_screen(int32_t x, int32_t y);

@@ -25,7 +25,23 @@ struct sine_factor {
         return static_cast<int32_t>(result);
     }
 };
-sine_factor sine_of(uint32_t angle);
+/// The quarter-wave table: 0 .. 65535 from 0 to a quarter turn in 256 steps, and the peak.
+extern uint32_t sine_table[257];
+extern bool sine_table_ready;
+
+/// Inline: the battle model scales by a sine for most of its positions every tick.
+inline sine_factor sine_of(uint32_t angle) {
+    if (!sine_table_ready) init_sine_table();
+    uint32_t x = angle & 0x3FFFFFFFu;
+    if (angle & 0x40000000u) x = 0x3FFFFFFFu - x;
+    const uint32_t i = x >> 22;
+    const int64_t f = x & 0x3FFFFFu;
+    const int64_t a = sine_table[i];
+    sine_factor out;
+    out.s = a + (((static_cast<int64_t>(sine_table[i + 1]) - a) * f) >> 22);
+    out.negative = (angle & 0x80000000u) != 0;
+    return out;
+}
 
 /// r x sin(angle), integer only; the table is filled on first use when start-up has not run.
 int32_t fixed_sin(uint32_t angle, int32_t r);

@@ -48,6 +48,27 @@ TEST(DirectionAngle, FollowsAtan2WithinTheFitsError) {
     EXPECT_GT(worst, 0.1) << "the fit is not exact; a perfect match means the fit was replaced";
 }
 
+TEST(DirectionAngle, TheBattlefieldsShortWayAgreesWithTheWideOne) {
+    // Vectors below 2^17 take a 32-bit way; it must give the wide way's angle exactly, up to
+    // the switch and in every quadrant (a battle's course hangs on every bearing).
+    const int32_t lengths[] = {1, 2, 3, 7, 100, 511, 4915, 16383, 16384, 50175, 65535, 100000, 131070, 131071};
+    for (int32_t a : lengths)
+        for (int32_t b : lengths)
+            for (int32_t sx : {-1, 1})
+                for (int32_t sy : {-1, 1}) {
+                    const int32_t dx = sx * a, dy = sy * b;
+                    ASSERT_EQ(direction_angle(dx, dy), direction_angle_wide(dx, dy)) << "(" << dx << ", " << dy << ")";
+                }
+    vorlak::random_seed(54);
+    for (int i = 0; i < 20000; ++i) {
+        const int32_t dx = vorlak::random_range(-131071, 131072);
+        const int32_t dy = vorlak::random_range(-131071, 131072);
+        ASSERT_EQ(direction_angle(dx, dy), direction_angle_wide(dx, dy)) << "(" << dx << ", " << dy << ")";
+    }
+    // Past the switch both are the wide way.
+    EXPECT_EQ(direction_angle(131072, -3), direction_angle_wide(131072, -3));
+}
+
 TEST(DirectionAngle, ExtremeVectorsDoNotOverflow) {
     EXPECT_EQ(direction_angle(0, INT32_MIN), 0u);
     EXPECT_EQ(direction_angle(INT32_MIN, 0), 0xC0000000u);
