@@ -7,6 +7,7 @@
 #include "game/battle/battle_services.h"
 #include "game/battle/place_control.h"
 #include "game/battle/screen_layout.h"
+#include "game/model/campaign_state.h"
 #include "game/model/map_files.h"
 #include "game/model/random_battle.h"
 #include "game/multiplayer/game_protocol.h"
@@ -297,6 +298,9 @@ int32_t load_lobby_choice(const lobby_setup& choice) {
     battle_mode_flags |= 8;
     if (read_map_data() != vorlak::OK) return 0;
     if (player_side < 0 || player_side > 1) player_side = 0;
+    // Every machine draws this battle from the lobby's seed alone: forces and places noted by
+    // a battle one of them fought earlier in the sitting would give it other armies.
+    clear_campaign_lists();
     return generate_random_battle(choice.random_kind, choice.random_seed, -1, -1, 2, -1, 2, -1, -1, 0, 0, 0, 0) == vorlak::OK ? 1 : 0;
 }
 

@@ -13,6 +13,9 @@
 #include "game/battle/battle_schedule.h"
 #include "game/battle/battle_services.h"
 #include "game/model/battle_tables.h"
+#include "game/model/campaign_state.h"
+#include "game/multiplayer/game_messages_lobby.h"
+#include "game/multiplayer/setup_state.h"
 #include "game/model/units.h"
 #include "plat/clock.h"
 #include "game/battle/battle_runner.h"
@@ -282,6 +285,30 @@ TEST_F(BattleRunner, ABattleAfterAFinishedOnePlaysAsInAFreshProcess) {
     same(first_whole, second_whole, "marro04 after itself");
     std::remove(save.c_str());
     rmdir(folder_template);
+}
+
+// A network battle the lobby chose at random is the lobby's seed on every machine, whatever
+// battle this machine fought before it in the sitting.
+TEST_F(BattleRunner, ALobbysRandomBattleIsTheSameAfterAnEarlierBattle) {
+    lobby_setup choice;
+    choice.scenario = 0;
+    choice.random_kind = 1;
+    choice.random_seed = 12345;
+    clear_campaign_lists();
+    ASSERT_EQ(load_lobby_choice(choice), 1);
+    const uint64_t fresh = battle_state_hash();
+    // What an earlier battle's end notes: its forces (here this battle's own lines) and its
+    // objective places.
+    int32_t noted[2] = {0, 0};
+    for (const scenario_unit_entry& e : scenario_unit_list)
+        if (e.initial_side < 2 && noted[e.initial_side] < 32)
+            used_forces[e.initial_side][noted[e.initial_side]++] = e.id & 0xFFF;
+    ASSERT_GT(noted[0], 0);
+    ASSERT_GT(noted[1], 0);
+    for (int32_t i = 0; i < 8; ++i) used_objectives[i] = i;
+    ASSERT_EQ(load_lobby_choice(choice), 1);
+    EXPECT_EQ(battle_state_hash(), fresh);
+    battle_mode_flags &= ~8;
 }
 
 }  // namespace
