@@ -368,6 +368,9 @@ int32_t run_multiplayer_setup(int32_t from_lobby) {
             plat::sleep_ms(5);
         }
         player_side = (side_mask >> local_player_index) & 1;
+        // The host deals the sides in turn; the client's own word must start from its deal,
+        // or its first set-up state would put every joiner on the Union side.
+        wished_side = player_side;
     } else {
         const int32_t loaded = from_lobby ? load_lobby_choice(choice)
                                : shell_hook_table.pick_scenario ? shell_hook_table.pick_scenario(-1, -1, 2, 0)
