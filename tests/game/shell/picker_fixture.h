@@ -60,7 +60,8 @@ protected:
         ASSERT_EQ(vorlak::load_labels(), 0);
         ASSERT_EQ(screen.create(0, 0, 800, 600, nullptr, 0, nullptr), vorlak::OK);
         screen.show();
-        ASSERT_EQ(small_font.create("Arial", 12, 0), vorlak::OK);
+        // The game draws the map's names in this font (its font 10).
+        ASSERT_EQ(small_font.create("Times New Roman Bold", 12, 0), vorlak::OK);
         set_picker_setup({&screen, nullptr, &font, dlg::play_script, &small_font});
         scenario_flags = 0;
         scenario_number = -1;
