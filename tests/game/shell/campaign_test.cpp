@@ -21,6 +21,7 @@
 #include "game/shell/save_game.h"
 #include "game/shell/shell_services.h"
 #include "program_fixture.h"
+#include "game/shell/shell_globals_guard.h"
 
 namespace {
 
@@ -53,7 +54,15 @@ protected:
         battle_day.day = -1;
         summary_rating = 0;
         clear_award_list();
+        // The player's settings of a first start: the armies' lines and the opponent's
+        // options decide how the battles go, and so what the report shows.
+        interface_prefs = 0;
+        variant_option = 0;
+        opponent_style = 0;
     }
+
+private:
+    shell_globals_guard kept_globals_;
 };
 
 TEST(CampaignBranch, TheWinnerPicksTheNextScenario) {
