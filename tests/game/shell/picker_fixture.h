@@ -7,6 +7,7 @@
 #include "game/battle/battle_services.h"
 #include "game/model/service_recorder.h"
 #include "game/model/battle_tables.h"
+#include "game/model/campaign_state.h"
 #include "game/shell/picker_screen.h"
 #include "game/shell/scenario_picker.h"
 #include "game/model/scenario.h"
@@ -72,7 +73,13 @@ protected:
         zoom_level = 3;
         recorder.log.side_choice = 1;
         interface_prefs = 0;
-        // Every case starts from a plain scenario loaded in full, whatever the case before left.
+        opponent_style = 0;
+        // Every case starts from a plain scenario loaded in full, whatever the case before left:
+        // no objective of another battle stays valued or held.
+        for (place_record& p : place_table) {
+            p.value = 0;
+            p.owner = p.initial_owner = NO_OWNER;
+        }
         ASSERT_NE(read_scenario("marro00.scn", 0), 0);
         variant_option = 0;
         for (int32_t& place : used_objectives) place = -1;
