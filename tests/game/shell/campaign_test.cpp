@@ -21,6 +21,7 @@
 #include "game/shell/save_game.h"
 #include "game/shell/shell_services.h"
 #include "program_fixture.h"
+#include "vorlak/core/random.h"
 #include "game/shell/shell_globals_guard.h"
 
 namespace {
@@ -59,10 +60,17 @@ protected:
         interface_prefs = 0;
         variant_option = 0;
         opponent_style = 0;
+        // The computer's generals draw from the game's generator: as a fresh program has it.
+        saved_random_ = vorlak::random_seed(0);
+    }
+    void TearDown() override {
+        vorlak::random_seed(saved_random_);
+        main_window_test::TearDown();
     }
 
 private:
     shell_globals_guard kept_globals_;
+    uint32_t saved_random_ = 0;
 };
 
 TEST(CampaignBranch, TheWinnerPicksTheNextScenario) {
