@@ -92,6 +92,8 @@ protected:
         battle_mode_flags = 0;
         scenario_flags = 0;
         network_mode = 0;
+        // No objective of another battle stays valued: the scenario names its own.
+        for (place_record& p : place_table) p.value = 0;
         runner_options o;
         o.scenario = "marro01.scn";
         o.seed = 7;

@@ -60,6 +60,11 @@ protected:
         interface_prefs = 0;
         variant_option = 0;
         opponent_style = 0;
+        // No objective of another battle stays valued or held: each scenario names its own.
+        for (place_record& p : place_table) {
+            p.value = 0;
+            p.owner = p.initial_owner = NO_OWNER;
+        }
         // The computer's generals draw from the game's generator: as a fresh program has it.
         saved_random_ = vorlak::random_seed(0);
     }
