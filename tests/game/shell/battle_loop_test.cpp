@@ -92,6 +92,12 @@ protected:
         battle_mode_flags = 0;
         scenario_flags = 0;
         network_mode = 0;
+        // The loop runs from a battle under way, not paused, no page up, whatever an earlier
+        // test left.
+        paused = 0;
+        overlay_screen = 0;
+        battle_ended = 0;
+        battle_end_handled = 0;
         // No objective of another battle stays valued: the scenario names its own.
         for (place_record& p : place_table) p.value = 0;
         runner_options o;

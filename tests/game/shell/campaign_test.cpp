@@ -60,6 +60,12 @@ protected:
         interface_prefs = 0;
         variant_option = 0;
         opponent_style = 0;
+        // No battle under way, paused or showing a page, whatever an earlier test left.
+        paused = 0;
+        overlay_screen = 0;
+        battle_ended = 0;
+        battle_end_handled = 0;
+        battle_end_code = 0;
         // No objective of another battle stays valued or held: each scenario names its own.
         for (place_record& p : place_table) {
             p.value = 0;
