@@ -5,13 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "game/battle/battle_services.h"
 #include "game/model/battle_tables.h"
 #include "game/model/scenario.h"
 #include "game/battle/harness.h"
-#include "game/shell/label_placement.h"
 #include "game/shell/shell_services.h"
 #include "plat/clock.h"
 #include "plat/input.h"
@@ -160,27 +158,16 @@ void picker_screen::prepare_background() {
 void picker_screen::draw_place_names() {
     vorlak::font* f = setup_.small_font;
     if (f == nullptr) return;
-    // Valued places first, so that the objectives keep their spots; each name then takes
-    // the first free spot around its place, away from the others and the preview's box.
-    std::vector<int32_t> order;
-    for (int32_t i = 0; i < PLACE_LETTERS; ++i)
-        if (place_table[i].x >= 0 && place_table[i].name[0] != '\0') order.push_back(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [](int32_t a, int32_t b) { return place_table[a].value > place_table[b].value; });
-    std::vector<label_request> wanted;
-    for (int32_t i : order) {
-        int32_t sx = 0, sy = 0;
-        world_to_overview_xy(place_table[i].x, place_table[i].y, sx, sy);
-        wanted.push_back({sx + MAP_SHIFT, sy, f->text_width(place_table[i].name) + 2, f->line_step()});
-    }
-    const std::vector<label_box> boxes =
-        place_labels(wanted, {PREVIEW_LEFT + 2, 0, 800, 600}, {{PREVIEW_LEFT + 2, 0, 800, 92}});
+    // Every principal place by its name, centred on its point of the map; the map's places
+    // are sited so that no two of these names meet.
     vorlak::set_plain_style(back_, TEXT_BRIGHT, TEXT_INK, 1, 1);
-    for (size_t k = 0; k < order.size(); ++k) {
-        if (!boxes[k].placed) continue;
-        const char* name = place_table[order[k]].name;
-        vorlak::draw_text_centered_on_with_font(back_, f, name, (boxes[k].left + boxes[k].right) / 2, boxes[k].top,
-                                                static_cast<int32_t>(std::strlen(name)));
+    for (int32_t i = 0; i < PLACE_LETTERS; ++i) {
+        const place_record& p = place_table[i];
+        if (p.x < 0 || p.name[0] == '\0') continue;
+        int32_t sx = 0, sy = 0;
+        world_to_overview_xy(p.x, p.y, sx, sy);
+        vorlak::draw_text_centered_on_with_font(back_, f, p.name, sx + MAP_SHIFT, sy,
+                                                static_cast<int32_t>(std::strlen(p.name)));
     }
 }
 

@@ -20,6 +20,11 @@ public:
 protected:
     bool marked(int32_t index) const override { return index == selection; }
     int32_t focus_index() const override { return selection; }
+    /// A font at least as tall as the images sets the height, and the row spacing always
+    /// comes on top, so that rows of a large font keep their gap.
+    int32_t row_height(int32_t image_height, int32_t font_size) const override {
+        return (font_size >= image_height ? font_size : image_height) + row_spacing;
+    }
 };
 
 /// Entries ticked by bits of a 32-bit state word (kept in the selection): a click or Space

@@ -23,13 +23,7 @@ result marked_list::layout() {
     int32_t widest = 0;
     for (int32_t i = 0; i < n; ++i) widest = std::max(widest, text_width(*this, text_at(i)));
     cell_width = 2 * margin + indent + widest;
-    // The row spacing is added once: a font taller than image and spacing together sets the
-    // row height by itself.
-    const int32_t size = font_size(*this);
-    if (cell_height + row_spacing > size)
-        cell_height += row_spacing;
-    else
-        cell_height = size;
+    cell_height = row_height(cell_height, font_size(*this));
     if (!fixed_width() || asked_width == 0) {
         columns = std::max(1, asked_columns);
         item_control::width = std::max(cell_width * columns, asked_width);
@@ -58,6 +52,12 @@ result marked_list::create(window* parent, int32_t at_x, int32_t at_y, uint32_t 
     install_item_window_proc(*this);
     apply_styles(*this);
     return OK;
+}
+
+int32_t marked_list::row_height(int32_t image_height, int32_t size) const {
+    // The row spacing is added once: a font taller than image and spacing together sets the
+    // row height by itself.
+    return image_height + row_spacing > size ? image_height + row_spacing : size;
 }
 
 int32_t marked_list::index_at(int32_t px, int32_t py) const {

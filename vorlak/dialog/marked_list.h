@@ -36,6 +36,9 @@ public:
 
 protected:
     virtual bool marked(int32_t index) const = 0;
+    /// A row's height from the images' height and the style-0 font's size (the check box's
+    /// rule; the choice list has its own).
+    virtual int32_t row_height(int32_t image_height, int32_t font_size) const;
     /// The entry that carries the dotted focus frame.
     virtual int32_t focus_index() const = 0;
     void draw_row(int32_t index);

@@ -172,10 +172,14 @@ void text_field::draw() {
             x = margin_ + span_width(first_visible_, s);
             w = span_width(s, caret_);
         }
-        // Inverted: background and text colours swap, by way of a third colour.
-        replace_colour_xywh(x, y0, w, size, background_, text_colour + 1);
+        // Inverted: background and text colours swap, by way of a third colour: the one after
+        // the text colour, wrapping past 255, and never the background or text colour itself,
+        // or the swap would paint the whole selection in one colour.
+        int32_t spare = (text_colour + 1) & 0xFF;
+        while (spare == (background_ & 0xFF) || spare == text_colour) spare = (spare + 1) & 0xFF;
+        replace_colour_xywh(x, y0, w, size, background_, spare);
         replace_colour_xywh(x, y0, w, size, text_colour, background_);
-        replace_colour_xywh(x, y0, w, size, text_colour + 1, text_colour);
+        replace_colour_xywh(x, y0, w, size, spare, text_colour);
     }
     surface::reset_clip();
 }

@@ -88,6 +88,8 @@ private:
     void scroll_caret_into_view();
     void repaint();
     void erase_selection();
+    /// Whether a text of `n` characters takes no further character.
+    bool cannot_grow(int32_t n) const;
     void reset_fields();
 
     char text_[TEXT_FIELD_CAPACITY + 1] = {};

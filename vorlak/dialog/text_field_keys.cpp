@@ -26,14 +26,18 @@ void text_field::erase_selection() {
     anchor_ = caret_ = from;
 }
 
+bool text_field::cannot_grow(int32_t n) const {
+    // Only a text exactly at the maximum is refused: one put in longer still takes typing.
+    return n == max_length_ || n >= TEXT_FIELD_CAPACITY;
+}
+
 int32_t text_field::on_char(int32_t character, int32_t) {
     // The character may come sign-extended from a char (the letters above 127).
     const int32_t c = character & 0xFF;
     if (c == 0 || !typable(c, file_name_)) return 0;
     const int32_t n = length();
     if (anchor_ == caret_) {
-        // Only a text exactly at the maximum is refused: one put in longer still takes typing.
-        if (n == max_length_ || n >= TEXT_FIELD_CAPACITY) {
+        if (cannot_grow(n)) {
             plat::beep();
             return 1;
         }
@@ -108,7 +112,6 @@ int32_t text_field::on_key_down(int32_t key) {
         break;
     case plat::VK_RIGHT:
     case plat::VK_NUMPAD0 + 6:
-        // At the end there is nothing to step over: the text gains nothing.
         if (caret_ < n) {
             if (ctrl && !is_blank(text_[caret_])) {
                 int32_t i = caret_;
@@ -116,6 +119,16 @@ int32_t text_field::on_key_down(int32_t key) {
                 caret_ = i < n ? i + 1 : n;
             } else {
                 ++caret_;
+            }
+        } else if (!ctrl) {
+            // A step past the end types a blank there, so that a gap can be left before the
+            // next word; a full field refuses it like a typed character.
+            if (cannot_grow(n)) {
+                plat::beep();
+            } else {
+                text_[n] = ' ';
+                text_[n + 1] = '\0';
+                caret_ = n + 1;
             }
         }
         scroll_caret_into_view();

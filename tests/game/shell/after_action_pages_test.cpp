@@ -13,6 +13,7 @@
 #include "game/battle/battle_services.h"
 #include "game/battle/battle_verdict.h"
 #include "game/battle/unit_art.h"
+#include "game/model/battle_globals.h"
 #include "game/model/battle_tables.h"
 #include "game/model/units.h"
 #include "game/shell/after_action.h"
@@ -48,6 +49,11 @@ protected:
         overlay_screen = 0;
         reset_battle_tables();
         ASSERT_EQ(start_configured_scenario(1, 0, 2), 1);
+        // The battle stands at its start, whatever deadline an earlier battle left: the
+        // first events below must not end it.
+        battle_deadline = scenario_end_minute * TICKS_PER_MINUTE;
+        battle_end_handled = 0;
+        battle_end_code = 0;
         // The first arrivals take the field.
         game_clock = scenario_start_minute * TICKS_PER_MINUTE;
         update_battle_events();

@@ -18,6 +18,7 @@
 #include "game/shell/front_end.h"
 #include "game/shell/program_fixture.h"
 #include "game/model/players.h"
+#include "game/shell/shell_globals_guard.h"
 #include "game/model/posture.h"
 #include "game/model/side_plan.h"
 #include "game/model/simulation.h"
@@ -85,6 +86,22 @@ protected:
         saved_plan_ = side_plan_step;
         unit_decide_step = unit_decide;
         side_plan_step = plan_side;
+        // The player's settings of a first start, for a single battle: the armies' lines and
+        // the opponent's options steer the battle.
+        interface_prefs = 0;
+        variant_option = 0;
+        opponent_style = 0;
+        battle_mode_flags = 0;
+        scenario_flags = 0;
+        network_mode = 0;
+        // The loop runs from a battle under way, not paused, no page up, whatever an earlier
+        // test left.
+        paused = 0;
+        overlay_screen = 0;
+        battle_ended = 0;
+        battle_end_handled = 0;
+        // No objective of another battle stays valued: the scenario names its own.
+        for (place_record& p : place_table) p.value = 0;
         runner_options o;
         o.scenario = "marro01.scn";
         o.seed = 7;
@@ -113,6 +130,7 @@ protected:
         return g_watch.pass_end_ms[i] - (i == 0 ? start_ms_ : g_watch.pass_end_ms[i - 1]);
     }
     uint32_t start_ms_ = 0;
+    shell_globals_guard kept_globals_;
     unit_decide_fn saved_decide_ = nullptr;
     plan_side_fn saved_plan_ = nullptr;
 };

@@ -22,6 +22,8 @@
 #include "game/shell/scenario_picker.h"
 #include "game/shell/shell_services.h"
 #include "program_fixture.h"
+#include "vorlak/core/random.h"
+#include "game/shell/shell_globals_guard.h"
 
 namespace {
 
@@ -54,7 +56,33 @@ protected:
         battle_day.day = -1;
         summary_rating = 0;
         clear_award_list();
+        // The player's settings of a first start: the armies' lines and the opponent's
+        // options decide how the battles go, and so what the report shows.
+        interface_prefs = 0;
+        variant_option = 0;
+        opponent_style = 0;
+        // No battle under way, paused or showing a page, whatever an earlier test left.
+        paused = 0;
+        overlay_screen = 0;
+        battle_ended = 0;
+        battle_end_handled = 0;
+        battle_end_code = 0;
+        // No objective of another battle stays valued or held: each scenario names its own.
+        for (place_record& p : place_table) {
+            p.value = 0;
+            p.owner = p.initial_owner = NO_OWNER;
+        }
+        // The computer's generals draw from the game's generator: as a fresh program has it.
+        saved_random_ = vorlak::random_seed(0);
     }
+    void TearDown() override {
+        vorlak::random_seed(saved_random_);
+        main_window_test::TearDown();
+    }
+
+private:
+    shell_globals_guard kept_globals_;
+    uint32_t saved_random_ = 0;
 };
 
 TEST(CampaignBranch, TheWinnerPicksTheNextScenario) {

@@ -11,8 +11,10 @@
 #include "game/battle/battle_schedule.h"
 #include "game/model/service_recorder.h"
 #include "game/battle/sprite_queue.h"
+#include "game/battle/unit_animation.h"
 #include "game/battle/unit_art.h"
 #include "game/battle/unit_overlay.h"
+#include "game/battle/view_random.h"
 #include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
 #include "game/model/side_plan.h"
@@ -26,9 +28,11 @@
 #include "game/shell/replay.h"
 #include "plat/backend.h"
 #include "support/golden.h"
+#include "game/shell/shell_globals_guard.h"
 #include "game/battle/battle_runner.h"
 #include "vorlak/graphics/blit_scale.h"
 #include "vorlak/graphics/palette.h"
+#include "vorlak/graphics/picture.h"
 #include "vorlak/window/startup_library.h"
 #include "vorlak/graphics/surface.h"
 
@@ -44,8 +48,22 @@ protected:
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         old_cwd_ = cwd;
         ASSERT_EQ(chdir(MARRO_GAME_DIR), 0);
+        // The player's preferences and choices steer the battle and its drawing: those of a
+        // first start, for a single battle.
+        interface_prefs = 0;
+        text_on_top = 0;
+        variant_option = 0;
+        opponent_style = 0;
+        battle_mode_flags = 0;
+        network_mode = 0;
+        scenario_flags = 0;
+        // The view draws its trees and effects from its own generator: as at the program's start.
+        saved_view_random_ = view_random.seed(VIEW_RANDOM_SEED);
         ASSERT_EQ(plat::init("null"), 0);
-        // The map pictures load their colours into the game's palette, as in the program.
+        // The map pictures load their colours into the game's palette, as in the program,
+        // into a palette as at the program's start: none of an earlier battle's shading.
+        saved_main_palette_ = main_palette;
+        main_palette = vorlak::palette{};
         ASSERT_EQ(vorlak::vorlak_start(&main_palette, game_font(3), 0), vorlak::OK);
         create_game_fonts();
         vorlak::surface colours;
@@ -55,6 +73,11 @@ protected:
             palette_[i] = {q.red, q.green, q.blue};
         }
         EXPECT_EQ(load_battle_art(0), 0);
+        // The battle palette, and the shadow table by which figures darken the ground under
+        // them, as the battle's start makes them.
+        ASSERT_EQ(vorlak::load_picture_palette("stuff.pcx", &main_palette, 10, 236), vorlak::OK);
+        std::copy(std::begin(sprite_shadow_table), std::end(sprite_shadow_table), std::begin(saved_shadow_table_));
+        rebuild_sprite_shadow_table(main_palette);
         ASSERT_EQ(screen_.create(800, 600), 0);
         saved_screen_ = battle_screen;
         battle_screen = &screen_;
@@ -75,8 +98,13 @@ protected:
         o.scenario = "marro01.scn";
         o.seed = 3;
         ASSERT_EQ(load_headless_battle(o), 0);
+        // The figures' drawn state starts afresh with the battle, as the battle loop's start
+        // has it: none of an earlier battle's phases.
+        invalidate_unit_animation();
     }
     void TearDown() override {
+        view_random.seed(saved_view_random_);
+        invalidate_unit_animation();
         battle_hooks = saved_hooks_;
         unit_decide_step = saved_decide_;
         side_plan_step = saved_plan_;
@@ -93,6 +121,8 @@ protected:
         vorlak::set_blit_scale(1, 1);
         free_game_fonts();
         main_palette.remove_all_cycles();
+        main_palette = saved_main_palette_;
+        std::copy(std::begin(saved_shadow_table_), std::end(saved_shadow_table_), std::begin(sprite_shadow_table));
         vorlak::vorlak_stop();
         plat::shutdown();
         ASSERT_EQ(chdir(old_cwd_.c_str()), 0);
@@ -124,6 +154,10 @@ protected:
     std::string old_cwd_;
 
 private:
+    shell_globals_guard kept_globals_;
+    uint32_t saved_view_random_ = 0;
+    vorlak::palette saved_main_palette_;
+    uint8_t saved_shadow_table_[256] = {};
     vorlak::surface* saved_screen_ = nullptr;
     overview_hooks saved_overview_;
     battle_loop_hooks saved_hooks_;

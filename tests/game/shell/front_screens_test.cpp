@@ -21,6 +21,8 @@
 #include "game/shell/shell_services.h"
 #include "plat/input.h"
 #include "plat/screen.h"
+#include "game/model/map_files.h"
+#include "game/shell/shell_globals_guard.h"
 #include "support/golden.h"
 
 namespace {
@@ -136,6 +138,9 @@ protected:
             for (int32_t x = l; x < r; ++x) n += main_window.get_pixel(x, y) == c;
         return n;
     }
+
+private:
+    shell_globals_guard kept_globals_;
 };
 
 TEST_F(screens_test, side_keys_choose_and_escape_backs_out) {
@@ -289,6 +294,9 @@ TEST_F(screens_test, in_a_network_battle_the_options_page_stays_up_inside_the_ba
 TEST_F(screens_test, a_briefing_frame_looks_as_kept) {
     player_side = 0;
     interface_prefs = 0;
+    // The map names its places as after the game's start: the map read, no scenario's values.
+    ASSERT_EQ(read_map_data(), vorlak::OK);
+    for (place_record& p : place_table) p.value = 0;
     std::filesystem::remove("u04.dlg");
     std::ofstream("u04.dlg") << "First line.\n@M 33,48\n@A Marrowdale,35,46,8\n@A Hill,20,50,2\n@L 35,46\nSecond line.\n!marro04.scn\n";
     // The frame after the hand's move: shoot at the end of the run, the screen still shows it.
@@ -301,6 +309,7 @@ TEST_F(screens_test, a_briefing_frame_looks_as_kept) {
 TEST_F(screens_test, the_preferences_screen_leaves_on_a_key) {
     player_side = 1;
     interface_prefs = 0;
+    master_volume = 2;
     harness_start_with_text("wait preferences_screen\nshot " + std::string(MARRO_BINARY_DIR) +
                             "/preferences.bmp\nclick 500 100\nwait preferences_drawn\nclick 100 392\nwait preferences_drawn\nkey SPACE\n");
     const int32_t volume = master_volume;
@@ -313,6 +322,7 @@ TEST_F(screens_test, the_preferences_highlight_the_chosen_word_of_each_row) {
     // Row 0 on, row 1 off: the chosen word is yellow (251), the other grey (248).
     player_side = 0;
     interface_prefs = 0x1;
+    master_volume = 2;  // the volume row shows the normal level
     harness_start_with_text("wait preferences_screen\nkey SPACE\n");
     preferences_screen();
     save_shot("preferences_chosen");

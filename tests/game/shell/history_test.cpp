@@ -5,6 +5,7 @@
 
 #include "game/model/battle_tables.h"
 #include "game/shell/history.h"
+#include "game/shell/shell_globals_guard.h"
 
 namespace {
 
@@ -19,6 +20,9 @@ protected:
         game_clock = 0x12345;
     }
     void TearDown() override { reset_history(); }
+
+private:
+    shell_globals_guard kept_globals_;  // the place table these cases fill
 };
 
 unit_record unit(uint8_t kind, int32_t x, int32_t y, uint32_t heading, uint8_t formation, uint32_t flags) {

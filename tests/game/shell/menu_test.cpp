@@ -7,7 +7,15 @@
 
 namespace {
 
-class menu_test : public main_window_test {};
+class menu_test : public main_window_test {
+protected:
+    void SetUp() override {
+        main_window_test::SetUp();
+        // The pointer rests beside the menu's rows, wherever an earlier test left it: over a
+        // row it would choose that row.
+        plat::set_cursor_pos(700, 10);
+    }
+};
 
 TEST_F(menu_test, keys_characters_and_clicks_choose_the_rows) {
     struct entry {

@@ -7,6 +7,7 @@
 #include "game/battle/battle_services.h"
 #include "game/model/service_recorder.h"
 #include "game/model/battle_tables.h"
+#include "game/model/campaign_state.h"
 #include "game/shell/picker_screen.h"
 #include "game/shell/scenario_picker.h"
 #include "game/model/scenario.h"
@@ -60,7 +61,8 @@ protected:
         ASSERT_EQ(vorlak::load_labels(), 0);
         ASSERT_EQ(screen.create(0, 0, 800, 600, nullptr, 0, nullptr), vorlak::OK);
         screen.show();
-        ASSERT_EQ(small_font.create("Arial", 12, 0), vorlak::OK);
+        // The game draws the map's names in this font (its font 10).
+        ASSERT_EQ(small_font.create("Times New Roman Bold", 12, 0), vorlak::OK);
         set_picker_setup({&screen, nullptr, &font, dlg::play_script, &small_font});
         scenario_flags = 0;
         scenario_number = -1;
@@ -71,7 +73,13 @@ protected:
         zoom_level = 3;
         recorder.log.side_choice = 1;
         interface_prefs = 0;
-        // Every case starts from a plain scenario loaded in full, whatever the case before left.
+        opponent_style = 0;
+        // Every case starts from a plain scenario loaded in full, whatever the case before left:
+        // no objective of another battle stays valued or held.
+        for (place_record& p : place_table) {
+            p.value = 0;
+            p.owner = p.initial_owner = NO_OWNER;
+        }
         ASSERT_NE(read_scenario("marro00.scn", 0), 0);
         variant_option = 0;
         for (int32_t& place : used_objectives) place = -1;

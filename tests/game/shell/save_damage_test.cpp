@@ -14,6 +14,7 @@
 #include "game/model/battle_tables_check.h"
 #include "game/shell/save_game.h"
 #include "game/shell/loaded_play.h"
+#include "game/shell/report_rules.h"
 #include "game/battle/battle_runner.h"
 #include "vorlak/graphics/surface.h"
 
@@ -86,6 +87,9 @@ protected:
         runner_result r;
         run_headless_battle(o, r);
         ASSERT_EQ(r.invariant_failure, "");
+        // A single battle's save: no campaign's awards, whatever an earlier test left.
+        session_before_ = saved_session;
+        clear_award_list();
         good_ = save_game_bytes();
         for (int slot = 0; slot < UNITS_PER_SIDE; ++slot) {
             const unit_record& u = unit_table[0][slot];
@@ -96,6 +100,7 @@ protected:
         ASSERT_GE(regiment_, 0);
     }
     void TearDown() override {
+        saved_session = session_before_;
         battle_screen = saved_screen_;
         ASSERT_EQ(chdir(old_cwd_.c_str()), 0);
     }
@@ -120,6 +125,7 @@ protected:
     int commander_ = -1, regiment_ = -1;
     vorlak::surface screen_;
     vorlak::surface* saved_screen_ = nullptr;
+    saved_session_fields session_before_{};
     std::string old_cwd_;
 };
 

@@ -45,6 +45,9 @@ protected:
         g_answer.clear();
         clear_unit_tables();
         clear_scenario_unit_list();
+        // The lines' strengths belong to whatever battle ran before: none here.
+        for (auto& side : initial_strength)
+            for (int32_t& men : side) men = 0;
         std::strcpy(scenario_title, "Ford at Kellan: Second Day");
         player_side = 0;
         difficulty = 1;

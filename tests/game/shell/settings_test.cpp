@@ -7,10 +7,16 @@
 #include "game/shell/program_fixture.h"
 #include "game/shell/settings.h"
 #include "game/shell/shell_services.h"
+#include "game/shell/shell_globals_guard.h"
 
 namespace {
 
-TEST(settings, the_preferences_word_unpacks_into_checked_fields) {
+/// The preferences land in the shell's settings: each test leaves them as it found them.
+class settings : public ::testing::Test {
+    shell_globals_guard kept_globals_;
+};
+
+TEST_F(settings, the_preferences_word_unpacks_into_checked_fields) {
     struct entry {
         uint32_t word;
         int32_t variant, level, options, side;
@@ -34,7 +40,7 @@ TEST(settings, the_preferences_word_unpacks_into_checked_fields) {
     }
 }
 
-TEST(settings, packing_keeps_the_option_bits_and_the_marker_and_puts_the_fields_in) {
+TEST_F(settings, packing_keeps_the_option_bits_and_the_marker_and_puts_the_fields_in) {
     unpack_interface_prefs(0x80000000u | 0x0FFFu | 1u << 12 | 0x7Eu << 24);
     variant_option = 1;
     difficulty = 3;
@@ -43,7 +49,7 @@ TEST(settings, packing_keeps_the_option_bits_and_the_marker_and_puts_the_fields_
     EXPECT_EQ(pack_interface_prefs(), 0x80000000u | 0x1FFFu | 1u << 16 | 3u << 18 | 9u << 20 | 1u << 24);
 }
 
-TEST(settings, a_zero_word_is_a_first_run_with_a_random_side) {
+TEST_F(settings, a_zero_word_is_a_first_run_with_a_random_side) {
     bool seen[2] = {false, false};
     for (int i = 0; i < 64; ++i) {
         unpack_interface_prefs(0);
@@ -55,7 +61,9 @@ TEST(settings, a_zero_word_is_a_first_run_with_a_random_side) {
     EXPECT_TRUE(seen[0] && seen[1]);
 }
 
-class settings_file : public game_folder_test {};
+class settings_file : public game_folder_test {
+    shell_globals_guard kept_globals_;
+};
 
 TEST_F(settings_file, a_first_run_saved_is_no_first_run_at_the_next_start) {
     load_interface_prefs();
@@ -117,7 +125,7 @@ TEST_F(settings_file, the_latest_save_is_cut_in_its_last_path_component) {
     }
 }
 
-TEST(settings, next_scenarios_and_numbered_names_are_taken_only_in_their_exact_forms) {
+TEST_F(settings, next_scenarios_and_numbered_names_are_taken_only_in_their_exact_forms) {
     const struct {
         int32_t value, expected;
     } next[] = {{-1, -1}, {0, 0}, {95, 95}, {96, -1}, {-2, -1}, {1000, -1}};

@@ -152,27 +152,34 @@ TEST_F(marked_test, a_checkbox_click_toggles_the_entry_with_the_value_under_the_
     EXPECT_TRUE(b.value_checked(10));
 }
 
-TEST_F(marked_test, checkbox_cell_height_adds_the_row_spacing_once) {
-    struct row {
-        int32_t font_size;
-        int32_t cell_height;
-    };
-    // Images 32 high and spacing 4: a font below 36 gives 36, a taller one its own size.
-    const row rows[] = {{16, 36}, {33, 36}, {36, 36}, {40, 40}};
-    for (const row& r : rows) {
+template <class item_kind>
+void expect_row_heights(panel& parent, const char* kind, const int32_t (&cases)[4][2]) {
+    for (const auto& c : cases) {
         vorlak::font f;
-        ASSERT_EQ(f.create("Arial", r.font_size, 0), OK);
-        checkbox_item b;
+        ASSERT_EQ(f.create("Arial", c[0], 0), OK);
+        item_kind b;
         b.init_pool(4096);
         b.set_auto_size(1);
         b.set_fonts(&f, nullptr, nullptr);
         b.add_item("one", 1);
         b.add_item("two", 2);
         ASSERT_EQ(b.create(&parent, 10, 10, 0), OK);
-        EXPECT_EQ(b.cell_height, r.cell_height) << "font " << r.font_size;
-        EXPECT_EQ(b.surface_height(), 2 * r.cell_height + 4) << "font " << r.font_size;
+        EXPECT_EQ(b.cell_height, c[1]) << kind << ", font " << c[0];
+        EXPECT_EQ(b.surface_height(), 2 * c[1] + 4) << kind << ", font " << c[0];
+        // The second row starts one row height down: a click there picks it.
+        EXPECT_EQ(b.index_at(5, c[1] + 2), 1) << kind << ", font " << c[0];
         b.reset();
     }
+}
+
+TEST_F(marked_test, row_heights_of_the_check_box_and_the_choice_list) {
+    // Images 32 high and spacing 4. The check box adds the spacing once: a font below 36
+    // gives 36, a taller one its own size. The choice list takes a font at least as tall as
+    // the images and always adds the spacing.
+    const int32_t checkbox[4][2] = {{16, 36}, {33, 36}, {36, 36}, {40, 40}};
+    const int32_t choice[4][2] = {{16, 36}, {33, 37}, {36, 40}, {40, 44}};
+    expect_row_heights<checkbox_item>(parent, "check box", checkbox);
+    expect_row_heights<choice_item>(parent, "choice list", choice);
 }
 
 TEST_F(marked_test, keys_with_a_modifier_held_do_nothing_in_check_box_and_choice_list) {

@@ -88,7 +88,14 @@ TEST_F(field_test, editing_cases) {
         {"Shift+End selects to the end and a character replaces it", "abcdef",
          {HOME, RIGHT, RIGHT, {plat::VK_END, -1, true}}, "z", "abz", 3, 3, 0},
         {"Shift+Left extends the selection", "abc", {END, {plat::VK_LEFT, -1, true}}, "", "abc", 2, 3, 0},
-        {"Right at the end adds nothing", "ab", {END, RIGHT, RIGHT}, "", "ab", 2, 2, 0},
+        {"Right at the end appends a blank", "ab", {END, RIGHT}, "", "ab ", 3, 3, 0},
+        {"each Right past the end appends one more", "ab", {END, RIGHT, RIGHT}, "c", "ab  c", 5, 5, 0},
+        {"Shift+Right past the end selects the new blank", "ab", {END, {plat::VK_RIGHT, -1, true}}, "", "ab ", 3,
+         2, 0},
+        {"Right past the end at the maximum length beeps", "abcdefghij", {END, RIGHT}, "", "abcdefghij", 10, 10, 1},
+        {"Right up to the maximum, then a beep", "abcdefgh", {END, RIGHT, RIGHT, RIGHT}, "", "abcdefgh  ", 10, 10,
+         1},
+        {"Ctrl+Right at the end stays there", "ab", {END, {plat::VK_RIGHT, -1, false, true}}, "", "ab", 2, 2, 0},
         {"Backspace removes the character before the caret", "abc", {END, LEFT, BACK}, "", "ac", 1, 1, 0},
         {"Backspace removes a selection", "abcd", {BACK}, "", "", 0, 0, 0},
         {"Backspace at the start beeps", "ab", {HOME, BACK}, "", "ab", 0, 0, 1},
@@ -152,6 +159,46 @@ TEST_F(field_test, only_the_focused_field_shows_its_selection_and_caret) {
     EXPECT_FALSE(one.caret_shown());
     EXPECT_EQ(one.get_pixel(5, y), 255) << "no selection without the focus";
     EXPECT_EQ(two.get_pixel(5, y), 0);
+}
+
+TEST_F(field_test, a_selection_swaps_text_and_background_colours_for_every_text_colour) {
+    struct colours {
+        int32_t text, background;
+    };
+    // 255 has no colour after it, and 39 has the background after it: both still swap.
+    const colours cases[] = {{0, 255}, {255, 40}, {255, 0}, {39, 40}, {7, 7}};
+    for (const colours& c : cases) {
+        SCOPED_TRACE(std::to_string(c.text) + " on " + std::to_string(c.background));
+        one.set_background(c.background);
+        vorlak::set_plain_style(one, c.text, -1, 1, 1);
+        one.set_text(" x");
+        ASSERT_TRUE(one.shows_selection());
+        const int32_t size = vorlak::font_size(one);
+        const int32_t y0 = (one.surface_height() - size) / 2;
+        const int32_t width = vorlak::text_width(one, " x");
+        const int32_t blank = vorlak::text_width(one, " ");
+        ASSERT_GT(blank, 1);
+        int32_t as_text = 0, as_background = 0, other = 0;
+        for (int32_t y = y0; y < y0 + size; ++y)
+            for (int32_t x = 4; x < 4 + width; ++x) {
+                const int32_t p = one.get_pixel(x, y);
+                if (x < 4 + blank) {
+                    EXPECT_EQ(p, c.text) << "the selected blank at " << x << "," << y;
+                }
+                if (p == c.text) {
+                    ++as_text;
+                } else if (p == c.background) {
+                    ++as_background;
+                } else {
+                    ++other;
+                }
+            }
+        EXPECT_EQ(other, 0) << "only the two colours within the selection";
+        if (c.text != c.background) {
+            EXPECT_GT(as_background, 0) << "the letter in the background colour";
+        }
+        EXPECT_GT(as_text, 0);
+    }
 }
 
 TEST_F(field_test, dragging_selects_and_a_plain_click_does_not) {

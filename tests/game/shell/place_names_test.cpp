@@ -1,0 +1,114 @@
+/** @file place_names_test.cpp Our map's place names where the scenario picker and the flat map draw them, in the fonts they are drawn in: no name lies over another. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/battle/game_fonts.h"
+#include "game/battle/screen_layout.h"
+#include "game/model/battle_tables.h"
+#include "game/model/map_files.h"
+#include "game/model/scenario.h"
+#include "game/shell/flat_map_transform.h"
+#include "game/shell/program_fixture.h"
+#include "game/shell/shell_globals_guard.h"
+#include "game/shell/shell_services.h"
+#include "vorlak/graphics/font.h"
+
+namespace {
+
+/// A drawn name's box in screen pixels, right and bottom exclusive, its shadow included.
+struct name_box {
+    int32_t place;
+    int32_t left, top, right, bottom;
+};
+
+name_box box_at(int32_t place, const vorlak::font& f, int32_t centre_x, int32_t top) {
+    const int32_t w = f.text_width(place_table[place].name);
+    const int32_t left = centre_x - w / 2;
+    return {place, left, top, left + w + 1, top + f.letter_height() + 1};
+}
+
+/// "first / second" for every two boxes that share a pixel.
+std::vector<std::string> collisions(const std::vector<name_box>& boxes) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t k = i + 1; k < boxes.size(); ++k) {
+            const name_box& a = boxes[i];
+            const name_box& b = boxes[k];
+            if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+                out.push_back(std::string(place_table[a.place].name) + " / " + place_table[b.place].name);
+        }
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& l : lines) s += "\n  " + l;
+    return s;
+}
+
+class place_names : public main_window_test {
+protected:
+    void SetUp() override {
+        main_window_test::SetUp();
+        ASSERT_EQ(read_map_data(), vorlak::OK);
+        for (place_record& p : place_table) p.value = 0;
+    }
+    void TearDown() override {
+        map_view_shift = 0;
+        map_view_scale = 1;
+        map_view_origin[0] = map_view_origin[1] = 0;
+        main_window_test::TearDown();
+    }
+    /// The flat map's names at its smallest scale, the whole field (shift 7, scale 1): the
+    /// first 52 places and every place with a value, centred on their points.
+    std::vector<name_box> flat_map_boxes() const {
+        map_view_shift = 7;
+        map_view_scale = 1;
+        map_view_origin[0] = map_view_origin[1] = 0;
+        const vorlak::font& f = *game_font(1);
+        std::vector<name_box> boxes;
+        for (int32_t i = 0; i < PLACE_COUNT; ++i) {
+            const place_record& p = place_table[i];
+            if (p.x < 0 || p.name[0] == '\0' || (i >= 52 && p.value == 0)) continue;
+            int32_t sx = 0, sy = 0;
+            world_to_map_view(p.x, p.y, sx, sy);
+            boxes.push_back(box_at(i, f, scale_from_320(sx / 2), scale_from_320(sy / 2)));
+        }
+        return boxes;
+    }
+};
+
+TEST_F(place_names, the_pickers_names_of_the_places_a_to_z_lie_clear_of_each_other) {
+    const vorlak::font& f = *game_font(10);
+    std::vector<name_box> boxes;
+    for (int32_t i = 0; i < 26; ++i) {
+        ASSERT_GE(place_table[i].x, 0) << "place " << char('A' + i) << " exists";
+        int32_t sx = 0, sy = 0;
+        ASSERT_TRUE(world_to_overview_xy(place_table[i].x, place_table[i].y, sx, sy));
+        boxes.push_back(box_at(i, f, sx + 180, sy));
+        // Every name stays on the picker's map, right of the list.
+        EXPECT_GE(boxes.back().left, 350) << place_table[i].name;
+        EXPECT_LE(boxes.back().right, 800) << place_table[i].name;
+    }
+    const std::vector<std::string> over = collisions(boxes);
+    EXPECT_TRUE(over.empty()) << over.size() << " names over others:" << joined(over);
+}
+
+TEST_F(place_names, the_flat_maps_names_lie_clear_of_each_other_with_every_scenarios_objectives) {
+    std::vector<std::string> over = collisions(flat_map_boxes());
+    EXPECT_TRUE(over.empty()) << "without objectives, " << over.size() << " names over others:" << joined(over);
+    for (const char* file : {"marro00.scn", "marro01.scn", "marro02.scn", "marro03.scn", "marro04.scn",
+                             "marro05.scn", "marro06.scn", "marro07.scn", "tutor00.scn", "tutor01.scn",
+                             "tutor02.scn", "tutor03.scn"}) {
+        SCOPED_TRACE(file);
+        ASSERT_EQ(read_map_data(), vorlak::OK);
+        for (place_record& p : place_table) p.value = 0;
+        ASSERT_NE(read_scenario(file, 0), 0);
+        over = collisions(flat_map_boxes());
+        EXPECT_TRUE(over.empty()) << over.size() << " names over others:" << joined(over);
+    }
+}
+
+}  // namespace
