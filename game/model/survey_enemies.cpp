@@ -163,7 +163,8 @@ struct decider {
 
 // The score by which the unit picks the enemy it reacts to; lower is more pressing.
 int32_t chosen_score(const decision_survey& s, const decider& u, const unit_record& e, int32_t d, uint32_t b) {
-    if (!u.commander && angle_off(b, u.heading) > DEGREES_45 && d < 960 && e.target != u.slot) {
+    // The distance first: most enemies are far, and which way they lie is a guess.
+    if (!u.commander && d < 960 && angle_off(b, u.heading) > DEGREES_45 && e.target != u.slot) {
         d = clamp(d + 160, 0, 959);
     }
     if ((e.formation == SKIRMISH || !(e.flags & SEEN_ONCE) || (e.flags & (UNSUPPORTED | FALLING_BACK))) && d > 960) {

@@ -182,13 +182,13 @@ void survey_friends(decision_survey& s) {
         const int32_t d = distance + 1;
         // The bearing is taken only where a rule reads it: most friends need it once, for
         // the directions they cover.
-        if (f.kind == UNIT_COMMANDER && fs != own_commander && (f.flags & ENGAGED) && !(f.flags & SKIRMISH_TARGET) &&
-            d < s.engaged_commander_distance) {
+        if (f.kind == UNIT_COMMANDER && d < s.engaged_commander_distance && fs != own_commander &&
+            (f.flags & ENGAGED) && !(f.flags & SKIRMISH_TARGET)) {
             s.engaged_commander = fs;
             s.engaged_commander_distance = d;
             s.engaged_commander_bearing = bearing_to(u, f.x, f.y);
         }
-        if (f.kind != UNIT_COMMANDER && !is_broken(f) && !(f.flags & FALLING_BACK) && d < s.nearest_friend_distance) {
+        if (d < s.nearest_friend_distance && f.kind != UNIT_COMMANDER && !is_broken(f) && !(f.flags & FALLING_BACK)) {
             s.nearest_friend = fs;
             s.nearest_friend_distance = d;
             s.nearest_friend_bearing = bearing_to(u, f.x, f.y);
