@@ -1,6 +1,7 @@
 /** @file formation_slots.cpp Where each slot of a brigade formation lies, and which regiment takes which slot. */
 #include "game/model/order_slots.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "game/model/battle_globals.h"
@@ -97,22 +98,17 @@ void assign_formation_slots(const int32_t d[FORMATION_SLOTS][FORMATION_SLOTS], i
     const int m = n < PERMUTED_SLOTS ? n : PERMUTED_SLOTS;
     if (m == 0) return;
     const int first = n - m;
-    int limit = 1;
-    for (int i = 0; i < m; ++i) limit *= m;
     int64_t best_score = INT64_MAX;
     int64_t best_sum = INT64_MAX;
+    // Every assignment in the order of its number digits[0] + digits[1] * m + ... (the
+    // first of equal ones wins): that is the lexicographic order of the digits read from
+    // the last, so the permutations are stepped through in that order, without the
+    // m^m - m! numbers that repeat a digit.
+    int order[PERMUTED_SLOTS];
+    for (int i = 0; i < m; ++i) order[i] = i;
     int digits[PERMUTED_SLOTS];
-    for (int number = 0; number < limit; ++number) {
-        int rest = number;
-        unsigned used = 0;
-        bool repeated = false;
-        for (int i = 0; i < m; ++i) {
-            digits[i] = rest % m;
-            rest /= m;
-            if (used & (1u << digits[i])) repeated = true;
-            used |= 1u << digits[i];
-        }
-        if (repeated) continue;
+    do {
+        for (int i = 0; i < m; ++i) digits[i] = order[m - 1 - i];
         int64_t longest = 0, sum = 0, close = 0;
         for (int i = 0; i < m; ++i) {
             const int32_t way = d[first + i][first + digits[i]];
@@ -126,5 +122,5 @@ void assign_formation_slots(const int32_t d[FORMATION_SLOTS][FORMATION_SLOTS], i
             best_sum = sum;
             for (int i = 0; i < m; ++i) slots[first + i] = first + digits[i];
         }
-    }
+    } while (std::next_permutation(order, order + m));
 }

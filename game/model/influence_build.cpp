@@ -238,6 +238,11 @@ void coarse_weighting(const cell_box& box) {
 /// spoils the ground a chosen head looks at so that the next ones look elsewhere.
 void choose_command_headings(int32_t side) {
     bool chosen[COMMANDS_PER_SIDE] = {};
+    // A head's heading and value are looked up once and kept until a spoiled patch comes
+    // near enough to change a cell the look-up reads (two cells round either head).
+    bool known[COMMANDS_PER_SIDE] = {};
+    int32_t known_heading[COMMANDS_PER_SIDE];
+    int32_t known_value[COMMANDS_PER_SIDE];
     for (int32_t i = 0; i < COMMANDS_PER_SIDE; ++i) {
         command_heading[i] = -1;
         command_heading_value[i] = -1;
@@ -252,7 +257,13 @@ void choose_command_headings(int32_t side) {
             if (chosen[i] || c.head_slot < 0 || c.head_slot >= UNITS_PER_SIDE) continue;
             const unit_record& head = unit_table[side][c.head_slot];
             if (!head.is_used() || unit_is_broken(head)) continue;
-            const int32_t heading = ai_best_heading_at(head.x, head.y, 0);
+            if (!known[i]) {
+                known_heading[i] = ai_best_heading_at(head.x, head.y, 0);
+                known_value[i] = ai_command_value;
+                known[i] = true;
+            }
+            const int32_t heading = known_heading[i];
+            ai_command_value = known_value[i];
             const int64_t score = int64_t{c.strength} * ai_command_value;
             if (score < 0) continue;
             if (best == -1 || score > best_score) {
@@ -280,6 +291,14 @@ void choose_command_headings(int32_t side) {
                 const int32_t n = fine_cell_at(cx + neighbour_table[k].dx, cy + neighbour_table[k].dy);
                 if (n < 0) continue;
                 attack_map[n] = static_cast<uint8_t>(attack_map[n] / (k < 8 ? 3 : 2));
+            }
+            for (int32_t i = 0; i < COMMANDS_PER_SIDE; ++i) {
+                const command_record& other = command_table[side][i];
+                if (!known[i] || other.head_slot < 0 || other.head_slot >= UNITS_PER_SIDE) continue;
+                const unit_record& h = unit_table[side][other.head_slot];
+                const int32_t dx = (h.x >> 9) - cx;
+                const int32_t dy = (h.y >> 9) - cy;
+                if (dx >= -4 && dx <= 4 && dy >= -4 && dy <= 4) known[i] = false;
             }
         }
     }

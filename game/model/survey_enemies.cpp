@@ -142,24 +142,43 @@ bool battery_score(const decision_survey& s, const unit_record& u, const unit_re
     return true;
 }
 
+// What the scoring of every enemy reads of the deciding unit, taken once: the unit does not
+// change while it looks at the enemy, but the enemy's marks written on the way would make
+// every field a fresh load.
+struct decider {
+    uint8_t kind;
+    bool commander;
+    bool computer;
+    bool computer_infantry;
+    bool line_standing_with_target;  ///< a regiment in line, without a destination, engaged
+    uint32_t heading;
+    int32_t slot;
+    explicit decider(const decision_survey& s, const unit_record& u)
+        : kind(u.kind), commander(u.kind == UNIT_COMMANDER), computer(s.computer),
+          computer_infantry(u.kind == UNIT_INFANTRY && s.computer),
+          line_standing_with_target(u.kind != UNIT_COMMANDER && u.formation == LINE && u.dest_x == -1 &&
+                                    u.target != -1),
+          heading(u.heading), slot(s.slot) {}
+};
+
 // The score by which the unit picks the enemy it reacts to; lower is more pressing.
-int32_t chosen_score(const decision_survey& s, const unit_record& u, const unit_record& e, int32_t d, uint32_t b) {
-    if (u.kind != UNIT_COMMANDER && angle_off(b, u.heading) > DEGREES_45 && d < 960 && e.target != s.slot) {
+int32_t chosen_score(const decision_survey& s, const decider& u, const unit_record& e, int32_t d, uint32_t b) {
+    // The distance first: most enemies are far, and which way they lie is a guess.
+    if (!u.commander && d < 960 && angle_off(b, u.heading) > DEGREES_45 && e.target != u.slot) {
         d = clamp(d + 160, 0, 959);
     }
     if ((e.formation == SKIRMISH || !(e.flags & SEEN_ONCE) || (e.flags & (UNSUPPORTED | FALLING_BACK))) && d > 960) {
         d = d * 2 - 960;
     }
-    if (u.kind == UNIT_COMMANDER && s.computer && (e.flags & (ANY_RESERVE | UNSUPPORTED))) d += 2560;
-    if (u.kind == UNIT_INFANTRY && s.computer) {
+    if (u.commander && u.computer && (e.flags & (ANY_RESERVE | UNSUPPORTED))) d += 2560;
+    if (u.computer_infantry) {
         const int c = level_class(e.entrenchment);
         if (c > 0) d += d < 960 ? (960 - d) / 2 : c * 640;
     }
     if ((e.flags & FALLING_BACK) && d < 960) d = clamp(d * 2, 0, d / 3 + 640);
     if (e.kind == UNIT_ARTILLERY && d < 720) d += d / 4;
-    if (u.kind == UNIT_COMMANDER && d > 1280 && s.objectives[heading_octant(b)] > 10240) d += 2560;
-    if (u.kind != UNIT_COMMANDER && u.formation == LINE && u.dest_x == -1 && u.target != -1 &&
-        angle_off(b, u.heading) > DEGREES_45 && d > 960) {
+    if (u.commander && d > 1280 && s.objectives[heading_octant(b)] > 10240) d += 2560;
+    if (u.line_standing_with_target && angle_off(b, u.heading) > DEGREES_45 && d > 960) {
         d += 320;
     }
     return d;
@@ -270,6 +289,7 @@ void survey_enemies(decision_survey& s) {
     // within it.
     const int32_t spotting_limit = std::max<int32_t>(2560, 5120 + s.own_height * 10);
     int32_t best = 0;
+    const decider me(s, u);
 
     for (int32_t es = 0; es < UNITS_PER_SIDE; ++es) {
         unit_record& e = unit_table[other][es];
@@ -302,7 +322,7 @@ void survey_enemies(decision_survey& s) {
         if ((e.formation != SKIRMISH && e.stress * 2 < e.morale) || d < 961) ++s.enemy_count[heading_octant(b)];
 
         // A human player's units react only to what the player can see.
-        if (!(e.flags & VISIBLE) && !s.computer) continue;
+        if (!(e.flags & VISIBLE) && !me.computer) continue;
 
         if (!(e.flags & FALLING_BACK)) mark_enemy(e, b);
         if ((e.flags & ANY_RESERVE) && d > 960) d = d * 3 - 1920;
@@ -313,14 +333,14 @@ void survey_enemies(decision_survey& s) {
         }
         if (e.flags & FALLING_BACK) d *= 2;
 
-        if (u.kind == UNIT_ARTILLERY) {
+        if (me.kind == UNIT_ARTILLERY) {
             int32_t score = 0;
             if (battery_score(s, u, e, d, range, b, score)) take_direction(s, b, score, es);
         } else {
             take_direction(s, b, d, es);
         }
 
-        d = chosen_score(s, u, e, d, b);
+        d = chosen_score(s, me, e, d, b);
         if (s.enemy == -1 || d < best) {
             best = d;
             s.enemy = es;

@@ -64,15 +64,25 @@ void mask_battery_target(decision_survey& s, int32_t dir, const unit_record& f, 
     }
 }
 
-void cover_directions(decision_survey& s, const unit_record& u, const unit_record& f, int32_t f_slot, int32_t d,
-                      uint32_t a) {
-    int32_t w = u.kind == UNIT_ARTILLERY ? 400 : 200;
-    if (s.side == player_side && difficulty < 2) w *= 3 - difficulty;
+// How wide a friend's cover is judged for the deciding unit: the same for every friend.
+struct cover_width {
+    int32_t w;
+    int64_t least_divisor;  ///< w * 60 / 75, the divisor of a friend facing straight at the unit
+    explicit cover_width(const decision_survey& s, const unit_record& u) {
+        w = u.kind == UNIT_ARTILLERY ? 400 : 200;
+        if (s.side == player_side && difficulty < 2) w *= 3 - difficulty;
+        least_divisor = w * 60 / 75;
+    }
+};
+
+void cover_directions(decision_survey& s, const unit_record& u, const cover_width& width, const unit_record& f,
+                      int32_t f_slot, int32_t d, uint32_t a) {
+    const int32_t w = width.w;
     // Most friends are too far or too few to cover more than their own direction: the
     // divisor below is never smaller than w * 60 / 75, and a share below that is 0 whatever
     // the friend's facing, so the facing is only worked out for the others.
     int32_t k = 0;
-    if (int64_t{f.men} * 1920 >= int64_t{w * 60 / 75} * d) {
+    if (int64_t{f.men} * 1920 >= width.least_divisor * d) {
         int32_t c = scaled_cos(a - f.heading, 50);
         if (c < 0) c = -c;
         k = clamp((f.men * 1920 / d) / (w * 60 / (c + 25)), 0, 15);
@@ -160,6 +170,9 @@ void survey_friends(decision_survey& s) {
     const bool division_watch = s.computer && u.kind == UNIT_COMMANDER && (u.id & 0xF) == 0;
     int32_t best_need = 0;
     const unit_record* needy = nullptr;
+    const cover_width width(s, u);
+    // A commander counts no support: his look at each friend ends before it.
+    const bool counts_support = u.kind != UNIT_COMMANDER;
 
     for (int32_t fs = 0; fs < UNITS_PER_SIDE; ++fs) {
         if (fs == s.slot) continue;
@@ -169,13 +182,13 @@ void survey_friends(decision_survey& s) {
         const int32_t d = distance + 1;
         // The bearing is taken only where a rule reads it: most friends need it once, for
         // the directions they cover.
-        if (f.kind == UNIT_COMMANDER && fs != own_commander && (f.flags & ENGAGED) && !(f.flags & SKIRMISH_TARGET) &&
-            d < s.engaged_commander_distance) {
+        if (f.kind == UNIT_COMMANDER && d < s.engaged_commander_distance && fs != own_commander &&
+            (f.flags & ENGAGED) && !(f.flags & SKIRMISH_TARGET)) {
             s.engaged_commander = fs;
             s.engaged_commander_distance = d;
             s.engaged_commander_bearing = bearing_to(u, f.x, f.y);
         }
-        if (f.kind != UNIT_COMMANDER && !is_broken(f) && !(f.flags & FALLING_BACK) && d < s.nearest_friend_distance) {
+        if (d < s.nearest_friend_distance && f.kind != UNIT_COMMANDER && !is_broken(f) && !(f.flags & FALLING_BACK)) {
             s.nearest_friend = fs;
             s.nearest_friend_distance = d;
             s.nearest_friend_bearing = bearing_to(u, f.x, f.y);
@@ -188,9 +201,9 @@ void survey_friends(decision_survey& s) {
         if (!looked_at) continue;
         if (f.kind != UNIT_COMMANDER && !is_broken(f) && f.formation != SKIRMISH && !(f.flags & FALLING_BACK)) {
             if (f.kind != UNIT_ARTILLERY) mark_friend(s.side, u, f);
-            cover_directions(s, u, f, fs, d, bearing_to(u, f.x, f.y));
+            cover_directions(s, u, width, f, fs, d, bearing_to(u, f.x, f.y));
         }
-        count_support(s, u, f, d);
+        if (counts_support) count_support(s, u, f, d);
     }
 
     if (needy != nullptr) {
