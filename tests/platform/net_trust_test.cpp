@@ -104,19 +104,25 @@ struct hand_member {
     }
 };
 
+/// Every datagram the in-process transport carries from now on lands in g_wire, as a reader
+/// of the traffic would see it.
+void read_the_wire() {
+    {
+        std::lock_guard<std::mutex> g(g_wire_lock);
+        g_wire.clear();
+    }
+    plat::in_process_set_tap([](const plat::endpoint& from, const plat::endpoint& to, const std::vector<uint8_t>& b) {
+        std::lock_guard<std::mutex> g(g_wire_lock);
+        g_wire.push_back({from, to, b});
+    });
+}
+
 class trust : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         plat::use_manual_clock(true, 100000);
         plat::net_set_log([](const char*) {});
-        {
-            std::lock_guard<std::mutex> g(g_wire_lock);
-            g_wire.clear();
-        }
-        plat::in_process_set_tap([](const plat::endpoint& from, const plat::endpoint& to, const std::vector<uint8_t>& b) {
-            std::lock_guard<std::mutex> g(g_wire_lock);
-            g_wire.push_back({from, to, b});
-        });
+        read_the_wire();
         plat::net_settings s;
         s.port_base = BASE;
         s.port_count = 4;
@@ -485,14 +491,7 @@ INSTANTIATE_TEST_SUITE_P(players, trust, ::testing::Values(2, 3),
 TEST(trust_password, the_password_is_checked_and_never_travels) {
     plat::use_manual_clock(true, 100000);
     plat::net_set_log([](const char*) {});
-    {
-        std::lock_guard<std::mutex> g(g_wire_lock);
-        g_wire.clear();
-    }
-    plat::in_process_set_tap([](const plat::endpoint& from, const plat::endpoint& to, const std::vector<uint8_t>& b) {
-        std::lock_guard<std::mutex> g(g_wire_lock);
-        g_wire.push_back({from, to, b});
-    });
+    read_the_wire();
     plat::net_settings s;
     s.port_base = BASE + 30;
     s.port_count = 4;

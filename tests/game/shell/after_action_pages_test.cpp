@@ -35,6 +35,15 @@ std::vector<std::string> g_films;
 
 class AfterActionPages : public main_window_test {
 protected:
+    /// The game's words in one language (0 English, 2 German), as a language change loads them.
+    static void speak(int32_t language) {
+        vorlak::clear_labels();
+        vorlak::set_language(language);
+        language_id = language;
+        ASSERT_EQ(vorlak::global_label_table().reserve(vorlak::LABEL_TABLE_START_SIZE), 0);
+        ASSERT_EQ(vorlak::load_labels(), 0);
+    }
+
     void SetUp() override {
         main_window_test::SetUp();
         install_after_action_pieces();
@@ -318,11 +327,7 @@ TEST_F(AfterActionPages, TheLargestLossesKeepEveryValueOfARowApartInTheLongestWo
     // Every arm of both sides lost as many men as a side can field, in German, whose arm
     // names are the longest: each row's name, bar, count, weighted losses and weight stand
     // apart ("470 of 38146470 x 1" ran together before).
-    vorlak::clear_labels();
-    vorlak::set_language(2);
-    language_id = 2;
-    ASSERT_EQ(vorlak::global_label_table().reserve(vorlak::LABEL_TABLE_START_SIZE), 0);
-    ASSERT_EQ(vorlak::load_labels(), 0);
+    ASSERT_NO_FATAL_FAILURE(speak(2));
     ASSERT_EQ(load_battle_art(0), 0);
     ASSERT_EQ(start_configured_scenario(1, 0, 2), 1);
     game_clock = scenario_start_minute * TICKS_PER_MINUTE;
@@ -334,11 +339,7 @@ TEST_F(AfterActionPages, TheLargestLossesKeepEveryValueOfARowApartInTheLongestWo
     report_state state;
     draw_battle_report_page(0, state);
     const bool kept = looks_as_kept("report_largest_numbers");
-    vorlak::clear_labels();
-    vorlak::set_language(0);
-    language_id = 0;
-    ASSERT_EQ(vorlak::global_label_table().reserve(vorlak::LABEL_TABLE_START_SIZE), 0);
-    ASSERT_EQ(vorlak::load_labels(), 0);
+    ASSERT_NO_FATAL_FAILURE(speak(0));
     EXPECT_TRUE(kept);
 }
 
@@ -346,11 +347,7 @@ TEST_F(AfterActionPages, AwardBoxesHoldLongNamesOnLinesOfTheirOwn) {
     // A regiment and its brigade's general with names as long as a unit keeps, in German:
     // the award, the unit and the general each stand on a line inside the 46-pixel box (a
     // wrapped name ran out of it at the bottom).
-    vorlak::clear_labels();
-    vorlak::set_language(2);
-    language_id = 2;
-    ASSERT_EQ(vorlak::global_label_table().reserve(vorlak::LABEL_TABLE_START_SIZE), 0);
-    ASSERT_EQ(vorlak::load_labels(), 0);
+    ASSERT_NO_FATAL_FAILURE(speak(2));
     clear_unit_tables();
     const int32_t head = create_unit(0, UNIT_COMMANDER, 17000, 25000, 30, 0x111, 0, 1);
     const int32_t regiment = create_unit(0, UNIT_INFANTRY, 17000, 25400, 400, 0x111, 0, 1);
@@ -360,11 +357,7 @@ TEST_F(AfterActionPages, AwardBoxesHoldLongNamesOnLinesOfTheirOwn) {
     for (int32_t which = 0; which < 3; ++which)
         draw_award_box(which, battle_award{0, which == 1 ? head : regiment, 1}, 67 + 251 * which, 469);
     const bool kept = looks_as_kept("award_boxes_long_names");
-    vorlak::clear_labels();
-    vorlak::set_language(0);
-    language_id = 0;
-    ASSERT_EQ(vorlak::global_label_table().reserve(vorlak::LABEL_TABLE_START_SIZE), 0);
-    ASSERT_EQ(vorlak::load_labels(), 0);
+    ASSERT_NO_FATAL_FAILURE(speak(0));
     EXPECT_TRUE(kept);
 }
 
