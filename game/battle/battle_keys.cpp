@@ -1,4 +1,5 @@
 /** @file battle_keys.cpp The key map of the battle screen: the brigade keys, the character table, the wheels and the function and arrow keys. */
+#include "game/battle/battle_schedule.h"
 #include "game/battle/battle_input.h"
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_menus.h"
@@ -173,7 +174,7 @@ void speed_up(int32_t wrap_to) {
     if (game_speed > 2) game_speed = wrap_to >= 0 ? wrap_to : network() ? 2 : 3;
     // The pause is gone, and with it the pause key's claim on the next one: a network
     // battle that later waits for a lagging player must go on once he has caught up.
-    paused = key_pause = 0;
+    lift_pause_for_speed();
     if (battle_shell_calls.send_game_speed) battle_shell_calls.send_game_speed();
 }
 

@@ -225,7 +225,7 @@ int32_t battle_fallback_keys() {
     if (c == '+' || c == '=') {
         ++game_speed;
         if (game_speed > 2) game_speed = network_battle() ? 2 : 3;
-        paused = key_pause = 0;
+        lift_pause_for_speed();
         return 1;
     }
     if (c == '-' || c == '_') {

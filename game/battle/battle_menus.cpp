@@ -150,7 +150,7 @@ int32_t battle_menu_entry(int32_t menu, int32_t entry) {
             if (choice <= 0) { paused = 1; break; }
             game_speed = choice - 1;
             if (battle_shell_calls.send_game_speed) battle_shell_calls.send_game_speed();
-            paused = key_pause = 0;
+            lift_pause_for_speed();
             break;
         }
         case 3:

@@ -1,6 +1,7 @@
 /** @file battle_schedule.cpp The battle loop's schedule of simulation steps and periodic jobs. */
 #include "game/battle/battle_schedule.h"
 
+#include "game/battle/battle_loop.h"
 #include "game/battle/battle_services.h"
 #include "game/battle/battle_verdict.h"
 #include "game/model/battle_tables.h"
@@ -82,4 +83,11 @@ void finish_battle_schedule() {
     if (network_battle() && battle_hooks.send_status) battle_hooks.send_status();
     battle_end_hook();
     if (battle_hooks.save_game) battle_hooks.save_game(5);
+}
+
+void lift_pause_for_speed() {
+    // A wait for a lagging player is the network's, not the player's: it ends when he has
+    // caught up, and a tick taken past it would run this machine further ahead of him.
+    if (waited_player < 0) paused = 0;
+    key_pause = 0;
 }

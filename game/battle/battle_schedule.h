@@ -17,6 +17,9 @@ extern int32_t player_last_clock[8];
 /// The player a network battle waits for while he lags behind (-1 none): the loop names him
 /// on the screen.
 extern int32_t waited_player;
+/// A speed key or a Game-menu speed: the pause ends, and the pause key's claim on it, unless
+/// a network battle is waiting for a lagging player.
+void lift_pause_for_speed();
 /// Set when the battle about to start was loaded from a file: the next start keeps the
 /// loaded deadline and countdowns (and clears this).
 extern int32_t resuming_saved_battle;

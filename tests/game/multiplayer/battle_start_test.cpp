@@ -141,4 +141,26 @@ TEST_F(battle_start, the_pause_key_holds_a_running_network_battle_and_a_speed_ke
     EXPECT_EQ(paused, 0);
 }
 
+TEST_F(battle_start, a_speed_key_pressed_while_a_lagging_player_is_waited_for_takes_no_tick_past_him) {
+    network_battle_fixture f(2, 0);
+    begin_battle_schedule();
+    peers_report(2, 0, game_clock);
+    pass();
+    const int32_t last_heard = game_clock - 1;
+    // The other player falls silent. Each pass the player presses a speed key between the
+    // network's word and the tick, as the loop takes keys: the clock may run at most three
+    // ticks past the last clock heard, and the speed still changes.
+    for (int32_t k = 0; k < 8; ++k) {
+        network_pass();
+        dispatch_battle_key(k % 2 ? '+' : '-', k % 2 ? plat::VK_OEM_PLUS : plat::VK_OEM_MINUS, 0);
+        run_battle_tick();
+        EXPECT_LE(game_clock - last_heard, 3) << "pass " << k;
+    }
+    EXPECT_EQ(waited_player, 1);
+    // He catches up: the battle goes on by itself.
+    peers_report(2, 0, game_clock);
+    pass();
+    EXPECT_EQ(paused, 0);
+}
+
 }  // namespace
