@@ -49,6 +49,7 @@
 #include <string>
 #include <vector>
 
+#include "crypto.h"
 #include "plat/net.h"
 
 namespace plat::wire {
@@ -58,8 +59,9 @@ constexpr uint8_t VERSION = 3;
 constexpr uint8_t FIRST_VERSION = 1;
 constexpr size_t NUMBER_AT = 28;
 constexpr size_t MAC_AT = 32;
-constexpr size_t MAC_SIZE = 16;
-constexpr size_t KEY_SIZE = 32;
+// The code and the public key travel as the keys library makes them.
+constexpr size_t MAC_SIZE = net_crypto::MAC;
+constexpr size_t KEY_SIZE = net_crypto::PUBLIC_KEY;
 constexpr size_t HEADER_SIZE = 48;
 constexpr size_t FIRST_VERSION_HEADER_SIZE = 28;
 constexpr size_t MAX_TEXT = 255;
