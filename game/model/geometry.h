@@ -44,6 +44,25 @@ inline uint32_t direction_angle(int32_t dx, int32_t dy) {
     return static_cast<uint32_t>(half) << 16;
 }
 
+/// From (ux, uy) to each of n points (x[i], y[i]): approx_distance and direction_angle of
+/// the map_delta vector, the same values as one at a time. A decision takes the distance
+/// and bearing of every unit on the field; in one pass without branches the work of many
+/// points overlaps, and the processor's vector instructions take several at once.
+void measure_points(const int32_t* x, const int32_t* y, int32_t n, int32_t ux, int32_t uy, int32_t* distance,
+                    uint32_t* bearing);
+/// direction_angle of n vectors at once.
+void direction_angles(const int32_t* dx, const int32_t* dy, uint32_t* out, int32_t n);
+/// The ways the batches above can run: one point at a time in plain registers, or eight or
+/// sixteen at a time with the processor's 256-bit or 512-bit vectors. Every way gives the
+/// same values; the best one the processor has is taken unless a test or benchmark forces one.
+enum class geometry_path { PLAIN, VECTOR256, VECTOR512 };
+bool geometry_path_available(geometry_path path);
+/// Makes every later batch take the path, where the processor has it (false, nothing changed, where not).
+bool force_geometry_path(geometry_path path);
+geometry_path current_geometry_path();
+/// Back to the best path the processor has.
+void choose_geometry_path();
+
 /// Compass octant 0..7 (0 north, 2 east) of a vector; a component has to dominate by more
 /// than 2:1 for a cardinal octant. The zero vector gives 7.
 int32_t octant_of(int32_t dx, int32_t dy);

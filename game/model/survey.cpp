@@ -45,6 +45,17 @@ command_record* command_record_of(int32_t side, const unit_record& commander) {
     return &command_table[side][c];
 }
 
+void measure_side(const unit_record& u, int32_t side, side_measures& m) {
+    int32_t x[UNITS_PER_SIDE];
+    int32_t y[UNITS_PER_SIDE];
+    const unit_record* t = unit_table[side];
+    for (int32_t i = 0; i < UNITS_PER_SIDE; ++i) {
+        x[i] = t[i].x;
+        y[i] = t[i].y;
+    }
+    measure_points(x, y, UNITS_PER_SIDE, u.x, u.y, m.distance, m.bearing);
+}
+
 int32_t unit_height(const unit_record& u) {
     return ground_elevation(u.x, u.y);
 }

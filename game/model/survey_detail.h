@@ -59,6 +59,14 @@ inline uint32_t bearing_to(const unit_record& u, int32_t x, int32_t y) {
 /// Distance between two units.
 inline int32_t unit_distance(const unit_record& a, const unit_record& b) { return distance_to(a, b.x, b.y); }
 
+/// unit_distance and bearing_to from one unit to every slot of a side (an empty slot's
+/// values mean nothing), taken in one pass before the rules look at any of them.
+struct side_measures {
+    int32_t distance[UNITS_PER_SIDE];
+    uint32_t bearing[UNITS_PER_SIDE];
+};
+void measure_side(const unit_record& u, int32_t side, side_measures& m);
+
 /// |a - b| of two angles, 0 .. half a turn.
 inline uint32_t angle_off(uint32_t a, uint32_t b) {
     return angle_magnitude(angle_difference(a, b));

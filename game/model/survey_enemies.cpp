@@ -290,11 +290,13 @@ void survey_enemies(decision_survey& s) {
     const int32_t spotting_limit = std::max<int32_t>(2560, 5120 + s.own_height * 10);
     int32_t best = 0;
     const decider me(s, u);
+    side_measures m;
+    measure_side(u, other, m);
 
     for (int32_t es = 0; es < UNITS_PER_SIDE; ++es) {
         unit_record& e = unit_table[other][es];
         if (e.kind == UNIT_NONE) continue;
-        const int32_t range = unit_distance(u, e) + 1;
+        const int32_t range = m.distance[es] + 1;
         int32_t d = range;
 
         if (spotting_open && d < spotting_limit && !(e.flags & SEEN_SINCE) && d < spotting_range(s, u, e, es) &&
@@ -307,9 +309,10 @@ void survey_enemies(decision_survey& s) {
             e.flags |= SEEN_SINCE | SEEN_ONCE;
         }
         if (e.kind == UNIT_COMMANDER || e.formation == BROKEN) continue;
-        const uint32_t b = bearing_to(u, e.x, e.y);
+        const uint32_t b = m.bearing[es];
 
-        if ((e.kind == UNIT_INFANTRY || e.kind == UNIT_CAVALRY) && !(e.flags & FALLING_BACK)) {
+        // No threat is marked farther than the 5120 every octant starts from.
+        if (d < 5120 && (e.kind == UNIT_INFANTRY || e.kind == UNIT_CAVALRY) && !(e.flags & FALLING_BACK)) {
             // A share below 128 (fewer than d / 5 men) threatens only its own octant.
             int32_t k = e.men * 5 < d ? 0 : clamp((e.men * 640 / d) / 128, 0, 3);
             if (unit_broken) k /= 2;
@@ -340,6 +343,9 @@ void survey_enemies(decision_survey& s) {
             take_direction(s, b, d, es);
         }
 
+        // From 960 on the score only grows from the distance: an enemy no nearer than the
+        // best so far cannot score better.
+        if (s.enemy != -1 && d >= 960 && d >= best) continue;
         d = chosen_score(s, me, e, d, b);
         if (s.enemy == -1 || d < best) {
             best = d;

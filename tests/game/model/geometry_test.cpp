@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "game/model/battle_tables.h"
 #include "game/model/geometry.h"
+#include "game/model/movement_detail.h"
 #include "plat/clock.h"
 #include "vorlak/core/random.h"
 #include "vorlak/core/sine.h"
@@ -67,6 +69,98 @@ TEST(DirectionAngle, TheBattlefieldsShortWayAgreesWithTheWideOne) {
     }
     // Past the switch both are the wide way.
     EXPECT_EQ(direction_angle(131072, -3), direction_angle_wide(131072, -3));
+}
+
+// Every decision takes the distances and bearings of every unit in one batch, on whichever
+// path the processor has: each value must be the one taken alone, on every path.
+constexpr geometry_path GEOMETRY_PATHS[] = {geometry_path::PLAIN, geometry_path::VECTOR256, geometry_path::VECTOR512};
+
+void expect_angles_match(const std::vector<int32_t>& dx, const std::vector<int32_t>& dy) {
+    std::vector<uint32_t> out(dx.size(), 0x12345678u);
+    direction_angles(dx.data(), dy.data(), out.data(), static_cast<int32_t>(out.size()));
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ(out[i], direction_angle(dx[i], dy[i])) << "(" << dx[i] << ", " << dy[i] << ")";
+}
+
+void expect_measures_match(const std::vector<int32_t>& x, const std::vector<int32_t>& y, int32_t ux, int32_t uy) {
+    std::vector<int32_t> distance(x.size(), -7);
+    std::vector<uint32_t> bearing(x.size(), 0x12345678u);
+    measure_points(x.data(), y.data(), static_cast<int32_t>(x.size()), ux, uy, distance.data(), bearing.data());
+    for (size_t i = 0; i < x.size(); ++i) {
+        const int32_t dx = movement_detail::map_delta(x[i], ux);
+        const int32_t dy = movement_detail::map_delta(y[i], uy);
+        ASSERT_EQ(distance[i], approx_distance(dx, dy)) << "(" << x[i] << ", " << y[i] << ") from (" << ux << ", " << uy << ")";
+        ASSERT_EQ(bearing[i], direction_angle(dx, dy)) << "(" << x[i] << ", " << y[i] << ") from (" << ux << ", " << uy << ")";
+    }
+}
+
+struct geometry_path_guard {
+    ~geometry_path_guard() { choose_geometry_path(); }
+};
+
+TEST(DirectionAngle, TheBatchGivesTheAngleOfEveryVectorOnEveryPath) {
+    // The battlefield's vectors: a square around the origin where the ratio takes every
+    // small value, and random ones near and up to the switch to the wide way.
+    std::vector<int32_t> dx, dy;
+    for (int32_t x = -40; x <= 40; ++x)
+        for (int32_t y = -40; y <= 40; ++y) {
+            dx.push_back(x);
+            dy.push_back(y);
+        }
+    vorlak::random_seed(55);
+    for (int i = 0; i < 40000; ++i) {
+        const int32_t span = i % 2 ? 131072 : 6000;
+        dx.push_back(vorlak::random_range(-span + 1, span));
+        dy.push_back(vorlak::random_range(-span + 1, span));
+    }
+    std::vector<int32_t> with_edges_x = dx, with_edges_y = dy;
+    // Axes, both sides of the switch and the extremes, in the middle of a block.
+    const int32_t edges[] = {0, 1, -1, 2, 4915, 131071, -131071, 131072, -131072, 1 << 20,
+                             INT32_MAX, INT32_MIN, INT32_MIN + 1, 1 << 28, -(1 << 28)};
+    for (int32_t x : edges)
+        for (int32_t y : edges) {
+            with_edges_x.insert(with_edges_x.begin() + 100, x);
+            with_edges_y.insert(with_edges_y.begin() + 100, y);
+        }
+    const geometry_path_guard restore;
+    int paths = 0;
+    for (geometry_path path : GEOMETRY_PATHS) {
+        if (!force_geometry_path(path)) {
+            EXPECT_FALSE(geometry_path_available(path));
+            continue;
+        }
+        ++paths;
+        SCOPED_TRACE(static_cast<int>(path));
+        ASSERT_EQ(current_geometry_path(), path);
+        expect_angles_match(dx, dy);
+        expect_angles_match(with_edges_x, with_edges_y);
+    }
+    EXPECT_GE(paths, 1);
+}
+
+TEST(ApproxDistance, TheBatchMeasuresEveryPointOnEveryPath) {
+    // Points about a unit on the field, one beyond the band where plain differences are
+    // map_delta's (the whole block then takes map_delta), and a unit far off the field.
+    std::vector<int32_t> x, y;
+    vorlak::random_seed(56);
+    for (int i = 0; i < 200; ++i) {
+        x.push_back(vorlak::random_range(-20000, 60000));
+        y.push_back(vorlak::random_range(-20000, 60000));
+    }
+    std::vector<int32_t> far_x = x, far_y = y;
+    far_x[70] = INT32_MAX;
+    far_y[130] = INT32_MIN;
+    far_x[199] = (1 << 27) - 1;
+    const geometry_path_guard restore;
+    for (geometry_path path : GEOMETRY_PATHS) {
+        if (!force_geometry_path(path)) continue;
+        SCOPED_TRACE(static_cast<int>(path));
+        expect_measures_match(x, y, 12000, 9000);
+        expect_measures_match(x, y, x[5], y[5]);
+        expect_measures_match(far_x, far_y, 12000, 9000);
+        expect_measures_match(x, y, INT32_MIN, INT32_MAX);
+        expect_measures_match(std::vector<int32_t>(x.begin(), x.begin() + 3), std::vector<int32_t>(y.begin(), y.begin() + 3), 0, 0);
+    }
 }
 
 TEST(DirectionAngle, ExtremeVectorsDoNotOverflow) {
