@@ -47,12 +47,18 @@ void announce_enemy_officer(const unit_record& e) {
     announce_at_unit(e.x, e.y);
 }
 
-int32_t spotting_range(const decision_survey& s, const unit_record& u, const unit_record& e, int32_t e_slot) {
+// How far the unit sees, before the enemy's ground and the hour are taken into account.
+int32_t spotting_reach(const decision_survey& s, const unit_record& u) {
     int32_t r = 1280;
     if ((u.kind != UNIT_COMMANDER && u.formation == SKIRMISH) || u.kind == UNIT_CAVALRY) r = 2560;
     if ((u.kind == UNIT_COMMANDER && !(u.flags & HIT)) || (scenario_number == 0 && difficulty == 0)) {
         r = 5120 + s.own_height * 10;
     }
+    return r;
+}
+
+int32_t spotting_range(const decision_survey& s, const unit_record& e, int32_t e_slot, int32_t reach) {
+    int32_t r = reach;
     // Foot lying low in such ground shows only at close range while it neither moves nor fires.
     if (e.kind == UNIT_INFANTRY && e.dest_x == -1 && (terrain_type_at(e.x, e.y) & 0x04) &&
         !(terrain_feature_at(e.x, e.y) & 0x04) && (e.target == -1 || (e.flags & FIRE_MASKED))) {
@@ -285,9 +291,10 @@ void survey_enemies(decision_survey& s) {
     const int32_t other = 1 - s.side;
     const bool spotting_open = elapsed_minutes != 0 || (scenario_number == 0 && difficulty == 0);
     const bool unit_broken = is_broken(u);
-    // No spotting range is longer than this: the ground and the enemy are only looked at
-    // within it.
-    const int32_t spotting_limit = std::max<int32_t>(2560, 5120 + s.own_height * 10);
+    // No spotting range of this unit is longer than this: the ground and the enemy are only
+    // looked at within it.
+    const int32_t reach = spotting_reach(s, u);
+    const int32_t spotting_limit = std::max<int32_t>(reach, 320);
     int32_t best = 0;
     const decider me(s, u);
     side_measures m;
@@ -299,7 +306,7 @@ void survey_enemies(decision_survey& s) {
         const int32_t range = m.distance[es] + 1;
         int32_t d = range;
 
-        if (spotting_open && d < spotting_limit && !(e.flags & SEEN_SINCE) && d < spotting_range(s, u, e, es) &&
+        if (spotting_open && d < spotting_limit && !(e.flags & SEEN_SINCE) && d < spotting_range(s, e, es, reach) &&
             line_of_sight(u.x, u.y, e.x, e.y)) {
             if (elapsed_minutes > 15 && human_sees_first(s.side) && e.kind == UNIT_COMMANDER &&
                 !(e.flags & SEEN_ONCE)) {
