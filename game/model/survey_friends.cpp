@@ -117,7 +117,21 @@ void cover_directions(decision_survey& s, const unit_record& u, const cover_widt
         const int32_t reach = f.target != -1 ? k : k / 2;
         const int32_t first = direction_index(a - static_cast<uint32_t>(reach) * HALF_DIRECTION);
         const int32_t last = direction_index(a + static_cast<uint32_t>(reach) * HALF_DIRECTION);
-        for (int32_t n = 0; n <= ((last - first) & 31); ++n) take_friend_direction(s, (first + n) & 31, d, f_slot);
+        const uint32_t span = static_cast<uint32_t>(last - first) & 31;
+        if (span == 0) {
+            take_friend_direction(s, first, d, f_slot);
+            return;
+        }
+        // A run of directions is taken across all 32 at once, which the compiler does in
+        // vector registers, rather than one direction after another.
+        for (int32_t dir = 0; dir < DECISION_DIRECTIONS; ++dir) {
+            const int32_t fd = s.friend_distance[dir];
+            const int32_t fslot = s.friend_slot[dir];
+            const bool in_run = (static_cast<uint32_t>(dir - first) & 31) <= span;
+            const bool nearer = in_run & ((fd == -1) | nearer_friend(d, f_slot, fd, fslot));
+            s.friend_distance[dir] = nearer ? d : fd;
+            s.friend_slot[dir] = nearer ? f_slot : fslot;
+        }
         return;
     }
     for (int32_t j = -k; j <= k; ++j) {
