@@ -88,11 +88,26 @@ void take_facing_order(unit_record& u) {
 
 void survey_places(decision_survey& s, const unit_record& u) {
     for (int i = 0; i < 8; ++i) s.objectives[i] = 25600;
+    // Only places of value count; their distances and bearings are taken in one batch.
+    int32_t index[PLACE_COUNT];
+    int32_t x[PLACE_COUNT];
+    int32_t y[PLACE_COUNT];
+    int32_t n = 0;
     for (int32_t p = 0; p < PLACE_COUNT; ++p) {
         const place_record& place = place_table[p];
-        if (place.value == 0 || place.x == -1) continue;
-        int32_t d = distance_to(u, place.x, place.y);
-        const uint32_t a = bearing_to(u, place.x, place.y);
+        index[n] = p;
+        x[n] = place.x;
+        y[n] = place.y;
+        n += (place.value != 0) & (place.x != -1);
+    }
+    int32_t distance[PLACE_COUNT];
+    uint32_t bearing[PLACE_COUNT];
+    measure_points(x, y, n, u.x, u.y, distance, bearing);
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t p = index[i];
+        const place_record& place = place_table[p];
+        int32_t d = distance[i];
+        const uint32_t a = bearing[i];
         if (place.owner == s.side) {
             d *= 2;
         } else {
