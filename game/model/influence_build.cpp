@@ -14,6 +14,7 @@
 #include "game/model/geometry.h"
 #include "game/model/influence_maps.h"
 #include "game/model/posture.h"
+#include "game/model/small_division.h"
 
 namespace {
 
@@ -27,6 +28,13 @@ int32_t enemy_count = 0;
 
 constexpr int32_t MAX_COARSE_VALUE = 0x3FFFFFFF;
 
+// Cells the enemy survey may have marked or put fire into: every other cell of attack_map
+// and enemy_fire_map is still 0 when the maps are finished, and stays 0 in attack_values.
+int32_t marked_x0 = TERRAIN_COLUMNS;
+int32_t marked_y0 = TERRAIN_ROWS;
+int32_t marked_x1 = -1;
+int32_t marked_y1 = -1;
+
 void add_capped(uint8_t& cell, int32_t amount) {
     cell = static_cast<uint8_t>(std::min(255, cell + std::max(0, amount)));
 }
@@ -38,6 +46,11 @@ void mark_around(const unit_record& u, int32_t s, bool in_reserve, bool cover) {
     const int32_t o = heading_octant(u.heading);
     const int32_t e0 = ground_elevation(u.x, u.y);
     const uint8_t open_mark = cover ? 0 : MARK_OPEN;
+    // A line's fire reaches two cells out; nothing else reaches further.
+    marked_x0 = std::min(marked_x0, cx - 2);
+    marked_y0 = std::min(marked_y0, cy - 2);
+    marked_x1 = std::max(marked_x1, cx + 2);
+    marked_y1 = std::max(marked_y1, cy + 2);
     for (int32_t k = -4; k <= 3; ++k) {
         const int32_t dir = (o + k) & 7;
         const int32_t dx = neighbour_table[dir].dx;
@@ -140,11 +153,17 @@ struct cell_box {
 
 cell_box attack_values() {
     cell_box box;
-    for (int32_t cx = 1; cx <= TERRAIN_COLUMNS - 2; ++cx) {
-        for (int32_t cy = 1; cy <= TERRAIN_ROWS - 2; ++cy) {
+    // A cell without marks and fire has the value 0 it already holds.
+    const int32_t x0 = std::max(1, marked_x0);
+    const int32_t x1 = std::min(TERRAIN_COLUMNS - 2, marked_x1);
+    const int32_t y0 = std::max(1, marked_y0);
+    const int32_t y1 = std::min(TERRAIN_ROWS - 2, marked_y1);
+    for (int32_t cx = x0; cx <= x1; ++cx) {
+        for (int32_t cy = y0; cy <= y1; ++cy) {
             const int32_t i = cx * TERRAIN_ROWS + cy;
             uint8_t marks = attack_map[i];
             const int32_t fire = enemy_fire_map[i];
+            if ((marks | fire) == 0) continue;
             const int32_t f = (marks & MARK_ABOVE) ? fire / 2 : fire;
             if (fire != 0) marks &= static_cast<uint8_t>(~MARK_FLANK);
             int32_t value;
@@ -224,12 +243,28 @@ void spread_attack(cell_box& box) {
 
 void coarse_weighting(const cell_box& box) {
     const int32_t top = attraction_max > 0 ? attraction_max : 1;
+    const int32_t half = attraction_max / 2;
+    // Worths stay far below this; the plain division keeps any other case exact.
+    const bool small = half >= 0 && half < small_divider::LIMIT / (3 * 255) && top < small_divider::LIMIT;
+    const small_divider by_top(top);
     for (int32_t cx = box.x0; cx <= box.x1; ++cx) {
-        for (int32_t cy = box.y0; cy <= box.y1; ++cy) {
-            const int32_t i = cx * TERRAIN_ROWS + cy;
+        uint8_t* column = attack_map + cx * TERRAIN_ROWS;
+        int32_t cy = box.y0;
+        while (cy <= box.y1) {
+            // Eight cells of a column share one block.
             const int32_t block = coarse_block_index(cx * 512, cy * 512);
-            const int32_t c = block >= 0 ? clamp(target_map[block], 0, attraction_max / 2) : 0;
-            attack_map[i] = static_cast<uint8_t>(clamp(c * attack_map[i] * 3 / top, 0, 255));
+            const int32_t last = std::min(box.y1, cy | 7);
+            const int32_t c = block >= 0 ? clamp(target_map[block], 0, half) : 0;
+            if (small) {
+                const uint64_t m = by_top.scaled(3 * c);
+                for (; cy <= last; ++cy) {
+                    column[cy] = static_cast<uint8_t>(std::min(255, small_divider::divide_scaled(column[cy], m)));
+                }
+            } else {
+                for (; cy <= last; ++cy) {
+                    column[cy] = static_cast<uint8_t>(clamp(c * column[cy] * 3 / top, 0, 255));
+                }
+            }
         }
     }
 }
@@ -313,6 +348,10 @@ void influence_begin(int32_t side, const unit_record& commander) {
     std::memset(own_strength_map, 0, sizeof own_strength_map);
     std::memset(target_map, 0, sizeof target_map);
     std::memset(enemy_defence_map, 0, sizeof enemy_defence_map);
+    marked_x0 = TERRAIN_COLUMNS;
+    marked_y0 = TERRAIN_ROWS;
+    marked_x1 = -1;
+    marked_y1 = -1;
     own_sum_x = commander.x;
     own_sum_y = commander.y;
     own_count = 1;

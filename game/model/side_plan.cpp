@@ -22,18 +22,38 @@ namespace {
 constexpr int32_t NOBODY = 1 << 24;
 constexpr uint32_t DEGREES_45 = 0x20000000u;
 
+constexpr uint32_t EXCLUDED = AI_HELD_IN_RESERVE | AI_ENEMY_NEAR | AI_RELEASED | AI_FALLING_BACK;
+
+/// The units one plan looks at, gathered once: the plan moves only its own holders and
+/// changes nothing that would put a unit on or off these lists.
+struct plan_units {
+    const unit_record* enemies[UNITS_PER_SIDE];  ///< unbroken enemy foot and horse
+    int32_t enemy_count = -1;                    ///< -1 until first needed
+    int16_t holders[UNITS_PER_SIDE];             ///< own slots that may hold a place
+    int32_t holder_count = 0;
+};
+
 /// Distance and bearing from a point to the nearest unbroken enemy foot or horse unit.
-int32_t nearest_enemy(int32_t side, int32_t x, int32_t y, uint32_t& bearing) {
+int32_t nearest_enemy(int32_t side, int32_t x, int32_t y, uint32_t& bearing, plan_units& units) {
+    if (units.enemy_count < 0) {
+        units.enemy_count = 0;
+        for (const unit_record& e : unit_table[1 - side]) {
+            if (!e.is_used() || !is_foot_or_horse(e) || unit_is_broken(e)) continue;
+            units.enemies[units.enemy_count++] = &e;
+        }
+    }
     int32_t best = NOBODY;
-    bearing = 0;
-    for (const unit_record& e : unit_table[1 - side]) {
-        if (!e.is_used() || !is_foot_or_horse(e) || unit_is_broken(e)) continue;
+    const unit_record* nearest = nullptr;
+    for (int32_t i = 0; i < units.enemy_count; ++i) {
+        const unit_record& e = *units.enemies[i];
         const int32_t d = approx_distance(e.x - x, e.y - y);
         if (d < best) {
             best = d;
-            bearing = direction_angle(e.x - x, e.y - y);
+            nearest = &e;
         }
     }
+    // The first of the nearest gives the bearing.
+    bearing = nearest != nullptr ? direction_angle(nearest->x - x, nearest->y - y) : 0;
     return best;
 }
 
@@ -45,12 +65,11 @@ struct candidate {
 /// The three units of the side best placed to hold the point: nearest first, a strictly
 /// smaller distance going ahead of an equal one already kept.
 int32_t choose_holders(int32_t side, int32_t hx, int32_t hy, int32_t limit, bool enemy_held,
-                       candidate (&kept)[3]) {
-    constexpr uint32_t EXCLUDED = AI_HELD_IN_RESERVE | AI_ENEMY_NEAR | AI_RELEASED | AI_FALLING_BACK;
+                       const plan_units& units, candidate (&kept)[3]) {
     int32_t count = 0;
-    for (int32_t slot = 0; slot < UNITS_PER_SIDE; ++slot) {
+    for (int32_t h = 0; h < units.holder_count; ++h) {
+        const int32_t slot = units.holders[h];
         const unit_record& u = unit_table[side][slot];
-        if (!u.is_used() || !is_foot_or_horse(u) || unit_is_broken(u) || (u.flags & EXCLUDED)) continue;
         int32_t d = approx_distance(u.x - hx, u.y - hy);
         // A unit already fighting is only kept when it stands on the place.
         if (d > SIDE_PLAN_HOLD_DISTANCE && u.target != -1) continue;
@@ -90,7 +109,13 @@ void march_or_hold(unit_record& u, int32_t px, int32_t py, uint32_t enemy_bearin
 
 void plan_side(int32_t side) {
     if (side < 0 || side >= SIDE_COUNT) return;
-    for (unit_record& u : unit_table[side]) u.flags &= ~AI_DETACHED;
+    plan_units units;
+    for (int32_t slot = 0; slot < UNITS_PER_SIDE; ++slot) {
+        unit_record& u = unit_table[side][slot];
+        u.flags &= ~AI_DETACHED;
+        if (!u.is_used() || !is_foot_or_horse(u) || unit_is_broken(u) || (u.flags & EXCLUDED)) continue;
+        units.holders[units.holder_count++] = static_cast<int16_t>(slot);
+    }
 
     int32_t max_value = 0;
     for (const place_record& p : place_table) {
@@ -104,7 +129,7 @@ void plan_side(int32_t side) {
         find_high_ground(place.x, place.y, SIDE_PLAN_SEARCH_RADIUS, hx, hy, 2);
 
         uint32_t enemy_bearing = 0;
-        const int32_t enemy_distance = nearest_enemy(side, hx, hy, enemy_bearing);
+        const int32_t enemy_distance = nearest_enemy(side, hx, hy, enemy_bearing, units);
         const bool own = place.owner == side;
         if (own && enemy_distance > SIDE_PLAN_QUIET_DISTANCE) continue;
         if (enemy_distance < SIDE_PLAN_OCCUPIED_DISTANCE) continue;
@@ -114,7 +139,7 @@ void plan_side(int32_t side) {
         if (enemy_held) limit = difficulty >= 2 ? enemy_distance + 640 : enemy_distance / 2;
 
         candidate kept[3];
-        const int32_t count = choose_holders(side, hx, hy, limit, enemy_held, kept);
+        const int32_t count = choose_holders(side, hx, hy, limit, enemy_held, units, kept);
         const int32_t wanted = (place.value == max_value && minutes_to_end < 30) ? 2 : 1;
         int32_t px = hx;
         int32_t py = hy;
