@@ -108,7 +108,23 @@ void add_places(int32_t side, int32_t max_value) {
     }
 }
 
+/// Dividers by 4 plus the distance between two blocks, by their offset.
+struct block_pull_divisors {
+    static constexpr int32_t SPAN_X = 2 * COARSE_COLUMNS - 1;
+    static constexpr int32_t SPAN_Y = 2 * COARSE_ROWS - 1;
+    small_divider by[SPAN_X][SPAN_Y];
+
+    block_pull_divisors() {
+        for (int32_t dx = 0; dx < SPAN_X; ++dx) {
+            for (int32_t dy = 0; dy < SPAN_Y; ++dy) {
+                by[dx][dy] = small_divider(approx_distance(dx - (COARSE_COLUMNS - 1), dy - (COARSE_ROWS - 1)) + 4);
+            }
+        }
+    }
+};
+
 void worth_and_spread() {
+    static const block_pull_divisors pull_divisors;
     for (int32_t i = 0; i < COARSE_BLOCKS; ++i) {
         const int32_t low = enemy_defence_map[i] != 0 ? 1 : 0;
         const int64_t worth = int64_t{target_map[i]} * 150 / (int64_t{enemy_defence_map[i]} + 16);
@@ -133,9 +149,11 @@ void worth_and_spread() {
             int32_t v = target_map[i];
             if (v == 0) {
                 int32_t sum = 0;
+                const auto& by_offset = pull_divisors.by;
                 for (int32_t k = 0; k < worth_blocks; ++k) {
                     const worth_block& o = worth[k];
-                    sum += o.pull / (approx_distance(o.bx - bx, o.by - by) + 4);
+                    // A pull lies within -252 .. 764.
+                    sum += by_offset[o.bx - bx + COARSE_COLUMNS - 1][o.by - by + COARSE_ROWS - 1].divide_signed(o.pull);
                 }
                 v = 64 + (64 + sum) / (1 + worth_blocks);
             }
@@ -196,8 +214,11 @@ cell_box attack_values() {
 /// Each pass reads the values the previous one left. The pass works column by column in
 /// place and keeps the previous column's old values aside: the next column on is still
 /// untouched. The box never reaches the map's edge cells, so every neighbour exists. The
-/// inner loop has no branch, so the compiler can work on many cells at once.
+/// inner loop has no branch, so the compiler can work on many cells at once; it runs over
+/// whole runs of 16 cells, a few of them computed only to be thrown away, so that no cell
+/// is left to a slow one-by-one tail.
 void spread_attack(cell_box& box) {
+    constexpr int32_t RUN = 16;
     uint8_t left_old[TERRAIN_ROWS];
     uint8_t here_old[TERRAIN_ROWS];
     uint8_t spread[TERRAIN_ROWS];
@@ -206,9 +227,12 @@ void spread_attack(cell_box& box) {
         if (box.y0 - 1 >= 1) --box.y0;
         if (box.x1 + 1 <= TERRAIN_COLUMNS - 1) ++box.x1;
         if (box.y1 + 1 <= TERRAIN_ROWS - 1) ++box.y1;
-        const int32_t y0 = box.y0;
         const int32_t rows = box.y1 - box.y0;
         if (rows <= 0) continue;
+        // The window of whole runs covers the box's rows and stays within rows 1 to
+        // TERRAIN_ROWS - 2, so that every neighbour it reads exists.
+        const int32_t width = (rows + RUN - 1) / RUN * RUN;
+        const int32_t y0 = std::max(1, box.y1 - width);
         std::memcpy(left_old, attack_map + (box.x0 - 1) * TERRAIN_ROWS, TERRAIN_ROWS);
         for (int32_t cx = box.x0; cx < box.x1; ++cx) {
             uint8_t* here = attack_map + cx * TERRAIN_ROWS;
@@ -216,26 +240,29 @@ void spread_attack(cell_box& box) {
             const uint8_t* right = here + TERRAIN_ROWS;
             const uint8_t* strength = enemy_strength_map + cx * TERRAIN_ROWS;
             const uint8_t* fire = enemy_fire_map + cx * TERRAIN_ROWS;
-            for (int32_t j = 0; j < rows; ++j) {
-                const int32_t cy = y0 + j;
-                const uint16_t up = here_old[cy - 1], down = here_old[cy + 1];
-                const uint16_t west = left_old[cy], east = right[cy];
-                const uint16_t north_west = left_old[cy - 1], south_west = left_old[cy + 1];
-                const uint16_t north_east = right[cy - 1], south_east = right[cy + 1];
-                const uint16_t straight = std::max(std::max(up, down), std::max(west, east));
-                const uint16_t diagonal = std::max(std::max(north_west, south_west), std::max(north_east, south_east));
-                // Straight neighbours keep six sevenths, diagonal ones four fifths: for bytes
-                // these high halves of the products are exactly v * 6 / 7 and v * 4 / 5.
-                const uint16_t m = std::max(static_cast<uint16_t>((uint32_t{straight} * 56174u) >> 16),
-                                            static_cast<uint16_t>((uint32_t{diagonal} * 52429u) >> 16));
-                // Halved under enemy fire; no value where enemies stand.
-                const uint16_t fired = static_cast<uint16_t>(0u - static_cast<uint16_t>(fire[cy] != 0));
-                const uint16_t kept = static_cast<uint16_t>((m & ~fired) | ((m >> 1) & fired));
-                const uint16_t v = std::max<uint16_t>(here_old[cy], kept);
-                const uint16_t open = static_cast<uint16_t>(0u - static_cast<uint16_t>(strength[cy] == 0));
-                spread[j] = static_cast<uint8_t>(v & open);
+            for (int32_t run = 0; run < width; run += RUN) {
+                for (int32_t k = 0; k < RUN; ++k) {
+                    const int32_t j = run + k;
+                    const int32_t cy = y0 + j;
+                    const uint16_t up = here_old[cy - 1], down = here_old[cy + 1];
+                    const uint16_t west = left_old[cy], east = right[cy];
+                    const uint16_t north_west = left_old[cy - 1], south_west = left_old[cy + 1];
+                    const uint16_t north_east = right[cy - 1], south_east = right[cy + 1];
+                    const uint16_t straight = std::max(std::max(up, down), std::max(west, east));
+                    const uint16_t diagonal = std::max(std::max(north_west, south_west), std::max(north_east, south_east));
+                    // Straight neighbours keep six sevenths, diagonal ones four fifths: for bytes
+                    // these high halves of the products are exactly v * 6 / 7 and v * 4 / 5.
+                    const uint16_t m = std::max(static_cast<uint16_t>((uint32_t{straight} * 56174u) >> 16),
+                                                static_cast<uint16_t>((uint32_t{diagonal} * 52429u) >> 16));
+                    // Halved under enemy fire; no value where enemies stand.
+                    const uint16_t fired = static_cast<uint16_t>(0u - static_cast<uint16_t>(fire[cy] != 0));
+                    const uint16_t kept = static_cast<uint16_t>((m & ~fired) | ((m >> 1) & fired));
+                    const uint16_t v = std::max<uint16_t>(here_old[cy], kept);
+                    const uint16_t open = static_cast<uint16_t>(0u - static_cast<uint16_t>(strength[cy] == 0));
+                    spread[j] = static_cast<uint8_t>(v & open);
+                }
             }
-            std::memcpy(here + y0, spread, static_cast<size_t>(rows));
+            std::memcpy(here + box.y0, spread + (box.y0 - y0), static_cast<size_t>(rows));
             std::memcpy(left_old, here_old, TERRAIN_ROWS);
         }
     }
@@ -278,20 +305,28 @@ void choose_command_headings(int32_t side) {
     bool known[COMMANDS_PER_SIDE] = {};
     int32_t known_heading[COMMANDS_PER_SIDE];
     int32_t known_value[COMMANDS_PER_SIDE];
+    // The commands with a head to choose for; choosing changes none of that.
+    int32_t open[COMMANDS_PER_SIDE];
+    int32_t open_count = 0;
     for (int32_t i = 0; i < COMMANDS_PER_SIDE; ++i) {
         command_heading[i] = -1;
         command_heading_value[i] = -1;
+        const command_record& c = command_table[side][i];
+        if (c.head_slot < 0 || c.head_slot >= UNITS_PER_SIDE) continue;
+        const unit_record& head = unit_table[side][c.head_slot];
+        if (!head.is_used() || unit_is_broken(head)) continue;
+        open[open_count++] = i;
     }
     for (;;) {
         int32_t best = -1;
         int64_t best_score = 0;
         int32_t best_heading = -1;
         int32_t best_value = 0;
-        for (int32_t i = 0; i < COMMANDS_PER_SIDE; ++i) {
+        for (int32_t n = 0; n < open_count; ++n) {
+            const int32_t i = open[n];
+            if (chosen[i]) continue;
             const command_record& c = command_table[side][i];
-            if (chosen[i] || c.head_slot < 0 || c.head_slot >= UNITS_PER_SIDE) continue;
             const unit_record& head = unit_table[side][c.head_slot];
-            if (!head.is_used() || unit_is_broken(head)) continue;
             if (!known[i]) {
                 known_heading[i] = ai_best_heading_at(head.x, head.y, 0);
                 known_value[i] = ai_command_value;
