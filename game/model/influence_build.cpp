@@ -299,14 +299,18 @@ void coarse_weighting(const cell_box& box) {
 /// Chooses, strongest command first, the most promising heading next to each head, and
 /// spoils the ground a chosen head looks at so that the next ones look elsewhere.
 void choose_command_headings(int32_t side) {
-    bool chosen[COMMANDS_PER_SIDE] = {};
-    // A head's heading and value are looked up once and kept until a spoiled patch comes
-    // near enough to change a cell the look-up reads (two cells round either head).
-    bool known[COMMANDS_PER_SIDE] = {};
-    int32_t known_heading[COMMANDS_PER_SIDE];
-    int32_t known_value[COMMANDS_PER_SIDE];
-    // The commands with a head to choose for; choosing changes none of that.
-    int32_t open[COMMANDS_PER_SIDE];
+    // The commands with a head to choose for, in command order; choosing changes none of
+    // their heads or strengths. A head's heading and value are looked up once and kept
+    // until a spoiled patch comes near enough to change a cell the look-up reads (two
+    // cells round either head).
+    struct open_command {
+        int32_t index;
+        int32_t x, y;
+        int32_t strength;
+        bool known;
+        int32_t heading, value;
+    };
+    open_command open[COMMANDS_PER_SIDE];
     int32_t open_count = 0;
     for (int32_t i = 0; i < COMMANDS_PER_SIDE; ++i) {
         command_heading[i] = -1;
@@ -315,60 +319,52 @@ void choose_command_headings(int32_t side) {
         if (c.head_slot < 0 || c.head_slot >= UNITS_PER_SIDE) continue;
         const unit_record& head = unit_table[side][c.head_slot];
         if (!head.is_used() || unit_is_broken(head)) continue;
-        open[open_count++] = i;
+        open[open_count++] = {i, head.x, head.y, c.strength, false, -1, 0};
     }
     for (;;) {
         int32_t best = -1;
         int64_t best_score = 0;
-        int32_t best_heading = -1;
-        int32_t best_value = 0;
         for (int32_t n = 0; n < open_count; ++n) {
-            const int32_t i = open[n];
-            if (chosen[i]) continue;
-            const command_record& c = command_table[side][i];
-            const unit_record& head = unit_table[side][c.head_slot];
-            if (!known[i]) {
-                known_heading[i] = ai_best_heading_at(head.x, head.y, 0);
-                known_value[i] = ai_command_value;
-                known[i] = true;
+            open_command& o = open[n];
+            if (!o.known) {
+                o.heading = ai_best_heading_at(o.x, o.y, 0);
+                o.value = ai_command_value;
+                o.known = true;
             }
-            const int32_t heading = known_heading[i];
-            ai_command_value = known_value[i];
-            const int64_t score = int64_t{c.strength} * ai_command_value;
+            ai_command_value = o.value;
+            const int64_t score = int64_t{o.strength} * o.value;
             if (score < 0) continue;
             if (best == -1 || score > best_score) {
-                best = i;
+                best = n;
                 best_score = score;
-                best_heading = heading;
-                best_value = ai_command_value;
             }
         }
         if (best == -1) return;
-        chosen[best] = true;
-        command_heading[best] = best_heading;
-        command_heading_value[best] = best_value;
-        const command_record& c = command_table[side][best];
-        const uint32_t turn = static_cast<uint32_t>(best_heading) - static_cast<uint32_t>(c.enemy_bearing);
+        const open_command chosen = open[best];
+        // Later choices keep the command order.
+        for (int32_t n = best; n + 1 < open_count; ++n) open[n] = open[n + 1];
+        --open_count;
+        command_heading[chosen.index] = chosen.heading;
+        command_heading_value[chosen.index] = chosen.value;
+        const command_record& c = command_table[side][chosen.index];
+        const uint32_t turn = static_cast<uint32_t>(chosen.heading) - static_cast<uint32_t>(c.enemy_bearing);
         const int32_t diff = static_cast<int32_t>(turn);
         const bool off_enemy = diff > 0x15555555 || diff < -0x15555555;
-        if (best_value < 255 && off_enemy) {
-            const unit_record& head = unit_table[side][c.head_slot];
-            const int32_t cx = head.x >> 9;
-            const int32_t cy = head.y >> 9;
-            const int32_t own = fine_cell_index(head.x, head.y);
+        if (chosen.value < 255 && off_enemy) {
+            const int32_t cx = chosen.x >> 9;
+            const int32_t cy = chosen.y >> 9;
+            const int32_t own = fine_cell_index(chosen.x, chosen.y);
             if (own >= 0) attack_map[own] = 0;
             for (int32_t k = 0; k < 24; ++k) {
                 const int32_t n = fine_cell_at(cx + neighbour_table[k].dx, cy + neighbour_table[k].dy);
                 if (n < 0) continue;
                 attack_map[n] = static_cast<uint8_t>(attack_map[n] / (k < 8 ? 3 : 2));
             }
-            for (int32_t i = 0; i < COMMANDS_PER_SIDE; ++i) {
-                const command_record& other = command_table[side][i];
-                if (!known[i] || other.head_slot < 0 || other.head_slot >= UNITS_PER_SIDE) continue;
-                const unit_record& h = unit_table[side][other.head_slot];
-                const int32_t dx = (h.x >> 9) - cx;
-                const int32_t dy = (h.y >> 9) - cy;
-                if (dx >= -4 && dx <= 4 && dy >= -4 && dy <= 4) known[i] = false;
+            for (int32_t n = 0; n < open_count; ++n) {
+                open_command& o = open[n];
+                const int32_t dx = (o.x >> 9) - cx;
+                const int32_t dy = (o.y >> 9) - cy;
+                if (dx >= -4 && dx <= 4 && dy >= -4 && dy <= 4) o.known = false;
             }
         }
     }
