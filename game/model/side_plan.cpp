@@ -31,8 +31,9 @@ constexpr uint32_t EXCLUDED = AI_HELD_IN_RESERVE | AI_ENEMY_NEAR | AI_RELEASED |
 /// The units one plan looks at, gathered once: the plan moves only its own holders and
 /// changes nothing that would put a unit on or off these lists.
 struct plan_units {
-    const unit_record* enemies[UNITS_PER_SIDE];  ///< unbroken enemy foot and horse
-    int32_t enemy_count = -1;                    ///< -1 until first needed
+    int32_t enemy_x[UNITS_PER_SIDE];  ///< where the unbroken enemy foot and horse stand
+    int32_t enemy_y[UNITS_PER_SIDE];
+    int32_t enemy_count = -1;  ///< -1 until first needed
     int16_t holders[UNITS_PER_SIDE];             ///< own slots that may hold a place
     int32_t holder_count = 0;
 };
@@ -43,21 +44,22 @@ int32_t nearest_enemy(int32_t side, int32_t x, int32_t y, uint32_t& bearing, pla
         units.enemy_count = 0;
         for (const unit_record& e : unit_table[1 - side]) {
             if (!e.is_used() || !is_foot_or_horse(e) || unit_is_broken(e)) continue;
-            units.enemies[units.enemy_count++] = &e;
+            units.enemy_x[units.enemy_count] = e.x;
+            units.enemy_y[units.enemy_count] = e.y;
+            ++units.enemy_count;
         }
     }
     int32_t best = NOBODY;
-    const unit_record* nearest = nullptr;
+    int32_t nearest = -1;
     for (int32_t i = 0; i < units.enemy_count; ++i) {
-        const unit_record& e = *units.enemies[i];
-        const int32_t d = approx_distance(e.x - x, e.y - y);
+        const int32_t d = approx_distance(units.enemy_x[i] - x, units.enemy_y[i] - y);
         if (d < best) {
             best = d;
-            nearest = &e;
+            nearest = i;
         }
     }
     // The first of the nearest gives the bearing.
-    bearing = nearest != nullptr ? direction_angle(nearest->x - x, nearest->y - y) : 0;
+    bearing = nearest >= 0 ? direction_angle(units.enemy_x[nearest] - x, units.enemy_y[nearest] - y) : 0;
     return best;
 }
 
