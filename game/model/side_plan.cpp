@@ -2,8 +2,6 @@
  * place worth holding. */
 #include "game/model/side_plan.h"
 
-#include <cstring>
-
 #include "game/model/battle_globals.h"
 #include "game/model/clock_text.h"
 #include "game/model/message_log.h"
@@ -16,8 +14,7 @@
 #include "game/model/geometry.h"
 #include "game/model/position_search.h"
 #include "game/model/posture.h"
-#include "game/model/campaign_state.h"
-#include "game/model/terrain.h"
+#include "game/model/high_ground_memo.h"
 #include "vorlak/core/random.h"
 
 namespace {
@@ -61,49 +58,6 @@ int32_t nearest_enemy(int32_t side, int32_t x, int32_t y, uint32_t& bearing, pla
     // The first of the nearest gives the bearing.
     bearing = nearest >= 0 ? direction_angle(units.enemy_x[nearest] - x, units.enemy_y[nearest] - y) : 0;
     return best;
-}
-
-/// The high ground by each place, kept between plans: it depends only on the ground, so a
-/// kept answer holds while the height grid, the terrain types and the relief setting are
-/// byte for byte those it was found on.
-struct high_ground_memo {
-    uint8_t heights[sizeof height_grid];
-    uint8_t types[sizeof terrain_type_grid];
-    int32_t relief = -1;  ///< -1: nothing kept yet
-    struct entry {
-        bool kept;
-        int32_t x, y;    ///< the place asked about
-        int32_t hx, hy;  ///< its high ground
-    } places[PLACE_COUNT];
-};
-high_ground_memo high_ground;
-
-/// Makes the kept answers those of the ground as it is now.
-void check_high_ground_memo() {
-    const int32_t relief = interface_prefs & 0x400;
-    if (high_ground.relief == relief && std::memcmp(high_ground.heights, height_grid, sizeof height_grid) == 0 &&
-        std::memcmp(high_ground.types, terrain_type_grid, sizeof terrain_type_grid) == 0) {
-        return;
-    }
-    std::memcpy(high_ground.heights, height_grid, sizeof height_grid);
-    std::memcpy(high_ground.types, terrain_type_grid, sizeof terrain_type_grid);
-    high_ground.relief = relief;
-    for (high_ground_memo::entry& e : high_ground.places) e.kept = false;
-}
-
-/// find_high_ground for the place in slot `index` at (x, y) with the plan's search.
-void place_high_ground(int32_t index, int32_t x, int32_t y, int32_t& hx, int32_t& hy) {
-    high_ground_memo::entry& e = high_ground.places[index];
-    if (!e.kept || e.x != x || e.y != y) {
-        e.x = x;
-        e.y = y;
-        e.hx = x;
-        e.hy = y;
-        find_high_ground(x, y, SIDE_PLAN_SEARCH_RADIUS, e.hx, e.hy, 2);
-        e.kept = true;
-    }
-    hx = e.hx;
-    hy = e.hy;
 }
 
 struct candidate {
@@ -181,7 +135,7 @@ void plan_side(int32_t side) {
         }
         int32_t hx = place.x;
         int32_t hy = place.y;
-        place_high_ground(index, place.x, place.y, hx, hy);
+        remembered_high_ground(place.x, place.y, SIDE_PLAN_SEARCH_RADIUS, hx, hy, 2);
 
         uint32_t enemy_bearing = 0;
         const int32_t enemy_distance = nearest_enemy(side, hx, hy, enemy_bearing, units);
