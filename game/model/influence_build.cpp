@@ -244,21 +244,23 @@ void spread_attack(cell_box& box) {
                 for (int32_t k = 0; k < RUN; ++k) {
                     const int32_t j = run + k;
                     const int32_t cy = y0 + j;
-                    const uint16_t up = here_old[cy - 1], down = here_old[cy + 1];
-                    const uint16_t west = left_old[cy], east = right[cy];
-                    const uint16_t north_west = left_old[cy - 1], south_west = left_old[cy + 1];
-                    const uint16_t north_east = right[cy - 1], south_east = right[cy + 1];
+                    const uint8_t up = here_old[cy - 1], down = here_old[cy + 1];
+                    const uint8_t west = left_old[cy], east = right[cy];
+                    const uint8_t north_west = left_old[cy - 1], south_west = left_old[cy + 1];
+                    const uint8_t north_east = right[cy - 1], south_east = right[cy + 1];
+                    // The maxima stay bytes, sixteen to a register; only the two scalings
+                    // need the room of 16 bits.
                     const uint16_t straight = std::max(std::max(up, down), std::max(west, east));
                     const uint16_t diagonal = std::max(std::max(north_west, south_west), std::max(north_east, south_east));
                     // Straight neighbours keep six sevenths, diagonal ones four fifths: for bytes
                     // these high halves of the products are exactly v * 6 / 7 and v * 4 / 5.
-                    const uint16_t m = std::max(static_cast<uint16_t>((uint32_t{straight} * 56174u) >> 16),
-                                                static_cast<uint16_t>((uint32_t{diagonal} * 52429u) >> 16));
+                    const uint8_t m = static_cast<uint8_t>(std::max(static_cast<uint16_t>((uint32_t{straight} * 56174u) >> 16),
+                                                                    static_cast<uint16_t>((uint32_t{diagonal} * 52429u) >> 16)));
                     // Halved under enemy fire; no value where enemies stand.
-                    const uint16_t fired = static_cast<uint16_t>(0u - static_cast<uint16_t>(fire[cy] != 0));
-                    const uint16_t kept = static_cast<uint16_t>((m & ~fired) | ((m >> 1) & fired));
-                    const uint16_t v = std::max<uint16_t>(here_old[cy], kept);
-                    const uint16_t open = static_cast<uint16_t>(0u - static_cast<uint16_t>(strength[cy] == 0));
+                    const uint8_t fired = static_cast<uint8_t>(0u - static_cast<uint8_t>(fire[cy] != 0));
+                    const uint8_t kept = static_cast<uint8_t>((m & ~fired) | ((m >> 1) & fired));
+                    const uint8_t v = std::max(here_old[cy], kept);
+                    const uint8_t open = static_cast<uint8_t>(0u - static_cast<uint8_t>(strength[cy] == 0));
                     spread[j] = static_cast<uint8_t>(v & open);
                 }
             }
