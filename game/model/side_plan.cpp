@@ -25,13 +25,19 @@ constexpr uint32_t DEGREES_45 = 0x20000000u;
 
 constexpr uint32_t EXCLUDED = AI_HELD_IN_RESERVE | AI_ENEMY_NEAR | AI_RELEASED | AI_FALLING_BACK;
 
-/// The units one plan looks at, gathered once: the plan moves only its own holders and
-/// changes nothing that would put a unit on or off these lists.
+/// The units one plan looks at, gathered once: the plan only gives its holders orders and
+/// digs them in, which moves no unit and puts none on or off these lists.
 struct plan_units {
     int32_t enemy_x[UNITS_PER_SIDE];  ///< where the unbroken enemy foot and horse stand
     int32_t enemy_y[UNITS_PER_SIDE];
     int32_t enemy_count = -1;  ///< -1 until first needed
-    int16_t holders[UNITS_PER_SIDE];             ///< own slots that may hold a place
+    /// Own units that may hold a place: slot, position, whether fighting or horse. Their
+    /// entrenchment is read where they stand, since holding a place digs them in.
+    int16_t holders[UNITS_PER_SIDE];
+    int32_t holder_x[UNITS_PER_SIDE];
+    int32_t holder_y[UNITS_PER_SIDE];
+    bool holder_fighting[UNITS_PER_SIDE];
+    bool holder_horse[UNITS_PER_SIDE];
     int32_t holder_count = 0;
 };
 
@@ -71,13 +77,12 @@ int32_t choose_holders(int32_t side, int32_t hx, int32_t hy, int32_t limit, bool
                        const plan_units& units, candidate (&kept)[3]) {
     int32_t count = 0;
     for (int32_t h = 0; h < units.holder_count; ++h) {
-        const int32_t slot = units.holders[h];
-        const unit_record& u = unit_table[side][slot];
-        int32_t d = approx_distance(u.x - hx, u.y - hy);
+        int32_t d = approx_distance(units.holder_x[h] - hx, units.holder_y[h] - hy);
         // A unit already fighting is only kept when it stands on the place.
-        if (d > SIDE_PLAN_HOLD_DISTANCE && u.target != -1) continue;
-        if (d < SIDE_PLAN_HOLD_DISTANCE) d -= 8 * u.entrenchment;
-        if (u.kind == UNIT_CAVALRY && enemy_held) d -= SIDE_PLAN_HOLD_DISTANCE;
+        if (d > SIDE_PLAN_HOLD_DISTANCE && units.holder_fighting[h]) continue;
+        const int32_t slot = units.holders[h];
+        if (d < SIDE_PLAN_HOLD_DISTANCE) d -= 8 * unit_table[side][slot].entrenchment;
+        if (units.holder_horse[h] && enemy_held) d -= SIDE_PLAN_HOLD_DISTANCE;
         if (d >= limit) continue;
         int32_t at = count;
         while (at > 0 && d < kept[at - 1].distance) --at;
@@ -117,7 +122,12 @@ void plan_side(int32_t side) {
         unit_record& u = unit_table[side][slot];
         u.flags &= ~AI_DETACHED;
         if (!u.is_used() || !is_foot_or_horse(u) || unit_is_broken(u) || (u.flags & EXCLUDED)) continue;
-        units.holders[units.holder_count++] = static_cast<int16_t>(slot);
+        const int32_t h = units.holder_count++;
+        units.holders[h] = static_cast<int16_t>(slot);
+        units.holder_x[h] = u.x;
+        units.holder_y[h] = u.y;
+        units.holder_fighting[h] = u.target != -1;
+        units.holder_horse[h] = u.kind == UNIT_CAVALRY;
     }
 
     int32_t max_value = 0;
