@@ -28,13 +28,6 @@ int32_t enemy_count = 0;
 
 constexpr int32_t MAX_COARSE_VALUE = 0x3FFFFFFF;
 
-// Cells the enemy survey may have marked or put fire into: every other cell of attack_map
-// and enemy_fire_map is still 0 when the maps are finished, and stays 0 in attack_values.
-int32_t marked_x0 = TERRAIN_COLUMNS;
-int32_t marked_y0 = TERRAIN_ROWS;
-int32_t marked_x1 = -1;
-int32_t marked_y1 = -1;
-
 void add_capped(uint8_t& cell, int32_t amount) {
     cell = static_cast<uint8_t>(std::min(255, cell + std::max(0, amount)));
 }
@@ -46,11 +39,6 @@ void mark_around(const unit_record& u, int32_t s, bool in_reserve, bool cover) {
     const int32_t o = heading_octant(u.heading);
     const int32_t e0 = ground_elevation(u.x, u.y);
     const uint8_t open_mark = cover ? 0 : MARK_OPEN;
-    // A line's fire reaches two cells out; nothing else reaches further.
-    marked_x0 = std::min(marked_x0, cx - 2);
-    marked_y0 = std::min(marked_y0, cy - 2);
-    marked_x1 = std::max(marked_x1, cx + 2);
-    marked_y1 = std::max(marked_y1, cy + 2);
     for (int32_t k = -4; k <= 3; ++k) {
         const int32_t dir = (o + k) & 7;
         const int32_t dx = neighbour_table[dir].dx;
@@ -169,15 +157,22 @@ struct cell_box {
     bool empty() const { return x1 < x0; }
 };
 
+/// Whether any inner cell of a column has marks or fire.
+bool column_marked(int32_t cx) {
+    const uint8_t* marks = attack_map + cx * TERRAIN_ROWS;
+    const uint8_t* fire = enemy_fire_map + cx * TERRAIN_ROWS;
+    uint8_t any = 0;
+    for (int32_t cy = 1; cy <= TERRAIN_ROWS - 2; ++cy) any |= static_cast<uint8_t>(marks[cy] | fire[cy]);
+    return any != 0;
+}
+
 cell_box attack_values() {
     cell_box box;
-    // A cell without marks and fire has the value 0 it already holds.
-    const int32_t x0 = std::max(1, marked_x0);
-    const int32_t x1 = std::min(TERRAIN_COLUMNS - 2, marked_x1);
-    const int32_t y0 = std::max(1, marked_y0);
-    const int32_t y1 = std::min(TERRAIN_ROWS - 2, marked_y1);
-    for (int32_t cx = x0; cx <= x1; ++cx) {
-        for (int32_t cy = y0; cy <= y1; ++cy) {
+    // A cell without marks and fire has the value 0 it already holds: most of the map is
+    // passed over a column, then a cell, at a time.
+    for (int32_t cx = 1; cx <= TERRAIN_COLUMNS - 2; ++cx) {
+        if (!column_marked(cx)) continue;
+        for (int32_t cy = 1; cy <= TERRAIN_ROWS - 2; ++cy) {
             const int32_t i = cx * TERRAIN_ROWS + cy;
             uint8_t marks = attack_map[i];
             const int32_t fire = enemy_fire_map[i];
@@ -381,10 +376,6 @@ void influence_begin(int32_t side, const unit_record& commander) {
     std::memset(own_strength_map, 0, sizeof own_strength_map);
     std::memset(target_map, 0, sizeof target_map);
     std::memset(enemy_defence_map, 0, sizeof enemy_defence_map);
-    marked_x0 = TERRAIN_COLUMNS;
-    marked_y0 = TERRAIN_ROWS;
-    marked_x1 = -1;
-    marked_y1 = -1;
     own_sum_x = commander.x;
     own_sum_y = commander.y;
     own_count = 1;
