@@ -96,23 +96,10 @@ void add_places(int32_t side, int32_t max_value) {
     }
 }
 
-/// Dividers by 4 plus the distance between two blocks, by their offset.
-struct block_pull_divisors {
-    static constexpr int32_t SPAN_X = 2 * COARSE_COLUMNS - 1;
-    static constexpr int32_t SPAN_Y = 2 * COARSE_ROWS - 1;
-    small_divider by[SPAN_X][SPAN_Y];
-
-    block_pull_divisors() {
-        for (int32_t dx = 0; dx < SPAN_X; ++dx) {
-            for (int32_t dy = 0; dy < SPAN_Y; ++dy) {
-                by[dx][dy] = small_divider(approx_distance(dx - (COARSE_COLUMNS - 1), dy - (COARSE_ROWS - 1)) + 4);
-            }
-        }
-    }
-};
+/// The farthest two blocks can be apart by approx_distance.
+constexpr int32_t MAX_BLOCK_DISTANCE = (COARSE_ROWS - 1) + (COARSE_COLUMNS - 1) / 2;
 
 void worth_and_spread() {
-    static const block_pull_divisors pull_divisors;
     for (int32_t i = 0; i < COARSE_BLOCKS; ++i) {
         const int32_t low = enemy_defence_map[i] != 0 ? 1 : 0;
         const int64_t worth = int64_t{target_map[i]} * 150 / (int64_t{enemy_defence_map[i]} + 16);
@@ -121,13 +108,27 @@ void worth_and_spread() {
     // Blocks without worth draw it from the blocks that have some, by their distance.
     struct worth_block {
         int32_t bx, by, pull;
+        int32_t pull_at[MAX_BLOCK_DISTANCE + 1];
     };
     worth_block worth[COARSE_BLOCKS];
     int32_t worth_blocks = 0;
     for (int32_t bx = 0; bx < COARSE_COLUMNS; ++bx) {
         for (int32_t by = 0; by < COARSE_ROWS; ++by) {
             const int32_t w = target_map[bx * COARSE_ROWS + by];
-            if (w != 0) worth[worth_blocks++] = {bx, by, 4 * w - 256};
+            if (w == 0) continue;
+            worth_block& o = worth[worth_blocks++];
+            o.bx = bx;
+            o.by = by;
+            o.pull = 4 * w - 256;
+        }
+    }
+    // Where a block pulls more blocks than there are distances, its pull at each distance
+    // is worked out once.
+    const bool tabled = COARSE_BLOCKS - worth_blocks > MAX_BLOCK_DISTANCE + 1;
+    if (tabled) {
+        for (int32_t k = 0; k < worth_blocks; ++k) {
+            worth_block& o = worth[k];
+            for (int32_t d = 0; d <= MAX_BLOCK_DISTANCE; ++d) o.pull_at[d] = o.pull / (d + 4);
         }
     }
     attraction_max = 0;
@@ -137,11 +138,10 @@ void worth_and_spread() {
             int32_t v = target_map[i];
             if (v == 0) {
                 int32_t sum = 0;
-                const auto& by_offset = pull_divisors.by;
                 for (int32_t k = 0; k < worth_blocks; ++k) {
                     const worth_block& o = worth[k];
-                    // A pull lies within -252 .. 764.
-                    sum += by_offset[o.bx - bx + COARSE_COLUMNS - 1][o.by - by + COARSE_ROWS - 1].divide_signed(o.pull);
+                    const int32_t d = approx_distance(o.bx - bx, o.by - by);
+                    sum += tabled ? o.pull_at[d] : o.pull / (d + 4);
                 }
                 v = 64 + (64 + sum) / (1 + worth_blocks);
             }

@@ -9,16 +9,10 @@ class small_divider {
 public:
     static constexpr int32_t LIMIT = 1 << 20;
 
-    small_divider() : small_divider(1) {}
     explicit small_divider(int32_t d) : m_((uint64_t{1} << 40) / static_cast<uint64_t>(d) + 1) {}
 
     int32_t divide(int32_t n) const {
         return static_cast<int32_t>((static_cast<uint64_t>(n) * m_) >> 40);
-    }
-    /// n / d rounded toward zero as the language divides, for -LIMIT < n < LIMIT.
-    int32_t divide_signed(int32_t n) const {
-        const int32_t q = divide(n < 0 ? -n : n);
-        return n < 0 ? -q : q;
     }
     /// The multiplier that divides n * factor by d in one step (factor * n < LIMIT).
     uint64_t scaled(int32_t factor) const { return m_ * static_cast<uint64_t>(factor); }

@@ -50,13 +50,4 @@ TEST(SmallDivider, ScaledMultiplierDividesTheProduct) {
     }
 }
 
-// Negative numerators round toward zero, as the language's division does.
-TEST(SmallDivider, SignedNumeratorsRoundTowardZero) {
-    for (int32_t d = 1; d <= 64; ++d) {
-        const small_divider by(d);
-        for (int32_t n = -2000; n <= 2000; ++n) ASSERT_EQ(by.divide_signed(n), n / d) << n << " / " << d;
-        for (const int32_t n : {-(LIMIT - 1), -(LIMIT - 2), LIMIT - 1}) ASSERT_EQ(by.divide_signed(n), n / d) << n << " / " << d;
-    }
-}
-
 }  // namespace
