@@ -116,8 +116,8 @@ void weigh_neighbours(brigade_plan& p) {
         const bool rallying = hc->formation_slot == 3;
         const bool engaged = (hc->flags & ENGAGED) != 0;
         const int32_t dist = unit_distance(u, *hc);
-        const uint32_t bearing = bearing_to(u, hc->x, hc->y);
         if ((!rallying || engaged) && dist > 5760) continue;
+        const uint32_t bearing = bearing_to(u, hc->x, hc->y);
         if (!rallying || engaged) {
             const int32_t t = rallying ? PLAN_WITHDRAW : hc->plan_state();
             if (t < 8) {

@@ -4,6 +4,7 @@
 #include "game/model/defence_detail.h"
 #include "game/model/defence_positions.h"
 #include "game/model/geometry.h"
+#include "game/model/high_ground_memo.h"
 #include "game/model/position_search.h"
 #include "game/model/posture.h"
 #include "game/model/campaign_state.h"
@@ -49,9 +50,10 @@ void value_positions(int32_t side) {
         defence_position& p = defence_positions[i];
         if (p.enemy_distance < nearest + 960) p.value += p.value / 2;
     }
+    check_high_ground_memo();
     for (int32_t i = 0; i < defence_position_count; ++i) {
         defence_position& p = defence_positions[i];
-        find_high_ground(p.x, p.y, 640, p.x, p.y, 2);
+        remembered_high_ground(p.x, p.y, 640, p.x, p.y, 2);
     }
 }
 

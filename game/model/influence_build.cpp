@@ -14,6 +14,7 @@
 #include "game/model/geometry.h"
 #include "game/model/influence_maps.h"
 #include "game/model/posture.h"
+#include "game/model/small_division.h"
 
 namespace {
 
@@ -95,6 +96,9 @@ void add_places(int32_t side, int32_t max_value) {
     }
 }
 
+/// The farthest two blocks can be apart by approx_distance.
+constexpr int32_t MAX_BLOCK_DISTANCE = (COARSE_ROWS - 1) + (COARSE_COLUMNS - 1) / 2;
+
 void worth_and_spread() {
     for (int32_t i = 0; i < COARSE_BLOCKS; ++i) {
         const int32_t low = enemy_defence_map[i] != 0 ? 1 : 0;
@@ -104,13 +108,27 @@ void worth_and_spread() {
     // Blocks without worth draw it from the blocks that have some, by their distance.
     struct worth_block {
         int32_t bx, by, pull;
+        int32_t pull_at[MAX_BLOCK_DISTANCE + 1];
     };
     worth_block worth[COARSE_BLOCKS];
     int32_t worth_blocks = 0;
     for (int32_t bx = 0; bx < COARSE_COLUMNS; ++bx) {
         for (int32_t by = 0; by < COARSE_ROWS; ++by) {
             const int32_t w = target_map[bx * COARSE_ROWS + by];
-            if (w != 0) worth[worth_blocks++] = {bx, by, 4 * w - 256};
+            if (w == 0) continue;
+            worth_block& o = worth[worth_blocks++];
+            o.bx = bx;
+            o.by = by;
+            o.pull = 4 * w - 256;
+        }
+    }
+    // Where a block pulls more blocks than there are distances, its pull at each distance
+    // is worked out once.
+    const bool tabled = COARSE_BLOCKS - worth_blocks > MAX_BLOCK_DISTANCE + 1;
+    if (tabled) {
+        for (int32_t k = 0; k < worth_blocks; ++k) {
+            worth_block& o = worth[k];
+            for (int32_t d = 0; d <= MAX_BLOCK_DISTANCE; ++d) o.pull_at[d] = o.pull / (d + 4);
         }
     }
     attraction_max = 0;
@@ -122,7 +140,8 @@ void worth_and_spread() {
                 int32_t sum = 0;
                 for (int32_t k = 0; k < worth_blocks; ++k) {
                     const worth_block& o = worth[k];
-                    sum += o.pull / (approx_distance(o.bx - bx, o.by - by) + 4);
+                    const int32_t d = approx_distance(o.bx - bx, o.by - by);
+                    sum += tabled ? o.pull_at[d] : o.pull / (d + 4);
                 }
                 v = 64 + (64 + sum) / (1 + worth_blocks);
             }
@@ -138,13 +157,26 @@ struct cell_box {
     bool empty() const { return x1 < x0; }
 };
 
+/// Whether any inner cell of a column has marks or fire.
+bool column_marked(int32_t cx) {
+    const uint8_t* marks = attack_map + cx * TERRAIN_ROWS;
+    const uint8_t* fire = enemy_fire_map + cx * TERRAIN_ROWS;
+    uint8_t any = 0;
+    for (int32_t cy = 1; cy <= TERRAIN_ROWS - 2; ++cy) any |= static_cast<uint8_t>(marks[cy] | fire[cy]);
+    return any != 0;
+}
+
 cell_box attack_values() {
     cell_box box;
+    // A cell without marks and fire has the value 0 it already holds: most of the map is
+    // passed over a column, then a cell, at a time.
     for (int32_t cx = 1; cx <= TERRAIN_COLUMNS - 2; ++cx) {
+        if (!column_marked(cx)) continue;
         for (int32_t cy = 1; cy <= TERRAIN_ROWS - 2; ++cy) {
             const int32_t i = cx * TERRAIN_ROWS + cy;
             uint8_t marks = attack_map[i];
             const int32_t fire = enemy_fire_map[i];
+            if ((marks | fire) == 0) continue;
             const int32_t f = (marks & MARK_ABOVE) ? fire / 2 : fire;
             if (fire != 0) marks &= static_cast<uint8_t>(~MARK_FLANK);
             int32_t value;
@@ -177,8 +209,11 @@ cell_box attack_values() {
 /// Each pass reads the values the previous one left. The pass works column by column in
 /// place and keeps the previous column's old values aside: the next column on is still
 /// untouched. The box never reaches the map's edge cells, so every neighbour exists. The
-/// inner loop has no branch, so the compiler can work on many cells at once.
+/// inner loop has no branch, so the compiler can work on many cells at once; it runs over
+/// whole runs of 16 cells, a few of them computed only to be thrown away, so that no cell
+/// is left to a slow one-by-one tail.
 void spread_attack(cell_box& box) {
+    constexpr int32_t RUN = 16;
     uint8_t left_old[TERRAIN_ROWS];
     uint8_t here_old[TERRAIN_ROWS];
     uint8_t spread[TERRAIN_ROWS];
@@ -187,9 +222,12 @@ void spread_attack(cell_box& box) {
         if (box.y0 - 1 >= 1) --box.y0;
         if (box.x1 + 1 <= TERRAIN_COLUMNS - 1) ++box.x1;
         if (box.y1 + 1 <= TERRAIN_ROWS - 1) ++box.y1;
-        const int32_t y0 = box.y0;
         const int32_t rows = box.y1 - box.y0;
         if (rows <= 0) continue;
+        // The window of whole runs covers the box's rows and stays within rows 1 to
+        // TERRAIN_ROWS - 2, so that every neighbour it reads exists.
+        const int32_t width = (rows + RUN - 1) / RUN * RUN;
+        const int32_t y0 = std::max(1, box.y1 - width);
         std::memcpy(left_old, attack_map + (box.x0 - 1) * TERRAIN_ROWS, TERRAIN_ROWS);
         for (int32_t cx = box.x0; cx < box.x1; ++cx) {
             uint8_t* here = attack_map + cx * TERRAIN_ROWS;
@@ -197,26 +235,31 @@ void spread_attack(cell_box& box) {
             const uint8_t* right = here + TERRAIN_ROWS;
             const uint8_t* strength = enemy_strength_map + cx * TERRAIN_ROWS;
             const uint8_t* fire = enemy_fire_map + cx * TERRAIN_ROWS;
-            for (int32_t j = 0; j < rows; ++j) {
-                const int32_t cy = y0 + j;
-                const uint16_t up = here_old[cy - 1], down = here_old[cy + 1];
-                const uint16_t west = left_old[cy], east = right[cy];
-                const uint16_t north_west = left_old[cy - 1], south_west = left_old[cy + 1];
-                const uint16_t north_east = right[cy - 1], south_east = right[cy + 1];
-                const uint16_t straight = std::max(std::max(up, down), std::max(west, east));
-                const uint16_t diagonal = std::max(std::max(north_west, south_west), std::max(north_east, south_east));
-                // Straight neighbours keep six sevenths, diagonal ones four fifths: for bytes
-                // these high halves of the products are exactly v * 6 / 7 and v * 4 / 5.
-                const uint16_t m = std::max(static_cast<uint16_t>((uint32_t{straight} * 56174u) >> 16),
-                                            static_cast<uint16_t>((uint32_t{diagonal} * 52429u) >> 16));
-                // Halved under enemy fire; no value where enemies stand.
-                const uint16_t fired = static_cast<uint16_t>(0u - static_cast<uint16_t>(fire[cy] != 0));
-                const uint16_t kept = static_cast<uint16_t>((m & ~fired) | ((m >> 1) & fired));
-                const uint16_t v = std::max<uint16_t>(here_old[cy], kept);
-                const uint16_t open = static_cast<uint16_t>(0u - static_cast<uint16_t>(strength[cy] == 0));
-                spread[j] = static_cast<uint8_t>(v & open);
+            for (int32_t run = 0; run < width; run += RUN) {
+                for (int32_t k = 0; k < RUN; ++k) {
+                    const int32_t j = run + k;
+                    const int32_t cy = y0 + j;
+                    const uint8_t up = here_old[cy - 1], down = here_old[cy + 1];
+                    const uint8_t west = left_old[cy], east = right[cy];
+                    const uint8_t north_west = left_old[cy - 1], south_west = left_old[cy + 1];
+                    const uint8_t north_east = right[cy - 1], south_east = right[cy + 1];
+                    // The maxima stay bytes, sixteen to a register; only the two scalings
+                    // need the room of 16 bits.
+                    const uint16_t straight = std::max(std::max(up, down), std::max(west, east));
+                    const uint16_t diagonal = std::max(std::max(north_west, south_west), std::max(north_east, south_east));
+                    // Straight neighbours keep six sevenths, diagonal ones four fifths: for bytes
+                    // these high halves of the products are exactly v * 6 / 7 and v * 4 / 5.
+                    const uint8_t m = static_cast<uint8_t>(std::max(static_cast<uint16_t>((uint32_t{straight} * 56174u) >> 16),
+                                                                    static_cast<uint16_t>((uint32_t{diagonal} * 52429u) >> 16)));
+                    // Halved under enemy fire; no value where enemies stand.
+                    const uint8_t fired = static_cast<uint8_t>(0u - static_cast<uint8_t>(fire[cy] != 0));
+                    const uint8_t kept = static_cast<uint8_t>((m & ~fired) | ((m >> 1) & fired));
+                    const uint8_t v = std::max(here_old[cy], kept);
+                    const uint8_t open = static_cast<uint8_t>(0u - static_cast<uint8_t>(strength[cy] == 0));
+                    spread[j] = static_cast<uint8_t>(v & open);
+                }
             }
-            std::memcpy(here + y0, spread, static_cast<size_t>(rows));
+            std::memcpy(here + box.y0, spread + (box.y0 - y0), static_cast<size_t>(rows));
             std::memcpy(left_old, here_old, TERRAIN_ROWS);
         }
     }
@@ -224,12 +267,28 @@ void spread_attack(cell_box& box) {
 
 void coarse_weighting(const cell_box& box) {
     const int32_t top = attraction_max > 0 ? attraction_max : 1;
+    const int32_t half = attraction_max / 2;
+    // Worths stay far below this; the plain division keeps any other case exact.
+    const bool small = half >= 0 && half < small_divider::LIMIT / (3 * 255) && top < small_divider::LIMIT;
+    const small_divider by_top(top);
     for (int32_t cx = box.x0; cx <= box.x1; ++cx) {
-        for (int32_t cy = box.y0; cy <= box.y1; ++cy) {
-            const int32_t i = cx * TERRAIN_ROWS + cy;
+        uint8_t* column = attack_map + cx * TERRAIN_ROWS;
+        int32_t cy = box.y0;
+        while (cy <= box.y1) {
+            // Eight cells of a column share one block.
             const int32_t block = coarse_block_index(cx * 512, cy * 512);
-            const int32_t c = block >= 0 ? clamp(target_map[block], 0, attraction_max / 2) : 0;
-            attack_map[i] = static_cast<uint8_t>(clamp(c * attack_map[i] * 3 / top, 0, 255));
+            const int32_t last = std::min(box.y1, cy | 7);
+            const int32_t c = block >= 0 ? clamp(target_map[block], 0, half) : 0;
+            if (small) {
+                const uint64_t m = by_top.scaled(3 * c);
+                for (; cy <= last; ++cy) {
+                    column[cy] = static_cast<uint8_t>(std::min(255, small_divider::divide_scaled(column[cy], m)));
+                }
+            } else {
+                for (; cy <= last; ++cy) {
+                    column[cy] = static_cast<uint8_t>(clamp(c * column[cy] * 3 / top, 0, 255));
+                }
+            }
         }
     }
 }
@@ -237,68 +296,72 @@ void coarse_weighting(const cell_box& box) {
 /// Chooses, strongest command first, the most promising heading next to each head, and
 /// spoils the ground a chosen head looks at so that the next ones look elsewhere.
 void choose_command_headings(int32_t side) {
-    bool chosen[COMMANDS_PER_SIDE] = {};
-    // A head's heading and value are looked up once and kept until a spoiled patch comes
-    // near enough to change a cell the look-up reads (two cells round either head).
-    bool known[COMMANDS_PER_SIDE] = {};
-    int32_t known_heading[COMMANDS_PER_SIDE];
-    int32_t known_value[COMMANDS_PER_SIDE];
+    // The commands with a head to choose for, in command order; choosing changes none of
+    // their heads or strengths. A head's heading and value are looked up once and kept
+    // until a spoiled patch comes near enough to change a cell the look-up reads (two
+    // cells round either head).
+    struct open_command {
+        int32_t index;
+        int32_t x, y;
+        int32_t strength;
+        bool known;
+        int32_t heading, value;
+    };
+    open_command open[COMMANDS_PER_SIDE];
+    int32_t open_count = 0;
     for (int32_t i = 0; i < COMMANDS_PER_SIDE; ++i) {
         command_heading[i] = -1;
         command_heading_value[i] = -1;
+        const command_record& c = command_table[side][i];
+        if (c.head_slot < 0 || c.head_slot >= UNITS_PER_SIDE) continue;
+        const unit_record& head = unit_table[side][c.head_slot];
+        if (!head.is_used() || unit_is_broken(head)) continue;
+        open[open_count++] = {i, head.x, head.y, c.strength, false, -1, 0};
     }
     for (;;) {
         int32_t best = -1;
         int64_t best_score = 0;
-        int32_t best_heading = -1;
-        int32_t best_value = 0;
-        for (int32_t i = 0; i < COMMANDS_PER_SIDE; ++i) {
-            const command_record& c = command_table[side][i];
-            if (chosen[i] || c.head_slot < 0 || c.head_slot >= UNITS_PER_SIDE) continue;
-            const unit_record& head = unit_table[side][c.head_slot];
-            if (!head.is_used() || unit_is_broken(head)) continue;
-            if (!known[i]) {
-                known_heading[i] = ai_best_heading_at(head.x, head.y, 0);
-                known_value[i] = ai_command_value;
-                known[i] = true;
+        for (int32_t n = 0; n < open_count; ++n) {
+            open_command& o = open[n];
+            if (!o.known) {
+                o.heading = ai_best_heading_at(o.x, o.y, 0);
+                o.value = ai_command_value;
+                o.known = true;
             }
-            const int32_t heading = known_heading[i];
-            ai_command_value = known_value[i];
-            const int64_t score = int64_t{c.strength} * ai_command_value;
+            ai_command_value = o.value;
+            const int64_t score = int64_t{o.strength} * o.value;
             if (score < 0) continue;
             if (best == -1 || score > best_score) {
-                best = i;
+                best = n;
                 best_score = score;
-                best_heading = heading;
-                best_value = ai_command_value;
             }
         }
         if (best == -1) return;
-        chosen[best] = true;
-        command_heading[best] = best_heading;
-        command_heading_value[best] = best_value;
-        const command_record& c = command_table[side][best];
-        const uint32_t turn = static_cast<uint32_t>(best_heading) - static_cast<uint32_t>(c.enemy_bearing);
+        const open_command chosen = open[best];
+        // Later choices keep the command order.
+        for (int32_t n = best; n + 1 < open_count; ++n) open[n] = open[n + 1];
+        --open_count;
+        command_heading[chosen.index] = chosen.heading;
+        command_heading_value[chosen.index] = chosen.value;
+        const command_record& c = command_table[side][chosen.index];
+        const uint32_t turn = static_cast<uint32_t>(chosen.heading) - static_cast<uint32_t>(c.enemy_bearing);
         const int32_t diff = static_cast<int32_t>(turn);
         const bool off_enemy = diff > 0x15555555 || diff < -0x15555555;
-        if (best_value < 255 && off_enemy) {
-            const unit_record& head = unit_table[side][c.head_slot];
-            const int32_t cx = head.x >> 9;
-            const int32_t cy = head.y >> 9;
-            const int32_t own = fine_cell_index(head.x, head.y);
+        if (chosen.value < 255 && off_enemy) {
+            const int32_t cx = chosen.x >> 9;
+            const int32_t cy = chosen.y >> 9;
+            const int32_t own = fine_cell_index(chosen.x, chosen.y);
             if (own >= 0) attack_map[own] = 0;
             for (int32_t k = 0; k < 24; ++k) {
                 const int32_t n = fine_cell_at(cx + neighbour_table[k].dx, cy + neighbour_table[k].dy);
                 if (n < 0) continue;
                 attack_map[n] = static_cast<uint8_t>(attack_map[n] / (k < 8 ? 3 : 2));
             }
-            for (int32_t i = 0; i < COMMANDS_PER_SIDE; ++i) {
-                const command_record& other = command_table[side][i];
-                if (!known[i] || other.head_slot < 0 || other.head_slot >= UNITS_PER_SIDE) continue;
-                const unit_record& h = unit_table[side][other.head_slot];
-                const int32_t dx = (h.x >> 9) - cx;
-                const int32_t dy = (h.y >> 9) - cy;
-                if (dx >= -4 && dx <= 4 && dy >= -4 && dy <= 4) known[i] = false;
+            for (int32_t n = 0; n < open_count; ++n) {
+                open_command& o = open[n];
+                const int32_t dx = (o.x >> 9) - cx;
+                const int32_t dy = (o.y >> 9) - cy;
+                if (dx >= -4 && dx <= 4 && dy >= -4 && dy <= 4) o.known = false;
             }
         }
     }

@@ -31,6 +31,19 @@ const cell_offset neighbour_table[24] = {
     {0, 2},  {-1, 2}, {-2, 2}, {-2, 1}, {-2, 0}, {-2, -1}, {-2, -2}, {-1, -2},
 };
 
+namespace {
+
+/// neighbour_table as steps of the fine cell index, for cells whose neighbours all exist.
+struct neighbour_steps {
+    int32_t step[24];
+    neighbour_steps() {
+        for (int32_t k = 0; k < 24; ++k) step[k] = neighbour_table[k].dx * TERRAIN_ROWS + neighbour_table[k].dy;
+    }
+};
+const neighbour_steps neighbour_step;
+
+}  // namespace
+
 influence_point enemy_centre = {0, 0};
 uint32_t enemy_front_heading = 0;
 int32_t attraction_max = 0;
@@ -49,12 +62,23 @@ int32_t ai_best_heading_at(int32_t x, int32_t y, int32_t near) {
     int32_t best = attack_map[cell];
     int32_t chosen = -1;
     const int32_t count = near != 0 ? 8 : 24;
-    for (int32_t k = 0; k < count; ++k) {
-        const int32_t n = fine_cell_at(cx + neighbour_table[k].dx, cy + neighbour_table[k].dy);
-        if (n < 0) continue;
-        if (attack_map[n] > best) {
-            best = attack_map[n];
-            chosen = k;
+    if (cx >= 2 && cx < TERRAIN_COLUMNS - 2 && cy >= 2 && cy < TERRAIN_ROWS - 2) {
+        // Two cells or more from the edge every neighbour exists.
+        for (int32_t k = 0; k < count; ++k) {
+            const int32_t v = attack_map[cell + neighbour_step.step[k]];
+            if (v > best) {
+                best = v;
+                chosen = k;
+            }
+        }
+    } else {
+        for (int32_t k = 0; k < count; ++k) {
+            const int32_t n = fine_cell_at(cx + neighbour_table[k].dx, cy + neighbour_table[k].dy);
+            if (n < 0) continue;
+            if (attack_map[n] > best) {
+                best = attack_map[n];
+                chosen = k;
+            }
         }
     }
     // Under fire a commander will take any way out; the value says so.

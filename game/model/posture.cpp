@@ -65,11 +65,15 @@ struct survey {
     int32_t known = 0;       ///< enemy strength as known to the side (K)
     int32_t near_own = 0;    ///< own strength near the commander (F)
     int32_t near_enemy = 0;  ///< enemy strength near the commander (E)
+    int32_t reserves = 0;    ///< the enemy's reserve commanders' values less the own side's, in hundreds
 };
 
 int32_t distance_between(const unit_record& a, const unit_record& b) {
     return approx_distance(b.x - a.x, b.y - a.y);
 }
+
+/// A commander's reserve value, in hundreds, while he is not held back; 0 for any other unit.
+int32_t reserve_share(const unit_record& u);
 
 int32_t ratio_x16(int32_t f, int32_t e) {
     // e is a sum of non-negative strengths; its +1 keeps the division away from zero.
@@ -85,6 +89,7 @@ void survey_own(int32_t side, const unit_record& commander, survey& s) {
     int32_t unbroken = 0;
     for (int32_t slot = UNITS_PER_SIDE - 1; slot >= 0; --slot) {
         unit_record& u = unit_table[side][slot];
+        s.reserves -= reserve_share(u);
         if (!u.is_used() || (u.flags & AI_ANY_RESERVE)) continue;
         if (u.kind == UNIT_COMMANDER) {
             command_record* c = command_of(side, u);
@@ -114,6 +119,7 @@ void survey_enemy(int32_t side, const unit_record& commander, survey& s) {
     const int32_t other = 1 - side;
     for (int32_t slot = 0; slot < UNITS_PER_SIDE; ++slot) {
         const unit_record& u = unit_table[other][slot];
+        s.reserves += reserve_share(u);
         if (!u.is_used() || u.kind == UNIT_COMMANDER || unit_is_broken(u) || u.formation == 2) continue;
         int32_t str = unit_strength(u);
         const bool in_reserve = (u.flags & AI_ANY_RESERVE) != 0;
@@ -132,6 +138,12 @@ void survey_enemy(int32_t side, const unit_record& commander, survey& s) {
 int32_t reserve_value_of(const unit_record& u) {
     const scenario_unit_entry* line = scenario_line_of(u);
     return line ? line->reserve : 0;
+}
+
+int32_t reserve_share(const unit_record& u) {
+    if (u.kind != UNIT_COMMANDER || (u.flags & AI_HELD_IN_RESERVE)) return 0;
+    const int32_t r = reserve_value_of(u);
+    return r > 0 ? r / 100 : 0;
 }
 
 /// Lifts the reserve from the commander in (side, slot) and from the units he commands
@@ -160,15 +172,8 @@ int32_t place_balance(int32_t side, int32_t max_value, const survey& s, int32_t&
             if (s.s_own > s.s_enemy && (battle_mode_flags & 0x10) && p.value == max_value) b -= p.value / 2;
         }
     }
-    for (int32_t sd = 0; sd < SIDE_COUNT; ++sd) {
-        for (const unit_record& u : unit_table[sd]) {
-            if (u.kind != UNIT_COMMANDER || (u.flags & AI_HELD_IN_RESERVE)) continue;
-            const int32_t r = reserve_value_of(u);
-            if (r <= 0) continue;
-            b += sd == side ? -(r / 100) : r / 100;
-        }
-    }
-    return b;
+    // The reserve commanders of both sides were counted by the surveys, which change none.
+    return b + s.reserves;
 }
 
 void plan_defence(int32_t side, int32_t slot, command_record& c, int32_t b, const survey& s) {

@@ -14,6 +14,7 @@
 #include "game/model/geometry.h"
 #include "game/model/position_search.h"
 #include "game/model/posture.h"
+#include "game/model/high_ground_memo.h"
 #include "vorlak/core/random.h"
 
 namespace {
@@ -22,18 +23,46 @@ namespace {
 constexpr int32_t NOBODY = 1 << 24;
 constexpr uint32_t DEGREES_45 = 0x20000000u;
 
+constexpr uint32_t EXCLUDED = AI_HELD_IN_RESERVE | AI_ENEMY_NEAR | AI_RELEASED | AI_FALLING_BACK;
+
+/// The units one plan looks at, gathered once: the plan only gives its holders orders and
+/// digs them in, which moves no unit and puts none on or off these lists.
+struct plan_units {
+    int32_t enemy_x[UNITS_PER_SIDE];  ///< where the unbroken enemy foot and horse stand
+    int32_t enemy_y[UNITS_PER_SIDE];
+    int32_t enemy_count = -1;  ///< -1 until first needed
+    /// Own units that may hold a place: slot, position, whether fighting or horse. Their
+    /// entrenchment is read where they stand, since holding a place digs them in.
+    int16_t holders[UNITS_PER_SIDE];
+    int32_t holder_x[UNITS_PER_SIDE];
+    int32_t holder_y[UNITS_PER_SIDE];
+    bool holder_fighting[UNITS_PER_SIDE];
+    bool holder_horse[UNITS_PER_SIDE];
+    int32_t holder_count = 0;
+};
+
 /// Distance and bearing from a point to the nearest unbroken enemy foot or horse unit.
-int32_t nearest_enemy(int32_t side, int32_t x, int32_t y, uint32_t& bearing) {
-    int32_t best = NOBODY;
-    bearing = 0;
-    for (const unit_record& e : unit_table[1 - side]) {
-        if (!e.is_used() || !is_foot_or_horse(e) || unit_is_broken(e)) continue;
-        const int32_t d = approx_distance(e.x - x, e.y - y);
-        if (d < best) {
-            best = d;
-            bearing = direction_angle(e.x - x, e.y - y);
+int32_t nearest_enemy(int32_t side, int32_t x, int32_t y, uint32_t& bearing, plan_units& units) {
+    if (units.enemy_count < 0) {
+        units.enemy_count = 0;
+        for (const unit_record& e : unit_table[1 - side]) {
+            if (!e.is_used() || !is_foot_or_horse(e) || unit_is_broken(e)) continue;
+            units.enemy_x[units.enemy_count] = e.x;
+            units.enemy_y[units.enemy_count] = e.y;
+            ++units.enemy_count;
         }
     }
+    int32_t best = NOBODY;
+    int32_t nearest = -1;
+    for (int32_t i = 0; i < units.enemy_count; ++i) {
+        const int32_t d = approx_distance(units.enemy_x[i] - x, units.enemy_y[i] - y);
+        if (d < best) {
+            best = d;
+            nearest = i;
+        }
+    }
+    // The first of the nearest gives the bearing.
+    bearing = nearest >= 0 ? direction_angle(units.enemy_x[nearest] - x, units.enemy_y[nearest] - y) : 0;
     return best;
 }
 
@@ -45,17 +74,15 @@ struct candidate {
 /// The three units of the side best placed to hold the point: nearest first, a strictly
 /// smaller distance going ahead of an equal one already kept.
 int32_t choose_holders(int32_t side, int32_t hx, int32_t hy, int32_t limit, bool enemy_held,
-                       candidate (&kept)[3]) {
-    constexpr uint32_t EXCLUDED = AI_HELD_IN_RESERVE | AI_ENEMY_NEAR | AI_RELEASED | AI_FALLING_BACK;
+                       const plan_units& units, candidate (&kept)[3]) {
     int32_t count = 0;
-    for (int32_t slot = 0; slot < UNITS_PER_SIDE; ++slot) {
-        const unit_record& u = unit_table[side][slot];
-        if (!u.is_used() || !is_foot_or_horse(u) || unit_is_broken(u) || (u.flags & EXCLUDED)) continue;
-        int32_t d = approx_distance(u.x - hx, u.y - hy);
+    for (int32_t h = 0; h < units.holder_count; ++h) {
+        int32_t d = approx_distance(units.holder_x[h] - hx, units.holder_y[h] - hy);
         // A unit already fighting is only kept when it stands on the place.
-        if (d > SIDE_PLAN_HOLD_DISTANCE && u.target != -1) continue;
-        if (d < SIDE_PLAN_HOLD_DISTANCE) d -= 8 * u.entrenchment;
-        if (u.kind == UNIT_CAVALRY && enemy_held) d -= SIDE_PLAN_HOLD_DISTANCE;
+        if (d > SIDE_PLAN_HOLD_DISTANCE && units.holder_fighting[h]) continue;
+        const int32_t slot = units.holders[h];
+        if (d < SIDE_PLAN_HOLD_DISTANCE) d -= 8 * unit_table[side][slot].entrenchment;
+        if (units.holder_horse[h] && enemy_held) d -= SIDE_PLAN_HOLD_DISTANCE;
         if (d >= limit) continue;
         int32_t at = count;
         while (at > 0 && d < kept[at - 1].distance) --at;
@@ -90,21 +117,38 @@ void march_or_hold(unit_record& u, int32_t px, int32_t py, uint32_t enemy_bearin
 
 void plan_side(int32_t side) {
     if (side < 0 || side >= SIDE_COUNT) return;
-    for (unit_record& u : unit_table[side]) u.flags &= ~AI_DETACHED;
+    plan_units units;
+    for (int32_t slot = 0; slot < UNITS_PER_SIDE; ++slot) {
+        unit_record& u = unit_table[side][slot];
+        u.flags &= ~AI_DETACHED;
+        if (!u.is_used() || !is_foot_or_horse(u) || unit_is_broken(u) || (u.flags & EXCLUDED)) continue;
+        const int32_t h = units.holder_count++;
+        units.holders[h] = static_cast<int16_t>(slot);
+        units.holder_x[h] = u.x;
+        units.holder_y[h] = u.y;
+        units.holder_fighting[h] = u.target != -1;
+        units.holder_horse[h] = u.kind == UNIT_CAVALRY;
+    }
 
     int32_t max_value = 0;
     for (const place_record& p : place_table) {
         if (p.value > max_value) max_value = p.value;
     }
 
-    for (const place_record& place : place_table) {
+    bool memo_checked = false;
+    for (int32_t index = 0; index < PLACE_COUNT; ++index) {
+        const place_record& place = place_table[index];
         if (place.value < 3 || place.x == -1) continue;
+        if (!memo_checked) {
+            check_high_ground_memo();
+            memo_checked = true;
+        }
         int32_t hx = place.x;
         int32_t hy = place.y;
-        find_high_ground(place.x, place.y, SIDE_PLAN_SEARCH_RADIUS, hx, hy, 2);
+        remembered_high_ground(place.x, place.y, SIDE_PLAN_SEARCH_RADIUS, hx, hy, 2);
 
         uint32_t enemy_bearing = 0;
-        const int32_t enemy_distance = nearest_enemy(side, hx, hy, enemy_bearing);
+        const int32_t enemy_distance = nearest_enemy(side, hx, hy, enemy_bearing, units);
         const bool own = place.owner == side;
         if (own && enemy_distance > SIDE_PLAN_QUIET_DISTANCE) continue;
         if (enemy_distance < SIDE_PLAN_OCCUPIED_DISTANCE) continue;
@@ -114,7 +158,7 @@ void plan_side(int32_t side) {
         if (enemy_held) limit = difficulty >= 2 ? enemy_distance + 640 : enemy_distance / 2;
 
         candidate kept[3];
-        const int32_t count = choose_holders(side, hx, hy, limit, enemy_held, kept);
+        const int32_t count = choose_holders(side, hx, hy, limit, enemy_held, units, kept);
         const int32_t wanted = (place.value == max_value && minutes_to_end < 30) ? 2 : 1;
         int32_t px = hx;
         int32_t py = hy;

@@ -198,6 +198,39 @@ TEST_F(InfluenceMapsTest, BestHeadingAtACellUnderFire) {
     EXPECT_EQ(ai_command_value, 255);
 }
 
+// Away from the edge the look-up reads its neighbours unchecked; it must pick exactly what
+// the checked walk picks, at every cell, the edge rows and columns and the ones next to them
+// included.
+TEST_F(InfluenceMapsTest, BestHeadingAgreesWithACheckedWalkOverTheWholeMap) {
+    uint32_t seed = 12345;
+    for (uint8_t& v : attack_map) {
+        seed = seed * 1103515245u + 12345u;
+        // Many ties and zeros, so that the first best must win as in the walk.
+        v = static_cast<uint8_t>((seed >> 16) % 7 * 40);
+    }
+    for (int32_t cx = 0; cx < TERRAIN_COLUMNS; ++cx) {
+        for (int32_t cy = 0; cy < TERRAIN_ROWS; ++cy) {
+            for (const int32_t near : {0, 1}) {
+                int32_t best = attack_map[fine_cell_at(cx, cy)];
+                int32_t chosen = -1;
+                for (int32_t k = 0; k < (near != 0 ? 8 : 24); ++k) {
+                    const int32_t n = fine_cell_at(cx + neighbour_table[k].dx, cy + neighbour_table[k].dy);
+                    if (n >= 0 && attack_map[n] > best) {
+                        best = attack_map[n];
+                        chosen = k;
+                    }
+                }
+                const int32_t want = chosen < 0 ? -1
+                                                : static_cast<int32_t>(direction_angle(neighbour_table[chosen].dx * 64,
+                                                                                       neighbour_table[chosen].dy * 64));
+                const int32_t got = ai_best_heading_at(centre(cx), centre(cy), near);
+                ASSERT_EQ(got, want) << cx << "," << cy << " near " << near;
+                ASSERT_EQ(ai_command_value, chosen < 0 ? 255 : best) << cx << "," << cy << " near " << near;
+            }
+        }
+    }
+}
+
 TEST_F(InfluenceMapsTest, LookupsAtTheMapEdgeStayInsideTheGrids) {
     attack_map[fine_cell_at(1, 0)] = 50;
     EXPECT_EQ(static_cast<uint32_t>(ai_best_heading_at(256, 256, 1)), ANGLE_EAST);

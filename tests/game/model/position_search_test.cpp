@@ -1,11 +1,14 @@
-/** @file position_search_test.cpp Hill climbs and descents, the best cell of the threat grid, and setting a unit down. */
+/** @file position_search_test.cpp Hill climbs and descents, the kept searches, the best cell of the threat grid, and setting a unit down. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "decision_fixture.h"
+#include "game/model/campaign_state.h"
+#include "game/model/high_ground_memo.h"
 #include "game/model/position_search.h"
 #include "game/model/terrain.h"
 #include "game/model/threat_grid.h"
@@ -243,6 +246,68 @@ TEST_F(PositionSearch, PlaceUnitLeavesACommandersCountersAlone) {
     place_unit(0, g, CX + 500, CY, ANGLE_SOUTH, 1);
     for (int i = 2; i <= 11; ++i) EXPECT_EQ(unit(0, g).brigade_count(i), 100 + i);
     EXPECT_EQ(unit(0, g).x, CX + 500);
+}
+
+// ---- Searches kept while the ground stays the same ----------------------------------------
+
+void rolling_ground() {
+    for (int32_t x = 0; x < HEIGHT_COLUMNS; ++x) {
+        for (int32_t y = 0; y < HEIGHT_ROWS; ++y) {
+            height_grid[x * HEIGHT_ROWS + y] = static_cast<uint8_t>((x * 7 + y * 3) % 11 + ((x / 9 + y / 13) % 2) * 8);
+        }
+    }
+    std::fill(std::begin(terrain_type_grid), std::end(terrain_type_grid), uint8_t{0});
+    interface_prefs = PREF_NO_MICRO_RELIEF;
+}
+
+// More searches than the memo has room for, so that searches also push each other out.
+TEST(HighGroundMemo, AnswersAsAFreshSearchWhateverTheGroundDoes) {
+    struct change {
+        const char* what;
+        void (*apply)();
+    };
+    const change changes[] = {
+        {"rolling ground", rolling_ground},
+        {"the same ground again", [] {}},
+        {"a hill", [] { height_grid[30 * HEIGHT_ROWS + 40] = 200; }},
+        {"woods", [] { std::fill(terrain_type_grid + 20 * TERRAIN_ROWS, terrain_type_grid + 24 * TERRAIN_ROWS, TERRAIN_COVER_MASK); }},
+        {"micro relief on", [] { interface_prefs = 0; }},
+        {"flat ground", [] { std::fill(std::begin(height_grid), std::end(height_grid), uint8_t{10}); }},
+    };
+    for (const change& c : changes) {
+        c.apply();
+        check_high_ground_memo();
+        for (int32_t pass = 0; pass < 2; ++pass) {
+            for (int32_t x = 700; x < TERRAIN_COLUMNS * 512; x += 1200) {
+                for (int32_t y = 900; y < TERRAIN_ROWS * 512; y += 1900) {
+                    for (const int32_t r : {480, 640}) {
+                        int32_t want_x = 0, want_y = 0, got_x = 0, got_y = 0;
+                        const int32_t want = find_high_ground(x, y, r, want_x, want_y, 2);
+                        const int32_t got = remembered_high_ground(x, y, r, got_x, got_y, 2);
+                        ASSERT_EQ(got, want) << c.what << " at " << x << "," << y << " r " << r;
+                        ASSERT_EQ(got_x, want_x) << c.what << " at " << x << "," << y << " r " << r;
+                        ASSERT_EQ(got_y, want_y) << c.what << " at " << x << "," << y << " r " << r;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The same point searched with another reach or weight is another search.
+TEST(HighGroundMemo, ReachAndWeightAreTheirOwnSearches) {
+    rolling_ground();
+    check_high_ground_memo();
+    constexpr int32_t X = 16000, Y = 24000;
+    for (const int32_t w : {2, -2, 3}) {
+        for (const int32_t r : {320, 640, 1920}) {
+            int32_t want_x = 0, want_y = 0, got_x = 0, got_y = 0;
+            find_high_ground(X, Y, r, want_x, want_y, w);
+            remembered_high_ground(X, Y, r, got_x, got_y, w);
+            EXPECT_EQ(got_x, want_x) << "r " << r << " w " << w;
+            EXPECT_EQ(got_y, want_y) << "r " << r << " w " << w;
+        }
+    }
 }
 
 }  // namespace

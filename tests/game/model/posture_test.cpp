@@ -182,6 +182,41 @@ TEST_F(PostureTest, AReserveIsReleasedWhenTheScoreCallsForIt) {
     }
 }
 
+// Commanders standing ready with a reserve weigh in the balance of places, in hundreds: the
+// enemy's for holding on, the side's own against, and none while held back.
+TEST_F(PostureTest, ReserveCommandersTipTheBalanceOfPlaces) {
+    struct row {
+        const char* what;
+        int enemy_reserve, own_reserve;
+        bool enemy_held_back;
+        bool defends;
+    };
+    const row rows[] = {
+        {"no reserves: the places balance, attack", 0, 0, false, false},
+        {"an enemy reserve of 100 tips it to defence", 100, 0, false, true},
+        {"one of 99 counts for nothing", 99, 0, false, false},
+        {"an enemy reserve held back counts for nothing", 100, 0, true, false},
+        {"an own reserve of 100 weighs it back", 100, 100, false, false},
+        {"250 against 100 is 2 against 1", 250, 100, false, true},
+    };
+    for (const row& r : rows) {
+        SetUp();
+        elapsed_minutes = 5;
+        const int head = add_brigade(1, 20000, 20000, 6, 400, 0x211);
+        const int own_other = add_brigade(1, 26000, 20000, 1, 400, 0x212);
+        const int enemy = add_brigade(0, 14000, 20000, 2, 400, 0x111);
+        add_place(0, 21000, 21000, 4, 1);
+        add_place(1, 9000, 20000, 4, NO_OWNER);
+        unit(0, enemy).scenario_index() = 5;
+        scenario_unit_list[5].reserve = static_cast<int16_t>(r.enemy_reserve);
+        if (r.enemy_held_back) unit(0, enemy).flags |= AI_HELD_IN_RESERVE;
+        unit(1, own_other).scenario_index() = 6;
+        scenario_unit_list[6].reserve = static_cast<int16_t>(r.own_reserve);
+        ai_assess_battlefield(1, head);
+        EXPECT_EQ(side_posture[1] == POSTURE_DEFEND, r.defends) << r.what << ": posture " << side_posture[1];
+    }
+}
+
 TEST_F(PostureTest, AHumanSidesReserveIsLeftOutEarlyAndLate) {
     human_side_mask = 2;
     elapsed_minutes = 5;

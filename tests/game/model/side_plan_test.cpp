@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "game/model/campaign_state.h"
+#include "game/model/geometry.h"
+#include "game/model/position_search.h"
+#include "game/model/terrain.h"
+
 #include "opponent_fixture.h"
 
 namespace {
@@ -156,6 +163,58 @@ TEST_F(SidePlanTest, AHolderRecoversFromStressUnlessUnderSmallArmsFire) {
         add_unit(0, UNIT_INFANTRY, PX - 3000, PY, 400, 0x111, 0, 1);
         hold_for(3);
         EXPECT_EQ(unit(1, mine).stress, under_fire ? 5 : 2);
+    }
+}
+
+// The plan keeps the high ground by each place between ticks; a change of the ground must
+// still send the holder where a fresh search says.
+TEST_F(SidePlanTest, AHolderFollowsTheHighGroundWhenTheGroundChanges) {
+    std::fill(std::begin(height_grid), std::end(height_grid), uint8_t{10});
+    std::fill(std::begin(terrain_type_grid), std::end(terrain_type_grid), uint8_t{0});
+    interface_prefs = PREF_NO_MICRO_RELIEF;
+    add_place(0, PX, PY, 4, NO_OWNER);
+    const int mine = add_unit(1, UNIT_INFANTRY, PX + 3000, PY, 400, 0x111, 0, 1);
+    add_unit(0, UNIT_INFANTRY, PX, PY - 3000, 400, 0x111, 0, 1);
+
+    struct step {
+        const char* what;
+        void (*change)();
+        bool moves;  ///< whether the change is meant to move the high ground
+    };
+    const step steps[] = {
+        {"flat", [] {}, false},
+        {"a hill south-east of the place",
+         [] {
+             for (int32_t x = 31; x <= 32; ++x) {
+                 for (int32_t y = 47; y <= 48; ++y) height_grid[x * HEIGHT_ROWS + y] = 60;
+             }
+         },
+         true},
+        {"the hill gone", [] { std::fill(std::begin(height_grid), std::end(height_grid), uint8_t{10}); }, true},
+        // The search's first southward probe lands in the cell south of the place's own.
+        {"cover south of the place",
+         [] { terrain_type_grid[(PX >> 9) * TERRAIN_ROWS + ((PY + 120) >> 9)] = TERRAIN_COVER_MASK; }, true},
+        {"micro relief on", [] { interface_prefs = 0; }, false},
+    };
+    int32_t last_x = -1;
+    int32_t last_y = -1;
+    for (const step& st : steps) {
+        st.change();
+        int32_t hx = PX;
+        int32_t hy = PY;
+        find_high_ground(PX, PY, SIDE_PLAN_SEARCH_RADIUS, hx, hy, 2);
+        int32_t want_x = 0;
+        int32_t want_y = 0;
+        offset_by_bearing(hx, hy, static_cast<uint32_t>(mine & 7) * 0x20000000u, 80, want_x, want_y);
+        if (st.moves) {
+            EXPECT_TRUE(want_x != last_x || want_y != last_y) << st.what << ": the case shows nothing";
+        }
+        plan_side(1);
+        const unit_record& u = unit(1, mine);
+        EXPECT_EQ(u.dest_x, want_x) << st.what;
+        EXPECT_EQ(u.dest_y, want_y) << st.what;
+        last_x = want_x;
+        last_y = want_y;
     }
 }
 
