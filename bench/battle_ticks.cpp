@@ -13,6 +13,7 @@
 #include "game/battle/battle_services.h"
 #include "game/model/battle_code.h"
 #include "game/model/battle_tables.h"
+#include "game/model/geometry.h"
 #include "game/model/map_files.h"
 #include "game/model/random_battle.h"
 #include "game/battle/battle_runner.h"
@@ -69,11 +70,29 @@ bool load_untimed(benchmark::State& state, const runner_options& options) {
     return true;
 }
 
+// The ways a decision can measure the field, by the benchmark's argument, and (3) the choice
+// the model makes itself on this processor.
+constexpr geometry_path GEOMETRY_PATHS[] = {geometry_path::PLAIN, geometry_path::VECTOR256, geometry_path::VECTOR512};
+constexpr const char* GEOMETRY_PATH_NAMES[] = {"plain", "256-bit vectors", "512-bit vectors", "chosen"};
+constexpr int64_t CHOSEN_PATH = 3;
+
+/// Forces the path the benchmark names; false (skipped) where the processor lacks it.
+bool take_geometry_path(benchmark::State& state, int64_t which) {
+    if (which == CHOSEN_PATH) {
+        choose_geometry_path();
+    } else if (!force_geometry_path(GEOMETRY_PATHS[which])) {
+        state.SkipWithError("this processor lacks the path");
+        return false;
+    }
+    state.SetLabel(GEOMETRY_PATH_NAMES[which]);
+    return true;
+}
+
 // The whole largest battle, from its start to its end, once per iteration: ticks per second
 // of processor time over all of it, its opening, and its worst tick.
 void BM_large_battle_whole(benchmark::State& state) {
     runner_options options;
-    if (!large_battle_options(state, options)) return;
+    if (!large_battle_options(state, options) || !take_geometry_path(state, state.range(0))) return;
     double total = 0, opening = 0, worst = 0;
     int32_t ticks = 0, worst_at = 0, most[2] = {0, 0};
     for (auto _ : state) {
@@ -106,8 +125,9 @@ void BM_large_battle_whole(benchmark::State& state) {
     // The most units each side had on the field at once (counted every game minute).
     state.counters["units_side0"] = most[0];
     state.counters["units_side1"] = most[1];
+    choose_geometry_path();
 }
-BENCHMARK(BM_large_battle_whole)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_large_battle_whole)->ArgName("path")->Arg(CHOSEN_PATH)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_large_battle_first_64_ticks(benchmark::State& state) {
     runner_options options;
