@@ -321,7 +321,8 @@ void survey_enemies(decision_survey& s) {
         // No threat is marked farther than the 5120 every octant starts from.
         if (d < 5120 && (e.kind == UNIT_INFANTRY || e.kind == UNIT_CAVALRY) && !(e.flags & FALLING_BACK)) {
             // A share below 128 (fewer than d / 5 men) threatens only its own octant.
-            int32_t k = e.men * 5 < d ? 0 : clamp((e.men * 640 / d) / 128, 0, 3);
+            // (men * 640 / d) / 128 in one division: the two truncations are the one of men * 5 / d.
+            int32_t k = e.men * 5 < d ? 0 : std::min(e.men * 5 / d, 3);
             if (unit_broken) k /= 2;
             const int32_t s16 = (direction_index(b) & 30) / 2;
             for (int32_t i = -k; i <= k; ++i) {

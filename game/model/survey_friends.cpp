@@ -1,4 +1,6 @@
 /** @file survey_friends.cpp The friend half of a unit's survey: nearest friends, cover per direction, masked fire, support and the division commander's watch. */
+#include <algorithm>
+
 #include "game/model/battle_globals.h"
 #include "game/model/clock_text.h"
 #include "game/model/message_log.h"
@@ -107,7 +109,10 @@ void cover_directions(decision_survey& s, const unit_record& u, const cover_widt
     if (int64_t{f.men} * 1920 >= width.least_divisor * d) {
         int32_t c = scaled_cos(a - f.heading, 50);
         if (c < 0) c = -c;
-        k = clamp((f.men * 1920 / d) / (w * 60 / (c + 25)), 0, 15);
+        // (men * 1920 / d) / divisor in one division: for positive terms the two truncations
+        // are the one of the whole.
+        const int64_t divisor = w * 60 / (c + 25);
+        k = static_cast<int32_t>(std::min<int64_t>(int64_t{f.men} * 1920 / (d * divisor), 15));
     }
     const bool masks = u.kind == UNIT_ARTILLERY && f.kind != UNIT_ARTILLERY && d > 320;
     if (!masks) {
