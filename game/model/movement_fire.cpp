@@ -3,7 +3,6 @@
 #include "game/model/fire.h"
 #include "game/model/geometry.h"
 #include "game/model/movement_detail.h"
-#include "game/model/units.h"
 #include "vorlak/core/random.h"
 
 using namespace movement_detail;
@@ -98,9 +97,8 @@ bool musket_cycle(int32_t side, int32_t slot, int i, const unit_record& target) 
 
 namespace movement_detail {
 
-void countdown_and_fire(int32_t side, int32_t slot) {
+void countdown_and_fire(int32_t side, int32_t slot, int count) {
     unit_record& u = unit_table[side][slot];
-    const int count = unit_figure_count(u);
     for (int i = 0; i < count; ++i) {
         if (u.figure_anim[i] & 0x70) u.figure_anim[i] = static_cast<uint8_t>(u.figure_anim[i] - 0x10);
     }
