@@ -258,7 +258,7 @@ void step_figures(const tick_state& t, unit_record& u, int count) {
             turn_unit_figure(u, i, u.heading, 0, walk);
             continue;
         }
-        if (!rule) rule.emplace(t.side, t.slot, t.road_mode, front_slope(t.side, t.slot));
+        if (!rule) rule.emplace(t.side, t.slot, t.road_mode, step_rule::measure_slope{});
         const int32_t step = rule->draw();
         uint32_t bearing = bearing_between(u.figure_x[i], u.figure_y[i], ax, ay);
         if (u.formation == BROKEN && u.kind != UNIT_COMMANDER) {

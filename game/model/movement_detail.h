@@ -89,10 +89,15 @@ int32_t step_size_with_slope(int32_t side, int32_t slot, int32_t road_mode, int3
 /// the same chance draws in the same order as step_size_with_slope would for each.
 class step_rule {
 public:
+    /// Asks front_slope itself, and only when the slope can change the step.
+    struct measure_slope {};
+
     step_rule(int32_t side, int32_t slot, int32_t road_mode, int32_t slope);
+    step_rule(int32_t side, int32_t slot, int32_t road_mode, measure_slope);
     int32_t draw() const { return has_fixed_ ? fixed_ : draw_by_chance(); }
 
 private:
+    void init(int32_t side, int32_t slot, int32_t road_mode, const int32_t* given_slope);
     int32_t draw_by_chance() const;
     int32_t finish(int32_t step) const;
 

@@ -11,6 +11,14 @@ using namespace movement_detail;
 namespace movement_detail {
 
 step_rule::step_rule(int32_t side, int32_t slot, int32_t road_mode, int32_t slope) {
+    init(side, slot, road_mode, &slope);
+}
+
+step_rule::step_rule(int32_t side, int32_t slot, int32_t road_mode, measure_slope) {
+    init(side, slot, road_mode, nullptr);
+}
+
+void step_rule::init(int32_t side, int32_t slot, int32_t road_mode, const int32_t* given_slope) {
     if (!valid_unit_ref(side, slot)) {
         fixed_ = 0;
         has_fixed_ = true;
@@ -45,7 +53,10 @@ step_rule::step_rule(int32_t side, int32_t slot, int32_t road_mode, int32_t slop
     roams_ = !has_destination(u) || (u.flags & FACING_ORDER);
 
     const bool ground_slows = level != 0 || computer;
-    uphill_ = slope > 0 && !commander && ground_slows;
+    // Commanders, and a human's men at the easiest level, never feel the slope.
+    const bool slope_counts = !commander && ground_slows;
+    const int32_t slope = given_slope ? *given_slope : (slope_counts ? front_slope(side, slot) : 0);
+    uphill_ = slope > 0 && slope_counts;
     uphill_keep_ = 36 - clamp(slope, 0, 24);
     const uint8_t type = terrain_type_at(u.x, u.y);
     const uint8_t feature = terrain_feature_at(u.x, u.y);

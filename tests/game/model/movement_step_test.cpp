@@ -260,6 +260,27 @@ TEST_F(simulation_fixture, UphillSlowsUnlessAHumanPlaysAtTheEasiestLevel) {
     EXPECT_EQ(figure_step_size(0, c, 0), 6);
 }
 
+TEST_F(simulation_fixture, ARuleMeasuringTheSlopeItselfStepsAsWithTheSlopeGiven) {
+    build_ramp();
+    const int32_t y = 3 * 512 + 256;
+    const int slot = add_unit(0, UNIT_INFANTRY, STEP_X, y, 400, 0x111, 0, 0);
+    for (int kind : {UNIT_COMMANDER, UNIT_INFANTRY, UNIT_ARTILLERY})
+        for (int32_t dest_dy : {-1000, 1000})
+            for (int level : {0, 2})
+                for (int human : {0, 1}) {
+                    unit(0, slot).kind = static_cast<uint8_t>(kind);
+                    unit(0, slot).dest_x = STEP_X;
+                    unit(0, slot).dest_y = y + dest_dy;
+                    difficulty = level;
+                    human_side_mask = human;
+                    const int32_t slope = front_slope(0, slot);
+                    ASSERT_NE(slope, 0);
+                    const int32_t expected = plain_step(0, slot, 0, slope);
+                    EXPECT_EQ(movement_detail::step_rule(0, slot, 0, movement_detail::step_rule::measure_slope{}).draw(), expected)
+                        << kind << " " << dest_dy << " " << level << " " << human;
+                }
+}
+
 TEST_F(simulation_fixture, FrontSlopeMeasuresAlongTheWay) {
     interface_prefs = PREF_NO_MICRO_RELIEF;
     build_ramp();
