@@ -34,17 +34,26 @@ int32_t sight_tolerance() {
     return 6 * (3 - level) * (3 - level) + 24;
 }
 
-/// los_segment with the tolerance worked out once for the whole sight line.
-bool segment_clear(int32_t xa, int32_t ya, int32_t ea, int32_t xb, int32_t yb, int32_t eb, int32_t tolerance) {
-    if (safe_distance(int64_t{xa} - xb, int64_t{ya} - yb) < SEGMENT_STOP) return true;
+/// A part too short to hide anything.
+inline bool too_short(int32_t xa, int32_t ya, int32_t xb, int32_t yb) {
+    return safe_distance(int64_t{xa} - xb, int64_t{ya} - yb) < SEGMENT_STOP;
+}
+
+/// los_segment for a part that is not too short, with the tolerance worked out once for the
+/// whole sight line. Half of the parts are: they are settled here, without a call.
+bool long_segment_clear(int32_t xa, int32_t ya, int32_t ea, int32_t xb, int32_t yb, int32_t eb, int32_t tolerance) {
     const int32_t mx = xb / 2 + xa / 2;
     const int32_t my = yb / 2 + ya / 2;
     const int64_t sight = (int64_t{ea} + eb) / 2;
     const int32_t obstacle = 4 * (ground_elevation(mx, my) + obstacle_bonus(terrain_type_at(mx, my)));
     if (sight + tolerance < obstacle) return false;
     // Each half continues from the top of the obstacle at the midpoint.
-    return segment_clear(xa, ya, ea, mx, my, obstacle, tolerance) &&
-           segment_clear(xb, yb, eb, mx, my, obstacle, tolerance);
+    return (too_short(xa, ya, mx, my) || long_segment_clear(xa, ya, ea, mx, my, obstacle, tolerance)) &&
+           (too_short(xb, yb, mx, my) || long_segment_clear(xb, yb, eb, mx, my, obstacle, tolerance));
+}
+
+inline bool segment_clear(int32_t xa, int32_t ya, int32_t ea, int32_t xb, int32_t yb, int32_t eb, int32_t tolerance) {
+    return too_short(xa, ya, xb, yb) || long_segment_clear(xa, ya, ea, xb, yb, eb, tolerance);
 }
 
 }  // namespace
