@@ -70,10 +70,13 @@ constexpr uint32_t INSIDE_Y = (TERRAIN_ROWS - 1) * 512;     // b below 97 * 256
 inline int32_t blend_heights(int32_t ix, int32_t fx, int32_t iy, int32_t fy) {
     const uint8_t* column = height_grid + ix * HEIGHT_ROWS + iy;
     const uint8_t* next = column + HEIGHT_ROWS;
-    // c * (256 - f) + n * f taken as c * 256 + (n - c) * f: the same number, one product.
-    const int32_t top = (column[0] << 8) + (next[0] - column[0]) * fx;
-    const int32_t bottom = (column[1] << 8) + (next[1] - column[1]) * fx;
-    return ((top << 8) + (bottom - top) * fy) >> 11;
+    // The two-step blend multiplied out: four weights made while the heights load, then four
+    // products side by side, not one after another. The same number to the last bit.
+    const int32_t w11 = fx * fy;
+    const int32_t w10 = (fx << 8) - w11;
+    const int32_t w01 = (fy << 8) - w11;
+    const int32_t w00 = 65536 - (fx << 8) - (fy << 8) + w11;
+    return (column[0] * w00 + next[0] * w10 + column[1] * w01 + next[1] * w11) >> 11;
 }
 
 }  // namespace terrain_detail
@@ -92,12 +95,12 @@ inline int32_t ground_elevation(int32_t x, int32_t y) {
     int32_t g = 16 * blend_heights(a >> 8, a & 255, b >> 8, b & 255);
     if ((interface_prefs & PREF_NO_MICRO_RELIEF) == 0) {
         // Micro-relief: the same grid transposed at twice the rate, wrapping around. Here
-        // 2b stays below three spans and 2a below two: subtractions, no division.
-        int32_t ta = 2 * b;
-        if (ta >= WRAP_SPAN_A) ta -= static_cast<int32_t>(WRAP_SPAN_A);
-        if (ta >= WRAP_SPAN_A) ta -= static_cast<int32_t>(WRAP_SPAN_A);
-        int32_t tb = 2 * a;
-        if (tb >= WRAP_SPAN_B) tb -= static_cast<int32_t>(WRAP_SPAN_B);
+        // 2b stays below three spans and 2a below two: the spans are counted off, with no
+        // division and no branch (which span a point falls in is anyone's guess).
+        constexpr int32_t SPAN_A = static_cast<int32_t>(WRAP_SPAN_A);
+        constexpr int32_t SPAN_B = static_cast<int32_t>(WRAP_SPAN_B);
+        const int32_t ta = 2 * b - ((2 * b >= SPAN_A) + (2 * b >= 2 * SPAN_A)) * SPAN_A;
+        const int32_t tb = 2 * a - (2 * a >= SPAN_B) * SPAN_B;
         const int32_t micro = blend_heights(ta >> 8, ta & 255, tb >> 8, tb & 255);
         g -= 3 * (micro > 255 ? 255 : micro);  // never below 0: heights are unsigned
     }
