@@ -40,16 +40,23 @@ inline bool too_short(int32_t xa, int32_t ya, int32_t xb, int32_t yb) {
 }
 
 /// los_segment for a part that is not too short, with the tolerance worked out once for the
-/// whole sight line. Half of the parts are: they are settled here, without a call.
+/// whole sight line. Half of the parts are too short: they are settled here, without a call.
+/// Nothing here changes anything, so the halves may be looked at in either order: the far
+/// half by a call, the near half by going round again.
 bool long_segment_clear(int32_t xa, int32_t ya, int32_t ea, int32_t xb, int32_t yb, int32_t eb, int32_t tolerance) {
-    const int32_t mx = xb / 2 + xa / 2;
-    const int32_t my = yb / 2 + ya / 2;
-    const int64_t sight = (int64_t{ea} + eb) / 2;
-    const int32_t obstacle = 4 * (ground_elevation(mx, my) + obstacle_bonus(terrain_type_at(mx, my)));
-    if (sight + tolerance < obstacle) return false;
-    // Each half continues from the top of the obstacle at the midpoint.
-    return (too_short(xa, ya, mx, my) || long_segment_clear(xa, ya, ea, mx, my, obstacle, tolerance)) &&
-           (too_short(xb, yb, mx, my) || long_segment_clear(xb, yb, eb, mx, my, obstacle, tolerance));
+    for (;;) {
+        const int32_t mx = xb / 2 + xa / 2;
+        const int32_t my = yb / 2 + ya / 2;
+        const int64_t sight = (int64_t{ea} + eb) / 2;
+        const int32_t obstacle = 4 * (ground_elevation(mx, my) + obstacle_bonus(terrain_type_at(mx, my)));
+        if (sight + tolerance < obstacle) return false;
+        // Each half continues from the top of the obstacle at the midpoint.
+        if (!too_short(xb, yb, mx, my) && !long_segment_clear(xb, yb, eb, mx, my, obstacle, tolerance)) return false;
+        if (too_short(xa, ya, mx, my)) return true;
+        xb = mx;
+        yb = my;
+        eb = obstacle;
+    }
 }
 
 inline bool segment_clear(int32_t xa, int32_t ya, int32_t ea, int32_t xb, int32_t yb, int32_t eb, int32_t tolerance) {

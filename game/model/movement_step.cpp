@@ -29,7 +29,9 @@ void step_rule::init(int32_t side, int32_t slot, int32_t road_mode, const int32_
     const bool broken = u.formation == BROKEN;
     const bool computer = side_is_computer(side);
     const int32_t level = clamp(difficulty, 0, 3);
-    const unit_record* next = slot + 1 < UNITS_PER_SIDE ? &unit_table[side][slot + 1] : nullptr;
+    // Only a commander's step depends on the unit after him: nobody else reads its record.
+    const unit_record* next =
+        commander && slot + 1 < UNITS_PER_SIDE ? &unit_table[side][slot + 1] : nullptr;
     const bool next_in_column = next != nullptr && next->kind != UNIT_NONE &&
                                 next->kind != UNIT_COMMANDER &&
                                 (next->formation == COLUMN || next->formation == CLOSE_COLUMN);
