@@ -1,9 +1,13 @@
 /** @file movement.cpp One tick of a unit's movement: way, roads, wheeling, forming and stepping the figures. */
 #include "game/model/movement.h"
 
+#include <optional>
+
 #include "game/model/battle_tables.h"
+#include "game/model/figure_places.h"
 #include "game/model/geometry.h"
 #include "game/model/movement_detail.h"
+#include "game/model/movement_turn.h"
 #include "game/model/terrain.h"
 #include "game/model/units.h"
 #include "game/model/players.h"
@@ -21,7 +25,7 @@ constexpr uint8_t ROAD_FEATURE_BIT = 0x20;
 struct tick_state {
     int32_t side;
     int32_t slot;
-    int32_t commander;  ///< nearest commander slot at or before the unit (0 when none)
+    int32_t commander;  ///< nearest commander slot at or before the unit (0 when none), -1 not yet sought
     uint32_t way;       ///< bearing the unit wants to go
     int32_t road_mode;  ///< 0 off road, else 2 or 3
     bool turned;        ///< the unit wheeled or faced about this tick
@@ -55,8 +59,7 @@ void remember_previous_tick(unit_record& u) {
     }
 }
 
-void update_ready_figures(unit_record& u) {
-    const int count = unit_figure_count(u);
+void update_ready_figures(unit_record& u, int count) {
     if (u.flags & VISIBLE) {
         if (u.ready_figures < count) ++u.ready_figures;
     } else if (u.ready_figures > 0) {
@@ -71,14 +74,19 @@ int32_t commander_slot_before(int32_t side, int32_t slot) {
     return 0;
 }
 
+// Sought only by the few units that ask: the search walks back over the whole command.
+const unit_record& commander_of(tick_state& t) {
+    if (t.commander < 0) t.commander = commander_slot_before(t.side, t.slot);
+    return unit_table[t.side][t.commander];
+}
+
 // Turns a column marching to a far destination onto the road of its cell, when there is
 // one leading roughly its way. Sets the heading and returns the road mode (0: no road).
 int32_t follow_road(tick_state& t, unit_record& u) {
-    const unit_record& c = unit_table[t.side][t.commander];
     const bool battery = u.kind == UNIT_ARTILLERY;
-    if (!(c.formation == CLOSE_COLUMN || battery)) return 0;
     if (!(u.formation == COLUMN || u.formation == CLOSE_COLUMN)) return 0;
     if (!has_destination(u)) return 0;
+    if (!(battery || commander_of(t).formation == CLOSE_COLUMN)) return 0;
     if (!battery && (u.flags & (FACING_ORDER | DETACHED))) return 0;
     const int64_t way_length = manhattan_to_destination(u);
     if (way_length <= 1024) return 0;
@@ -125,10 +133,11 @@ bool figures_in_place(const tick_state& t, unit_record& u, int count) {
     const bool calm = !(u.flags & HURRIED) || u.formation == BROKEN;
     const int32_t limit = (target == -1 && u.formation != SKIRMISH && calm) ? 40 : 120;
     const bool quarter = u.kind == UNIT_COMMANDER || u.kind == UNIT_ARTILLERY;
+    const figure_places places(u.x, u.y, u.formation, u.heading, t.side, t.slot);
     for (int i = 0; i < count; ++i) {
         int32_t px = 0;
         int32_t py = 0;
-        figure_offset(u.x, u.y, u.formation, u.heading, i, px, py, t.side, t.slot);
+        places.place(i, px, py);
         int32_t d = distance_between(u.figure_x[i], u.figure_y[i], px, py);
         if (quarter) d /= 4;
         if (d >= limit) return false;
@@ -139,16 +148,16 @@ bool figures_in_place(const tick_state& t, unit_record& u, int count) {
 // Figures not yet in their places step toward them while the unit stands.
 void form_figures(const tick_state& t, unit_record& u, int count) {
     const int32_t step = (u.kind == UNIT_COMMANDER || u.formation == SKIRMISH) ? 20 : 10;
+    const figure_places places(u.x, u.y, u.formation, u.heading, t.side, t.slot);
     for (int i = 0; i < count; ++i) {
         int32_t px = 0;
         int32_t py = 0;
-        figure_offset(u.x, u.y, u.formation, u.heading, i, px, py, t.side, t.slot);
+        places.place(i, px, py);
         if (distance_between(u.figure_x[i], u.figure_y[i], px, py) < 21) {
-            turn_figure(t.side, t.slot, i, u.heading, 0, 1);
+            turn_unit_figure(u, i, u.heading, 0, 1);
             set_pose(u, i, 12);
         } else {
-            turn_figure(t.side, t.slot, i, bearing_between(u.figure_x[i], u.figure_y[i], px, py),
-                        step, 1);
+            turn_unit_figure(u, i, bearing_between(u.figure_x[i], u.figure_y[i], px, py), step, 1);
             u.figure_state[i] |= FIGURE_MOVED;
         }
     }
@@ -185,14 +194,13 @@ next_step formed_movement(tick_state& t, unit_record& u, int count) {
         return next_step::fire;
     }
     if (!has_destination(u)) {
-        for (int i = 0; i < count; ++i) turn_figure(t.side, t.slot, i, u.heading, 0, 1);
+        for (int i = 0; i < count; ++i) turn_unit_figure(u, i, u.heading, 0, 1);
         return next_step::fire;
     }
     const uint32_t d = angle_magnitude(angle_difference(t.way, u.heading));
     const uint32_t wheel_limit = (u.flags & FACING_ORDER) ? DEGREES_22_5 : DEGREES_45;
     if (d > wheel_limit) {
-        const unit_record& c = unit_table[t.side][t.commander];
-        if (side_is_computer(t.side) && !(u.flags & FACING_ORDER) && !has_destination(c) &&
+        if (side_is_computer(t.side) && !(u.flags & FACING_ORDER) && !has_destination(commander_of(t)) &&
             !(u.flags & CLOSING) && distance_to_destination(u) < static_cast<int32_t>(d >> 21)) {
             // Close enough to sidle over rather than wheel the whole line.
             u.flags |= OBLIQUE;
@@ -226,7 +234,6 @@ next_step formed_movement(tick_state& t, unit_record& u, int count) {
 }
 
 void step_figures(const tick_state& t, unit_record& u, int count) {
-    const int32_t slope = front_slope(t.side, t.slot);
     const bool aim_at_destination = has_destination(u) && !t.turned;
     const int32_t centre_x = aim_at_destination ? u.dest_x : u.x;
     const int32_t centre_y = aim_at_destination ? u.dest_y : u.y;
@@ -234,6 +241,10 @@ void step_figures(const tick_state& t, unit_record& u, int count) {
     if (!has_destination(u) && (engaged_target(u) != -1 || u.formation == SKIRMISH)) tolerance = 40;
     if (u.kind == UNIT_ARTILLERY || u.formation == BROKEN) tolerance *= 4;
     const int32_t walk = u.formation != SKIRMISH ? 1 : 0;
+    const figure_places places(centre_x, centre_y, u.formation, u.heading, t.side, t.slot);
+    // Most units stand in their places: the slope ahead and the step are worked out only
+    // once a figure has to step (what they read does not change before it does).
+    std::optional<step_rule> rule;
 
     for (int i = 0; i < count; ++i) {
         int32_t ax = 0;
@@ -241,20 +252,21 @@ void step_figures(const tick_state& t, unit_record& u, int count) {
         if (t.road_mode != 0 && i < 2 && u.kind != UNIT_ARTILLERY) {
             offset_by_bearing(u.x, u.y, u.heading, 640, ax, ay);
         } else {
-            figure_offset(centre_x, centre_y, u.formation, u.heading, i, ax, ay, t.side, t.slot);
+            places.place(i, ax, ay);
         }
         if (distance_between(u.figure_x[i], u.figure_y[i], ax, ay) <= tolerance) {
-            turn_figure(t.side, t.slot, i, u.heading, 0, walk);
+            turn_unit_figure(u, i, u.heading, 0, walk);
             continue;
         }
-        const int32_t step = step_size_with_slope(t.side, t.slot, t.road_mode, slope);
+        if (!rule) rule.emplace(t.side, t.slot, t.road_mode, step_rule::measure_slope{});
+        const int32_t step = rule->draw();
         uint32_t bearing = bearing_between(u.figure_x[i], u.figure_y[i], ax, ay);
         if (u.formation == BROKEN && u.kind != UNIT_COMMANDER) {
             const int32_t wander = ((((game_clock >> 4) + i) & 7) - 3) *
                                    static_cast<int32_t>(DEGREES_15) / 2;
             bearing += static_cast<uint32_t>(wander);
         }
-        turn_figure(t.side, t.slot, i, bearing, step, walk);
+        turn_unit_figure(u, i, bearing, step, walk);
         u.figure_state[i] |= FIGURE_MOVED;
         if (i == 0) {
             u.entrenchment = 0;
@@ -287,10 +299,11 @@ void unit_move_tick(int32_t side, int32_t slot) {
 
     remember_previous_tick(u);
     if (u.kind != UNIT_COMMANDER) u.flags &= ~FIGURES_MOVED;
-    update_ready_figures(u);
+    // The unit's strength does not change before its fire: one count serves the whole tick.
     const int count = unit_figure_count(u);
+    update_ready_figures(u, count);
 
-    tick_state t{side, slot, commander_slot_before(side, slot), u.heading, 0, false};
+    tick_state t{side, slot, -1, u.heading, 0, false};
     if (has_destination(u) && manhattan_to_destination(u) >= 11) {
         t.way = bearing_between(u.x, u.y, u.dest_x, u.dest_y);
     }
@@ -329,5 +342,5 @@ void unit_move_tick(int32_t side, int32_t slot) {
     }
 
     if (next == next_step::step_figures) step_figures(t, u, count);
-    countdown_and_fire(side, slot);
+    countdown_and_fire(side, slot, count);
 }

@@ -84,8 +84,45 @@ inline void set_anim_stage(unit_record& u, int n, int stage) {
 /// Step size with the front slope already measured.
 int32_t step_size_with_slope(int32_t side, int32_t slot, int32_t road_mode, int32_t slope);
 
-/// Steps 13 to 15 of the tick: animation countdown, load and fire, masked fire poses.
-void countdown_and_fire(int32_t side, int32_t slot);
+/// step_size_with_slope for the figures of one unit in one tick: what depends on the unit,
+/// its ground and the clock is worked out once; draw() then gives each figure's step, making
+/// the same chance draws in the same order as step_size_with_slope would for each.
+class step_rule {
+public:
+    /// Asks front_slope itself, and only when the slope can change the step.
+    struct measure_slope {};
+
+    step_rule(int32_t side, int32_t slot, int32_t road_mode, int32_t slope);
+    step_rule(int32_t side, int32_t slot, int32_t road_mode, measure_slope);
+    int32_t draw() const { return has_fixed_ ? fixed_ : draw_by_chance(); }
+
+private:
+    void init(int32_t side, int32_t slot, int32_t road_mode, const int32_t* given_slope);
+    int32_t draw_by_chance() const;
+    int32_t finish(int32_t step) const;
+
+    int32_t base_ = 0;
+    int32_t uphill_keep_ = 0;
+    int32_t clock_term_ = 0;
+    int32_t fixed_ = 0;
+    bool has_fixed_ = false;  // no chance takes part: every figure steps fixed_
+    bool hurry_draw_ = false;
+    bool skirmish_ = false;
+    bool broken_ = false;
+    bool roams_ = false;
+    bool uphill_ = false;
+    bool marsh_ = false;
+    bool cover_ = false;
+    bool cover_halves_ = false;
+    bool cover_battery_ = false;
+    bool oblique_ = false;
+    bool commander_triples_ = false;
+    bool small_step_skipped_ = false;
+};
+
+/// Steps 13 to 15 of the tick: animation countdown, load and fire, masked fire poses, for a
+/// unit showing `count` figures (its unit_figure_count).
+void countdown_and_fire(int32_t side, int32_t slot, int count);
 
 /// The destination reached: destination and the order bits 0x1, 0x2, 0x8000 cleared.
 void arrive(int32_t side, int32_t slot, bool mark_changed);

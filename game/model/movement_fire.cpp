@@ -3,7 +3,6 @@
 #include "game/model/fire.h"
 #include "game/model/geometry.h"
 #include "game/model/movement_detail.h"
-#include "game/model/units.h"
 #include "vorlak/core/random.h"
 
 using namespace movement_detail;
@@ -98,11 +97,12 @@ bool musket_cycle(int32_t side, int32_t slot, int i, const unit_record& target) 
 
 namespace movement_detail {
 
-void countdown_and_fire(int32_t side, int32_t slot) {
+void countdown_and_fire(int32_t side, int32_t slot, int count) {
     unit_record& u = unit_table[side][slot];
-    const int count = unit_figure_count(u);
     for (int i = 0; i < count; ++i) {
-        if (u.figure_anim[i] & 0x70) u.figure_anim[i] = static_cast<uint8_t>(u.figure_anim[i] - 0x10);
+        // Without a branch, so that the figures are counted down side by side.
+        const uint8_t a = u.figure_anim[i];
+        u.figure_anim[i] = static_cast<uint8_t>(a - ((a & 0x70) != 0 ? 0x10 : 0));
     }
 
     if (u.kind != UNIT_COMMANDER && u.target != -1) {

@@ -10,14 +10,28 @@ using namespace movement_detail;
 
 namespace movement_detail {
 
-int32_t step_size_with_slope(int32_t side, int32_t slot, int32_t road_mode, int32_t slope) {
-    if (!valid_unit_ref(side, slot)) return 0;
+step_rule::step_rule(int32_t side, int32_t slot, int32_t road_mode, int32_t slope) {
+    init(side, slot, road_mode, &slope);
+}
+
+step_rule::step_rule(int32_t side, int32_t slot, int32_t road_mode, measure_slope) {
+    init(side, slot, road_mode, nullptr);
+}
+
+void step_rule::init(int32_t side, int32_t slot, int32_t road_mode, const int32_t* given_slope) {
+    if (!valid_unit_ref(side, slot)) {
+        fixed_ = 0;
+        has_fixed_ = true;
+        return;
+    }
     const unit_record& u = unit_table[side][slot];
     const bool commander = u.kind == UNIT_COMMANDER;
     const bool broken = u.formation == BROKEN;
     const bool computer = side_is_computer(side);
     const int32_t level = clamp(difficulty, 0, 3);
-    const unit_record* next = slot + 1 < UNITS_PER_SIDE ? &unit_table[side][slot + 1] : nullptr;
+    // Only a commander's step depends on the unit after him: nobody else reads its record.
+    const unit_record* next =
+        commander && slot + 1 < UNITS_PER_SIDE ? &unit_table[side][slot + 1] : nullptr;
     const bool next_in_column = next != nullptr && next->kind != UNIT_NONE &&
                                 next->kind != UNIT_COMMANDER &&
                                 (next->formation == COLUMN || next->formation == CLOSE_COLUMN);
@@ -34,43 +48,75 @@ int32_t step_size_with_slope(int32_t side, int32_t slot, int32_t road_mode, int3
     }
     if (u.kind == UNIT_CAVALRY || (commander && next_is_cavalry)) step *= 2;
     if (u.kind == UNIT_ARTILLERY) step *= 2;
-    if (broken || (u.flags & HURRIED)) step += vorlak::random_range(0, 2 * step);
-    if (u.formation == SKIRMISH || broken) {
-        if (u.formation == SKIRMISH) {
+    base_ = step;
+    hurry_draw_ = broken || (u.flags & HURRIED);
+    skirmish_ = u.formation == SKIRMISH;
+    broken_ = broken;
+    roams_ = !has_destination(u) || (u.flags & FACING_ORDER);
+
+    const bool ground_slows = level != 0 || computer;
+    // Commanders, and a human's men at the easiest level, never feel the slope.
+    const bool slope_counts = !commander && ground_slows;
+    const int32_t slope = given_slope ? *given_slope : (slope_counts ? front_slope(side, slot) : 0);
+    uphill_ = slope > 0 && slope_counts;
+    uphill_keep_ = 36 - clamp(slope, 0, 24);
+    const uint8_t type = terrain_type_at(u.x, u.y);
+    const uint8_t feature = terrain_feature_at(u.x, u.y);
+    marsh_ = ground_slows && (type & 0x02) && (feature & 0x01);
+    cover_ = (type & 0x31) && !(u.flags & FALLING_BACK) && !broken && road_mode == 0 &&
+             (level != 0 || !computer);
+    cover_halves_ = !computer && !(u.flags & CLOSING);
+    cover_battery_ = u.kind == UNIT_ARTILLERY;
+    oblique_ = (u.flags & OBLIQUE) && !computer;
+    commander_triples_ = commander && (!(u.flags & IDLE) || broken);
+    // The clock term spreads the rounding of the division over successive ticks.
+    clock_term_ = ((game_clock % 3) + 3) % 3;
+    small_step_skipped_ = ((slot + game_clock) & 1) != 0;
+
+    if (!hurry_draw_ && !skirmish_ && !broken_) {
+        fixed_ = finish(base_);
+        has_fixed_ = true;
+    }
+}
+
+int32_t step_rule::draw_by_chance() const {
+    int32_t step = base_;
+    if (hurry_draw_) step += vorlak::random_range(0, 2 * step);
+    if (skirmish_ || broken_) {
+        if (skirmish_) {
             step += vorlak::random_range(0, step);
         } else {
             step += vorlak::random_range(0, 2 * step);
         }
-        if (!has_destination(u) || (u.flags & FACING_ORDER)) step *= 4;
+        if (roams_) step *= 4;
     }
-    const bool ground_slows = level != 0 || computer;
-    if (slope > 0 && !commander && ground_slows) {
-        step = (36 - clamp(slope, 0, 24)) * step / 36;
-    }
-    const uint8_t type = terrain_type_at(u.x, u.y);
-    const uint8_t feature = terrain_feature_at(u.x, u.y);
-    if (ground_slows && (type & 0x02) && (feature & 0x01)) step = (step + 1) / 2;
-    if ((type & 0x31) && !(u.flags & FALLING_BACK) && !broken && road_mode == 0 &&
-        (level != 0 || !computer)) {
-        if (!computer && !(u.flags & CLOSING)) {
+    return finish(step);
+}
+
+int32_t step_rule::finish(int32_t step) const {
+    if (uphill_) step = uphill_keep_ * step / 36;
+    if (marsh_) step = (step + 1) / 2;
+    if (cover_) {
+        if (cover_halves_) {
             step = (step + 1) / 2;
         } else {
             step = (2 * step + 2) / 3;
         }
-        if (u.kind == UNIT_ARTILLERY) step /= 2;
+        if (cover_battery_) step /= 2;
     }
-    if ((u.flags & OBLIQUE) && !computer) step = (2 * step + 2) / 3;
-    if (commander && (!(u.flags & IDLE) || broken)) step *= 3;
-
-    // The clock term spreads the rounding of the division over successive ticks.
-    const int32_t clock_term = ((game_clock % 3) + 3) % 3;
-    step = (step + clock_term) / 3;
+    if (oblique_) step = (2 * step + 2) / 3;
+    if (commander_triples_) step *= 3;
+    step = (step + clock_term_) / 3;
     if (step < 3) {
         step *= 2;
-        if (((slot + game_clock) & 1) != 0) return 0;
+        if (small_step_skipped_) return 0;
         if (step < 3) step = 3;
     }
     return step;
+}
+
+int32_t step_size_with_slope(int32_t side, int32_t slot, int32_t road_mode, int32_t slope) {
+    return step_rule(side, slot, road_mode, slope).draw();
 }
 
 }  // namespace movement_detail

@@ -13,11 +13,12 @@ uint8_t terrain_feature_grid[TERRAIN_CELLS];
 uint8_t road_grid[TERRAIN_CELLS];
 uint8_t terrain_detail_grid[TERRAIN_CELLS];
 
+using terrain_detail::blend_heights;
+
 namespace {
 
-// Sample coordinates run in 1/256 of a cell.
-constexpr int64_t WRAP_SPAN_A = int64_t{TERRAIN_COLUMNS} * 256;
-constexpr int64_t WRAP_SPAN_B = int64_t{TERRAIN_ROWS} * 256;
+constexpr int64_t WRAP_SPAN_A = terrain_detail::WRAP_SPAN_A;
+constexpr int64_t WRAP_SPAN_B = terrain_detail::WRAP_SPAN_B;
 
 /// Floor modulo: the wrap must hold for points left of or above the first cell centre too.
 int64_t floor_mod(int64_t v, int64_t m) {
@@ -29,15 +30,6 @@ int64_t floor_mod(int64_t v, int64_t m) {
 int32_t clamp_sample(int64_t v) {
     constexpr int64_t LIMIT = int64_t{1} << 24;
     return static_cast<int32_t>(v < -LIMIT ? -LIMIT : (v > LIMIT ? LIMIT : v));
-}
-
-/// Bilinear height between grid point (ix, iy) and the next ones, at fraction (fx, fy) of 256.
-inline int32_t blend_heights(int32_t ix, int32_t fx, int32_t iy, int32_t fy) {
-    const uint8_t* column = height_grid + ix * HEIGHT_ROWS + iy;
-    const uint8_t* next = column + HEIGHT_ROWS;
-    const int32_t top = column[0] * (256 - fx) + next[0] * fx;
-    const int32_t bottom = column[1] * (256 - fx) + next[1] * fx;
-    return (top * (256 - fy) + bottom * fy) >> 11;
 }
 
 /// A grid index and its fraction held to the map: past either edge the edge point, unblended.
@@ -71,7 +63,7 @@ inline int32_t elevation_near(int32_t x, int32_t y) {
     const int32_t a = (x - 256) >> 1;
     const int32_t b = (y - 256) >> 1;
     int32_t g = 16 * sample_clamped(a, b);
-    if ((interface_prefs & 0x400) == 0) {
+    if ((interface_prefs & PREF_NO_MICRO_RELIEF) == 0) {
         int32_t ta = (2 * b) % static_cast<int32_t>(WRAP_SPAN_A);
         if (ta < 0) ta += static_cast<int32_t>(WRAP_SPAN_A);
         int32_t tb = (2 * a) % static_cast<int32_t>(WRAP_SPAN_B);
@@ -88,15 +80,15 @@ int32_t sample_height(int32_t a, int32_t b, int32_t clamp_mode) {
     return sample_wrapped(static_cast<int32_t>(floor_mod(a, WRAP_SPAN_A)), static_cast<int32_t>(floor_mod(b, WRAP_SPAN_B)));
 }
 
-int32_t ground_elevation(int32_t x, int32_t y) {
-    // Every point of the battlefield, and far around it, takes the 32-bit way.
+int32_t ground_elevation_outside(int32_t x, int32_t y) {
+    // The map's edges, and far around it, take the 32-bit way.
     constexpr int32_t NEAR = 1 << 24;
     if (x > -NEAR && x < NEAR && y > -NEAR && y < NEAR) return elevation_near(x, y);
     // Cell centres fall on grid points.
     const int64_t a = (int64_t{x} - 256) >> 1;
     const int64_t b = (int64_t{y} - 256) >> 1;
     int32_t g = 16 * sample_height(clamp_sample(a), clamp_sample(b), HEIGHT_CLAMP);
-    if ((interface_prefs & 0x400) == 0) {
+    if ((interface_prefs & PREF_NO_MICRO_RELIEF) == 0) {
         // Micro-relief: the same grid transposed at twice the rate, wrapping around.
         const int32_t ta = static_cast<int32_t>(floor_mod(2 * b, WRAP_SPAN_A));
         const int32_t tb = static_cast<int32_t>(floor_mod(2 * a, WRAP_SPAN_B));

@@ -15,36 +15,10 @@
 #include "game/model/players.h"
 #include "game/model/campaign_state.h"
 #include "game/model/courier_log.h"
+#include "game/model/figure_places.h"
 #include "vorlak/core/random.h"
 
-namespace {
-
-// Formation layouts: lateral step (right of the heading) and depth step (ahead) of each
-// figure, in units of 20 map units, for formations 0 column, 1 line, 2 skirmish,
-// 3 broken and 4 close column.
-constexpr int8_t LAYOUT[5][FIGURE_SLOTS][2] = {
-    {{0, 0}, {-4, 0}, {0, -4}, {-4, -4}, {0, -8}, {-4, -8}, {0, -12}, {-4, -12},
-     {0, -16}, {-4, -16}, {0, -20}, {-4, -20}, {0, -24}, {-4, -24}, {0, -28}, {-4, -28}},
-    {{0, 0}, {-4, 0}, {4, 0}, {-8, 0}, {8, 0}, {-2, -4}, {2, -4}, {-6, -4},
-     {6, -4}, {-10, -4}, {-12, 0}, {10, -4}, {12, 0}, {14, -4}, {4, -8}, {-8, -8}},
-    {{0, 0}, {-6, 0}, {6, 0}, {-12, 0}, {12, 0}, {-18, 0}, {18, 0}, {-3, -6},
-     {3, -6}, {-9, -6}, {9, -6}, {-15, -6}, {15, -6}, {-24, 0}, {24, 0}, {-18, -6}},
-    {{0, 0}, {-4, 0}, {4, 0}, {0, -4}, {0, 4}, {3, 3}, {3, -3}, {-3, 3},
-     {-3, -3}, {0, -2}, {0, 2}, {2, 0}, {0, 0}, {4, 0}, {-4, 0}, {0, -4}},
-    {{0, 0}, {-4, 0}, {0, -4}, {-4, -4}, {0, -8}, {-4, -8}, {0, -12}, {-4, -12},
-     {0, -16}, {-4, -16}, {0, -20}, {-4, -20}, {0, 0}, {-4, 0}, {0, -4}, {-4, -4}},
-};
-
-/// Spacing factor of a kind: commanders 2, artillery 3, others 1.
-int spacing_of(int kind) {
-    if (kind == UNIT_COMMANDER) return 2;
-    if (kind == UNIT_ARTILLERY) return 3;
-    return 1;
-}
-
-constexpr uint32_t FLAG_FACED_ABOUT = 0x80000;
-
-}  // namespace
+using namespace figure_layout;
 
 void figure_offset(int32_t x, int32_t y, int formation, uint32_t heading, int n, int32_t& fx,
                    int32_t& fy, int side, int slot) {

@@ -119,4 +119,47 @@ TEST_F(LineOfSightTest, SightIsSymmetricOnOpenGround) {
     EXPECT_FALSE(line_of_sight(TX, LOS_OY, LOS_OX, LOS_OY));
 }
 
+// The sight rules as one plain recursion, every part asking for itself whether it is too
+// short: what the sight line did before the short parts were settled by their parent.
+bool plain_segment(int32_t xa, int32_t ya, int32_t ea, int32_t xb, int32_t yb, int32_t eb) {
+    const int64_t dx = int64_t{xa} - xb, dy = int64_t{ya} - yb;
+    const int64_t ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+    const int64_t d = (ax > ay ? ax + ay / 2 : ay + ax / 2);
+    if (d < 512) return true;
+    const int32_t mx = xb / 2 + xa / 2, my = yb / 2 + ya / 2;
+    const uint8_t type = terrain_type_at(mx, my);
+    const int32_t bonus = type == 8 ? 5 : (type == 16 ? 8 : (type == 32 ? 2 : 0));
+    const int32_t obstacle = 4 * (ground_elevation(mx, my) + bonus);
+    const int32_t level = difficulty < 0 ? 0 : (difficulty > 3 ? 3 : difficulty);
+    if ((int64_t{ea} + eb) / 2 + 6 * (3 - level) * (3 - level) + 24 < obstacle) return false;
+    return plain_segment(xa, ya, ea, mx, my, obstacle) && plain_segment(xb, yb, eb, mx, my, obstacle);
+}
+
+TEST_F(LineOfSightTest, SightLinesKeepThePlainRecursionOverRoughGround) {
+    // Rough heights and scattered cover: sight lines of every length and direction, seen and
+    // blocked, at each difficulty.
+    uint32_t seed = 99;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (uint8_t& h : height_grid) h = static_cast<uint8_t>((next() >> 16) % 8);
+    for (uint8_t& t : terrain_type_grid) t = static_cast<uint8_t>((next() >> 16) % 5 == 0 ? 8 << ((next() >> 16) % 3) : 0);
+    int seen = 0, blocked = 0;
+    for (int level = 0; level <= 3; ++level) {
+        difficulty = level;
+        for (int i = 0; i < 3000; ++i) {
+            const int32_t x1 = static_cast<int32_t>((next() >> 8) % 34304), y1 = static_cast<int32_t>((next() >> 8) % 50176);
+            const int32_t x2 = x1 + static_cast<int32_t>((next() >> 8) % 11000) - 5500;
+            const int32_t y2 = y1 + static_cast<int32_t>((next() >> 8) % 11000) - 5500;
+            // Eyes from a little under the ground to well above it.
+            const int32_t e1 = 4 * ground_elevation(x1, y1) + static_cast<int32_t>((next() >> 8) % 300) - 100;
+            const int32_t e2 = 4 * ground_elevation(x2, y2) + static_cast<int32_t>((next() >> 8) % 300) - 100;
+            const bool part = los_segment(x1, y1, e1, x2, y2, e2);
+            ASSERT_EQ(part, plain_segment(x1, y1, e1, x2, y2, e2)) << x1 << "," << y1 << " " << x2 << "," << y2;
+            (part ? seen : blocked)++;
+        }
+    }
+    // Both answers came up often enough for the comparison to mean something.
+    EXPECT_GT(seen, 1000);
+    EXPECT_GT(blocked, 1000);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/model/movement.h"
+#include "game/model/movement_detail.h"
 #include "simulation_fixture.h"
 
 namespace {
@@ -129,6 +130,94 @@ TEST_F(simulation_fixture, SkirmishersAndBrokenUnitsStepByChance) {
     }
 }
 
+// The step rules as one plain function, each figure asking afresh: what the movement tick
+// did for every stepping figure before it worked out a unit's rule once a tick.
+int32_t plain_step(int32_t side, int32_t slot, int32_t road_mode, int32_t slope) {
+    const unit_record& u = unit_table[side][slot];
+    const bool commander = u.kind == UNIT_COMMANDER;
+    const bool broken = u.formation == 3;
+    const bool computer = side_is_computer(side);
+    const int32_t level = clamp(difficulty, 0, 3);
+    const unit_record* next = slot + 1 < UNITS_PER_SIDE ? &unit_table[side][slot + 1] : nullptr;
+    const bool next_in_column = next != nullptr && next->kind != UNIT_NONE && next->kind != UNIT_COMMANDER &&
+                                (next->formation == 0 || next->formation == 4);
+    const bool next_is_cavalry = next != nullptr && next->kind == UNIT_CAVALRY;
+    const bool going = u.dest_x != -1;
+    int32_t step = 20;
+    if (u.formation == 0 || u.formation == 4 || (commander && (u.formation == 4 || u.formation == 5 || next_in_column)))
+        step = road_mode != 0 ? 20 * road_mode : 40;
+    if (!(u.flags & 0x80) && computer && elapsed_minutes > 15) step += level * step / 4;
+    if (u.kind == UNIT_CAVALRY || (commander && next_is_cavalry)) step *= 2;
+    if (u.kind == UNIT_ARTILLERY) step *= 2;
+    if (broken || (u.flags & 0x208040)) step += vorlak::random_range(0, 2 * step);
+    if (u.formation == 2 || broken) {
+        step += u.formation == 2 ? vorlak::random_range(0, step) : vorlak::random_range(0, 2 * step);
+        if (!going || (u.flags & 0x1)) step *= 4;
+    }
+    const bool ground_slows = level != 0 || computer;
+    if (slope > 0 && !commander && ground_slows) step = (36 - clamp(slope, 0, 24)) * step / 36;
+    const uint8_t type = terrain_type_at(u.x, u.y);
+    const uint8_t feature = terrain_feature_at(u.x, u.y);
+    if (ground_slows && (type & 0x02) && (feature & 0x01)) step = (step + 1) / 2;
+    if ((type & 0x31) && !(u.flags & 0x8000) && !broken && road_mode == 0 && (level != 0 || !computer)) {
+        step = (!computer && !(u.flags & 0x40)) ? (step + 1) / 2 : (2 * step + 2) / 3;
+        if (u.kind == UNIT_ARTILLERY) step /= 2;
+    }
+    if ((u.flags & 0x2) && !computer) step = (2 * step + 2) / 3;
+    if (commander && (!(u.flags & 0x4) || broken)) step *= 3;
+    step = (step + ((game_clock % 3) + 3) % 3) / 3;
+    if (step < 3) {
+        step *= 2;
+        if (((slot + game_clock) & 1) != 0) return 0;
+        if (step < 3) step = 3;
+    }
+    return step;
+}
+
+TEST_F(simulation_fixture, OneRuleATickStepsEveryFigureAsThePlainRules) {
+    const int next = add_unit(0, UNIT_INFANTRY, STEP_X, STEP_Y, 400, 0x111, 0, 0);
+    const int slot = add_unit(0, UNIT_INFANTRY, STEP_X, STEP_Y, 400, 0x111, 0, 0);
+    const int after = add_unit(0, UNIT_CAVALRY, STEP_X, STEP_Y, 400, 0x111, 0, 0);
+    ASSERT_EQ(slot, next + 1);
+    ASSERT_EQ(after, slot + 1);
+    const uint8_t grounds[][2] = {{0, 0}, {0x02, 0x01}, {0x10, 0}, {0x21, 0x01}};
+    const uint32_t flag_sets[] = {0, 0x1, 0x2, 0x4, 0x40, 0x80, 0x8000, 0x200000, 0x80 | 0x2 | 0x8000, 0x1 | 0x40 | 0x4};
+    const int32_t slopes[] = {-5, 0, 1, 7, 24, 40};
+    int variant_count = 0;
+    for (int kind : {UNIT_COMMANDER, UNIT_INFANTRY, UNIT_ARTILLERY, UNIT_CAVALRY})
+        for (int formation = 0; formation <= 5; ++formation)
+            for (uint32_t flags : flag_sets)
+                for (const auto& ground : grounds)
+                    for (int32_t slope : slopes) {
+                        const int variant = variant_count++;
+                        unit(0, slot).kind = static_cast<uint8_t>(kind);
+                        unit(0, slot).formation = static_cast<uint8_t>(formation);
+                        unit(0, slot).flags = flags;
+                        unit(0, slot).dest_x = variant % 3 == 0 ? -1 : STEP_X;
+                        unit(0, after).kind = static_cast<uint8_t>(variant % 2 ? UNIT_CAVALRY : UNIT_INFANTRY);
+                        unit(0, after).formation = static_cast<uint8_t>(variant % 5 == 0 ? 1 : 0);
+                        set_cell(STEP_X, STEP_Y, ground[0], ground[1], 0);
+                        difficulty = variant % 4;
+                        human_side_mask = (variant / 4) % 2;
+                        elapsed_minutes = variant % 7 == 0 ? 10 : 20;
+                        game_clock = variant;
+                        const int32_t road = variant % 6 == 1 ? 2 : (variant % 6 == 4 ? 3 : 0);
+                        // Sixteen figures step one after another from the same generator state.
+                        vorlak::random_seed(static_cast<uint32_t>(variant) * 2654435761u);
+                        int32_t expected[FIGURE_SLOTS];
+                        for (int32_t& e : expected) e = plain_step(0, slot, road, slope);
+                        vorlak::random_seed(static_cast<uint32_t>(variant) * 2654435761u);
+                        const movement_detail::step_rule rule(0, slot, road, slope);
+                        for (int f = 0; f < FIGURE_SLOTS; ++f)
+                            ASSERT_EQ(rule.draw(), expected[f]) << "case " << variant << " figure " << f;
+                        // And the generator left where the plain rules leave it.
+                        const int32_t after_rule = vorlak::random_range(0, 1 << 20);
+                        vorlak::random_seed(static_cast<uint32_t>(variant) * 2654435761u);
+                        for (int f = 0; f < FIGURE_SLOTS; ++f) plain_step(0, slot, road, slope);
+                        ASSERT_EQ(after_rule, vorlak::random_range(0, 1 << 20)) << "case " << variant;
+                    }
+}
+
 // A ramp rising to the north: heights grow by 4 a row toward smaller y.
 void build_ramp() {
     for (int cx = 0; cx < HEIGHT_COLUMNS; ++cx) {
@@ -169,6 +258,27 @@ TEST_F(simulation_fixture, UphillSlowsUnlessAHumanPlaysAtTheEasiestLevel) {
     unit(0, c).dest_x = STEP_X + 2000;
     unit(0, c).dest_y = y - 1000;
     EXPECT_EQ(figure_step_size(0, c, 0), 6);
+}
+
+TEST_F(simulation_fixture, ARuleMeasuringTheSlopeItselfStepsAsWithTheSlopeGiven) {
+    build_ramp();
+    const int32_t y = 3 * 512 + 256;
+    const int slot = add_unit(0, UNIT_INFANTRY, STEP_X, y, 400, 0x111, 0, 0);
+    for (int kind : {UNIT_COMMANDER, UNIT_INFANTRY, UNIT_ARTILLERY})
+        for (int32_t dest_dy : {-1000, 1000})
+            for (int level : {0, 2})
+                for (int human : {0, 1}) {
+                    unit(0, slot).kind = static_cast<uint8_t>(kind);
+                    unit(0, slot).dest_x = STEP_X;
+                    unit(0, slot).dest_y = y + dest_dy;
+                    difficulty = level;
+                    human_side_mask = human;
+                    const int32_t slope = front_slope(0, slot);
+                    ASSERT_NE(slope, 0);
+                    const int32_t expected = plain_step(0, slot, 0, slope);
+                    EXPECT_EQ(movement_detail::step_rule(0, slot, 0, movement_detail::step_rule::measure_slope{}).draw(), expected)
+                        << kind << " " << dest_dy << " " << level << " " << human;
+                }
 }
 
 TEST_F(simulation_fixture, FrontSlopeMeasuresAlongTheWay) {

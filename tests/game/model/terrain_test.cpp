@@ -112,6 +112,100 @@ TEST_F(TerrainTest, OffTheMapIsOpenGroundWithoutRoads) {
     EXPECT_EQ(terrain_type_at(34303, 50175), 16);
 }
 
+// ---- the fast forms against the plain rules --------------------------------------------------
+
+// Heights as the plain rules read them: bilinear with both weights, edges held, 64-bit floor
+// modulo for the transposed micro-relief. The inline elevation and the sampling have to give
+// exactly these numbers on every grid and at every point.
+int64_t plain_floor_mod(int64_t v, int64_t m) { return ((v % m) + m) % m; }
+
+int32_t plain_blend(int64_t ix, int64_t fx, int64_t iy, int64_t fy) {
+    const int64_t c00 = height_grid[ix * HEIGHT_ROWS + iy];
+    const int64_t c01 = height_grid[ix * HEIGHT_ROWS + iy + 1];
+    const int64_t c10 = height_grid[(ix + 1) * HEIGHT_ROWS + iy];
+    const int64_t c11 = height_grid[(ix + 1) * HEIGHT_ROWS + iy + 1];
+    const int64_t top = c00 * (256 - fx) + c10 * fx;
+    const int64_t bottom = c01 * (256 - fx) + c11 * fx;
+    return static_cast<int32_t>((top * (256 - fy) + bottom * fy) >> 11);
+}
+
+int32_t plain_clamped(int64_t a, int64_t b) {
+    int64_t ix = a >> 8, fx = a & 255, iy = b >> 8, fy = b & 255;
+    if (ix < 0) ix = 0, fx = 0;
+    if (ix > TERRAIN_COLUMNS - 2) ix = TERRAIN_COLUMNS - 2, fx = 0;
+    if (iy < 0) iy = 0, fy = 0;
+    if (iy > TERRAIN_ROWS - 2) iy = TERRAIN_ROWS - 2, fy = 0;
+    return plain_blend(ix, fx, iy, fy);
+}
+
+int32_t plain_wrapped(int64_t a, int64_t b) {
+    const int64_t wa = plain_floor_mod(a, TERRAIN_COLUMNS * 256);
+    const int64_t wb = plain_floor_mod(b, TERRAIN_ROWS * 256);
+    return plain_blend(wa >> 8, wa & 255, wb >> 8, wb & 255);
+}
+
+int32_t plain_elevation(int32_t x, int32_t y) {
+    const int64_t a = (int64_t{x} - 256) >> 1;
+    const int64_t b = (int64_t{y} - 256) >> 1;
+    int32_t g = 16 * plain_clamped(a, b);
+    if ((interface_prefs & PREF_NO_MICRO_RELIEF) == 0) {
+        const int32_t micro = plain_wrapped(2 * b, 2 * a);
+        g -= 3 * (micro < 0 ? 0 : (micro > 255 ? 255 : micro));
+    }
+    return g / 48 - 42;
+}
+
+// Heights 0..35 spread by a fixed generator, with the copied last column and row.
+void fill_rough_heights(uint32_t seed) {
+    for (int32_t x = 0; x < HEIGHT_COLUMNS; ++x)
+        for (int32_t y = 0; y < HEIGHT_ROWS; ++y) {
+            seed = seed * 1664525u + 1013904223u;
+            height_grid[x * HEIGHT_ROWS + y] = static_cast<uint8_t>((seed >> 16) % (HEIGHT_MAX + 1));
+        }
+    for (int32_t y = 0; y < HEIGHT_ROWS; ++y) height_grid[(HEIGHT_COLUMNS - 1) * HEIGHT_ROWS + y] = height_grid[y];
+    for (int32_t x = 0; x < HEIGHT_COLUMNS; ++x)
+        height_grid[x * HEIGHT_ROWS + HEIGHT_ROWS - 1] = height_grid[x * HEIGHT_ROWS];
+}
+
+TEST_F(TerrainTest, GroundElevationKeepsThePlainRulesEverywhere) {
+    // Each side of the inner part's edges, the map's edges, the 32-bit way's limits, the
+    // extremes; then a sweep over and around the whole map with strides prime to 512.
+    const int32_t edges[] = {INT32_MIN, INT32_MIN + 1, -(1 << 24) - 1, -(1 << 24), -(1 << 24) + 1,
+                             -513, -1, 0, 1, 255, 256, 257, 511, 512, 17151 * 2, 25087 * 2,
+                             34047, 34048, 34049, 34303, 34304, 34305, 49919, 49920, 49921,
+                             50175, 50176, 50177, (1 << 24) - 1, 1 << 24, INT32_MAX - 1, INT32_MAX};
+    for (uint32_t seed : {1u, 77u}) {
+        fill_rough_heights(seed);
+        for (int32_t prefs : {0, PREF_NO_MICRO_RELIEF}) {
+            interface_prefs = prefs;
+            for (int32_t x : edges)
+                for (int32_t y : edges) ASSERT_EQ(ground_elevation(x, y), plain_elevation(x, y)) << x << "," << y;
+            for (int32_t x = -1300; x < 35600; x += 41)
+                for (int32_t y = -1300; y < 51500; y += 59)
+                    ASSERT_EQ(ground_elevation(x, y), plain_elevation(x, y)) << x << "," << y << " prefs " << prefs;
+        }
+    }
+    // The tallest grid: the micro-relief's cap and the largest products.
+    fill_heights(HEIGHT_MAX);
+    for (int32_t x = 0; x < 34304; x += 97) ASSERT_EQ(ground_elevation(x, 777), plain_elevation(x, 777)) << x;
+}
+
+TEST_F(TerrainTest, SampleHeightKeepsThePlainBlend) {
+    fill_rough_heights(5);
+    const int32_t edges[] = {INT32_MIN, -(67 * 256) - 1, -256, -1, 0, 1, 255, 256, 65 * 256 + 255,
+                             66 * 256, 96 * 256 + 255, 97 * 256, 98 * 256, INT32_MAX};
+    for (int32_t a : edges)
+        for (int32_t b : edges) {
+            ASSERT_EQ(sample_height(a, b, HEIGHT_CLAMP), plain_clamped(a, b)) << a << "," << b;
+            ASSERT_EQ(sample_height(a, b, HEIGHT_WRAP), plain_wrapped(a, b)) << a << "," << b;
+        }
+    for (int32_t a = -600; a < 18000; a += 13)
+        for (int32_t b = -600; b < 26000; b += 101) {
+            ASSERT_EQ(sample_height(a, b, HEIGHT_CLAMP), plain_clamped(a, b)) << a << "," << b;
+            ASSERT_EQ(sample_height(a, b, HEIGHT_WRAP), plain_wrapped(a, b)) << a << "," << b;
+        }
+}
+
 TEST(OnScreen, BoundsOfTheProjectionSpace) {
     EXPECT_TRUE(on_screen(0, 0));
     EXPECT_TRUE(on_screen(639, 479));

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "game/model/battle_globals.h"
 #include "game/model/clock_text.h"
@@ -17,6 +19,7 @@
 #include "game/model/players.h"
 #include "game/model/campaign_state.h"
 #include "game/model/courier_log.h"
+#include "game/model/figure_places.h"
 #include "vorlak/core/random.h"
 
 namespace {
@@ -282,6 +285,51 @@ TEST_F(UnitsTest, RotatesWithTheHeading) {
     figure_offset(3000, 4000, 1, 0x80000000u, 5, fx, fy, 0, 2);
     EXPECT_NEAR(fx, 3000 + 40, 1);
     EXPECT_NEAR(fy, 4000 - 80, 1);
+}
+
+// ---- figure_places ---------------------------------------------------------------------------
+
+// The movement tick places figures through figure_places; every kind, formation, facing,
+// heading and figure number has to land where figure_offset puts it, the column's followers
+// included, also when the figure ahead stands where the sum must saturate.
+TEST_F(UnitsTest, FigurePlacesMatchFigureOffset) {
+    const int kinds[] = {UNIT_COMMANDER, UNIT_INFANTRY, UNIT_ARTILLERY, UNIT_CAVALRY, UNIT_NONE, 7};
+    const uint32_t flag_sets[] = {0, 0x80000, 0xFFFFFFFFu, 0x4000};
+    std::vector<uint32_t> headings = {0, 1, 0x3FFFFFFF, 0x40000000, 0x7FFFFFFF, 0x80000000,
+                                      0xBFFFFFFF, 0xC0000000, 0xFFFFFFFF};
+    for (uint32_t h = 0x00C0FFEEu; headings.size() < 60; h += 0x0456789Bu) headings.push_back(h);
+    const int32_t ahead_places[][2] = {{6000, 7000}, {INT32_MAX - 5, INT32_MIN + 5}, {INT32_MIN, INT32_MAX}, {-40, 3}};
+    unit_record& u = unit_table[1][17];
+    for (int kind : kinds)
+        for (uint32_t flags : flag_sets)
+            for (int formation = -1; formation <= 7; ++formation)
+                for (uint32_t heading : headings)
+                    for (const auto& ahead : ahead_places) {
+                        u.kind = static_cast<uint8_t>(kind);
+                        u.flags = flags;
+                        for (int j = 0; j < FIGURE_SLOTS; ++j) {
+                            u.figure_x[j] = ahead[0] + (j % 3);
+                            u.figure_y[j] = ahead[1] - (j % 2);
+                        }
+                        const figure_places places(20000, -3000, formation, heading, 1, 17);
+                        for (int n = -1; n <= FIGURE_SLOTS; ++n) {
+                            int32_t ex = 0, ey = 0, fx = 1, fy = 1;
+                            figure_offset(20000, -3000, formation, heading, n, ex, ey, 1, 17);
+                            places.place(n, fx, fy);
+                            ASSERT_EQ(fx, ex) << kind << " " << flags << " " << formation << " " << heading << " " << n;
+                            ASSERT_EQ(fy, ey) << kind << " " << flags << " " << formation << " " << heading << " " << n;
+                        }
+                    }
+    // No such unit: an infantry layout keyed on the given point.
+    for (const auto& ref : {std::pair{2, 0}, std::pair{0, -1}, std::pair{0, UNITS_PER_SIDE}})
+        for (int formation = 0; formation <= 4; ++formation)
+            for (int n = 0; n < FIGURE_SLOTS; ++n) {
+                int32_t ex = 0, ey = 0, fx = 1, fy = 1;
+                figure_offset(900, 800, formation, 0x12345678, n, ex, ey, ref.first, ref.second);
+                figure_places(900, 800, formation, 0x12345678, ref.first, ref.second).place(n, fx, fy);
+                ASSERT_EQ(fx, ex) << formation << " " << n;
+                ASSERT_EQ(fy, ey) << formation << " " << n;
+            }
 }
 
 // ---- reset_battle_to_start ------------------------------------------------------------------
