@@ -33,7 +33,7 @@ int32_t need_score(const decision_survey& s, const unit_record& u) {
     if (s.enemy_distance > 960 && u.dest_x == -1) score += 50;
     if (s.support & SUPPORT_BRIGADE_COMMANDER) score -= (score < 25 && s.enemy_distance < 960) ? 75 : 25;
     if (u.target == -1) score += s.threat_distance;
-    return saturate(score);
+    return saturate_to_int32(score);
 }
 
 }  // namespace

@@ -25,22 +25,7 @@ uint32_t direction_angle_wide(int32_t dx, int32_t dy) {
     const int64_t b = abs64(ex);
     const bool from_east_west = a < b;
     const int64_t r = from_east_west ? (a << 14) / b : (b << 14) / a;  // 0..16384
-    const int64_t t = (abs64(4915 - r) * 2816) >> 14;
-    const int64_t q = ((10240 - t) * r) >> 14;  // 1/65536 of a turn
-
-    int64_t half;
-    if (ex > 0) {
-        if (n > 0)
-            half = from_east_west ? 0x4000 - q : q;
-        else
-            half = from_east_west ? 0x4000 + q : 0x8000 - q;
-    } else {
-        if (n > 0)
-            half = from_east_west ? 0xC000 + q : -q;
-        else
-            half = from_east_west ? 0xC000 - q : 0x8000 + q;
-    }
-    return static_cast<uint32_t>(half) << 16;
+    return placed_angle(angle_fit(static_cast<int32_t>(r)), ex < 0, n < 0, from_east_west);
 }
 
 int32_t octant_of(int32_t dx, int32_t dy) {

@@ -13,6 +13,24 @@ constexpr uint32_t ANGLE_EAST = 0x40000000u;
 constexpr uint32_t ANGLE_SOUTH = 0x80000000u;
 constexpr uint32_t ANGLE_WEST = 0xC0000000u;
 
+/// The fit's angle, in 1/65536 of a turn, for the ratio r (0..16384, in 1/16384) of the
+/// smaller component of a vector to the larger.
+inline int32_t angle_fit(int32_t r) {
+    const int32_t off = 4915 - r;
+    const int32_t t = ((off < 0 ? -off : off) * 2816) >> 14;
+    return ((10240 - t) * r) >> 14;
+}
+
+/// The fit's angle q placed as a binary angle: the quadrant (west, south) and which
+/// component is the larger give the base angle, and q counts back from it when an odd
+/// number of the three is set. Without a branch: bearings to every unit in every direction
+/// would make any branch a guess.
+inline uint32_t placed_angle(int32_t q, bool west, bool south, bool from_east_west) {
+    const int32_t back = -((static_cast<int32_t>(west) ^ static_cast<int32_t>(south) ^ static_cast<int32_t>(from_east_west)) & 1);
+    const int32_t base = from_east_west ? (west ? 0xC000 : 0x4000) : (south ? 0x8000 : 0);
+    return static_cast<uint32_t>(base + ((q ^ back) - back)) << 16;
+}
+
 /// direction_angle for vectors with a component of 2^17 or more (no battlefield distance).
 uint32_t direction_angle_wide(int32_t dx, int32_t dy);
 
@@ -26,22 +44,11 @@ inline uint32_t direction_angle(int32_t dx, int32_t dy) {
     const uint32_t b = dx < 0 ? 0u - static_cast<uint32_t>(dx) : static_cast<uint32_t>(dx);
     // Below 2^17 the ratio's shifted numerator stays under 2^31.
     if ((a | b) >= (1u << 17)) return direction_angle_wide(dx, dy);
-    // The fit runs on the ratio of the smaller component to the larger; which is which and
-    // the quadrant then place it. Chosen from small tables, not by branches: bearings to
-    // every unit in every direction would make any branch a guess.
     const bool from_east_west = a < b;
     const uint32_t small = from_east_west ? a : b;
     const uint32_t large = from_east_west ? b : a;
-    const int32_t r = static_cast<int32_t>((small << 14) / large);  // 0..16384
-    const int32_t off = 4915 - r;
-    const int32_t t = ((off < 0 ? -off : off) * 2816) >> 14;
-    const int32_t q = ((10240 - t) * r) >> 14;  // 1/65536 of a turn
-    // Index: west, south, ratio taken across; base angle and whether q counts back from it.
-    static constexpr int32_t BASE[8] = {0, 0x4000, 0x8000, 0x4000, 0, 0xC000, 0x8000, 0xC000};
-    static constexpr int32_t BACK[8] = {0, -1, -1, 0, -1, 0, 0, -1};
-    const uint32_t k = (dx < 0 ? 4u : 0u) | (dy > 0 ? 2u : 0u) | (from_east_west ? 1u : 0u);
-    const int32_t half = BASE[k] + ((q ^ BACK[k]) - BACK[k]);
-    return static_cast<uint32_t>(half) << 16;
+    const int32_t r = static_cast<int32_t>((small << 14) / large);
+    return placed_angle(angle_fit(r), dx < 0, dy > 0, from_east_west);
 }
 
 /// From (ux, uy) to each of n points (x[i], y[i]): approx_distance and direction_angle of

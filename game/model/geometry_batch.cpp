@@ -46,17 +46,7 @@ constexpr int32_t PLAIN_BAND = 1 << 27;
     for (int32_t i = 0; i < n; ++i) {
         const int32_t x = dx[i];
         const int32_t y = dy[i];
-        const int32_t from_east_west = magnitude(y) < magnitude(x);
-        const int32_t off = 4915 - r[i];
-        const int32_t t = ((off < 0 ? -off : off) * 2816) >> 14;
-        const int32_t q = ((10240 - t) * r[i]) >> 14;
-        // The quadrant and which component is the larger give the base angle; q counts back
-        // from it when an odd number of the three is set.
-        const int32_t west = x < 0;
-        const int32_t south = y > 0;
-        const int32_t back = -((west ^ south ^ from_east_west) & 1);
-        const int32_t base = from_east_west ? (west ? 0xC000 : 0x4000) : (south ? 0x8000 : 0);
-        const uint32_t angle = static_cast<uint32_t>(base + ((q ^ back) - back)) << 16;
+        const uint32_t angle = placed_angle(angle_fit(r[i]), x < 0, y > 0, magnitude(y) < magnitude(x));
         out[i] = (x | y) == 0 ? ANGLE_SOUTH : angle;
     }
     return wide != 0;

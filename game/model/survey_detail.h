@@ -97,11 +97,6 @@ void sound_call(int32_t slot, const unit_record& u, int id);
 /// The command record a commander holds, null when he has none or the index is bad.
 command_record* command_record_of(int32_t side, const unit_record& commander);
 
-/// A 64-bit intermediate brought back into the 32-bit range.
-inline int32_t saturate(int64_t v) {
-    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
-}
-
 /// Elevation under a unit.
 int32_t unit_height(const unit_record& u);
 

@@ -77,26 +77,12 @@ struct cover_width {
     }
 };
 
-// Friends are looked at in two groups (see below), so "nearest" has to mean the same
-// whichever group comes first: the nearer friend, and of two as near the lower slot, as a
-// single pass in slot order would find it.
-inline bool nearer_friend(int32_t d, int32_t slot, int32_t best_d, int32_t best_slot) {
-    return (d < best_d) | ((d == best_d) & (slot < best_slot));
-}
-
 // The friend is the nearest in the direction so far. Chosen without a branch: which friend
 // is nearest in a direction is a guess.
 inline void take_friend_direction(decision_survey& s, int32_t dir, int32_t d, int32_t f_slot) {
-    const bool nearer = (s.friend_distance[dir] == -1) | nearer_friend(d, f_slot, s.friend_distance[dir], s.friend_slot[dir]);
+    const bool nearer = (s.friend_distance[dir] == -1) | (s.friend_distance[dir] > d);
     s.friend_distance[dir] = nearer ? d : s.friend_distance[dir];
     s.friend_slot[dir] = nearer ? f_slot : s.friend_slot[dir];
-}
-
-inline void take_nearest_friend(decision_survey& s, int32_t f_slot, int32_t d, uint32_t bearing) {
-    const bool nearer = nearer_friend(d, f_slot, s.nearest_friend_distance, s.nearest_friend);
-    s.nearest_friend = nearer ? f_slot : s.nearest_friend;
-    s.nearest_friend_distance = nearer ? d : s.nearest_friend_distance;
-    s.nearest_friend_bearing = nearer ? bearing : s.nearest_friend_bearing;
 }
 
 void cover_directions(decision_survey& s, const unit_record& u, const cover_width& width, const unit_record& f,
@@ -133,7 +119,7 @@ void cover_directions(decision_survey& s, const unit_record& u, const cover_widt
             const int32_t fd = s.friend_distance[dir];
             const int32_t fslot = s.friend_slot[dir];
             const bool in_run = (static_cast<uint32_t>(dir - first) & 31) <= span;
-            const bool nearer = in_run & ((fd == -1) | nearer_friend(d, f_slot, fd, fslot));
+            const bool nearer = in_run & ((fd == -1) | (fd > d));
             s.friend_distance[dir] = nearer ? d : fd;
             s.friend_slot[dir] = nearer ? f_slot : fslot;
         }
@@ -176,45 +162,6 @@ void count_support(decision_survey& s, const unit_record& u, const unit_record& 
     }
 }
 
-// Most friends stand away from the unit's ground, in order, too few at their distance to
-// cover more than their own direction and too far to support it: for such a friend the
-// rules below only take the nearest friend and its one direction. The live friends are
-// sorted into those and the others in one pass without branches, and each group is then
-// looked at in a loop of its own: which friend is which is a guess the processor would
-// miss at every other friend.
-struct friend_groups {
-    int32_t distant[UNITS_PER_SIDE];
-    int32_t others[UNITS_PER_SIDE];
-    int32_t distant_count = 0;
-    int32_t other_count = 0;
-};
-
-void sort_friends(const decision_survey& s, const cover_width& width, const side_measures& m, bool counts_support,
-                  bool division_watch, friend_groups& g) {
-    const unit_record* t = unit_table[s.side];
-    for (int32_t fs = 0; fs < UNITS_PER_SIDE; ++fs) {
-        const unit_record& f = t[fs];
-        const int32_t d = m.distance[fs] + 1;
-        int32_t fi = 0;
-        int32_t fj = 0;
-        threat_grid_offset(f.x, f.y, fi, fj);
-        // Batteries leave no marks; the marks of others start from their own cell.
-        const bool unmarked = (f.kind == UNIT_ARTILLERY) | (fi < -THREAT_GRID_REACH) | (fi > THREAT_GRID_REACH) |
-                              (fj < -THREAT_GRID_REACH) | (fj > THREAT_GRID_REACH);
-        const bool in_order = (f.kind != UNIT_COMMANDER) & (f.formation != BROKEN) & (f.formation != SKIRMISH) &
-                              ((f.flags & FALLING_BACK) == 0);
-        const bool one_direction = int64_t{f.men} * 1920 < width.least_divisor * d;
-        const bool no_support = !counts_support | (d >= 640);
-        const bool live = (f.kind != UNIT_NONE) & (fs != s.slot);
-        // A division commander watching his brigades looks at every friend his own way.
-        const bool distant = live & !division_watch & in_order & unmarked & one_direction & no_support;
-        g.distant[g.distant_count] = fs;
-        g.distant_count += distant;
-        g.others[g.other_count] = fs;
-        g.other_count += live & !distant;
-    }
-}
-
 // Which of his brigade commanders needs him most: the hit and the rallying ones, the
 // nearer the more.
 void watch_brigades(const unit_record& f, int32_t distance, int32_t& best_need, const unit_record*& needy) {
@@ -244,18 +191,11 @@ void survey_friends(decision_survey& s) {
     const bool counts_support = u.kind != UNIT_COMMANDER;
     side_measures m;
     measure_side(u, s.side, m);
-    friend_groups groups;
-    sort_friends(s, width, m, counts_support, division_watch, groups);
 
-    for (int32_t i = 0; i < groups.distant_count; ++i) {
-        const int32_t fs = groups.distant[i];
-        const int32_t d = m.distance[fs] + 1;
-        take_nearest_friend(s, fs, d, m.bearing[fs]);
-        take_friend_direction(s, direction_index(m.bearing[fs]), d, fs);
-    }
-    for (int32_t i = 0; i < groups.other_count; ++i) {
-        const int32_t fs = groups.others[i];
+    for (int32_t fs = 0; fs < UNITS_PER_SIDE; ++fs) {
+        if (fs == s.slot) continue;
         const unit_record& f = unit_table[s.side][fs];
+        if (f.kind == UNIT_NONE) continue;
         const int32_t distance = m.distance[fs];
         const int32_t d = distance + 1;
         if (f.kind == UNIT_COMMANDER && d < s.engaged_commander_distance && fs != own_commander &&
@@ -264,7 +204,11 @@ void survey_friends(decision_survey& s) {
             s.engaged_commander_distance = d;
             s.engaged_commander_bearing = m.bearing[fs];
         }
-        if (f.kind != UNIT_COMMANDER && !is_broken(f) && !(f.flags & FALLING_BACK)) take_nearest_friend(s, fs, d, m.bearing[fs]);
+        if (d < s.nearest_friend_distance && f.kind != UNIT_COMMANDER && !is_broken(f) && !(f.flags & FALLING_BACK)) {
+            s.nearest_friend = fs;
+            s.nearest_friend_distance = d;
+            s.nearest_friend_bearing = m.bearing[fs];
+        }
         if (division_watch) {
             if (f.kind == UNIT_COMMANDER && is_subordinate(u.id, f.id)) watch_brigades(f, distance, best_need, needy);
             continue;

@@ -58,21 +58,6 @@ inline int32_t sample_wrapped(int32_t wa, int32_t wb) {
     return blend_heights(wa >> 8, wa & 255, wb >> 8, wb & 255);
 }
 
-/// ground_elevation for points whose coordinates are below 2^24, in 32-bit arithmetic.
-inline int32_t elevation_near(int32_t x, int32_t y) {
-    const int32_t a = (x - 256) >> 1;
-    const int32_t b = (y - 256) >> 1;
-    int32_t g = 16 * sample_clamped(a, b);
-    if ((interface_prefs & PREF_NO_MICRO_RELIEF) == 0) {
-        int32_t ta = (2 * b) % static_cast<int32_t>(WRAP_SPAN_A);
-        if (ta < 0) ta += static_cast<int32_t>(WRAP_SPAN_A);
-        int32_t tb = (2 * a) % static_cast<int32_t>(WRAP_SPAN_B);
-        if (tb < 0) tb += static_cast<int32_t>(WRAP_SPAN_B);
-        g -= 3 * clamp(sample_wrapped(ta, tb), 0, 255);
-    }
-    return g / 48 - 42;
-}
-
 }  // namespace
 
 int32_t sample_height(int32_t a, int32_t b, int32_t clamp_mode) {
@@ -81,9 +66,6 @@ int32_t sample_height(int32_t a, int32_t b, int32_t clamp_mode) {
 }
 
 int32_t ground_elevation_outside(int32_t x, int32_t y) {
-    // The map's edges, and far around it, take the 32-bit way.
-    constexpr int32_t NEAR = 1 << 24;
-    if (x > -NEAR && x < NEAR && y > -NEAR && y < NEAR) return elevation_near(x, y);
     // Cell centres fall on grid points.
     const int64_t a = (int64_t{x} - 256) >> 1;
     const int64_t b = (int64_t{y} - 256) >> 1;
