@@ -7,7 +7,6 @@
 #include "game/battle/battle_services.h"
 #include "game/model/service_recorder.h"
 #include "game/model/battle_tables.h"
-#include "game/shell/page_contrast.h"
 #include "game/shell/briefing.h"
 #include "game/shell/front_end.h"
 #include "game/shell/front_screens.h"
@@ -96,27 +95,25 @@ struct preference_texts {
     }
 };
 
-constexpr int32_t PREF_CHOSEN = 251;  // yellow of the fixed system colours
-constexpr int32_t PREF_OTHER = 248;   // grey
+constexpr int32_t PREF_ACTIVE = 248;  // the word that holds for the row
+constexpr int32_t PREF_OTHER = 251;
+constexpr int32_t PREF_RULE = 0;
 
 void draw_preferences(const preference_texts& t) {
     main_window.load_picture(player_side == 1 ? "ORDERCSA.PCX" : "ORDERUSA.PCX", &main_palette, 10, 236);
     main_palette.apply();
     draw_pixel_text(main_window, 4, t.title.c_str(), scale_from_320(160), scale_from_320(12) - 6, 255, true, true);
-    // The rows stand on a veiled panel, where the chosen yellow and the other grey both read.
-    page_panel(scale_from_320(32) - 8, scale_from_320(34) - 6, scale_from_320(288) + 8, scale_from_320(36 + 12 * 10 + 8) + 6);
-    const int32_t rule = page_nearest_colour(120, 96, 60);
     int32_t y = 36;
     for (int i = 0; i < 12; ++i, y += 10) {
-        if (i > 0) main_window.draw_hline(scale_from_320(32), scale_from_320(288), scale_from_320(y - 2), rule);
-        // The chosen word of each row stands out in yellow and the other recedes in grey, so
-        // that a player reads the setting at a glance.
+        main_window.draw_hline(scale_from_320(32), scale_from_320(288), scale_from_320(y - 2), PREF_RULE);
         const bool on = (interface_prefs & (1 << i)) != 0;
-        draw_pixel_text(main_window, 3, t.off[i].c_str(), scale_from_320(48), scale_from_320(y), on ? PREF_OTHER : PREF_CHOSEN, true, false);
-        draw_pixel_text(main_window, 3, t.on[i].c_str(), scale_from_320(176), scale_from_320(y), on ? PREF_CHOSEN : PREF_OTHER, true, false);
+        draw_pixel_text(main_window, 3, t.off[i].c_str(), scale_from_320(48), scale_from_320(y), on ? PREF_OTHER : PREF_ACTIVE, true, false);
+        draw_pixel_text(main_window, 3, t.on[i].c_str(), scale_from_320(176), scale_from_320(y), on ? PREF_ACTIVE : PREF_OTHER, true, false);
     }
     const int32_t last = y - 10;
-    main_window.draw_hline(scale_from_320(32), scale_from_320(288), scale_from_320(last + 8), rule);
+    // The volume row stands between two rules of its own.
+    main_window.draw_hline(scale_from_320(32), scale_from_320(288), scale_from_320(last + 8), PREF_RULE);
+    main_window.draw_hline(scale_from_320(32), scale_from_320(288), scale_from_320(last + 18), PREF_RULE);
     const std::string volume = std::string("(-) ") + vorlak::label_text(262) + vorlak::label_text(263 + clamp(master_volume, 0, 4)) + " (+)";
     draw_pixel_text(main_window, 3, volume.c_str(), scale_from_320(160), scale_from_320(last + 10), 251, true, true);
     draw_pixel_text(main_window, 3, vorlak::label_text(language_id == 2 ? 23 : 224), scale_from_320(160), scale_from_320(230) - 4, 0,

@@ -318,8 +318,8 @@ TEST_F(screens_test, the_preferences_screen_leaves_on_a_key) {
     EXPECT_EQ(master_volume, (volume + 4) % 5);
 }
 
-TEST_F(screens_test, the_preferences_highlight_the_chosen_word_of_each_row) {
-    // Row 0 on, row 1 off: the chosen word is yellow (251), the other grey (248).
+TEST_F(screens_test, the_preferences_draw_the_active_word_grey_between_black_rules) {
+    // Row 0 on, row 1 off: the word that holds is drawn in 248, the other in 251.
     player_side = 0;
     interface_prefs = 0x1;
     master_volume = 2;  // the volume row shows the normal level
@@ -331,14 +331,22 @@ TEST_F(screens_test, the_preferences_highlight_the_chosen_word_of_each_row) {
         bool on;
     };
     for (const row_case c : {row_case{0, true}, row_case{1, false}}) {
-        const int32_t top = (36 + 10 * c.row) * 5 / 2 - 2, bottom = top + 24;
-        const int32_t off_yellow = count_colour(251, 110, top, 430, bottom), off_grey = count_colour(248, 110, top, 430, bottom);
-        const int32_t on_yellow = count_colour(251, 430, top, 740, bottom), on_grey = count_colour(248, 430, top, 740, bottom);
-        EXPECT_GT(c.on ? on_yellow : off_yellow, 20) << "row " << c.row << ": the chosen word is yellow";
-        EXPECT_EQ(c.on ? on_grey : off_grey, 0) << "row " << c.row;
-        EXPECT_GT(c.on ? off_grey : on_grey, 20) << "row " << c.row << ": the other word is grey";
-        EXPECT_EQ(c.on ? off_yellow : on_yellow, 0) << "row " << c.row;
+        const int32_t top = (36 + 10 * c.row) * 5 / 2, bottom = top + 18;
+        const int32_t off_251 = count_colour(251, 110, top, 430, bottom), off_248 = count_colour(248, 110, top, 430, bottom);
+        const int32_t on_251 = count_colour(251, 430, top, 740, bottom), on_248 = count_colour(248, 430, top, 740, bottom);
+        EXPECT_GT(c.on ? on_248 : off_248, 20) << "row " << c.row << ": the active word";
+        EXPECT_EQ(c.on ? on_251 : off_251, 0) << "row " << c.row;
+        EXPECT_GT(c.on ? off_251 : on_251, 20) << "row " << c.row << ": the other word";
+        EXPECT_EQ(c.on ? off_248 : on_248, 0) << "row " << c.row;
     }
+    // A rule in colour 0 from design x 32 to 288 above every row, from row 0 on, and two
+    // after the last row around the volume line; the art shows between them, unveiled.
+    std::vector<int32_t> rules;
+    for (int32_t row = 0; row < 12; ++row) rules.push_back(36 + 10 * row - 2);
+    rules.push_back(36 + 110 + 8);
+    rules.push_back(36 + 110 + 18);
+    for (const int32_t y : rules)
+        EXPECT_EQ(count_colour(0, 80, y * 5 / 2 + (y % 2), 720, y * 5 / 2 + (y % 2) + 1), 640) << "rule at design y " << y;
     EXPECT_TRUE(looks_as_kept("front_preferences"));
 }
 
