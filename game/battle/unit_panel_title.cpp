@@ -33,6 +33,13 @@ void add_expanded(int label, const char* name) {
     if (vorlak::expand_text_params(vorlak::label_text(label), out) != 0) out[0] = '\0';
     add(out);
 }
+/// A state word after the strength or the rout: the label reader trims its lines, so the
+/// blank that keeps it apart from the word before is ours.
+void add_state_label(int n) {
+    const size_t used = std::strlen(text_buffer);
+    if (used > 0 && text_buffer[used - 1] != ' ') add(" ");
+    add_label(n);
+}
 bool quality_known(int q) { return q >= 2 && q <= 5; }
 
 /// The longest word of a label outside its placeholders ("Brigade" of "%CMDR0's Brigade").
@@ -153,13 +160,16 @@ void build_unit_title(int side, int slot, int language) {
             add_label(123);
         }
     }
-    if (u.flags & 2) add_label(143);
+    if (u.flags & 2) add_state_label(143);
     if (u.flags & 8) {
-        add_label(144);
-        if (u.order_x >= 0 && u.order_x < UNITS_PER_SIDE) add(unit_table[side][u.order_x].name);
+        add_state_label(144);
+        if (u.order_x >= 0 && u.order_x < UNITS_PER_SIDE) {
+            add(" ");
+            add(unit_table[side][u.order_x].name);
+        }
     }
-    if (show_posture_line && (u.flags & 0x400)) add_label(145);
-    if (battery && (u.flags & (0x4000 | 0x8000))) add_label(148);
+    if (show_posture_line && (u.flags & 0x400)) add_state_label(145);
+    if (battery && (u.flags & (0x4000 | 0x8000))) add_state_label(148);
     if (show_posture_line) {
         char s[64];
         const int initial = u.strength_index >= 0 && u.strength_index < OOB_LINE_COUNT ? initial_strength[side][u.strength_index] : u.men;

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "game/battle/view_state.h"
 #include "game/battle/input_record.h"
 #include "plat/input.h"
+#include "game/model/text_lookup.h"
+#include "vorlak/core/language.h"
 #include "vorlak/core/text_params.h"
 
 namespace {
@@ -196,6 +199,36 @@ TEST_F(screen_keys, ZoomingInDrawsAtOnce) {
     dispatch_battle_key('x', 0, 0);
     dispatch_battle_key('x', 0, 0);
     EXPECT_EQ(zoom_level, 8) << "no nearer than 8";
+}
+
+TEST_F(screen_keys, TheZoomMenuNamesKeysThatZoomItsWay) {
+    // The right-hand column of the Zoom menu's first two entries (close in to zoom 3, far out
+    // to zoom 8) names a key; typed in the battle, that key moves the zoom the same way.
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(MARRO_GAME_DIR), 0);
+    for (int32_t language = 0; language < 3; ++language) {
+        vorlak::set_language(language);
+        ASSERT_EQ(load_text("menu", "ZOOMBATTLE", 0), 0) << language;
+        std::vector<std::string> lines;
+        std::istringstream all(text_buffer);
+        for (std::string line; std::getline(all, line);) lines.push_back(line);
+        ASSERT_GE(lines.size(), 3u) << language;
+        for (int32_t entry = 0; entry < 2; ++entry) {
+            const std::string& item = lines[1 + entry];
+            const size_t bar = item.find('|');
+            ASSERT_NE(bar, std::string::npos) << item;
+            ASSERT_EQ(item.size(), bar + 2) << "one key: " << item;
+            zoom_level = 5;
+            dispatch_battle_key(static_cast<unsigned char>(item[bar + 1]), 0, 0);
+            if (entry == 0)
+                EXPECT_LT(zoom_level, 5) << language << ": " << item;
+            else
+                EXPECT_GT(zoom_level, 5) << language << ": " << item;
+        }
+    }
+    vorlak::set_language(0);
+    ASSERT_EQ(chdir(cwd), 0);
 }
 
 TEST_F(screen_keys, FallingBackShakesTheMen) {

@@ -1,6 +1,7 @@
 /** @file command_bar_test.cpp The command bar's buttons per unit and state, its centring and its clicks; the unit panel's choices. */
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,53 @@ TEST_F(command_bar_clicks, RightButtonHelp) {
     EXPECT_EQ(tips, (std::vector<int>{34, 36, 37, 38, 35, 4}));
 }
 
+/// The text of a help tip's dialog in the game folder's "rclick" file: the first line of its
+/// section that is not a description line.
+std::string help_tip_text(const char* extension, int tip) {
+    std::ifstream in(std::string(MARRO_GAME_DIR) + "/rclick" + extension, std::ios::binary);
+    const std::string head = "@TIP" + std::to_string(tip);
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind('@', 0) == 0) {
+            if (inside && line.find('=') == std::string::npos && line != "@checkbox") return "";
+            inside = inside || line == head;
+            continue;
+        }
+        if (inside) return line;
+    }
+    return "";
+}
+
+TEST_F(command_bar_clicks, RightClickHelpNamesWhatStandsThere) {
+    // The panel draws the compass at the left end, the quality and condition icons from layout
+    // x 24, the title line over the ground, the right-hand signs from x 286 leftwards and the
+    // clock at the right end; the help of a right click there names that very thing.
+    static int tip;
+    command_bar_help_tip = [](int32_t n, int32_t, int32_t) { tip = n; };
+    struct area_case {
+        int x;
+        const char* words[3];
+    } areas[] = {
+        {10, {"Compass", "Boussole", "Kompass"}},
+        {40, {"Quality", "Qualit\xe9", "Qualit\xe4t"}},
+        {180, {"Title", "Titre", "Titel"}},
+        {280, {"Signs", "Signes", "Zeichen"}},
+        {310, {"Clock", "Horloge", "Uhr"}},
+    };
+    const char* const extensions[3] = {".TXT", ".FRE", ".GER"};
+    for (const area_case& a : areas) {
+        tip = -1;
+        EXPECT_EQ(command_bar_hit(a.x, 230, 2), 255);
+        ASSERT_GE(tip, 34) << a.x;
+        for (int language = 0; language < 3; ++language) {
+            const std::string text = help_tip_text(extensions[language], tip);
+            EXPECT_EQ(text.rfind(a.words[language], 0), 0u) << "x " << a.x << ", tip " << tip << ": " << text;
+        }
+    }
+    command_bar_help_tip = nullptr;
+}
+
 TEST_F(command_bar, PanelRules) {
     const struct { int t, g, k; } strips[] = {{0, 0, 0}, {4, 0, 3}, {4, 4, 6}, {1, 0, 7}, {0x10, 0, 4}, {8, 0, 1},
                                               {0x20, 0, 9}, {0x20, 8, 8}, {0x20, 0x18, 5}, {2, 1, 2}, {2, 0, 0}};
@@ -403,6 +451,52 @@ TEST_F(command_bar, BrigadeCommandersTitleReadsInEveryLanguage) {
         EXPECT_EQ(title.rfind("Col. Harlow ", 0), 0u) << title;
         EXPECT_NE(title.find(c.has), std::string::npos) << title;
         EXPECT_EQ(title.find("  "), std::string::npos) << title;
+    }
+    vorlak::clear_labels();
+    vorlak::global_label_table().release();
+    vorlak::set_language(0);
+    std::filesystem::current_path(old);
+}
+
+TEST_F(command_bar, StateWordsStandApartAndNameTheObliqueMove) {
+    // The 'o' key's oblique move and a unit followed: the state words follow the line's last
+    // word after a blank, in every language, and the oblique move reads as one.
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(MARRO_GAME_DIR);
+    const int cmd = create_unit(0, UNIT_COMMANDER, 17000, 25000, 40, 0x111, 0, 1);
+    const int inf = create_unit(0, UNIT_INFANTRY, 17000, 25400, 400, 0x111, 0, 1);
+    std::snprintf(unit_table[0][cmd].name, 17, "%s", "Col. Harlow");
+    std::snprintf(unit_table[0][inf].name, 17, "%s", "3rd Vale");
+    unit_table[0][cmd].quality = 4;
+    unit_table[0][inf].quality = 4;
+    struct state_case {
+        int language;
+        const char* oblique;
+    } cases[] = {{0, "Moving obliquely"}, {1, "En marche oblique"}, {2, "Schr\xe4gmarsch"}};
+    for (const state_case& c : cases) {
+        vorlak::clear_labels();
+        vorlak::set_language(c.language);
+        ASSERT_EQ(vorlak::global_label_table().reserve(vorlak::LABEL_TABLE_START_SIZE), 0);
+        ASSERT_EQ(vorlak::load_labels(), 0);
+        const std::string word = vorlak::label_text(143);
+        EXPECT_EQ(word, c.oblique) << c.language;
+        for (const int slot : {cmd, inf}) {
+            unit_record& u = unit_table[0][slot];
+            u.flags |= 2;
+            build_unit_title(0, slot, c.language);
+            const std::string title = text_buffer;
+            const size_t at = title.find(word);
+            ASSERT_NE(at, std::string::npos) << title;
+            EXPECT_EQ(title[at - 1], ' ') << title;
+            u.flags &= ~2u;
+        }
+        // Following a unit: "Following" and the unit's name, each after a blank.
+        unit_table[0][inf].flags |= 8;
+        unit_table[0][inf].order_x = cmd;
+        build_unit_title(0, inf, c.language);
+        const std::string follows = std::string(" ") + vorlak::label_text(144) + " Col. Harlow";
+        EXPECT_NE(std::string(text_buffer).find(follows), std::string::npos) << text_buffer;
+        unit_table[0][inf].flags &= ~8u;
     }
     vorlak::clear_labels();
     vorlak::global_label_table().release();
