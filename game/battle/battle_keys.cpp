@@ -169,12 +169,23 @@ void advance(int32_t slot) {
     }
 }
 
-void speed_up(int32_t wrap_to) {
+/// One speed step up: past the fastest, `wrap_to`, or the fastest there is when negative.
+void step_speed_up(int32_t wrap_to) {
     ++game_speed;
     if (game_speed > 2) game_speed = wrap_to >= 0 ? wrap_to : network() ? 2 : 3;
+}
+
+void speed_up() {
+    step_speed_up(-1);
     // The pause is gone, and with it the pause key's claim on the next one: a network
     // battle that later waits for a lagging player must go on once he has caught up.
     lift_pause_for_speed();
+    if (battle_shell_calls.send_game_speed) battle_shell_calls.send_game_speed();
+}
+
+/// F cycles the speeds without touching a pause: a paused battle stays paused at the new speed.
+void cycle_speed() {
+    step_speed_up(1);
     if (battle_shell_calls.send_game_speed) battle_shell_calls.send_game_speed();
 }
 
@@ -305,7 +316,7 @@ void dispatch_key(int32_t c, int32_t key, int32_t double_click) {
         if (!network() && confirm_quit()) quit_flag = 1;
         return;
     }
-    if (c == '+' || c == '=') { speed_up(-1); return; }
+    if (c == '+' || c == '=') { speed_up(); return; }
     if (c == '-' || c == '_') {
         if (--game_speed < 0) {
             game_speed = 0;
@@ -315,7 +326,7 @@ void dispatch_key(int32_t c, int32_t key, int32_t double_click) {
         return;
     }
     if (c >= '1' && c <= '9') { nth_commander(c - '0'); return; }
-    if (c == 'F') { speed_up(1); return; }
+    if (c == 'F') { cycle_speed(); return; }
     if (c == 'P' || c == 'p') { paused = !paused; key_pause = paused; return; }
     if (c == 'T') { place_label_mode = place_label_mode >= 2 ? 0 : place_label_mode + 1; return; }
     if (c == 'M') { if ((!network() && elapsed_minutes < 1) || battle_ended) show_all_mode = !show_all_mode; return; }

@@ -229,8 +229,9 @@ void add_position(int32_t x, int32_t y, int32_t value, int32_t facing, int32_t o
 void lay_arc(const defence_objective& o, uint32_t start, int32_t g, bool keep_first) {
     uint32_t bearing = start;
     int32_t p = 4;
-    // Every step turns the bearing by at least 6/64 of a turn: two turns are plenty.
-    for (int32_t n = 0; n < 24 && defence_position_count < MAX_ARC_POSITIONS; ++n) {
+    // Only a threat on every side keeps an arc turning; every step after the first keeps a
+    // position, so the arc's share of the positions ends it.
+    for (int32_t n = 0; defence_position_count < MAX_ARC_POSITIONS; ++n) {
         int32_t best_s = 1;
         int32_t best_score = 0;
         int32_t qx = o.x;

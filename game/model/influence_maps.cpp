@@ -108,7 +108,8 @@ int32_t ai_best_heading(int32_t side, int32_t slot) {
     int32_t px = u.x;
     int32_t py = u.y;
     if (u.dest_x != -1) offset_by_bearing(u.x, u.y, u.heading, 960, px, py);
-    if (px < 0 || py < 0) return -1;
+    // A look-ahead point beyond the north or west edge lies in a block off the map (the
+    // shift rounds down), whose neighbours on the map are still worth looking at.
     const int32_t bx = px >> COARSE_SHIFT;
     const int32_t by = py >> COARSE_SHIFT;
     int32_t best = 0;

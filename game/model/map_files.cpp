@@ -9,11 +9,12 @@
 
 namespace {
 
-/// Height of one height character, -1 when it is not one.
+/// Height of one height character: from 'a' upward counted from 'a' = 10, anything else from
+/// '0' = 0 (so 'A' is 17). Negative below '0': the grid holds no height under 0, and one
+/// stored there would wrap into the highest ground of the map.
 int32_t height_of(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-    return -1;
+    const int32_t code = static_cast<unsigned char>(c);
+    return code >= 'a' ? code - 'a' + 10 : code - '0';
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -51,7 +52,7 @@ vorlak::result parse_heights(const std::string& file_name, const std::string& co
             if (h < 0) {
                 report_data_error(file_name, reader.line_number(),
                                   "height row " + std::to_string(row) + " column " + std::to_string(col) +
-                                      ": not a height character (0-9, a-z)");
+                                      ": a character below '0' gives no height");
                 return vorlak::INVALID_TEXT;
             }
             grid[col * HEIGHT_ROWS + row] = static_cast<uint8_t>(h);

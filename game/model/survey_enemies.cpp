@@ -107,10 +107,10 @@ void take_direction(decision_survey& s, uint32_t b, int32_t score, int32_t e_slo
     s.target_slot[dir] = better ? e_slot : s.target_slot[dir];
 }
 
-// How a battery rates an enemy as a target; false when it does not consider it. Scores stay
-// at 0 or above: -1 marks an empty direction.
+// How a battery rates an enemy as a target; false when it does not consider it. The score
+// weighs the distance by how tempting the enemy is, and may go below 0 for a shaken one.
 bool battery_score(const decision_survey& s, const unit_record& u, const unit_record& e, int32_t d,
-                   int32_t range, uint32_t b, int32_t& out) {
+                   uint32_t b, int32_t& out) {
     if (u.formation != LINE || !(e.flags & VISIBLE) || d >= 5120) return false;
     const bool enemy_battery = e.kind == UNIT_ARTILLERY;
     const bool has_target = u.target != -1;
@@ -139,12 +139,13 @@ bool battery_score(const decision_survey& s, const unit_record& u, const unit_re
             if (e.target != -1) score -= score / 3;
         }
     }
-    // Reach is judged on the true distance, not on the preference score above: a score halved
-    // for a tempting target would let the guns pick one they cannot reach (and then never
-    // fire), and one raised for a steady enemy would drop a target well within reach.
-    if ((eh - s.own_height) * 64 + range >= 5120) return false;
+    // Reach is judged on the weighed score: a tempting enemy is worth the long shot uphill
+    // (the guns fire at any target they are given, only less well at long range).
+    if ((eh - s.own_height) * 64 + score >= 5120) return false;
     if (!line_of_sight(u.x, u.y, e.x, e.y)) return false;
-    out = score < 0 ? 0 : score;
+    // -1 marks an empty direction: a score below 0 steps one further down, so that it keeps
+    // its rank and is never read as no target at all.
+    out = score < 0 ? score - 1 : score;
     return true;
 }
 
@@ -303,8 +304,7 @@ void survey_enemies(decision_survey& s) {
     for (int32_t es = 0; es < UNITS_PER_SIDE; ++es) {
         unit_record& e = unit_table[other][es];
         if (e.kind == UNIT_NONE) continue;
-        const int32_t range = m.distance[es] + 1;
-        int32_t d = range;
+        int32_t d = m.distance[es] + 1;
 
         if (spotting_open && d < spotting_limit && !(e.flags & SEEN_SINCE) && d < spotting_range(s, e, es, reach) &&
             line_of_sight(u.x, u.y, e.x, e.y)) {
@@ -346,7 +346,7 @@ void survey_enemies(decision_survey& s) {
 
         if (me.kind == UNIT_ARTILLERY) {
             int32_t score = 0;
-            if (battery_score(s, u, e, d, range, b, score)) take_direction(s, b, score, es);
+            if (battery_score(s, u, e, d, b, score)) take_direction(s, b, score, es);
         } else {
             take_direction(s, b, d, es);
         }

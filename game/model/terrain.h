@@ -17,7 +17,7 @@ constexpr int32_t HEIGHT_COLUMNS = 68;
 constexpr int32_t HEIGHT_ROWS = 99;
 constexpr int32_t HEIGHT_MAX = 35;
 
-/// Heights 0..35, index x_cell * 99 + y_cell.
+/// Heights, index x_cell * 99 + y_cell: 0..35 from the map's usual characters, at most 168.
 extern uint8_t height_grid[HEIGHT_COLUMNS * HEIGHT_ROWS];
 /// The four terrain planes, index x_cell * 98 + y_cell (see terrain_index).
 extern uint8_t terrain_type_grid[TERRAIN_CELLS];

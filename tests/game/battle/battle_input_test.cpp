@@ -149,24 +149,31 @@ TEST_F(battle_input_test, GameAndViewKeys) {
         const char* name;
         int32_t network;
         int32_t speed_before;
+        int32_t paused_before;  ///< by the pause key
         char c;
         int32_t speed_after;
         int32_t paused_after;
     };
     const row rows[] = {
-        {"+ at 2 single player", 0, 2, '+', 3, 0},
-        {"+ at 2 network", 1, 2, '+', 2, 0},
-        {"- at 0 single pauses", 0, 0, '-', 0, 1},
-        {"- at 0 network keeps running", 1, 0, '-', 0, 0},
-        {"F wraps to 1", 0, 2, 'F', 1, 0},
+        {"+ at 2 single player", 0, 2, 0, '+', 3, 0},
+        {"+ at 2 network", 1, 2, 0, '+', 2, 0},
+        {"+ lifts the pause", 0, 0, 1, '+', 1, 0},
+        {"- at 0 single pauses", 0, 0, 0, '-', 0, 1},
+        {"- at 0 network keeps running", 1, 0, 0, '-', 0, 0},
+        {"F wraps to 1", 0, 2, 0, 'F', 1, 0},
+        {"F keeps the pause", 0, 0, 1, 'F', 1, 1},
+        {"F keeps the pause at the wrap", 0, 2, 1, 'F', 1, 1},
     };
     for (const row& r : rows) {
         network_mode = r.network;
         game_speed = r.speed_before;
-        paused = 0;
+        paused = key_pause = r.paused_before;
         dispatch_battle_key(r.c, 0, 0);
         EXPECT_EQ(game_speed, r.speed_after) << r.name;
         EXPECT_EQ(paused, r.paused_after) << r.name;
+        if (r.c == 'F') {
+            EXPECT_EQ(key_pause, r.paused_before) << r.name << ": the pause stays the key's";
+        }
     }
     network_mode = 0;
     place_label_mode = -1;  // a cancelled MAPTEXT choice

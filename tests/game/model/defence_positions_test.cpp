@@ -61,6 +61,32 @@ TEST_F(DefencePositionsTest, AThreatFromTheNorthEastSetsTheDirectionAndTheArcsSt
     EXPECT_EQ(side_posture[1], POSTURE_DEFEND);
 }
 
+TEST_F(DefencePositionsTest, AnObjectiveThreatenedOnEverySideIsRingedByOneArc) {
+    elapsed_minutes = 40;
+    difficulty = 2;
+    add_place(0, OX, OY, 5, 1);  // the only place: worth 5 + 2
+    for (int o = 0; o < 8; ++o) {
+        int32_t x = 0;
+        int32_t y = 0;
+        offset_by_bearing(OX, OY, static_cast<uint32_t>(o) << 29, 3000, x, y);
+        const int e = add_unit(0, UNIT_INFANTRY, x, y, 400, 0x111 + o, 0, 1);
+        unit(0, e).flags |= AI_SEEN_ONCE;
+    }
+    plan_defensive_positions(1, 0);
+    ASSERT_EQ(defence_objective_count, 1);
+    for (int o = 0; o < 8; ++o) ASSERT_LT(defence_objectives[0].threat[o], NO_THREAT) << "octant " << o;
+    // The first arc never meets a direction without a threat: it lays every arc position, the
+    // k-th of them (its first one dropped) worth 32 x 7 / (k + 2), half as much again on the
+    // front line. A second arc would start again at the objective's best cell, worth 32 x 7 / 2.
+    ASSERT_EQ(defence_position_count, MAX_ARC_POSITIONS);
+    for (int i = 0; i < MAX_ARC_POSITIONS; ++i) {
+        const defence_position& p = defence_positions[i];
+        const int32_t base = 32 * 7 / (i + 3);
+        EXPECT_EQ(p.objective, -1) << i;
+        EXPECT_TRUE(p.value == base || p.value == base + base / 2) << "position " << i << " worth " << p.value;
+    }
+}
+
 TEST_F(DefencePositionsTest, TwoCloseObjectivesCoverEachOther) {
     elapsed_minutes = 40;
     difficulty = 2;

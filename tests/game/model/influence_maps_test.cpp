@@ -248,6 +248,39 @@ TEST_F(InfluenceMapsTest, LookupsAtTheMapEdgeStayInsideTheGrids) {
     EXPECT_EQ(ai_best_heading(0, u), -1);
 }
 
+TEST_F(InfluenceMapsTest, ALookAheadPastTheNorthOrWestEdgeStillFindsTheBlocksOnTheMap) {
+    // Heading off the map with a destination: the point 960 ahead lies beyond the edge, in
+    // a block of row or column -1, whose neighbours in row or column 0 are on the map.
+    struct row {
+        const char* name;
+        int32_t x, y;
+        uint32_t heading;
+        int32_t best_bx, best_by;  // the block given the most worth
+        uint32_t want;
+    };
+    const row rows[] = {
+        {"north edge", 10240, 600, ANGLE_NORTH, 2, 0, ANGLE_SOUTH},
+        {"west edge", 600, 10240, ANGLE_WEST, 0, 2, ANGLE_EAST},
+    };
+    for (const row& r : rows) {
+        for (int32_t& v : target_map) v = 0;
+        // The three blocks on the map next to the look-ahead's block, the middle one best.
+        const int32_t across_x = r.best_by == 0 ? 1 : 0;
+        const int32_t across_y = 1 - across_x;
+        target_map[block(r.best_bx - across_x, r.best_by - across_y)] = 20;
+        target_map[block(r.best_bx, r.best_by)] = 40;
+        target_map[block(r.best_bx + across_x, r.best_by + across_y)] = 30;
+        const int u = add_unit(0, UNIT_INFANTRY, r.x, r.y, 400, 0x112, 0, 1);
+        unit(0, u).heading = r.heading;
+        unit(0, u).dest_x = r.x;
+        unit(0, u).dest_y = r.y / 2;
+        EXPECT_EQ(static_cast<uint32_t>(ai_best_heading(0, u)), r.want) << r.name;
+        unit(0, u).dest_x = -1;  // without a destination it looks around its own block
+        EXPECT_NE(static_cast<uint32_t>(ai_best_heading(0, u)), r.want) << r.name;
+        unit(0, u).kind = UNIT_NONE;
+    }
+}
+
 TEST_F(InfluenceMapsTest, EveryCommandWithAHeadGetsAHeadingStrongestFirst) {
     const int a = add_brigade(0, centre(20), centre(40), 3, 400, 0x111);
     const int b = add_brigade(0, centre(40), centre(40), 1, 400, 0x112);

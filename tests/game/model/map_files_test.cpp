@@ -73,13 +73,22 @@ TEST_F(MapFilesTest, HeightsLandByColumnAndRowWithTheEdgeCopies) {
 }
 
 TEST_F(MapFilesTest, HeightCharacters) {
+    // From 'a' upward a character counts from 'a' = 10, any other from '0' = 0.
+    struct height_case {
+        char c;
+        int32_t height;
+    };
+    const height_case cases[] = {{'0', 0},  {'a', 10}, {'9', 9},   {'z', 35},  {'A', 17},
+                                 {':', 10}, {'`', 48}, {'{', 36},  {'~', 39},  {'\xff', 168}};
+    std::string row;
+    for (const height_case& h : cases) row += h.c;
+    row += std::string(TERRAIN_COLUMNS - row.size(), '1');
     std::string text;
-    for (int32_t y = 0; y < TERRAIN_ROWS; ++y) text += "0a9z" + std::string(63, '1') + "\n";
-    ASSERT_EQ(parse_heights("newelevs.txt", text), vorlak::OK);
-    EXPECT_EQ(height_grid[0 * HEIGHT_ROWS], 0);
-    EXPECT_EQ(height_grid[1 * HEIGHT_ROWS], 10);
-    EXPECT_EQ(height_grid[2 * HEIGHT_ROWS], 9);
-    EXPECT_EQ(height_grid[3 * HEIGHT_ROWS], 35);
+    for (int32_t y = 0; y < TERRAIN_ROWS; ++y) text += row + "\n";
+    ASSERT_EQ(parse_heights("newelevs.txt", text), vorlak::OK) << last_data_error();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(height_grid[i * HEIGHT_ROWS + 40], cases[i].height) << "'" << cases[i].c << "'";
+    }
 }
 
 struct refused_heights {
@@ -91,13 +100,14 @@ struct refused_heights {
 TEST_F(MapFilesTest, RefusedHeightFilesLeaveTheGridAndNameTheLine) {
     std::string short_row = height_file();
     short_row.replace(short_row.find("\r\n") + 2 + 66, 1, "");  // row 0 loses its last height
-    std::string bad_char = height_file();
-    bad_char[bad_char.find("\r\n") + 2 + 20] = 'A';  // capitals are no heights
+    // Characters below '0' would be heights below 0.
+    std::string blank = height_file();
+    blank[blank.find("\r\n") + 2 + 20] = ' ';
     std::string dot = height_file();
     dot[dot.find("\r\n") + 2 + 5] = '.';
     const refused_heights cases[] = {
         {"short row", short_row, 2},
-        {"capital letter", bad_char, 2},
+        {"blank inside a row", blank, 2},
         {"dot", dot, 2},
         {"97 rows", height_file(97), 0},
         {"empty file", "", 0},

@@ -138,6 +138,58 @@ TEST_F(Survey, AFriendOnTheLineOfFireTakesTheBatterysTargetAway) {
     }
 }
 
+// A computer side's battery weighs every target by how shaken it is and which way it faces,
+// and judges its reach on that weighed score.
+TEST_F(Survey, AComputerBatteryWeighsItsTargetsAndJudgesReachOnTheWeighing) {
+    struct enemy {
+        int32_t dx, dy;
+        int morale, stress;
+    };
+    struct weigh_case {
+        const char* name;
+        enemy enemies[2];
+        int count;
+        bool hill;   // the first enemy stands on a rise four heights up
+        int target;  // index into enemies, -1 none
+    };
+    const weigh_case cases[] = {
+        // 3000 away and 42 elevation units up: beyond reach by the distance (2688 + 3001),
+        // within it by the weighed score of a shaken line (2688 + 800).
+        {"shaken line up a rise", {{0, -3000, 30, 100}}, 1, true, 0},
+        {"steady line up a rise", {{0, -3000, 200, 0}}, 1, true, -1},
+        // Weighed below 0 (-515 north, -1031 east): the scores keep their order.
+        {"two lines past breaking", {{0, -1500, 20, 200}, {3000, 0, 20, 200}}, 2, false, 1},
+        // Weighed to -1 (-601 / 200, halved for the close threat): no empty direction.
+        {"a line at -1", {{0, -600, 24, 150}}, 1, false, 0},
+    };
+    for (const weigh_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        side_posture[1] = 0;
+        const int guns = put(1, UNIT_ARTILLERY, CX, CY, 120, 0x201, 0, 1);
+        int slots[2] = {-1, -1};
+        for (int i = 0; i < c.count; ++i) {
+            const enemy& e = c.enemies[i];
+            // In line, facing the guns.
+            const int32_t x = CX + e.dx;
+            const int32_t y = CY + e.dy;
+            slots[i] = put(0, UNIT_INFANTRY, x, y, 400, 0x111 + i, e.dy < 0 ? 8 : 12, 1);
+            unit(0, slots[i]).morale = static_cast<uint8_t>(e.morale);
+            unit(0, slots[i]).stress = static_cast<uint8_t>(e.stress);
+        }
+        if (c.hill) {
+            // The rise: every cell from the first enemy's row northward, five columns wide.
+            const int32_t ex = (CX + c.enemies[0].dx) >> 9;
+            const int32_t ey = (CY + c.enemies[0].dy) >> 9;
+            for (int32_t x = ex - 2; x <= ex + 2; ++x)
+                for (int32_t y = ey - 4; y <= ey; ++y) height_grid[x * HEIGHT_ROWS + y] = 4;
+        }
+        look(1, guns);
+        EXPECT_EQ(unit(1, guns).target, c.target < 0 ? -1 : slots[c.target]);
+        clear_terrain();
+    }
+}
+
 // A candidate masked by a friend is not taken: the regiment names the friend and keeps
 // whatever target it had before (none, or the enemy it was fighting).
 TEST_F(Survey, AMaskedRegimentNamesTheFriendInFrontAndKeepsItsTarget) {
