@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 #include <cstring>
 #include <vector>
 
@@ -114,6 +116,12 @@ bool enough_places(int32_t type, int32_t place) {
 
 vorlak::result give_up(const char* why, int32_t type, int32_t attempts, vorlak::result code) {
     vorlak::log("random battle not generated:", why, type, attempts, code);
+    // The reader of a refused army has told its file and line; anything else is told here.
+    if (code != vorlak::OK && std::string_view(why) != "order of battle not read")
+        report_refusal(std::string("no random battle could be made: ") + why +
+                       (attempts > 0 ? " (" + std::to_string(attempts) +
+                                           " tried); the armies of obu.txt and obc.txt may be damaged or too small"
+                                     : std::string()));
     return code;
 }
 
