@@ -229,6 +229,8 @@ vorlak::result generate_random_battle(int32_t type, int32_t seed, int32_t kind_m
                                       int32_t direction_mask, int32_t balance, int32_t start_day,
                                       int32_t start_hour, int32_t first_entry) {
     last_random_battle = {};
+    // A scenario's random army line keeps what its reading said; a battle of its own starts clean.
+    if (first_entry == 0) clear_data_error();
     if (!arguments_valid(type, seed, force0, size0, force1, size1, place, first_entry)) {
         return give_up("bad arguments", type, 0, vorlak::INVALID_PARAM);
     }

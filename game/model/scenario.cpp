@@ -287,7 +287,11 @@ vorlak::result check_scenario_armies(const std::string& scenario_file, int32_t l
 
 vorlak::result load_scenario(const char* path, bool header_only) {
     std::string content;
-    if (!header_only) clear_left_out_notes();
+    if (!header_only) {
+        // What is said about this battle's data is of this reading only.
+        clear_left_out_notes();
+        clear_data_error();
+    }
     vorlak::result r = load_text_data_file(path, content);
     if (r != vorlak::OK) {
         custom_unit_name_count = 0;

@@ -193,7 +193,6 @@ bool write_whole_file(const char* name, const void* data, size_t size) {
 std::string file_error_text(int error) {
     switch (error) {
     case 0: return "no error";
-    case ENOENT: return "there is no such file";
     case EACCES:
     case EPERM: return "the file is read-only or may not be written";
     case EROFS: return "the disk is read-only";
@@ -204,8 +203,6 @@ std::string file_error_text(int error) {
     case ENXIO: return "it is a pipe or a device, not a file";
     case ELOOP: return "its links go round in a loop";
     case EFBIG: return "it is larger than any file of its kind";
-    case ENAMETOOLONG: return "the name is too long";
-    case EIO: return "the disk could not be read or written";
     default: return std::strerror(error);
     }
 }

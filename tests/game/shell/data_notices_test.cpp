@@ -1,0 +1,67 @@
+/** @file data_notices_test.cpp What damaged battle data left out, told to the player before the battle. */
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "game/battle/harness.h"
+#include "game/model/scenario_text.h"
+#include "game/shell/data_notices.h"
+#include "game/shell/library_look.h"
+#include "game/shell/program_fixture.h"
+#include "plat/screen.h"
+#include "support/screen_png.h"
+#include "vorlak/core/text_params.h"
+#include "vorlak/dialog/popup.h"
+#include "vorlak/dialog/text_dialog.h"
+#include "vorlak/window/dialog_owner.h"
+
+namespace data_notices_test {
+
+/// The message's idle: a few passes to settle, then its box is photographed and closed.
+int32_t photograph_and_close() {
+    static int32_t passes = 0;
+    vorlak::text_dialog* d = vorlak::current_dialog();
+    if (d == nullptr) return 0;
+    if (++passes < 20) return 1;
+    passes = 0;
+    const plat::point o = plat::client_to_screen(d->hwnd(), {0, 0});
+    golden::save_screen_png(std::string(MARRO_BINARY_DIR) + "/data_left_out.png", o.x, o.y, d->dialog_width,
+                            d->dialog_height);
+    d->on_command(-1);
+    return 1;
+}
+
+class data_notices : public main_window_test {};
+
+TEST_F(data_notices, what_was_left_out_is_told_once_before_the_battle) {
+    apply_library_look();
+    clear_left_out_notes();
+    // Nothing left out: no message at all.
+    harness_start_with_text("");
+    tell_data_left_out();
+    EXPECT_EQ(checkpoint_count("data_left_out"), 0);
+
+    for (int line = 20; line < 25; ++line)
+        note_left_out("marro03.scn", line, "no unit of obu.txt has the id 11: the line and the units it would bring are left out");
+    EXPECT_EQ(left_out_text(),
+              "marro03.scn:20: no unit of obu.txt has the id 11: the line and the units it would bring are left out\n"
+              "marro03.scn:21: no unit of obu.txt has the id 11: the line and the units it would bring are left out\n"
+              "marro03.scn:22: no unit of obu.txt has the id 11: the line and the units it would bring are left out\n"
+              "(2 more)");
+    harness_start_with_text("wait data_left_out\nkey RETURN\n");
+    tell_data_left_out();
+    EXPECT_EQ(checkpoint_count("data_left_out"), 1);
+    EXPECT_EQ(left_out_count(), 0) << "told once";
+
+    // The box as the player sees it.
+    const std::string picture = std::string(MARRO_BINARY_DIR) + "/data_left_out.png";
+    std::filesystem::remove(picture);
+    note_left_out("marro03.scn", 23, "no unit of obu.txt has the id 11: the line and the units it would bring are left out");
+    vorlak::set_text_param(0, left_out_text().c_str());
+    vorlak::popup_message("menu", "DATALEFTOUT", 0, photograph_and_close);
+    EXPECT_TRUE(std::filesystem::exists(picture));
+    clear_left_out_notes();
+}
+
+}  // namespace data_notices_test
