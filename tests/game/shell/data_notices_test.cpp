@@ -19,6 +19,8 @@
 namespace data_notices_test {
 
 /// The message's idle: a few passes to settle, then its box is photographed and closed.
+std::string g_picture;
+
 int32_t photograph_and_close() {
     static int32_t passes = 0;
     vorlak::text_dialog* d = vorlak::current_dialog();
@@ -26,8 +28,7 @@ int32_t photograph_and_close() {
     if (++passes < 20) return 1;
     passes = 0;
     const plat::point o = plat::client_to_screen(d->hwnd(), {0, 0});
-    golden::save_screen_png(std::string(MARRO_BINARY_DIR) + "/data_left_out.png", o.x, o.y, d->dialog_width,
-                            d->dialog_height);
+    golden::save_screen_png(g_picture, o.x, o.y, d->dialog_width, d->dialog_height);
     d->on_command(-1);
     return 1;
 }
@@ -57,11 +58,26 @@ TEST_F(data_notices, what_was_left_out_is_told_once_before_the_battle) {
     // The box as the player sees it.
     const std::string picture = std::string(MARRO_BINARY_DIR) + "/data_left_out.png";
     std::filesystem::remove(picture);
+    g_picture = picture;
     note_left_out("marro03.scn", 23, "no unit of obu.txt has the id 11: the line and the units it would bring are left out");
     vorlak::set_text_param(0, left_out_text().c_str());
     vorlak::popup_message("menu", "DATALEFTOUT", 0, photograph_and_close);
     EXPECT_TRUE(std::filesystem::exists(picture));
     clear_left_out_notes();
+}
+
+// A battle that cannot be prepared names the file and line that were refused.
+TEST_F(data_notices, a_refused_battle_shows_its_reason) {
+    apply_library_look();
+    g_picture = std::string(MARRO_BINARY_DIR) + "/scenario_failed.png";
+    std::filesystem::remove(g_picture);
+    report_data_error("obu.txt", 154, "an end-of-text mark (byte 0x1A) in the middle of the file: the file is damaged");
+    EXPECT_EQ(battle_refusal_text(),
+              "obu.txt:154: an end-of-text mark (byte 0x1A) in the middle of the file: the file is damaged");
+    vorlak::set_text_param(0, battle_refusal_text().c_str());
+    vorlak::popup_message("menu", "SCENARIOFAILED", 0, photograph_and_close);
+    EXPECT_TRUE(std::filesystem::exists(g_picture));
+    clear_data_error();
 }
 
 }  // namespace data_notices_test
