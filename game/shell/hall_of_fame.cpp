@@ -7,6 +7,7 @@
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_services.h"
 #include "game/model/battle_tables.h"
+#include "game/model/text_lookup.h"
 #include "game/shell/front_end.h"
 #include "game/shell/front_screens.h"
 #include "game/shell/hall_of_fame_file.h"
@@ -101,8 +102,16 @@ bool hall_reset_click(int32_t design_x, int32_t design_y) {
 
 /// A table that could not be written loses the player's new place: the player is told why.
 static void tell_hall_not_saved(int error) {
+    // The common reasons in the player's language; any other in the system's words.
+    const char* key = error == EACCES || error == EPERM || error == EROFS ? "FILEREADONLY"
+                      : error == ENOSPC || error == EDQUOT                ? "FILEDISKFULL"
+                      : error == ENODEV || error == ENXIO || error == EISDIR ? "FILENOTAFILE"
+                      : error == ELOOP                                    ? "FILELINKLOOP"
+                                                                          : nullptr;
+    const std::string reason = key != nullptr && load_text("menu", key, 0) == 0 ? std::string(text_buffer)
+                                                                               : plat::file_error_text(error);
     vorlak::set_text_param(0, plat::resolve_path(HALL_FILE).c_str());
-    vorlak::set_text_param(1, plat::file_error_text(error).c_str());
+    vorlak::set_text_param(1, reason.c_str());
     checkpoint("hall_of_fame_not_saved");
     const vorlak::idle_function serve = [] {
         harness_service();

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "game/shell/front_screens.h"
+#include "game/model/battle_globals.h"
+#include "game/model/text_lookup.h"
 #include "game/shell/hall_of_fame_file.h"
 #include "game/shell/library_look.h"
 #include "plat/screen.h"
@@ -307,6 +309,8 @@ TEST_F(hall_screen_test, a_table_that_cannot_be_written_is_told_to_the_player) {
     ::alarm(0);
 }
 
+std::string g_picture;
+
 /// The message's idle: a few passes to settle, then its box is photographed and closed.
 int32_t photograph_and_close() {
     static int32_t passes = 0;
@@ -315,26 +319,36 @@ int32_t photograph_and_close() {
     if (++passes < 20) return 1;
     passes = 0;
     const plat::point o = plat::client_to_screen(d->hwnd(), {0, 0});
-    golden::save_screen_png(std::string(MARRO_BINARY_DIR) + "/hall_of_fame_not_saved.png", o.x, o.y, d->dialog_width,
-                            d->dialog_height);
+    golden::save_screen_png(g_picture, o.x, o.y, d->dialog_width, d->dialog_height);
     d->on_command(-1);
     return 1;
 }
 
+// The message in each of the game's languages, as the player sees it.
 TEST_F(hall_screen_test, the_message_names_the_file_and_the_reason) {
-    apply_library_look();
-    const std::string picture = std::string(MARRO_BINARY_DIR) + "/hall_of_fame_not_saved.png";
-    std::filesystem::remove(picture);
-    vorlak::set_text_param(0, "hiscore.dta");
-    vorlak::set_text_param(1, "the file is read-only or may not be written");
-    vorlak::popup_message("menu", "HALLNOTSAVED", 0, photograph_and_close);
-    EXPECT_TRUE(std::filesystem::exists(picture));
+    for (int32_t language = 0; language < 3; ++language) {
+        SCOPED_TRACE(language);
+        vorlak::set_language(language);
+        vorlak::clear_labels();
+        ASSERT_EQ(vorlak::load_labels(), 0);
+        apply_library_look();
+        g_picture = std::string(MARRO_BINARY_DIR) + "/hall_of_fame_not_saved_" + std::to_string(language) + ".png";
+        std::filesystem::remove(g_picture);
+        ASSERT_EQ(load_text("menu", "FILEREADONLY", 0), 0);
+        vorlak::set_text_param(0, "hiscore.dta");
+        vorlak::set_text_param(1, text_buffer);
+        vorlak::popup_message("menu", "HALLNOTSAVED", 0, photograph_and_close);
+        EXPECT_TRUE(std::filesystem::exists(g_picture));
+    }
+    vorlak::set_language(0);
 }
 
 TEST(hall_of_fame_texts, the_refusals_have_their_words_in_each_language) {
     for (const char* file : {"menu.TXT", "menu.FRE", "menu.GER"}) {
         std::ifstream in(std::string(MARRO_GAME_DIR) + "/" + file, std::ios::binary);
         const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        for (const char* key : {"@FILEREADONLY\r\n", "@FILEDISKFULL\r\n", "@FILENOTAFILE\r\n", "@FILELINKLOOP\r\n"})
+            EXPECT_NE(text.find(key), std::string::npos) << file << " " << key;
         for (const char* key : {"@HALLNOTSAVED\r\n", "@DATALEFTOUT\r\n", "@SCENARIOFAILED\r\n"}) {
             const size_t at = text.find(key);
             ASSERT_NE(at, std::string::npos) << file << " " << key;
