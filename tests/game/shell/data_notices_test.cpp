@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "game/battle/harness.h"
@@ -66,17 +68,30 @@ TEST_F(data_notices, what_was_left_out_is_told_once_before_the_battle) {
     clear_left_out_notes();
 }
 
-// A battle that cannot be prepared names the file and line that were refused.
+std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A battle that cannot be prepared names the file and line that were refused: the box with
+// the reason is not the box without it.
 TEST_F(data_notices, a_refused_battle_shows_its_reason) {
     apply_library_look();
-    g_picture = std::string(MARRO_BINARY_DIR) + "/scenario_failed.png";
-    std::filesystem::remove(g_picture);
-    report_data_error("obu.txt", 154, "an end-of-text mark (byte 0x1A) in the middle of the file: the file is damaged");
+    std::string pictures[2];
+    for (int with_reason = 0; with_reason < 2; ++with_reason) {
+        clear_data_error();
+        if (with_reason)
+            report_data_error("obu.txt", 154, "an end-of-text mark (byte 0x1A) in the middle of the file: the file is damaged");
+        g_picture = std::string(MARRO_BINARY_DIR) + "/scenario_failed_" + std::to_string(with_reason) + ".png";
+        std::filesystem::remove(g_picture);
+        vorlak::set_text_param(0, battle_refusal_text().c_str());
+        vorlak::popup_message("menu", "SCENARIOFAILED", 0, photograph_and_close);
+        pictures[with_reason] = file_text(g_picture);
+        EXPECT_FALSE(pictures[with_reason].empty());
+    }
     EXPECT_EQ(battle_refusal_text(),
               "obu.txt:154: an end-of-text mark (byte 0x1A) in the middle of the file: the file is damaged");
-    vorlak::set_text_param(0, battle_refusal_text().c_str());
-    vorlak::popup_message("menu", "SCENARIOFAILED", 0, photograph_and_close);
-    EXPECT_TRUE(std::filesystem::exists(g_picture));
+    EXPECT_NE(pictures[0], pictures[1]) << "the reason reaches the screen";
     clear_data_error();
 }
 
