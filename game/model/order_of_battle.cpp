@@ -122,9 +122,10 @@ vorlak::result parse_oob(const std::string& file_name, const std::string& conten
 vorlak::result load_oob(const char* path, std::vector<oob_record>& records) {
     records.clear();
     std::string content;
-    const vorlak::result r = load_data_file(path, content);
+    const vorlak::result r = load_text_data_file(path, content);
     if (r != vorlak::OK) {
-        report_data_error(path ? path : "(null)", 0, "cannot open the order-of-battle file");
+        // A missing army is told here; any other refusal was told by the reader with its reason.
+        if (r != vorlak::INVALID_TEXT) report_data_error(path ? path : "(null)", 0, "cannot open the order-of-battle file");
         return r;
     }
     return parse_oob(path, content, records);

@@ -45,7 +45,8 @@ private:
     data_text_reader reader_;
 };
 
-/// Reads every record of a file. INVALID_TEXT with a log line for a bad record, more than
-/// 512 lines or a brigade of more than 12 regiments; FILE_NOT_FOUND when it cannot be opened.
+/// Reads every record of a file (load_text_data_file: bounded, a damaged text refused).
+/// INVALID_TEXT with a log line for a bad record, more than 512 lines, a brigade of more than
+/// 12 regiments or a damaged file; FILE_NOT_FOUND when it cannot be opened.
 vorlak::result load_oob(const char* path, std::vector<oob_record>& records);
 vorlak::result parse_oob(const std::string& file_name, const std::string& content, std::vector<oob_record>& records);

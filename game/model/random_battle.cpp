@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 #include <cstring>
 #include <vector>
 
@@ -114,6 +116,12 @@ bool enough_places(int32_t type, int32_t place) {
 
 vorlak::result give_up(const char* why, int32_t type, int32_t attempts, vorlak::result code) {
     vorlak::log("random battle not generated:", why, type, attempts, code);
+    // The reader of a refused army has told its file and line; anything else is told here.
+    if (code != vorlak::OK && std::string_view(why) != "order of battle not read")
+        report_refusal(std::string("no random battle could be made: ") + why +
+                       (attempts > 0 ? " (" + std::to_string(attempts) +
+                                           " tried); the armies of obu.txt and obc.txt may be damaged or too small"
+                                     : std::string()));
     return code;
 }
 
@@ -221,6 +229,8 @@ vorlak::result generate_random_battle(int32_t type, int32_t seed, int32_t kind_m
                                       int32_t direction_mask, int32_t balance, int32_t start_day,
                                       int32_t start_hour, int32_t first_entry) {
     last_random_battle = {};
+    // A scenario's random army line keeps what its reading said; a battle of its own starts clean.
+    if (first_entry == 0) clear_data_error();
     if (!arguments_valid(type, seed, force0, size0, force1, size1, place, first_entry)) {
         return give_up("bad arguments", type, 0, vorlak::INVALID_PARAM);
     }

@@ -1,7 +1,9 @@
 /** @file scenario.cpp Reading a scenario file: its header for the picker, then variants and body lines. */
 #include "game/model/scenario.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <cstring>
 
 #include "game/model/battle_globals.h"
@@ -31,6 +33,7 @@ int32_t scenario_tag = 0;
 int32_t scenario_variant_count = 1;
 int32_t scenario_variant_mask = 0xF;
 custom_unit_name custom_unit_names[MAX_CUSTOM_UNIT_NAMES];
+int32_t scenario_unit_file_line[SCENARIO_ENTRY_COUNT];
 int32_t custom_unit_name_count = 0;
 // A scenario's random army line is built by the random battle generator; tests and tools
 // may swap it.
@@ -224,7 +227,10 @@ vorlak::result parse_scenario(const std::string& file_name, const std::string& c
             copy_text(variant_name, sizeof variant_name, trim_end(line));
     }
 
-    if (state.take_units) clear_scenario_unit_list();
+    if (state.take_units) {
+        clear_scenario_unit_list();
+        std::fill(std::begin(scenario_unit_file_line), std::end(scenario_unit_file_line), 0);
+    }
     g_last_line = reader.line_number();
     while (next_content_line(reader, line)) {
         g_last_line = reader.line_number();
@@ -255,10 +261,18 @@ vorlak::result check_scenario_armies(const std::string& scenario_file, int32_t l
                 read = true;
             }
             if (!variant_allowed(e.variant_mask, scenario_variant)) continue;
-            // A line whose id the army lacks fails to deploy at its minute and is done with.
+            // A line whose id the army lacks fails to deploy at its minute and is done with,
+            // and with it the regiments its commander would have brought: the player hears of it.
             bool nth = false;
             const int32_t line = find_oob_record(records, e.id, nth);
-            if (line < 0) continue;
+            if (line < 0) {
+                char id[16];
+                std::snprintf(id, sizeof id, "%X", static_cast<unsigned>(e.id));
+                note_left_out(scenario_file, scenario_unit_file_line[i],
+                              std::string("no unit of ") + files[side] + " has the id " + id +
+                                  ": the line and the units it would bring are left out");
+                continue;
+            }
             ++coming;
         }
         if (coming == 0) {
@@ -273,7 +287,12 @@ vorlak::result check_scenario_armies(const std::string& scenario_file, int32_t l
 
 vorlak::result load_scenario(const char* path, bool header_only) {
     std::string content;
-    vorlak::result r = load_data_file(path, content);
+    if (!header_only) {
+        // What is said about this battle's data is of this reading only.
+        clear_left_out_notes();
+        clear_data_error();
+    }
+    vorlak::result r = load_text_data_file(path, content);
     if (r != vorlak::OK) {
         custom_unit_name_count = 0;
         std::memset(scenario_briefing, 0, sizeof scenario_briefing);

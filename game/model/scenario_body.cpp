@@ -128,6 +128,11 @@ vorlak::result read_unit_line(scenario_body_state& state, const std::string& lin
         return refuse(state, "more than 200 unit lines");
     const int32_t side = (line[0] == 'U' || line[0] == 'u') ? 0 : 1;
     const std::vector<std::string> f = split_fields(std::string_view(line).substr(1));
+    // Missing fields read as 0, as they always have; the player hears of it.
+    if (f.size() < UNIT_LINE_FIELDS)
+        note_left_out(state.reader->file_name(), state.reader->line_number(),
+                      "the unit line has " + std::to_string(f.size()) + " of its " + std::to_string(UNIT_LINE_FIELDS) +
+                          " fields: the missing ones read as 0");
     field_reader in;
     const int32_t id = in.number(field(f, 0), 16);
     const int32_t x = in.coordinate(field(f, 1));
@@ -148,6 +153,7 @@ vorlak::result read_unit_line(scenario_body_state& state, const std::string& lin
     if (dest_y >= 257 && !on_map(dest_x, dest_y)) return refuse(state, "the unit line's destination is off the map");
 
     scenario_unit_entry& e = scenario_unit_list[state.lines_taken];
+    scenario_unit_file_line[state.lines_taken] = state.reader->line_number();
     std::memset(&e, 0, sizeof e);
     e.side = e.initial_side = static_cast<uint8_t>(side);
     e.id = id;

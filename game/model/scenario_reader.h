@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/model/battle_tables.h"
 #include "game/model/scenario_text.h"
 #include "vorlak/core/result.h"
 
@@ -15,6 +16,12 @@ struct scenario_body_state {
     int32_t previous_arrival = 0;
     int32_t start_hour = 0;
 };
+
+/// The file line each taken unit line came from (by its scenario_unit_list entry), 0 for
+/// entries no file line made: the player is told which line was left out.
+extern int32_t scenario_unit_file_line[SCENARIO_ENTRY_COUNT];
+/// A unit line holds this many fields before its optional name.
+constexpr size_t UNIT_LINE_FIELDS = 13;
 
 /// Whether variant `variant` of a mask (4 bits per variant) may be played at variant_level.
 bool variant_allowed(int32_t mask, int32_t variant);

@@ -3,12 +3,26 @@
 
 #include <utility>
 
+#include <cerrno>
+#include <cstdint>
+
 #include "plat/files.h"
 #include "vorlak/core/log_file.h"
 
 namespace {
 
 std::string last_error;
+std::vector<std::string> left_out;
+int32_t left_out_total = 0;
+constexpr size_t LEFT_OUT_KEPT = 32;
+
+/// Whether a byte may stand in a data text: printable, 8-bit letters, blanks and line ends.
+bool text_byte(unsigned char c) { return c >= 0x20 ? c != 0x7F : (c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'); }
+
+std::string hex_byte(unsigned char c) {
+    static const char digits[] = "0123456789ABCDEF";
+    return std::string("0x") + digits[c >> 4] + digits[c & 15];
+}
 
 bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -70,3 +84,65 @@ void report_data_error(const std::string& file_name, int32_t line, const std::st
 const std::string& last_data_error() { return last_error; }
 
 void clear_data_error() { last_error.clear(); }
+
+vorlak::result load_text_data_file(const char* path, std::string& content) {
+    content.clear();
+    if (!path || !*path) return vorlak::INVALID_PARAM;
+    errno = 0;
+    if (!plat::read_whole_file(path, content, DATA_TEXT_MAX_BYTES)) {
+        const int error = errno;
+        content.clear();
+        if (error == ENOENT) return vorlak::FILE_NOT_FOUND;
+        std::string why = "cannot be read: " + plat::file_error_text(error);
+        if (error == EFBIG)
+            why = "cannot be read: it is larger than any file of its kind (" + std::to_string(plat::file_size(path)) +
+                  " bytes, at most " + std::to_string(DATA_TEXT_MAX_BYTES) + ")";
+        report_data_error(path, 0, why);
+        return vorlak::INVALID_TEXT;
+    }
+    const vorlak::result r = check_data_text(path, content);
+    if (r != vorlak::OK) content.clear();
+    return r;
+}
+
+vorlak::result check_data_text(const std::string& file_name, const std::string& content) {
+    // An end-of-text mark closes the file only when nothing but more marks follows it.
+    size_t end = content.size();
+    while (end > 0 && content[end - 1] == '\x1A') --end;
+    int32_t line = 1;
+    for (size_t i = 0; i < end; ++i) {
+        const unsigned char c = static_cast<unsigned char>(content[i]);
+        if (c == '\n') ++line;
+        if (text_byte(c)) continue;
+        report_data_error(file_name, line,
+                          c == 0x1A ? "an end-of-text mark (byte 0x1A) in the middle of the file: the file is damaged"
+                                    : "a byte " + hex_byte(c) + " that cannot stand in a text file: the file is damaged");
+        return vorlak::INVALID_TEXT;
+    }
+    if (end > 0 && content[end - 1] != '\n' && content[end - 1] != '\r') {
+        report_data_error(file_name, line, "the file ends inside this line: it was cut short");
+        return vorlak::INVALID_TEXT;
+    }
+    return vorlak::OK;
+}
+
+void note_left_out(const std::string& file_name, int32_t line, const std::string& what) {
+    const std::string note = file_name + ":" + std::to_string(line) + ": " + what;
+    vorlak::log("data left out:", note.c_str(), line, 0, 0);
+    if (left_out_total < INT32_MAX) ++left_out_total;
+    if (left_out.size() < LEFT_OUT_KEPT) left_out.push_back(note);
+}
+
+const std::vector<std::string>& left_out_notes() { return left_out; }
+
+int32_t left_out_count() { return left_out_total; }
+
+void clear_left_out_notes() {
+    left_out.clear();
+    left_out_total = 0;
+}
+
+void report_refusal(const std::string& text) {
+    last_error = text;
+    vorlak::log("refused:", last_error.c_str(), 0, 0, 0);
+}

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vorlak/core/result.h"
 
@@ -38,6 +39,37 @@ private:
 /// Reads a whole file into `content` through the platform's file service.
 /// FILE_NOT_FOUND when it cannot be opened.
 vorlak::result load_data_file(const char* path, std::string& content);
+
+/// The largest scenario or order-of-battle file read (the largest of ours is a few
+/// kilobytes; a full one of 200 unit lines or 512 army lines of 255 characters is well
+/// under this).
+constexpr size_t DATA_TEXT_MAX_BYTES = size_t{1} << 20;
+
+/// The one way a scenario or an order of battle is read from its file: a regular file only
+/// (a pipe, device or folder is refused without waiting), sized against DATA_TEXT_MAX_BYTES
+/// before it is read, and checked by check_data_text. FILE_NOT_FOUND when there is no such
+/// file (nothing reported: the picker asks for many that are not there); INVALID_TEXT with a
+/// data error naming the file (and line) for any other refusal.
+vorlak::result load_text_data_file(const char* path, std::string& content);
+
+/// Refuses a text that cannot be a whole data file, with a data error naming the file and
+/// line: a byte that cannot stand in a text file (a control character other than tab, line
+/// and page ends; the end-of-text mark 0x1A anywhere but at the very end), or a last line
+/// without its line end (the file was cut short). OK otherwise.
+vorlak::result check_data_text(const std::string& file_name, const std::string& content);
+
+/// What a battle's data left out (a line that deploys nothing, a line read with fields
+/// missing), "file:line: what" each, to be told to the player before the battle; at most
+/// 32 are kept and the count of the rest. Cleared when a scenario is read.
+void note_left_out(const std::string& file_name, int32_t line, const std::string& what);
+const std::vector<std::string>& left_out_notes();
+/// How many notes were made, those kept and those past the limit.
+int32_t left_out_count();
+void clear_left_out_notes();
+
+/// Keeps a refusal that names no file line (the random battle generator's) as the last data
+/// error, with a log line.
+void report_refusal(const std::string& text);
 
 /// Writes one log line naming the file and line of a refused piece of data and keeps it
 /// as the last data error.

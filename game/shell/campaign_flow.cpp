@@ -14,6 +14,7 @@
 #include "game/model/posture.h"
 #include "game/model/random_battle.h"
 #include "game/model/scenario.h"
+#include "game/shell/data_notices.h"
 #include "game/shell/after_action.h"
 #include "game/shell/campaign_evening.h"
 #include "game/shell/front_end.h"
@@ -42,6 +43,7 @@ void prepare_battle_start() {
     saved_session.award_count = first_empty_award_entry();
     update_battle_events();
     if (battle_mode_flags & 8) spread_opposing_units();
+    tell_data_left_out();
     briefing();
 }
 

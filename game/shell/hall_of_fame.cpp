@@ -1,4 +1,5 @@
 /** @file hall_of_fame.cpp The hall of fame screen: the seven best campaigns with their flags, ribbons and ratings, a new score placed and named, and the reset button. */
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -6,6 +7,7 @@
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_services.h"
 #include "game/model/battle_tables.h"
+#include "game/model/text_lookup.h"
 #include "game/shell/front_end.h"
 #include "game/shell/front_screens.h"
 #include "game/shell/hall_of_fame_file.h"
@@ -15,6 +17,7 @@
 #include "game/shell/save_game.h"
 #include "game/shell/screen_text.h"
 #include "game/shell/settings.h"
+#include "plat/files.h"
 #include "vorlak/core/labels.h"
 #include "vorlak/core/text_params.h"
 #include "vorlak/dialog/popup.h"
@@ -97,6 +100,26 @@ bool hall_reset_click(int32_t design_x, int32_t design_y) {
     return (dx < 0 ? -dx : dx) <= 15 && (dy < 0 ? -dy : dy) <= 7;
 }
 
+/// A table that could not be written loses the player's new place: the player is told why.
+static void tell_hall_not_saved(int error) {
+    // The common reasons in the player's language; any other in the system's words.
+    const char* key = error == EACCES || error == EPERM || error == EROFS ? "FILEREADONLY"
+                      : error == ENOSPC || error == EDQUOT                ? "FILEDISKFULL"
+                      : error == ENODEV || error == ENXIO || error == EISDIR ? "FILENOTAFILE"
+                      : error == ELOOP                                    ? "FILELINKLOOP"
+                                                                          : nullptr;
+    const std::string reason = key != nullptr && load_text("menu", key, 0) == 0 ? std::string(text_buffer)
+                                                                               : plat::file_error_text(error);
+    vorlak::set_text_param(0, plat::resolve_path(HALL_FILE).c_str());
+    vorlak::set_text_param(1, reason.c_str());
+    checkpoint("hall_of_fame_not_saved");
+    const vorlak::idle_function serve = [] {
+        harness_service();
+        return int32_t{1};
+    };
+    vorlak::popup_message("menu", "HALLNOTSAVED", 0, serve);
+}
+
 void hall_of_fame(int32_t score) {
     hall_of_fame_table table;
     read_hall_table(HALL_FILE, table);
@@ -167,8 +190,9 @@ void hall_of_fame(int32_t score) {
     checkpoint("hall_of_fame_shown");
     const screen_event e = wait_screen_event(0);
     const bool reset = e.kind == 1 && hall_reset_click(e.design_x, e.design_y);
+    if (reset) empty_hall_table(table);
+    // Written while the table is still on the screen, so that a refusal is told over it.
+    if ((placed >= 0 || reset) && write_hall_table(HALL_FILE, table) != 0) tell_hall_not_saved(errno);
     main_window.clear(0);
     present_screen();
-    if (reset) empty_hall_table(table);
-    if (placed >= 0 || reset) write_hall_table(HALL_FILE, table);
 }

@@ -2,11 +2,11 @@
 #include "game/shell/hall_of_fame_file.h"
 
 #include "plat/file_replace.h"
+#include "plat/files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -75,12 +75,14 @@ hall_read decode_hall_table(const uint8_t* bytes, size_t size, hall_of_fame_tabl
 
 hall_read read_hall_table(const char* path, hall_of_fame_table& table) {
     empty_hall_table(table);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return hall_read::missing;
+    // Found as the writer finds it (a name in other capitals is the same table), and never
+    // by waiting on a pipe or a device of that name.
+    FILE* in = path != nullptr ? plat::open_file(path, "rb") : nullptr;
+    if (in == nullptr) return hall_read::missing;
     // One byte more than a table tells a longer file from an exact one.
     std::vector<uint8_t> bytes(static_cast<size_t>(HALL_FILE_BYTES) + 1);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    const size_t got = static_cast<size_t>(in.gcount());
+    const size_t got = std::fread(bytes.data(), 1, bytes.size(), in);
+    std::fclose(in);
     return decode_hall_table(bytes.data(), got, table);
 }
 
@@ -107,7 +109,10 @@ int32_t write_hall_table(const char* path, const hall_of_fame_table& table) {
     const std::vector<uint8_t> bytes = encode_hall_table(table);
     // As a save is written: a temporary of this write's own, synced and renamed, and a
     // read-only table left as it is.
-    return plat::replace_file(path, bytes.data(), bytes.size()) == 0 ? 0 : 1;
+    const int error = plat::replace_file(path, bytes.data(), bytes.size());
+    if (error == 0) return 0;
+    errno = error;
+    return 1;
 }
 
 int32_t place_hall_entry(hall_of_fame_table& table, int32_t score, int32_t side, const hall_award* awards) {

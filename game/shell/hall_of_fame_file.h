@@ -55,7 +55,7 @@ std::vector<uint8_t> encode_hall_table(const hall_of_fame_table& table);
 /// Writes the table as saved games are written (plat::replace_file): a temporary of this
 /// write's own, synced and renamed into place, so an interrupted write never loses the old
 /// table; a read-only table is left as it is. 0, or 1 when it could not be written (the old
-/// file stays).
+/// file stays; errno holds the reason).
 int32_t write_hall_table(const char* path, const hall_of_fame_table& table);
 
 /// Places a score: the first entry whose score it reaches moves down with those below it

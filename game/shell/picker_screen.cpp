@@ -1,4 +1,5 @@
 /** @file picker_screen.cpp The picker's list screen: its picture, rows, input hooks and the loop that runs the preview. */
+#include "game/shell/data_notices.h"
 #include "game/shell/picker_screen.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "plat/clock.h"
 #include "plat/input.h"
 #include "plat/screen.h"
+#include "vorlak/core/text_params.h"
 #include "vorlak/core/pump.h"
 #include "vorlak/core/random.h"
 #include "vorlak/dialog/popup.h"
@@ -250,7 +252,11 @@ int32_t picker_screen::run_list() {
     return end_key_;
 }
 
-void picker_screen::show_failure() { vorlak::popup_show("menu", "SCENARIOFAILED", setup_.idle); }
+void picker_screen::show_failure() {
+    // The reason the readers gave (file and line, or the random battle's) is shown with it.
+    vorlak::set_text_param(0, battle_refusal_text().c_str());
+    vorlak::popup_show("menu", "SCENARIOFAILED", setup_.idle);
+}
 
 void picker_screen::draw_icon(int32_t icon, int32_t place) {
     shown_icon_ = -1;

@@ -12,6 +12,7 @@
 #include "game/battle/harness.h"
 #include "game/shell/save_game.h"
 #include "game/shell/settings.h"
+#include "plat/files.h"
 #include "plat/profile.h"
 #include "vorlak/core/labels.h"
 #include "vorlak/core/text_params.h"
@@ -44,8 +45,7 @@ bool choose(bool saving, const std::string& proposed, std::string& chosen) {
 }
 
 void keep_latest(const std::string& path) {
-    plat::write_private_profile_string(SETTINGS_SECTION, "Latest Save", latest_save_value(path).c_str(),
-                                       SETTINGS_FILE);
+    write_setting("Latest Save", latest_save_value(path).c_str());
 }
 
 std::string default_name() {
@@ -65,12 +65,17 @@ std::string fit_path_to_box(const std::string& path) {
     return "..." + path.substr(path.size() - (BOX_CHARACTERS - 3));
 }
 
+static std::string capitalised(std::string text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
+}
+
 std::string save_outcome_text(int error, const std::string& file) {
     if (error == 0) return " Game has been saved.\n Press key to continue.\n";
     std::string text = " Game NOT saved.\n";
     if (error == EACCES) text += " Write access denied.\n";
     else if (error == ENOSPC) text += " Disk Full.\n";
-    else if (error > 0) text += std::string(" ") + std::strerror(error) + ".\n";
+    else if (error > 0) text += " " + capitalised(plat::file_error_text(error)) + ".\n";
     if (!file.empty()) text += " " + fit_path_to_box(file) + "\n";
     return text + " Press key to continue.\n";
 }
@@ -146,7 +151,7 @@ int load_game_dialog(int type) {
     } else {
         const int reason = errno;
         const std::string text = "File Error: " + fit_path_to_box(path) + "\n " +
-                                 (reason != 0 ? std::strerror(reason) : "cannot be read") + "\n";
+                                 (reason != 0 ? plat::file_error_text(reason) : "cannot be read") + "\n";
         popup_menu_at(text.c_str(), POPUP_X, POPUP_Y);
     }
     harness_note("load_refused", path);

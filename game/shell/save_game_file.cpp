@@ -25,7 +25,7 @@ int load_game_file(const char* path, std::string* error_text, std::string* found
         const int error = errno;
         if (error_text)
             *error_text = std::string("File Error: ") + (path ? path : "") + "\n" +
-                          (error != 0 ? std::strerror(error) : "cannot be read") + "\n";
+                          (error != 0 ? plat::file_error_text(error) : "cannot be read") + "\n";
         return LOAD_MISSING;
     }
     std::string version;

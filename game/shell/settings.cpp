@@ -2,18 +2,23 @@
 #include "game/shell/settings.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "game/model/battle_tables.h"
 #include "game/shell/shell_services.h"
+#include "plat/files.h"
 #include "plat/profile.h"
+#include "vorlak/core/log_file.h"
 #include "vorlak/core/random.h"
 
 int32_t text_on_top = 0;
 int32_t windowed_mode = 0;
 
 namespace {
+
+std::string g_settings_refusal;
 
 // A pair of exclusive options: both bits set is no valid choice and reads as neither.
 uint32_t checked_pair(uint32_t pair) { return pair == 3 ? 0 : pair; }
@@ -68,13 +73,29 @@ void load_interface_prefs() {
     text_on_top = read_setting_int("TextOnTop", 0);
 }
 
+bool write_setting(const char* key, const char* value) {
+    errno = 0;
+    if (plat::write_private_profile_string(SETTINGS_SECTION, key, value, SETTINGS_FILE)) {
+        g_settings_refusal.clear();
+        return true;
+    }
+    const int error = errno;
+    g_settings_refusal = std::string("Marrowdale.INI not written (") + key + "): " +
+                         (error != 0 ? plat::file_error_text(error) : "the value cannot be stored");
+    vorlak::log(g_settings_refusal.c_str(), "", error, 0, 0);
+    return false;
+}
+
+const std::string& last_settings_refusal() { return g_settings_refusal; }
+
 void save_interface_prefs() {
     if (scenario_flags != 0) return;
     char text[16];
     std::snprintf(text, sizeof text, "%d", static_cast<int32_t>(pack_interface_prefs()));
-    plat::write_private_profile_string(SETTINGS_SECTION, "Interface Pref.", text, SETTINGS_FILE);
+    // A file that refuses the first key refuses the second for the same reason.
+    if (!write_setting("Interface Pref.", text)) return;
     std::snprintf(text, sizeof text, "%d", master_volume);
-    plat::write_private_profile_string(SETTINGS_SECTION, "Master Volume", text, SETTINGS_FILE);
+    write_setting("Master Volume", text);
 }
 
 void read_latest_save(char* out, size_t out_size) {

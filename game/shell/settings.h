@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "game/model/campaign_state.h"
 
@@ -29,6 +30,14 @@ void load_interface_prefs();
 /// Writes "Interface Pref." and "Master Volume"; nothing while scenario_flags is non-zero
 /// (a tutorial leaves the player's preferences alone).
 void save_interface_prefs();
+
+/// Writes one key of the game's section as every file the player keeps is written (a synced
+/// temporary renamed over it, a link kept, a read-only file left alone). When it cannot be
+/// written the player's file stays as it was, the reason goes to the log and is kept for
+/// last_settings_refusal(); false then.
+bool write_setting(const char* key, const char* value);
+/// Why the last settings write was refused, in words ("" after a good one).
+const std::string& last_settings_refusal();
 
 /// An integer of the game's section, or `default_value`.
 int32_t read_setting_int(const char* key, int32_t default_value);

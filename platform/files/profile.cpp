@@ -3,6 +3,8 @@
 
 #include <strings.h>
 
+#include <cerrno>
+
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -35,7 +37,14 @@ struct ini_file {
 // not see.
 bool load(const char* file, ini_file& ini) {
     std::string bytes;
-    if (!read_whole_file(file, bytes)) return !file_exists(file);
+    if (!read_whole_file(file, bytes, PROFILE_MAX_BYTES)) {
+        // A file too large to be settings, or one that is no file at all, is neither read
+        // nor written: its reason stays in errno for the caller.
+        const int error = errno;
+        if (error == ENOENT && !file_exists(file)) return true;
+        errno = error;
+        return false;
+    }
     if (bytes.find("\r\n") == std::string::npos && bytes.find('\n') != std::string::npos) ini.eol = "\n";
     const size_t eof = bytes.find('\x1a');
     if (eof != std::string::npos) bytes.resize(eof);
@@ -209,8 +218,11 @@ int32_t get_private_profile_int(const char* section, const char* key, int32_t de
 }
 
 bool write_private_profile_string(const char* section, const char* key, const char* value, const char* file) {
-    if (!section || !file || has_break(section) || has_break(key) || has_break(value)) return false;
-    if (std::strchr(section, ']') || unreadable_key(key)) return false;
+    if (!section || !file || has_break(section) || has_break(key) || has_break(value) ||
+        std::strchr(section, ']') || unreadable_key(key)) {
+        errno = EINVAL;
+        return false;
+    }
     ini_file ini;
     if (!load(file, ini)) return false;
     size_t end = 0;

@@ -77,20 +77,21 @@ void remove_stale_temps(const std::string& folder) {
 }
 
 /// The file a name stands for: a symbolic link is followed to the file it names (which may
-/// not exist yet), so that a save replaces that file and leaves the link as it was.
-std::string follow_links(std::string path) {
+/// not exist yet), so that a save replaces that file and leaves the link as it was. Links
+/// that still lead to a link after 40 steps go round in a loop: ELOOP, and nothing is written.
+int follow_links(std::string& path) {
     for (int depth = 0; depth < 40; ++depth) {
         struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
         char target[PATH_MAX];
         const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
-        if (n <= 0) return path;
+        if (n <= 0) return errno != 0 ? errno : EINVAL;
         target[n] = 0;
         const size_t cut = path.find_last_of('/');
         if (target[0] == '/' || cut == std::string::npos) path = target;
         else path = path.substr(0, cut + 1) + target;
     }
-    return path;
+    return ELOOP;
 }
 
 /// Opens a temporary of this process's own: a name no other writer picks, created only when
@@ -127,11 +128,15 @@ void sync_folder(const std::string& folder) {
 
 int replace_file(const char* name, const void* data, size_t size, void (*before_rename)(const char* temp)) {
     if (name == nullptr || *name == 0 || (data == nullptr && size > 0)) return ENOENT;
-    const std::string path = follow_links(resolve_path(name));
+    std::string path = resolve_path(name);
     if (path.empty()) return ENOENT;
+    if (const int error = follow_links(path)) return error;
     struct stat st {};
     const bool exists = ::lstat(path.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) return EISDIR;
+    // A pipe, a device or a socket of that name is no file to replace: renaming over it
+    // would take it away from whoever made it.
+    if (exists && !S_ISREG(st.st_mode)) return ENODEV;
     // A rename replaces whatever the folder lets us replace, so the file's own permission is
     // checked here: a file without its owner's write bit is read-only even for a user (root)
     // whom the system would let write it.

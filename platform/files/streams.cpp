@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "plat/file_replace.h"
 #include "plat/files.h"
 
 namespace plat {
@@ -67,42 +68,74 @@ void to_text_mode(std::string& bytes) {
     bytes.resize(out);
 }
 
-bool is_directory(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+/// Opens a regular file for reading without ever waiting: a pipe opened this way returns at
+/// once and is then refused, as are devices, sockets and folders. -1 with errno when refused.
+int open_regular(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+/// Whether a name that a stream is about to write names something other than a regular file
+/// (opening a pipe to write would wait for a reader); errno is set when it does.
+bool names_no_file(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return false;
+    errno = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+    return true;
 }
 
 bool read_path(const std::string& path, std::string& out, size_t max_size = SIZE_MAX) {
     out.clear();
-    if (path.empty() || is_directory(path)) return false;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+    if (path.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    const int fd = open_regular(path);
+    if (fd < 0) return false;
     // The open file is sized before anything is read: one larger than the caller can use is
     // refused unread, and the rest is read into room taken once.
     struct stat st {};
-    if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) == 0) {
         if (static_cast<uint64_t>(st.st_size) > max_size) {
-            std::fclose(f);
+            ::close(fd);
             errno = EFBIG;
             return false;
         }
         out.reserve(static_cast<size_t>(st.st_size));
     }
     char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        // A file that grows while it is read is held to the same bound.
-        if (out.size() + n > max_size) {
-            std::fclose(f);
-            out.clear();
-            errno = EFBIG;
-            return false;
+    int error = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = errno;
+            break;
         }
-        out.append(buf, n);
+        if (n == 0) break;
+        // A file that grows while it is read is held to the same bound.
+        if (out.size() + static_cast<size_t>(n) > max_size) {
+            error = EFBIG;
+            break;
+        }
+        out.append(buf, static_cast<size_t>(n));
     }
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+    ::close(fd);
+    if (error != 0) {
+        out.clear();
+        errno = error;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -113,14 +146,14 @@ FILE* open_file(const char* name, const char* mode) {
         return nullptr;
     }
     const std::string path = resolve_path(name);
-    if (path.empty() || is_directory(path)) {
+    if (path.empty()) {
         errno = ENOENT;
         return nullptr;
     }
     const bool text_read = mode[0] == 'r' && !std::strchr(mode, '+') && !std::strchr(mode, 'b');
     if (text_read) {
         auto* cookie = new text_cookie;
-        if (!read_path(path, cookie->data)) {
+        if (!read_path(path, cookie->data, TEXT_FILE_MAX_BYTES)) {
             delete cookie;
             return nullptr;
         }
@@ -134,6 +167,14 @@ FILE* open_file(const char* name, const char* mode) {
     std::string host_mode;
     for (const char* m = mode; *m; ++m)
         if (*m != 't') host_mode += *m;
+    if (mode[0] == 'r' && !std::strchr(mode, '+')) {
+        const int fd = open_regular(path);
+        if (fd < 0) return nullptr;
+        FILE* f = ::fdopen(fd, host_mode.c_str());
+        if (!f) ::close(fd);
+        return f;
+    }
+    if (names_no_file(path)) return nullptr;
     return std::fopen(path.c_str(), host_mode.c_str());
 }
 
@@ -144,30 +185,26 @@ bool read_whole_file(const char* name, std::string& out, size_t max_size) {
 }
 
 bool write_whole_file(const char* name, const void* data, size_t size) {
-    if (!name || (!data && size)) return false;
-    const std::string path = resolve_path(name);
-    if (path.empty() || is_directory(path)) return false;
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    ::fchmod(fd, 0644);
-    const char* p = static_cast<const char*>(data);
-    size_t left = size;
-    bool ok = true;
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
+    const int error = replace_file(name, data, size);
+    if (error != 0) errno = error;
+    return error == 0;
+}
+
+std::string file_error_text(int error) {
+    switch (error) {
+    case 0: return "no error";
+    case EACCES:
+    case EPERM: return "the file is read-only or may not be written";
+    case EROFS: return "the disk is read-only";
+    case ENOSPC:
+    case EDQUOT: return "the disk is full";
+    case EISDIR: return "it is a folder, not a file";
+    case ENODEV:
+    case ENXIO: return "it is a pipe or a device, not a file";
+    case ELOOP: return "its links go round in a loop";
+    case EFBIG: return "it is larger than any file of its kind";
+    default: return std::strerror(error);
     }
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
 }
 
 }  // namespace plat

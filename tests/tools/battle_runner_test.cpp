@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "game/multiplayer/game_messages_lobby.h"
 #include "game/multiplayer/setup_state.h"
 #include "game/model/units.h"
+#include "game/model/scenario_text.h"
 #include "plat/clock.h"
 #include "game/battle/battle_runner.h"
 #include "vorlak/core/random.h"
@@ -138,6 +140,49 @@ TEST_F(BattleRunner, HashLinesRoundTrip) {
     EXPECT_FALSE(parse_hash_lines("no hashes here\n", back));
     EXPECT_TRUE(parse_hash_lines("", back));
     EXPECT_TRUE(back.empty());
+}
+
+// A game folder whose army of side 0 is damaged: a random battle code and a scenario over it
+// say why in words, and a scenario line whose id is damaged is named before the battle.
+TEST_F(BattleRunner, DamagedArmiesAreRefusedInWords) {
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "marro-runner-damaged";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const auto& e : std::filesystem::directory_iterator(MARRO_GAME_DIR))
+        if (e.path().filename() != "obu.txt" && e.path().filename() != "marro03.scn")
+            std::filesystem::create_symlink(e.path(), folder / e.path().filename());
+    std::ifstream in(std::string(MARRO_GAME_DIR) + "/obu.txt", std::ios::binary);
+    std::string army{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ifstream in3(std::string(MARRO_GAME_DIR) + "/marro03.scn", std::ios::binary);
+    const std::string original{std::istreambuf_iterator<char>(in3), std::istreambuf_iterator<char>()};
+    const size_t middle = army.find('\n', army.size() / 2) + 1;
+    const int32_t line = static_cast<int32_t>(std::count(army.begin(), army.begin() + static_cast<std::ptrdiff_t>(middle), '\n')) + 1;
+    std::ofstream(folder / "obu.txt", std::ios::binary) << army.substr(0, middle) + "\x1a" + army.substr(middle);
+    std::ofstream(folder / "marro03.scn", std::ios::binary) << original;
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    const std::string why = "obu.txt:" + std::to_string(line) + ": an end-of-text mark (byte 0x1A) in the middle of the file";
+    runner_options o;
+    o.code = "A1234";
+    EXPECT_EQ(load_headless_battle(o), vorlak::INVALID_TEXT);
+    EXPECT_EQ(headless_load_refusal().rfind(why, 0), 0u) << headless_load_refusal();
+    o = scenario("marro03.scn", 1, 0);
+    EXPECT_EQ(load_headless_battle(o), vorlak::INVALID_TEXT);
+    EXPECT_EQ(headless_load_refusal().rfind(why, 0), 0u) << headless_load_refusal();
+
+    // The army whole again, and a brigade's line with a damaged id: the battle is fought
+    // without it, and what was left out is named.
+    std::ofstream(folder / "obu.txt", std::ios::binary) << army;
+    const size_t at = original.find("\nu111,");
+    ASSERT_NE(at, std::string::npos);
+    std::string damaged = original;
+    damaged[at + 3] = 'Z';
+    std::ofstream(folder / "marro03.scn", std::ios::binary) << damaged;
+    const int32_t damaged_line = static_cast<int32_t>(std::count(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(at), '\n')) + 2;
+    EXPECT_EQ(load_headless_battle(o), vorlak::OK) << headless_load_refusal();
+    EXPECT_EQ(left_out_notes(), std::vector<std::string>{"marro03.scn:" + std::to_string(damaged_line) +
+                                                         ": no unit of obu.txt has the id 11: the line and the units it "
+                                                         "would bring are left out"});
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(BattleRunner, BadBattlesAreRefusedWithTheirReason) {

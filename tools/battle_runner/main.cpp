@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/battle/battle_runner.h"
+#include "game/model/scenario_text.h"
 #include "game/multiplayer/mp_install.h"
 
 namespace {
@@ -154,6 +155,10 @@ int main(int argc, char** argv) {
                      headless_load_refusal().c_str());
         return EXIT_LOAD;
     }
+    // What the battle's data left out is said before it runs, as the game tells its player.
+    for (const std::string& note : left_out_notes()) std::fprintf(stderr, "left out: %s\n", note.c_str());
+    if (left_out_count() > static_cast<int32_t>(left_out_notes().size()))
+        std::fprintf(stderr, "left out: %d more\n", left_out_count() - static_cast<int32_t>(left_out_notes().size()));
     runner_result result;
     run_headless_battle(options, result);
     if (print_hashes) std::fputs(format_hash_lines(result.hashes).c_str(), stdout);

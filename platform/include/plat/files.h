@@ -33,19 +33,32 @@ int64_t file_size(const char* name);
 /// Removes a file; false when it cannot be removed.
 bool remove_file(const char* name);
 
+/// The largest file a text-mode read takes in (the programs' text files are a few hundred
+/// kilobytes at most); a larger one is refused unread (EFBIG).
+constexpr size_t TEXT_FILE_MAX_BYTES = size_t{16} << 20;
+
 /// Opens a C stream with the C library's mode text ("r", "rt", "w+b", "a" ...) after resolving
 /// the name. A plain read in text mode ("r" or "rt": no "b", no "+") sees the file the way the
 /// programs' text readers expect: it ends at the first byte 0x1A, and a CR LF pair reads as one LF.
-/// Positions of such a stream (ftell/fseek) count the bytes it delivers. Null on failure.
+/// Positions of such a stream (ftell/fseek) count the bytes it delivers; such a read takes at
+/// most TEXT_FILE_MAX_BYTES. Only regular files
+/// are opened, and never by waiting: a folder gives EISDIR, a pipe, device or socket ENODEV.
+/// Null on failure, with errno set.
 FILE* open_file(const char* name, const char* mode);
 
-/// Reads a whole file into memory in binary; false when it cannot be opened or read. The
-/// file is sized first: one of more than `max_size` bytes is not read at all (errno EFBIG).
+/// Reads a whole file into memory in binary: the one way the programs read a file whole.
+/// Only a regular file is read, without blocking (a folder gives EISDIR, a pipe, device or
+/// socket ENODEV), and it is sized first: one of more than `max_size` bytes is not read at
+/// all (EFBIG). False, with errno set and `out` empty, when it cannot be opened or read.
 bool read_whole_file(const char* name, std::string& out, size_t max_size = SIZE_MAX);
 
-/// Writes a whole file in binary through a temporary file and a rename, so that readers never
-/// see half a file; false when it cannot be written.
+/// Writes a whole file in binary as replace_file does (a synced temporary renamed over it),
+/// so that readers never see half a file; false, with errno set, when it cannot be written.
 bool write_whole_file(const char* name, const void* data, size_t size);
+
+/// The reason of a file error in a player's words ("the file is read-only", "it is a pipe
+/// or a device, not a file" ...), for the system error numbers the file service gives.
+std::string file_error_text(int error);
 
 /// A file mapped into memory in full.
 struct file_mapping {

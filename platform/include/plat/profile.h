@@ -1,8 +1,13 @@
 /** @file profile.h Private profile (INI) files: sections of "key=value" lines, read and written by key. */
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace plat {
+
+/// The largest profile file read or written (settings files hold a few hundred bytes): a
+/// larger one reads as empty, every key its default, and is never rewritten (errno EFBIG).
+constexpr size_t PROFILE_MAX_BYTES = size_t{1} << 20;
 
 /// Copies the value of `key` in `section` of the INI file `file` into `out` (at most
 /// `out_size` - 1 characters, always NUL-terminated) and returns the characters copied.
@@ -22,8 +27,10 @@ int32_t get_private_profile_int(const char* section, const char* key, int32_t de
 /// Sets `key` in `section` to `value`, adding the section (at the end of the file) and the key
 /// (after the section's last entry) when missing; a null `value` removes the key, a null `key`
 /// the whole section. The file is created when missing and replaced in one step, other lines
-/// are kept as they are. False when the file cannot be written, `section` or `file` is null,
-/// or a name or value holds a line break (or a key "=", or a section "]").
+/// are kept as they are, and the file is replaced as replace_file does. False when the file
+/// cannot be read or written (errno then holds the reason: EFBIG for a file larger than
+/// PROFILE_MAX_BYTES, ENODEV for a pipe or device, EACCES for a read-only file ...), `section`
+/// or `file` is null, or a name or value holds a line break (or a key "=", or a section "]").
 bool write_private_profile_string(const char* section, const char* key, const char* value, const char* file);
 
 }  // namespace plat

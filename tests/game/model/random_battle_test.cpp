@@ -400,7 +400,9 @@ TEST_F(RandomBattleTest, FewerThanThreePlacesToFightForIsAFailureNotAHang) {
         }
         p.x = -1;
     }
+    clear_data_error();
     EXPECT_EQ(make(0, 5), vorlak::OUT_OF_RESOURCES);
+    EXPECT_EQ(last_data_error(), "no random battle could be made: fewer than three places to fight for");
 }
 
 TEST_F(RandomBattleTest, ArmiesThatCannotFitTheListAreAFailureNotAHang) {
@@ -408,6 +410,10 @@ TEST_F(RandomBattleTest, ArmiesThatCannotFitTheListAreAFailureNotAHang) {
         generate_random_battle(3, 5, -1, -1, 2, -1, 2, -1, -1, 0, 0, 0, SCENARIO_ENTRY_COUNT - 2);
     EXPECT_EQ(r, vorlak::OUT_OF_RESOURCES);
     for (const scenario_unit_entry& e : scenario_unit_list) EXPECT_EQ(e.side, 255);
+    // The reason reaches whoever asked for the battle, in words.
+    EXPECT_EQ(last_data_error().rfind("no random battle could be made: no battle within the attempts (", 0), 0u)
+        << last_data_error();
+    EXPECT_NE(last_data_error().find("obu.txt and obc.txt"), std::string::npos) << last_data_error();
 }
 
 TEST_F(RandomBattleTest, MissingOrdersOfBattleAreReported) {

@@ -20,6 +20,9 @@
 #include "vorlak/core/language.h"
 #include "vorlak/core/random.h"
 
+/// Map units of a scenario coordinate: cell `c` and hundredths of a cell from its centre.
+constexpr int32_t cells(int32_t c, int32_t hundredths = 0) { return c * 512 + 256 + hundredths * 512 / 100; }
+
 /// English, the generator seeded with `seed`, a single-player battle at the easiest level with
 /// no scenario chosen, no view request, no random army, empty places owned by nobody, and
 /// no data error.

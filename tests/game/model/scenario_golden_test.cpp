@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr int32_t cells(int32_t c, int32_t hundredths = 0) { return c * 512 + 256 + hundredths * 512 / 100; }
 
 class GameDataTest : public ::testing::Test {
 protected:

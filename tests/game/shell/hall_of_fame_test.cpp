@@ -1,5 +1,7 @@
 /** @file hall_of_fame_test.cpp The hall of fame: placing scores, the file's layout, damaged files, safe writing, ribbons, and the screen's show, reset and refusal. */
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -7,7 +9,16 @@
 #include <vector>
 
 #include "game/shell/front_screens.h"
+#include "game/model/battle_globals.h"
+#include "game/model/text_lookup.h"
 #include "game/shell/hall_of_fame_file.h"
+#include "game/shell/library_look.h"
+#include "plat/screen.h"
+#include "support/screen_png.h"
+#include "vorlak/core/text_params.h"
+#include "vorlak/dialog/popup.h"
+#include "vorlak/dialog/text_dialog.h"
+#include "vorlak/window/dialog_owner.h"
 #include "game/shell/program_fixture.h"
 #include "game/shell/save_game.h"
 
@@ -253,6 +264,98 @@ TEST_F(hall_screen_test, a_new_best_score_is_placed_named_and_saved) {
     EXPECT_EQ(t.entries[1].score, 900);
     EXPECT_EQ(t.entries[3].score, 700);
     EXPECT_EQ(t.entries[4].score, -1);
+}
+
+// The table found without regard to case is the one read and the one written: a new entry
+// joins the others instead of replacing them.
+TEST_F(hall_screen_test, a_table_in_capitals_is_read_and_written_as_the_same_file) {
+    ASSERT_EQ(write_hall_table(HALL_FILE, table_of_scores({900, 800, 700})), 0);
+    std::filesystem::rename(HALL_FILE, "HISCORE.DTA");
+    std::memset(saved_session.award_list, 0xFF, sizeof saved_session.award_list);
+    player_side = 1;
+    harness_start_with_text("wait hall_of_fame\nkey RETURN\nwait hall_of_fame_shown\nkey SPACE\n");
+    hall_of_fame(850);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "hiscore.dta"));
+    hall_of_fame_table t;
+    ASSERT_EQ(decode_hall_table(file_bytes("HISCORE.DTA").data(), file_bytes("HISCORE.DTA").size(), t), hall_read::ok);
+    const int32_t want[] = {900, 850, 800, 700, -1};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(t.entries[k].score, want[k]) << k;
+}
+
+// A place that cannot be written down is not lost without a word: the player is told why
+// and the table stays as it was. A pipe of the table's name is neither waited on nor replaced.
+TEST_F(hall_screen_test, a_table_that_cannot_be_written_is_told_to_the_player) {
+    ::alarm(60);
+    apply_library_look();  // as the program's start-up does: the dialogs' fonts and colours
+    ASSERT_EQ(write_hall_table(HALL_FILE, table_of_scores({900, 800, 700})), 0);
+    std::filesystem::permissions(HALL_FILE, std::filesystem::perms::owner_read);
+    const std::vector<uint8_t> before = file_bytes(HALL_FILE);
+    std::memset(saved_session.award_list, 0xFF, sizeof saved_session.award_list);
+    player_side = 0;
+    harness_start_with_text("wait hall_of_fame\nkey RETURN\nwait hall_of_fame_shown\nkey SPACE\n"
+                            "wait hall_of_fame_not_saved\nkey RETURN\n");
+    hall_of_fame(850);
+    EXPECT_EQ(checkpoint_count("hall_of_fame_not_saved"), 1);
+    EXPECT_EQ(file_bytes(HALL_FILE), before);
+
+    std::filesystem::remove(HALL_FILE);
+    ASSERT_EQ(::mkfifo(HALL_FILE, 0644), 0);
+    harness_start_with_text("wait hall_of_fame\nkey RETURN\nwait hall_of_fame_shown\nkey SPACE\n"
+                            "await hall_of_fame_not_saved\nkey RETURN\n");
+    const int32_t told = checkpoint_count("hall_of_fame_not_saved");
+    hall_of_fame(850);
+    EXPECT_EQ(checkpoint_count("hall_of_fame_not_saved"), told + 1);
+    EXPECT_EQ(std::filesystem::status(HALL_FILE).type(), std::filesystem::file_type::fifo);
+    ::alarm(0);
+}
+
+std::string g_picture;
+
+/// The message's idle: a few passes to settle, then its box is photographed and closed.
+int32_t photograph_and_close() {
+    static int32_t passes = 0;
+    vorlak::text_dialog* d = vorlak::current_dialog();
+    if (d == nullptr) return 0;
+    if (++passes < 20) return 1;
+    passes = 0;
+    const plat::point o = plat::client_to_screen(d->hwnd(), {0, 0});
+    golden::save_screen_png(g_picture, o.x, o.y, d->dialog_width, d->dialog_height);
+    d->on_command(-1);
+    return 1;
+}
+
+// The message in each of the game's languages, as the player sees it.
+TEST_F(hall_screen_test, the_message_names_the_file_and_the_reason) {
+    for (int32_t language = 0; language < 3; ++language) {
+        SCOPED_TRACE(language);
+        vorlak::set_language(language);
+        vorlak::clear_labels();
+        ASSERT_EQ(vorlak::load_labels(), 0);
+        apply_library_look();
+        g_picture = std::string(MARRO_BINARY_DIR) + "/hall_of_fame_not_saved_" + std::to_string(language) + ".png";
+        std::filesystem::remove(g_picture);
+        ASSERT_EQ(load_text("menu", "FILEREADONLY", 0), 0);
+        vorlak::set_text_param(0, "hiscore.dta");
+        vorlak::set_text_param(1, text_buffer);
+        vorlak::popup_message("menu", "HALLNOTSAVED", 0, photograph_and_close);
+        EXPECT_TRUE(std::filesystem::exists(g_picture));
+    }
+    vorlak::set_language(0);
+}
+
+TEST(hall_of_fame_texts, the_refusals_have_their_words_in_each_language) {
+    for (const char* file : {"menu.TXT", "menu.FRE", "menu.GER"}) {
+        std::ifstream in(std::string(MARRO_GAME_DIR) + "/" + file, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        for (const char* key : {"@FILEREADONLY\r\n", "@FILEDISKFULL\r\n", "@FILENOTAFILE\r\n", "@FILELINKLOOP\r\n"})
+            EXPECT_NE(text.find(key), std::string::npos) << file << " " << key;
+        for (const char* key : {"@HALLNOTSAVED\r\n", "@DATALEFTOUT\r\n", "@SCENARIOFAILED\r\n"}) {
+            const size_t at = text.find(key);
+            ASSERT_NE(at, std::string::npos) << file << " " << key;
+            const std::string entry = text.substr(at, text.find("@END", at) - at);
+            EXPECT_NE(entry.find("{%STR0}"), std::string::npos) << file << " " << key << ": what is named";
+        }
+    }
 }
 
 }  // namespace

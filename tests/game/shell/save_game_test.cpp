@@ -20,6 +20,7 @@
 #include "game/battle/view_state.h"
 #include "game/model/posture.h"
 #include "game/shell/history.h"
+#include "game/shell/save_dialogs.h"
 #include "game/shell/shell_services.h"
 #include "vorlak/core/random.h"
 #include "game/shell/save_game.h"
@@ -307,6 +308,39 @@ std::vector<std::string> names_in(const fs::path& dir) {
 std::vector<uint8_t> file_bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Names a save may be given that are no file: never waited on, never replaced, and the
+// reason said in words.
+TEST_F(SaveGame, PipesAndLinkLoopsAreRefusedWithoutWaiting) {
+    ::alarm(30);
+    const std::string pipe = (tmp_ / "quit.sav").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    fs::create_symlink("loop_b.sav", tmp_ / "loop_a.sav");
+    fs::create_symlink("loop_a.sav", tmp_ / "loop_b.sav");
+    fs::create_symlink("quit.sav", tmp_ / "to_pipe.sav");
+    std::string error;
+    EXPECT_EQ(load_game_file(pipe.c_str(), &error), LOAD_MISSING);
+    EXPECT_EQ(error, "File Error: " + pipe + "\nit is a pipe or a device, not a file\n");
+    const struct {
+        const char* name;
+        int error;
+        const char* words;
+    } cases[] = {
+        {"quit.sav", ENODEV, " It is a pipe or a device, not a file.\n"},
+        {"to_pipe.sav", ENODEV, " It is a pipe or a device, not a file.\n"},
+        {"loop_a.sav", ELOOP, " Its links go round in a loop.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::file_type kept = fs::symlink_status(tmp_ / c.name).type();
+        EXPECT_EQ(write_save_file((tmp_ / c.name).string().c_str()), c.error);
+        EXPECT_EQ(fs::symlink_status(tmp_ / c.name).type(), kept);
+        EXPECT_EQ(save_outcome_text(c.error), std::string(" Game NOT saved.\n") + c.words + " Press key to continue.\n");
+    }
+    EXPECT_EQ(fs::status(tmp_ / "to_pipe.sav").type(), fs::file_type::fifo);
+    EXPECT_EQ(names_in(tmp_), (std::vector<std::string>{"loop_a.sav", "loop_b.sav", "quit.sav", "to_pipe.sav"}));
+    ::alarm(0);
 }
 
 TEST_F(SaveGame, FilesRoundTripAndReportRefusals) {

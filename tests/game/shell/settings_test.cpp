@@ -1,7 +1,11 @@
 /** @file settings_test.cpp The configuration file: the preferences word, first runs, tutorials, clamped settings and checked names. */
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "game/model/battle_tables.h"
 #include "game/shell/program_fixture.h"
@@ -141,6 +145,37 @@ TEST_F(settings, next_scenarios_and_numbered_names_are_taken_only_in_their_exact
         {"marro03.scnx", -1}, {"", -1},          {nullptr, -1},       {"c-1.dlg", -1},
     };
     for (const auto& c : names) EXPECT_EQ(name_number(c.name), c.expected) << (c.name ? c.name : "null");
+}
+
+// The settings are written after every save and load: the player's own file stays the
+// player's, whatever it is, and a refusal says why.
+TEST_F(settings_file, the_settings_file_is_kept_as_the_player_made_it) {
+    scenario_flags = 0;
+    // Sparse: 300 MB that take no room. Read as no settings at all, and never written back.
+    write_settings("Master Volume=4\r\n");
+    ASSERT_EQ(::truncate("Marrowdale.INI", 300l << 20), 0);
+    load_interface_prefs();
+    EXPECT_EQ(master_volume, 2);
+    save_interface_prefs();
+    EXPECT_EQ(std::filesystem::file_size("Marrowdale.INI"), 300ull << 20);
+    EXPECT_EQ(last_settings_refusal(), "Marrowdale.INI not written (Interface Pref.): it is larger than any file of its kind");
+
+    // A link keeps its target, which gets the settings; a read-only file is refused.
+    std::filesystem::remove("Marrowdale.INI");
+    std::filesystem::create_directory("mine");
+    std::ofstream("mine/settings.ini") << "[Tolvane's Marrowdale]\r\nTextOnTop=1\r\n";
+    std::filesystem::create_symlink("mine/settings.ini", "Marrowdale.INI");
+    master_volume = 3;
+    save_interface_prefs();
+    EXPECT_TRUE(std::filesystem::is_symlink("Marrowdale.INI"));
+    EXPECT_NE(read_file("mine/settings.ini").find("Master Volume=3"), std::string::npos) << read_file("mine/settings.ini");
+    EXPECT_EQ(last_settings_refusal(), "");
+    std::filesystem::permissions("mine/settings.ini", std::filesystem::perms::owner_read);
+    const std::string before = read_file("mine/settings.ini");
+    master_volume = 1;
+    save_interface_prefs();
+    EXPECT_EQ(read_file("mine/settings.ini"), before);
+    EXPECT_EQ(last_settings_refusal(), "Marrowdale.INI not written (Interface Pref.): the file is read-only or may not be written");
 }
 
 }  // namespace

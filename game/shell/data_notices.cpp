@@ -1,0 +1,37 @@
+/** @file data_notices.cpp Telling the player what a battle's damaged data left out, and why a battle could not be prepared. */
+#include "game/shell/data_notices.h"
+
+#include <cstdint>
+
+#include "game/battle/harness.h"
+#include "game/model/scenario_text.h"
+#include "vorlak/core/text_params.h"
+#include "vorlak/dialog/popup.h"
+
+namespace {
+// A message box holds a few lines; the log keeps every note.
+constexpr size_t NOTES_SHOWN = 3;
+}  // namespace
+
+std::string left_out_text() {
+    const std::vector<std::string>& notes = left_out_notes();
+    std::string text;
+    for (size_t i = 0; i < notes.size() && i < NOTES_SHOWN; ++i) text += (i ? "\n" : "") + notes[i];
+    const int32_t more = left_out_count() - static_cast<int32_t>(notes.size() < NOTES_SHOWN ? notes.size() : NOTES_SHOWN);
+    if (more > 0) text += "\n(" + std::to_string(more) + " more)";
+    return text;
+}
+
+void tell_data_left_out() {
+    if (left_out_count() == 0) return;
+    vorlak::set_text_param(0, left_out_text().c_str());
+    clear_left_out_notes();
+    checkpoint("data_left_out");
+    const vorlak::idle_function serve = [] {
+        harness_service();
+        return int32_t{1};
+    };
+    vorlak::popup_message("menu", "DATALEFTOUT", 0, serve);
+}
+
+std::string battle_refusal_text() { return last_data_error(); }

@@ -1,0 +1,16 @@
+/** @file data_notices.h Telling the player what a battle's damaged data left out, and why a battle could not be prepared. */
+#pragma once
+#include <string>
+
+/// When the scenario just read left something out (a unit line that deploys nothing, a line
+/// read with fields missing), a message names it before the battle; the notes are then
+/// forgotten, so that each is told once.
+void tell_data_left_out();
+
+/// The text of the left-out notes as the message shows them: the first few, one a line, and
+/// how many more there were ("" when none).
+std::string left_out_text();
+
+/// Why the last battle could not be prepared, in words: the file and line the readers
+/// refused, or the random battle's reason ("" when nothing was said).
+std::string battle_refusal_text();

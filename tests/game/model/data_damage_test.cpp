@@ -1,0 +1,160 @@
+/** @file data_damage_test.cpp Damaged scenario and order-of-battle files: refused with file and line, or the battle told what they left out. */
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/model/battle_tables.h"
+#include "game/model/order_of_battle.h"
+#include "game/model/scenario.h"
+#include "game/model/scenario_text.h"
+#include "scenario_globals.h"
+
+namespace data_damage_test {
+
+namespace fs = std::filesystem;
+
+const std::string HEADER = "Test\n-00A\n9:00,1,7,1850\n18:00,1,7,1850,F\nonly\nseule\neinzige\n";
+const std::string UNION_LINE = "u123,10.50,20,l,4,80,x,9:00,0,A,0,12,30.25\n";
+const std::string CONFEDERATE_LINE = "c100,20,30,l,4,80,x,9:00,0,A,0,0,0\n";
+const std::string UNION_ARMY = "123,C,100,Iron Brigade,R\n123,I,300,2nd Foot,R\n";
+const std::string CONFEDERATE_ARMY = "100,C,100,Good,R\n";
+
+// The armies and the scenario are read from the current folder: a fresh one per test.
+class data_damage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_scenario_globals(1234);
+        for (place_record& p : place_table) p.x = -1;
+        old_cwd_ = fs::current_path();
+        std::string templ = (fs::temp_directory_path() / "marro-damage-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+        dir_ = templ;
+        fs::current_path(dir_);
+        put("obu.txt", UNION_ARMY);
+        put("obc.txt", CONFEDERATE_ARMY);
+        clear_data_error();
+        // A pipe would hold a blocking read for ever: the alarm fails the test instead.
+        ::alarm(60);
+    }
+    void TearDown() override {
+        ::alarm(0);
+        fs::current_path(old_cwd_);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    static void put(const char* name, const std::string& bytes) {
+        fs::remove(name);
+        std::ofstream(name, std::ios::binary) << bytes;
+    }
+    static int32_t taken() {
+        int32_t n = 0;
+        while (n < SCENARIO_ENTRY_COUNT && scenario_unit_list[n].side != 255) ++n;
+        return n;
+    }
+    fs::path dir_, old_cwd_;
+};
+
+enum class make { bytes, sparse, fifo, folder };
+
+struct damage_case {
+    const char* what;
+    const char* file;  ///< the file damaged: "obu.txt" or "marro07.scn"
+    make how;
+    std::string bytes;        ///< its bytes (make::bytes), or its size (make::sparse)
+    vorlak::result expected;  ///< of load_scenario
+    const char* error;        ///< the refusal starts so ("" when none)
+};
+
+std::vector<damage_case> cases() {
+    const std::string scenario = HEADER + UNION_LINE + CONFEDERATE_LINE;
+    const std::string big = std::to_string(DATA_TEXT_MAX_BYTES + 1);
+    return {
+        {"whole files", "obu.txt", make::bytes, UNION_ARMY, vorlak::OK, ""},
+        {"an end-of-text mark that ends the file", "obu.txt", make::bytes, UNION_ARMY + "\x1a\x1a", vorlak::OK, ""},
+        {"an end-of-text mark inside an army", "obu.txt", make::bytes,
+         "123,C,100,Iron Brigade,R\n\x1a" "123,I,300,2nd Foot,R\n", vorlak::INVALID_TEXT,
+         "obu.txt:2: an end-of-text mark (byte 0x1A) in the middle of the file"},
+        {"a NUL byte inside an army line", "obu.txt", make::bytes,
+         std::string("123,C,100,Iron Brigade,R\n123,I,300,2nd\0Foot,R\n", 46), vorlak::INVALID_TEXT,
+         "obu.txt:2: a byte 0x00 that cannot stand in a text file"},
+        {"an army cut short", "obu.txt", make::bytes, "123,C,100,Iron Brigade,R\n123,I,300,2nd Foot,R",
+         vorlak::INVALID_TEXT, "obu.txt:2: the file ends inside this line: it was cut short"},
+        {"an army larger than any", "obu.txt", make::sparse, big, vorlak::INVALID_TEXT,
+         "obu.txt:0: cannot be read: it is larger than any file of its kind"},
+        {"an army that is a pipe", "obu.txt", make::fifo, "", vorlak::INVALID_TEXT,
+         "obu.txt:0: cannot be read: it is a pipe or a device, not a file"},
+        {"an army that is a folder", "obu.txt", make::folder, "", vorlak::INVALID_TEXT,
+         "obu.txt:0: cannot be read: it is a folder, not a file"},
+        {"a scenario cut inside a unit line", "marro07.scn", make::bytes, HEADER + UNION_LINE + "c100,20,30,l,4,8",
+         vorlak::INVALID_TEXT, "marro07.scn:9: the file ends inside this line: it was cut short"},
+        {"an end-of-text mark inside a scenario", "marro07.scn", make::bytes,
+         HEADER + UNION_LINE + "\x1a" + CONFEDERATE_LINE, vorlak::INVALID_TEXT,
+         "marro07.scn:9: an end-of-text mark (byte 0x1A) in the middle of the file"},
+        {"a scenario of 300 MB", "marro07.scn", make::sparse, std::to_string(300 << 20), vorlak::INVALID_TEXT,
+         "marro07.scn:0: cannot be read: it is larger than any file of its kind"},
+        {"a scenario that is a pipe", "marro07.scn", make::fifo, "", vorlak::INVALID_TEXT,
+         "marro07.scn:0: cannot be read: it is a pipe or a device, not a file"},
+    };
+}
+
+TEST_F(data_damage, a_damaged_file_is_refused_with_its_file_and_line) {
+    for (const damage_case& c : cases()) {
+        SCOPED_TRACE(c.what);
+        put("obu.txt", UNION_ARMY);
+        put("marro07.scn", HEADER + UNION_LINE + CONFEDERATE_LINE);
+        fs::remove(c.file);
+        if (c.how == make::bytes) put(c.file, c.bytes);
+        if (c.how == make::sparse) {
+            put(c.file, "");
+            ASSERT_EQ(::truncate(c.file, std::stoll(c.bytes)), 0);
+        }
+        if (c.how == make::fifo) {
+            ASSERT_EQ(::mkfifo(c.file, 0644), 0);
+        }
+        if (c.how == make::folder) fs::create_directory(c.file);
+        clear_data_error();
+        EXPECT_EQ(load_scenario("marro07.scn", false), c.expected) << last_data_error();
+        EXPECT_EQ(last_data_error().rfind(c.error, 0), 0u) << last_data_error();
+        if (c.expected != vorlak::OK) {
+            EXPECT_EQ(taken(), 0) << "no line waits for an army that cannot come";
+        }
+        if (std::string(c.file) == "obu.txt") {
+            // The army read alone (as the random battle and the deployment read it) says the same.
+            std::vector<oob_record> records;
+            clear_data_error();
+            EXPECT_EQ(load_oob("obu.txt", records), c.expected);
+            EXPECT_EQ(last_data_error().rfind(c.error, 0), 0u) << last_data_error();
+        }
+        fs::remove_all(c.file);
+    }
+}
+
+// A single bad line keeps the rule it has always had (missing fields read as 0, a line whose
+// id the army lacks deploys nothing); the battle goes on and the player is told what was lost.
+TEST_F(data_damage, what_a_bad_line_leaves_out_is_noted_for_the_player) {
+    const std::string damaged_id = "u1Z3,10.50,20,l,4,80,x,9:00,0,A,0,12,30.25\n";
+    const std::string short_line = "c100,20,30,l,4,80,x,9:00,0,A,0,0\n";
+    put("marro07.scn", HEADER + UNION_LINE + damaged_id + short_line);
+    ASSERT_EQ(load_scenario("marro07.scn", false), vorlak::OK) << last_data_error();
+    EXPECT_EQ(taken(), 3);
+    const std::vector<std::string> want = {
+        "marro07.scn:10: the unit line has 12 of its 13 fields: the missing ones read as 0",
+        "marro07.scn:9: no unit of obu.txt has the id 13: the line and the units it would bring are left out",
+    };
+    EXPECT_EQ(left_out_notes(), want);
+    EXPECT_EQ(left_out_count(), 2);
+
+    // Read again whole, the notes are of this reading only; a header alone keeps them.
+    put("marro07.scn", HEADER + UNION_LINE + CONFEDERATE_LINE);
+    ASSERT_EQ(load_scenario("marro07.scn", true), vorlak::OK);
+    EXPECT_EQ(left_out_count(), 2);
+    ASSERT_EQ(load_scenario("marro07.scn", false), vorlak::OK);
+    EXPECT_EQ(left_out_notes(), std::vector<std::string>{});
+}
+
+}  // namespace data_damage_test
