@@ -34,7 +34,9 @@ std::vector<uint8_t> old_join_request(uint8_t version, const plat::net_guid& ins
     w.u32(nonce);
     w.u32(0);
     w.text("");
-    w.text("old");
+    // A name as long as players give: the refusal, in that version's layout, may be no longer
+    // than the request.
+    w.text("an old joiner of the first layout");
     return b;
 }
 
@@ -158,6 +160,8 @@ TEST_F(versions, only_public_keys_travel_and_the_join_answer_carries_the_one_enu
 
     raw_member first, second;
     ASSERT_EQ(first.join(h->port(), desc.instance, VERSION_APP), plat::NET_OK);
+    first.take_part(h->port());
+    first.listen(100);
     ASSERT_EQ(second.join(h->port(), desc.instance, VERSION_APP), plat::NET_OK);
     EXPECT_EQ(std::memcmp(second.player(h->own_id()).key, key.data(), key.size()), 0);
     // The second learns the first's public key, and with it agrees the same keys the first
@@ -166,7 +170,8 @@ TEST_F(versions, only_public_keys_travel_and_the_join_answer_carries_the_one_enu
     ASSERT_EQ(fk.id, first.id);
     EXPECT_EQ(std::memcmp(fk.key, first.keys.pk, sizeof first.keys.pk), 0);
     plat::net_crypto::pair_keys at_first;
-    ASSERT_TRUE(plat::net_crypto::agree(first.keys, second.keys.pk, first.id < second.id, at_first));
+    ASSERT_TRUE(plat::net_crypto::agree(first.keys, second.keys.pk, first.id < second.id, at_first, first.fresh,
+                                        second.fresh));
     EXPECT_EQ(std::memcmp(at_first.rx, second.agreed[first.id].tx, plat::net_crypto::KEY), 0);
     EXPECT_EQ(std::memcmp(at_first.tx, second.agreed[first.id].rx, plat::net_crypto::KEY), 0);
     EXPECT_NE(std::memcmp(at_first.tx, first.agreed[h->own_id()].tx, plat::net_crypto::KEY), 0);

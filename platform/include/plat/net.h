@@ -178,6 +178,10 @@ struct net_queue_sizes {
     size_t delayed = 0;        ///< datagrams held back by fault injection
 };
 
+/// Decides whether a datagram's payload is what the program's own players send when they take
+/// part (for this program's game: the set-up state); see net_service::set_participation_test.
+using net_participation_test = bool (*)(const uint8_t* payload, size_t size);
+
 class session_engine;
 
 /// One session object of a process: enumerate, create or join, one local player, groups,
@@ -228,6 +232,12 @@ public:
     void discard_next();
     /// Number of messages waiting.
     size_t pending() const;
+
+    /// What makes a joined player a member (host only): until a payload of his passes the test,
+    /// the host keeps him to itself: no other player and not the program hears of him, his
+    /// data goes nowhere, he holds no place in a full session, and the host drops him after
+    /// MARRO_NET_QUIET_MS. Without a test any non-empty payload counts.
+    void set_participation_test(net_participation_test test);
 
     /// For benchmarks and tests: the own player id (0 before create_player) and the host's id.
     uint32_t own_id() const;
