@@ -160,63 +160,106 @@ vorlak::service_entry lan() {
     return e;
 }
 
-void BM_blocking_guaranteed_round_trip(benchmark::State& state) {
-    private_ports();
-    vorlak::network guest_net;  // pumped by its own thread
+/// A host and a guest network object in one session over UDP; the guest is pumped by its own
+/// thread, which first takes part with one guaranteed word to the host.
+struct library_pair {
+    vorlak::network guest_net;
     vorlak::network host_net;
-    const vorlak::service_entry e = lan();
-    host_net.init(APP, 0, 2);
-    guest_net.init(APP, 0, 2);
-    host_net.select_service(&e);
-    guest_net.select_service(&e);
-    const std::string name = own_name("bench");
-    if (host_net.create_session(name.c_str(), 2, nullptr) == nullptr ||
-        host_net.join_session(&host_net.own_session, "h", nullptr) == 0) {
-        state.SkipWithError("no session");
-        return;
-    }
-    host_net.enable_joining();
-    bool joined = false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!joined && std::chrono::steady_clock::now() < end) {
-        vorlak::session_list list;
-        guest_net.enum_sessions(&list, nullptr);
-        for (int32_t i = 0; i < list.count() && !joined; ++i) {
-            list.go_to(i);
-            joined = name == list.current()->name && guest_net.join_session(list.current(), "g", nullptr) != 0;
-        }
-    }
-    const uint8_t hello = 0;
-    if (!joined || guest_net.service()->send(host_net.own_player_id, &hello, 1) != plat::NET_OK) {
-        state.SkipWithError("no join");
-        return;
-    }
     std::atomic<bool> running{true};
-    std::thread pumping([&] {
-        uint32_t from = 0;
-        while (running) {
-            guest_net.pump();
-            while (guest_net.receive(&from, nullptr) != nullptr) {
-            }
-            std::this_thread::yield();
+    std::thread pumping;
+    std::string name = own_name("bench");
+    const char* error = nullptr;
+
+    explicit library_pair(int32_t players) {
+        private_ports();
+        const vorlak::service_entry e = lan();
+        host_net.init(APP, 0, players);
+        guest_net.init(APP, 0, players);
+        host_net.select_service(&e);
+        guest_net.select_service(&e);
+        if (host_net.create_session(name.c_str(), players, nullptr) == nullptr ||
+            host_net.join_session(&host_net.own_session, "h", nullptr) == 0) {
+            error = "no session";
+            return;
         }
-    });
-    while (host_net.own_session.players.count() < 2 && std::chrono::steady_clock::now() < end + std::chrono::seconds(2))
-        host_net.pump();
-    if (host_net.own_session.players.count() < 2) {
+        host_net.enable_joining();
+        bool joined = false;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!joined && std::chrono::steady_clock::now() < end) {
+            vorlak::session_list list;
+            guest_net.enum_sessions(&list, nullptr);
+            for (int32_t i = 0; i < list.count() && !joined; ++i) {
+                list.go_to(i);
+                joined = name == list.current()->name && guest_net.join_session(list.current(), "g", nullptr) != 0;
+            }
+        }
+        if (!joined) {
+            error = "no join";
+            return;
+        }
+        pumping = std::thread([this] {
+            const uint8_t hello = 0;
+            guest_net.send_checked(&hello, 1, guest_net.host_player_id, vorlak::SEND_GUARANTEED);
+            uint32_t from = 0;
+            while (running) {
+                guest_net.pump();
+                while (guest_net.receive(&from, nullptr) != nullptr) {
+                }
+                std::this_thread::yield();
+            }
+        });
+        const auto counted = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        uint32_t from = 0;
+        while (host_net.own_session.players.count() < 2 && std::chrono::steady_clock::now() < counted) {
+            host_net.pump();
+            while (host_net.receive(&from, nullptr) != nullptr) {
+            }
+        }
+        if (host_net.own_session.players.count() < 2) error = "the host never counted the guest";
+    }
+    ~library_pair() {
         running = false;
-        pumping.join();
-        state.SkipWithError("the host never counted the guest");
+        if (pumping.joinable()) pumping.join();
+    }
+};
+
+void BM_blocking_guaranteed_round_trip(benchmark::State& state) {
+    library_pair pair(2);
+    if (pair.error != nullptr) {
+        state.SkipWithError(pair.error);
         return;
     }
     const uint8_t data[16] = {};
     int64_t failed = 0;
-    for (auto _ : state) failed += host_net.send_checked(data, 16, guest_net.own_player_id, vorlak::SEND_GUARANTEED) == 0;
-    running = false;
-    pumping.join();
+    for (auto _ : state)
+        failed += pair.host_net.send_checked(data, 16, pair.guest_net.own_player_id, vorlak::SEND_GUARANTEED) == 0;
     state.counters["failed"] = static_cast<double>(failed);
 }
 BENCHMARK(BM_blocking_guaranteed_round_trip)->UseRealTime();
+
+/// Guaranteed messages from the host to all while a third service has joined and stays
+/// silent (its session keeps itself alive; it never takes part nor acknowledges anything).
+void BM_guaranteed_to_all_beside_a_silent_member(benchmark::State& state) {
+    library_pair pair(3);
+    if (pair.error != nullptr) {
+        state.SkipWithError(pair.error);
+        return;
+    }
+    auto silent = plat::net_service::create(plat::NET_PROVIDER_LAN);
+    plat::net_guid instance;
+    uint32_t id = 0;
+    if (!silent || !find(*silent, pair.name, instance) || silent->open_join(instance, nullptr) != plat::NET_OK ||
+        silent->create_player("silent", 0, &id) != plat::NET_OK) {
+        state.SkipWithError("the silent member could not join");
+        return;
+    }
+    const uint8_t data[16] = {};
+    int64_t failed = 0;
+    for (auto _ : state) failed += pair.host_net.send_checked(data, 16, 0, vorlak::SEND_GUARANTEED) == 0;
+    state.counters["failed"] = static_cast<double>(failed);
+    state.counters["messages_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_guaranteed_to_all_beside_a_silent_member)->UseRealTime();
 
 void BM_empty_pump(benchmark::State& state) {
     private_ports();

@@ -570,11 +570,18 @@ int32_t session_engine::destroy_player(uint32_t id) {
     b.ep = p.ep;
     std::memcpy(b.key, p.key, sizeof b.key);
     banned_.push_back(b);
-    // He hears it himself (twice, as he will not be answered again), then the others.
+    // He hears it himself, then the others.
+    tell_out(p);
+    remove_and_announce(id);
+    return NET_OK;
+}
+
+void session_engine::tell_out(peer& p) {
+    // Twice, as nothing of his is answered any more.
     std::vector<uint8_t> body;
     wire::writer w(body);
     w.u8(wire::PLAYER_REMOVED);
-    w.u32(id);
+    w.u32(p.id);
     for (int copy = 0; copy < 2; ++copy) {
         std::vector<uint8_t> c = start_datagram(wire::CONTROL);
         wire::writer cw(c);
@@ -582,8 +589,6 @@ int32_t session_engine::destroy_player(uint32_t id) {
         cw.bytes(body.data(), body.size());
         seal_and_send(p, std::move(c));
     }
-    remove_and_announce(id);
-    return NET_OK;
 }
 
 bool session_engine::is_banned(const endpoint& ep, const uint8_t* key) const {

@@ -166,6 +166,8 @@ private:
     /// Host: a pending player's data; true when it is to be delivered.
     bool takes_part(peer& p, const wire::datagram& d);
     void drop_pending(uint32_t id);
+    /// Tells a player himself that he is out of the session.
+    void tell_out(peer& p);
     void evict_oldest_pending();
     size_t pending_count() const;
     void handle_join_reply(const wire::datagram& d, const uint8_t* data, size_t size, const endpoint& from);

@@ -424,18 +424,8 @@ bool session_engine::takes_part(peer& p, const wire::datagram& d) {
 void session_engine::drop_pending(uint32_t id) {
     auto it = peers_.find(id);
     if (it == peers_.end()) return;
-    // He hears it (twice, as nothing of his is answered any more); nobody else knew of him.
-    std::vector<uint8_t> body;
-    wire::writer w(body);
-    w.u8(wire::PLAYER_REMOVED);
-    w.u32(id);
-    for (int copy = 0; copy < 2; ++copy) {
-        std::vector<uint8_t> c = start_datagram(wire::CONTROL);
-        wire::writer cw(c);
-        cw.u32(it->second.ctl_out);
-        cw.bytes(body.data(), body.size());
-        seal_and_send(it->second, std::move(c));
-    }
+    // He hears it; nobody else knew of him.
+    tell_out(it->second);
     drop_player(id);
 }
 

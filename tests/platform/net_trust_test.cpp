@@ -133,20 +133,25 @@ void read_the_wire() {
     });
 }
 
+plat::net_settings trust_settings() {
+    plat::net_settings s;
+    s.port_base = BASE;
+    s.port_count = 4;
+    s.enum_ms = 5;
+    s.join_ms = 200;
+    s.keepalive_ms = 50;
+    s.timeout_ms = TIMEOUT_MS;
+    s.quiet_ms = QUIET_MS;
+    return s;
+}
+
 class trust : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         plat::use_manual_clock(true, 100000);
         plat::net_set_log([](const char*) {});
         read_the_wire();
-        plat::net_settings s;
-        s.port_base = BASE;
-        s.port_count = 4;
-        s.enum_ms = 5;
-        s.join_ms = 200;
-        s.keepalive_ms = 50;
-        s.timeout_ms = TIMEOUT_MS;
-        s.quiet_ms = QUIET_MS;
+        const plat::net_settings s = trust_settings();
         const int players = GetParam();
         for (int i = 0; i < players; ++i) {
             engines.push_back(std::make_unique<plat::session_engine>(plat::make_in_process_link(), s));
@@ -544,15 +549,7 @@ TEST_P(trust, squatters_with_fresh_keys_coming_and_going_hold_no_place_from_a_re
         return in;
     };
     ASSERT_GE(top_up(), static_cast<int>(8 - engines.size())) << "the squatters got in";
-    plat::net_settings s;
-    s.port_base = BASE;
-    s.port_count = 4;
-    s.enum_ms = 5;
-    s.join_ms = 200;
-    s.keepalive_ms = 50;
-    s.timeout_ms = TIMEOUT_MS;
-    s.quiet_ms = QUIET_MS;
-    plat::session_engine real(plat::make_in_process_link(), s);
+    plat::session_engine real(plat::make_in_process_link(), trust_settings());
     ASSERT_TRUE(real.start());
     const uint32_t started = plat::now_ms();
     uint32_t id = 0, last_top_up = started;

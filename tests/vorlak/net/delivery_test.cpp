@@ -21,6 +21,13 @@ protected:
         raw.step();
     }
     void deliver(const std::vector<uint8_t>& bytes) { raw.send_raw(net.own_player_id, bytes); }
+    /// A third player who joins, takes part and then acknowledges nothing.
+    void join_quiet(raw_peer& quiet) {
+        ASSERT_TRUE(quiet.join("s", "quiet"));
+        run_for(5, {&net}, {&raw, &quiet});
+        ASSERT_EQ(net.own_session.players.count(), 3);
+        quiet.ack_policy = [](const seen&, int) { return -1; };
+    }
 
     raw_peer raw;
     network net;
@@ -192,10 +199,7 @@ struct leave_hook {
 TEST_F(delivery, a_player_who_leaves_ends_his_part_of_the_wait) {
     start(false);
     raw_peer quiet;
-    ASSERT_TRUE(quiet.join("s", "quiet"));
-    run_for(5, {&net}, {&raw, &quiet});
-    ASSERT_EQ(net.own_session.players.count(), 3);
-    quiet.ack_policy = [](const seen&, int) { return -1; };
+    join_quiet(quiet);
     const uint32_t t0 = plat::now_ms();
     leave_hook hook{&raw, &quiet, t0 + 300};
     net.set_idle_hook(&leave_hook::run, &hook);
@@ -282,10 +286,7 @@ class delivery_rules : public delivery, public ::testing::WithParamInterface<boo
 TEST_P(delivery_rules, a_resend_to_a_player_who_has_just_left_is_his_leaving_not_a_failed_send) {
     start(GetParam());
     raw_peer quiet;
-    ASSERT_TRUE(quiet.join("s", "quiet"));
-    run_for(5, {&net}, {&raw, &quiet});
-    ASSERT_EQ(net.own_session.players.count(), 3);
-    quiet.ack_policy = [](const seen&, int) { return -1; };
+    join_quiet(quiet);
     const uint32_t t0 = plat::now_ms();
     leave_before_resend hook{&raw, &quiet, t0 + net.first_resend_interval - 2, net.own_player_id};
     net.set_idle_hook(&leave_before_resend::run, &hook);
