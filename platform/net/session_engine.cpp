@@ -393,8 +393,9 @@ int32_t session_engine::send(uint32_t to, const void* data, uint32_t size) {
     if (lost_) return NET_SESSIONLOST;
     std::vector<uint32_t> targets;
     if (to == NET_ALL_PLAYERS) {
-        for (const auto& [id, p] : peers_)
-            if (p.announced) targets.push_back(id);
+        // A joiner who has not yet taken part hears what the host says to all (he takes part
+        // in answer to it), but is told of nobody and hears nobody else.
+        for (const auto& [id, p] : peers_) targets.push_back(id);
     } else if ((to & NET_GROUP_ID_BIT) != 0) {
         auto it = groups_.find(to);
         if (it == groups_.end()) return NET_INVALIDGROUP;

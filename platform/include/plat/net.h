@@ -248,7 +248,8 @@ public:
     /// What makes a joined player a member (host only): until a payload of his passes the test,
     /// the host keeps him to itself: no other player and not the program hears of him, his
     /// data goes nowhere, he holds no place in a full session, and the host drops him after
-    /// MARRO_NET_QUIET_MS. Without a test any non-empty payload counts.
+    /// MARRO_NET_QUIET_MS. He hears what the host sends to all (what he takes part in answer
+    /// to). Without a test any non-empty payload counts.
     void set_participation_test(net_participation_test test);
 
     /// For benchmarks and tests: the own player id (0 before create_player) and the host's id.

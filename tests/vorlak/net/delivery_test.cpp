@@ -321,7 +321,8 @@ TEST_F(delivery, a_joined_player_who_never_takes_part_holds_up_no_guaranteed_mes
     // Each took one round trip on the manual clock, not the wait limit.
     EXPECT_LT(plat::now_ms() - t0, 20u * 10u);
     for (uint32_t seq = net.sequence - 19; seq <= net.sequence; ++seq) EXPECT_EQ(raw.copies(seq, 0x04).size(), 1u);
-    EXPECT_TRUE(silent.got.empty()) << "he was sent the others' messages";
+    // Only the host knows of him: a member's messages to all never reach him.
+    EXPECT_TRUE(silent.got.empty());
 }
 
 }  // namespace
