@@ -327,3 +327,32 @@ TEST_F(delivery, a_joined_player_who_never_takes_part_holds_up_no_guaranteed_mes
 
 }  // namespace
 
+
+namespace {
+
+class hosting : public net_test {};
+
+TEST_F(hosting, a_joiner_who_never_takes_part_holds_up_none_of_the_hosts_guaranteed_messages) {
+    network host_net;
+    connect(host_net, true);
+    ASSERT_NE(host_net.create_session("h", 4, nullptr), nullptr);
+    ASSERT_NE(host_net.join_session(&host_net.own_session, "host", nullptr), 0u);
+    host_net.enable_joining();
+    raw_peer member, silent;
+    ASSERT_TRUE(member.join("h", "member"));
+    ASSERT_TRUE(silent.join("h", "silent", false));
+    silent.ack_policy = [](const seen&, int) { return -1; };
+    run_for(20, {&host_net}, {&member, &silent});
+    ASSERT_EQ(host_net.own_session.players.count(), 2) << "the host's program knows only who took part";
+    std::vector<raw_peer*> peers{&member, &silent};
+    host_net.set_idle_hook(step_peers, &peers);
+    const uint32_t t0 = plat::now_ms();
+    const uint8_t data[4] = {5, 6, 7, 8};
+    for (int k = 0; k < 20; ++k) EXPECT_NE(host_net.send_checked(data, 4, 0, vorlak::SEND_GUARANTEED), 0u) << k;
+    EXPECT_LT(plat::now_ms() - t0, 20u * 10u) << "the sends waited for the silent joiner";
+    for (uint32_t seq = host_net.sequence - 19; seq <= host_net.sequence; ++seq)
+        EXPECT_EQ(member.copies(seq, 0x04).size(), 1u);
+    host_net.set_idle_hook(nullptr, nullptr);
+}
+
+}  // namespace
