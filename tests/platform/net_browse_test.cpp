@@ -35,17 +35,8 @@ TEST_F(browse, a_look_alike_host_is_shown_apart_and_not_put_first_by_its_instanc
             if (!fake.receive(in, from, 10)) continue;
             wire::datagram d;
             if (!wire::decode(in.data(), in.size(), d) || d.kind != wire::ENUM_QUERY) continue;
-            std::vector<uint8_t> b = datagram(wire::ENUM_REPLY, 0, {});
-            wire::writer w(b);
-            w.u32(d.nonce);
-            w.bytes(fake_keys.pk, sizeof fake_keys.pk);
-            wire::session_record s;  // instance all zero: the smallest
-            s.max_players = 4;
-            s.current_players = 1;
-            s.name = "battle";
-            w.session(s);
-            w.u16(0);
-            fake.send_to(from, b);
+            // The instance all zero: the smallest there is.
+            fake.send_to(from, enum_reply(d.nonce, fake_keys.pk, plat::net_guid{}, "battle"));
         }
     });
     auto h = host_session(BROWSE_APP, "battle", 4);

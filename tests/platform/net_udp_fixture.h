@@ -169,6 +169,24 @@ inline std::vector<uint8_t> enum_query(const plat::net_guid& app, uint32_t nonce
     return q;
 }
 
+/// A stand-in host's answer to an enumeration: a session of one player, as `name` under
+/// `instance`, with no players listed.
+inline std::vector<uint8_t> enum_reply(uint32_t nonce, const uint8_t* key, const plat::net_guid& instance,
+                                       const char* name) {
+    std::vector<uint8_t> b = datagram(plat::wire::ENUM_REPLY, 0, {});
+    plat::wire::writer w(b);
+    w.u32(nonce);
+    w.bytes(key, plat::wire::KEY_SIZE);
+    plat::wire::session_record s;
+    s.instance = instance;
+    s.max_players = 4;
+    s.current_players = 1;
+    s.name = name;
+    w.session(s);
+    w.u16(0);
+    return b;
+}
+
 /// The host's public key, from its enumeration answer (all zero when it gave none).
 inline std::array<uint8_t, plat::wire::KEY_SIZE> host_key(const raw_socket& sock, uint16_t host_port,
                                                           const plat::net_guid& app) {

@@ -90,18 +90,7 @@ TEST_F(versions, a_joiner_whose_host_answers_in_another_version_fails_at_once_wi
             plat::wire::datagram d;
             if (!wire::decode(in.data(), in.size(), d)) continue;
             if (d.kind == wire::ENUM_QUERY) {
-                std::vector<uint8_t> b = datagram(wire::ENUM_REPLY, 0, {});
-                wire::writer w(b);
-                w.u32(d.nonce);
-                w.bytes(fake_keys.pk, sizeof fake_keys.pk);
-                wire::session_record s;
-                s.instance = instance;
-                s.max_players = 4;
-                s.current_players = 1;
-                s.name = "later";
-                w.session(s);
-                w.u16(0);
-                fake.send_to(from, b);
+                fake.send_to(from, enum_reply(d.nonce, fake_keys.pk, instance, "later"));
             } else if (d.kind == wire::JOIN_REQUEST) {
                 std::vector<uint8_t> b = datagram(wire::JOIN_REPLY, 0x10000, instance);
                 b[4] = wire::VERSION + 1;
