@@ -19,7 +19,8 @@ const plat::net_guid VERSION_APP = {{9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5
 class versions : public udp_session_test {};
 
 // A joiner of an older layout asks to join: the first has a 28-byte header, the second a token
-// after it (body at 36).
+// after it (body at 36), the third a number and a code (body at 48), a public key and a
+// password proof but no cookie.
 std::vector<uint8_t> old_join_request(uint8_t version, const plat::net_guid& instance, uint32_t nonce) {
     std::vector<uint8_t> b;
     wire::writer w(b);
@@ -30,10 +31,12 @@ std::vector<uint8_t> old_join_request(uint8_t version, const plat::net_guid& ins
     w.u32(0);
     w.guid(instance);
     if (version == 2) w.u64(0);
+    if (version == 3) b.resize(b.size() + 4 + wire::MAC_SIZE, 0x3c);
     w.guid(VERSION_APP);
     w.u32(nonce);
     w.u32(0);
-    w.text("");
+    if (version == 3) b.resize(b.size() + wire::KEY_SIZE + wire::MAC_SIZE, 0x3d);
+    else w.text("");
     // A name as long as players give: the refusal, in that version's layout, may be no longer
     // than the request.
     w.text("an old joiner of the first layout");
@@ -114,16 +117,18 @@ TEST_F(versions, a_joiner_whose_host_answers_in_another_version_fails_at_once_wi
     setenv("MARRO_NET_PORT_BASE", std::to_string(base).c_str(), 1);
 }
 
-TEST_F(versions, a_second_version_joiner_hears_our_version_and_nothing_that_names_the_session) {
+TEST_F(versions, a_second_or_third_version_joiner_hears_our_version_and_nothing_that_names_the_session) {
     auto h = host_session(VERSION_APP, "versions", 4);
     ASSERT_NE(h, nullptr);
     plat::net_session_desc desc;
     ASSERT_EQ(h->get_session_desc(desc), plat::NET_OK);
     // Open and then closed (running): the answer is the same and names nothing either way.
+    for (const uint8_t version : {2, 3})
     for (const uint32_t flags : {0u, plat::NET_SESSION_JOIN_DISABLED}) {
+        SCOPED_TRACE(version);
         ASSERT_EQ(h->set_session_flags(flags), plat::NET_OK);
         raw_socket old;
-        old.send_to(h->port(), old_join_request(2, desc.instance, 0x77));
+        old.send_to(h->port(), old_join_request(version, desc.instance, 0x77));
         std::vector<uint8_t> in;
         uint16_t from = 0;
         ASSERT_TRUE(old.receive(in, from, 2000));
