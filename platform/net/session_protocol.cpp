@@ -203,7 +203,10 @@ void session_engine::handle(const wire::datagram& d, const uint8_t* data, size_t
     p.last_heard = now_ms();
     p.heard = true;
     switch (d.kind) {
-        case wire::CONTROL: handle_control(p, d); return;
+        case wire::CONTROL:
+            // One who has not taken part changes nothing of the session (groups included).
+            if (p.announced) handle_control(p, d);
+            return;
         case wire::CONTROL_ACK:
             while (!p.unacked.empty() && static_cast<int32_t>(d.seq - p.unacked.front().seq) > 0) {
                 p.unacked.pop_front();

@@ -413,6 +413,15 @@ TEST_P(trust, a_squatter_who_sends_anything_but_taking_part_is_nobodys_business_
     // One empty datagram of data, then he answers every control message and keeps himself
     // alive: nobody but the host ever hears of him, and the host lets him go at the bound.
     plat::in_process_inject(squatter.ep, ep(0), squatter.to(squatter.host_id, wire::DATA, {0, 0, 0, 0}));
+    // Nor does a group of his make it into the session.
+    const uint32_t his_group = plat::NET_GROUP_ID_BIT | 0x7F0001;
+    std::vector<uint8_t> group;
+    wire::writer gw(group);
+    gw.u32(1);
+    gw.u8(wire::GROUP_CREATED);
+    gw.u32(his_group);
+    gw.text("squat");
+    plat::in_process_inject(squatter.ep, ep(0), squatter.to(squatter.host_id, wire::CONTROL, group));
     size_t acked = 0;
     uint32_t t = 0;
     for (; t < QUIET_MS + TIMEOUT_MS * 2; t += 20) {
@@ -433,6 +442,8 @@ TEST_P(trust, a_squatter_who_sends_anything_but_taking_part_is_nobodys_business_
     EXPECT_LT(t, QUIET_MS + TIMEOUT_MS) << "the squatter stayed past the bound";
     for (size_t i = 0; i < engines.size(); ++i)
         for (const auto& [from, text] : got[i]) EXPECT_NE(from, squatter.id) << "his data reached " << i;
+    std::vector<uint32_t> members;
+    EXPECT_EQ(host().enum_group_players(his_group, members), plat::NET_INVALIDGROUP);
     everybody_still_talks("without the squatter");
 }
 
