@@ -1,15 +1,23 @@
 /** @file net_loopback.cpp Benchmarks of the network on 127.0.0.1: datagram round trips of 64
  *  and 1344 bytes (rate, p50 and p99), one blocking guaranteed round trip of the network
  *  object, the cost of a pump that finds nothing, and what signing a datagram and checking it
- *  costs (a round trip does each twice). */
+ *  costs (a round trip does each twice).
+ *
+ *  Every session here has a name of its own (process and count) and the joiner looks for that
+ *  name for up to two seconds: another program on the same ports (a second run of this one, a
+ *  test) is no longer taken for ours, nor does its session make ours look absent. The program
+ *  exits non-zero when any case could not run. */
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -30,6 +38,27 @@ plat::net_guid app_guid() {
 
 void private_ports() { setenv("MARRO_NET_PORT_BASE", "45500", 0); }
 
+/// A session name nobody else uses.
+std::string own_name(const char* what) {
+    static int count = 0;
+    return std::string(what) + "-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+}
+
+/// Finds the session of that name, asking again for up to two seconds.
+bool find(plat::net_service& s, const std::string& name, plat::net_guid& out) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < end) {
+        std::vector<plat::net_session_desc> found;
+        s.enum_sessions(app_guid(), found);
+        for (const auto& d : found) {
+            if (d.name != name) continue;
+            out = d.instance;
+            return true;
+        }
+    }
+    return false;
+}
+
 /// Two services in one session over UDP; the second echoes everything back from its own thread.
 struct echo_pair {
     std::unique_ptr<plat::net_service> host, guest;
@@ -44,15 +73,24 @@ struct echo_pair {
         plat::net_session_desc d;
         d.application = app_guid();
         d.max_players = 2;
-        d.name = "bench";
+        d.name = own_name("bench");
         uint32_t id = 0;
         if (!host || !guest || host->open_create(d) != plat::NET_OK || host->create_player("h", 0, &id) != plat::NET_OK) return;
-        std::vector<plat::net_session_desc> found;
-        guest->enum_sessions(app_guid(), found);
-        if (found.empty() || guest->open_join(found[0].instance, nullptr) != plat::NET_OK ||
+        plat::net_guid instance;
+        if (!find(*guest, d.name, instance) || guest->open_join(instance, nullptr) != plat::NET_OK ||
             guest->create_player("g", 0, &id) != plat::NET_OK)
             return;
-        ok = true;
+        // The guest takes part, so the host counts him; the host reads the word and its notice.
+        const uint8_t hello = 0;
+        guest->send(host->own_id(), &hello, 1);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        std::vector<uint8_t> buf(plat::NET_MAX_PAYLOAD);
+        bool heard = false;
+        while (!heard && std::chrono::steady_clock::now() < end) {
+            uint32_t from = 0, size = static_cast<uint32_t>(buf.size());
+            heard = host->receive(&from, buf.data(), &size) == plat::NET_OK && from == guest->own_id();
+        }
+        ok = heard;
         echo = std::thread([this] {
             std::vector<uint8_t> buf(plat::NET_MAX_PAYLOAD);
             while (running) {
@@ -108,8 +146,8 @@ void BM_datagram_code(benchmark::State& state) {
     std::vector<uint8_t> d(plat::wire::HEADER_SIZE + 4 + static_cast<size_t>(state.range(0)), 0x5a);
     int64_t bad = 0;
     for (auto _ : state) {
-        plat::net_crypto::sign(ka.tx, d.data(), d.size(), plat::wire::MAC_AT, d.data() + plat::wire::MAC_AT);
-        bad += !plat::net_crypto::check(kb.rx, d.data(), d.size(), plat::wire::MAC_AT);
+        plat::net_crypto::sign(ka.tx, 0x10001, d.data(), d.size(), plat::wire::MAC_AT, d.data() + plat::wire::MAC_AT);
+        bad += !plat::net_crypto::check(kb.rx, 0x10001, d.data(), d.size(), plat::wire::MAC_AT);
         ++d[plat::wire::NUMBER_AT];
     }
     state.counters["bad"] = static_cast<double>(bad);
@@ -122,45 +160,106 @@ vorlak::service_entry lan() {
     return e;
 }
 
-void BM_blocking_guaranteed_round_trip(benchmark::State& state) {
-    private_ports();
-    vorlak::network guest_net;  // pumped by its own thread
+/// A host and a guest network object in one session over UDP; the guest is pumped by its own
+/// thread, which first takes part with one guaranteed word to the host.
+struct library_pair {
+    vorlak::network guest_net;
     vorlak::network host_net;
-    const vorlak::service_entry e = lan();
-    host_net.init(APP, 0, 2);
-    guest_net.init(APP, 0, 2);
-    host_net.select_service(&e);
-    guest_net.select_service(&e);
-    if (host_net.create_session("bench", 2, nullptr) == nullptr || host_net.join_session(&host_net.own_session, "h", nullptr) == 0) {
-        state.SkipWithError("no session");
-        return;
-    }
-    host_net.enable_joining();
-    vorlak::session_list list;
-    guest_net.enum_sessions(&list, nullptr);
-    if (list.first() != 1 || guest_net.join_session(list.current(), "g", nullptr) == 0) {
-        state.SkipWithError("no join");
-        return;
-    }
     std::atomic<bool> running{true};
-    std::thread pumping([&] {
-        uint32_t from = 0;
-        while (running) {
-            guest_net.pump();
-            while (guest_net.receive(&from, nullptr) != nullptr) {
-            }
-            std::this_thread::yield();
+    std::thread pumping;
+    std::string name = own_name("bench");
+    const char* error = nullptr;
+
+    explicit library_pair(int32_t players) {
+        private_ports();
+        const vorlak::service_entry e = lan();
+        host_net.init(APP, 0, players);
+        guest_net.init(APP, 0, players);
+        host_net.select_service(&e);
+        guest_net.select_service(&e);
+        if (host_net.create_session(name.c_str(), players, nullptr) == nullptr ||
+            host_net.join_session(&host_net.own_session, "h", nullptr) == 0) {
+            error = "no session";
+            return;
         }
-    });
-    while (host_net.own_session.players.count() < 2) host_net.pump();
+        host_net.enable_joining();
+        bool joined = false;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!joined && std::chrono::steady_clock::now() < end) {
+            vorlak::session_list list;
+            guest_net.enum_sessions(&list, nullptr);
+            for (int32_t i = 0; i < list.count() && !joined; ++i) {
+                list.go_to(i);
+                joined = name == list.current()->name && guest_net.join_session(list.current(), "g", nullptr) != 0;
+            }
+        }
+        if (!joined) {
+            error = "no join";
+            return;
+        }
+        pumping = std::thread([this] {
+            const uint8_t hello = 0;
+            guest_net.send_checked(&hello, 1, guest_net.host_player_id, vorlak::SEND_GUARANTEED);
+            uint32_t from = 0;
+            while (running) {
+                guest_net.pump();
+                while (guest_net.receive(&from, nullptr) != nullptr) {
+                }
+                std::this_thread::yield();
+            }
+        });
+        const auto counted = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        uint32_t from = 0;
+        while (host_net.own_session.players.count() < 2 && std::chrono::steady_clock::now() < counted) {
+            host_net.pump();
+            while (host_net.receive(&from, nullptr) != nullptr) {
+            }
+        }
+        if (host_net.own_session.players.count() < 2) error = "the host never counted the guest";
+    }
+    ~library_pair() {
+        running = false;
+        if (pumping.joinable()) pumping.join();
+    }
+};
+
+void BM_blocking_guaranteed_round_trip(benchmark::State& state) {
+    library_pair pair(2);
+    if (pair.error != nullptr) {
+        state.SkipWithError(pair.error);
+        return;
+    }
     const uint8_t data[16] = {};
     int64_t failed = 0;
-    for (auto _ : state) failed += host_net.send_checked(data, 16, guest_net.own_player_id, vorlak::SEND_GUARANTEED) == 0;
-    running = false;
-    pumping.join();
+    for (auto _ : state)
+        failed += pair.host_net.send_checked(data, 16, pair.guest_net.own_player_id, vorlak::SEND_GUARANTEED) == 0;
     state.counters["failed"] = static_cast<double>(failed);
 }
 BENCHMARK(BM_blocking_guaranteed_round_trip)->UseRealTime();
+
+/// Guaranteed messages from the host to all while a third service has joined and stays
+/// silent (its session keeps itself alive; it never takes part nor acknowledges anything).
+void BM_guaranteed_to_all_beside_a_silent_member(benchmark::State& state) {
+    library_pair pair(3);
+    if (pair.error != nullptr) {
+        state.SkipWithError(pair.error);
+        return;
+    }
+    auto silent = plat::net_service::create(plat::NET_PROVIDER_LAN);
+    plat::net_guid instance;
+    uint32_t id = 0;
+    if (!silent || !find(*silent, pair.name, instance) || silent->open_join(instance, nullptr) != plat::NET_OK ||
+        silent->create_player("silent", 0, &id) != plat::NET_OK) {
+        state.SkipWithError("the silent member could not join");
+        return;
+    }
+    const uint8_t data[16] = {};
+    int64_t failed = 0;
+    for (auto _ : state) failed += pair.host_net.send_checked(data, 16, 0, vorlak::SEND_GUARANTEED) == 0;
+    state.counters["failed"] = static_cast<double>(failed);
+    state.counters["messages_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_guaranteed_to_all_beside_a_silent_member)->UseRealTime();
 
 void BM_empty_pump(benchmark::State& state) {
     private_ports();
@@ -177,3 +276,23 @@ void BM_empty_pump(benchmark::State& state) {
 BENCHMARK(BM_empty_pump);
 
 }  // namespace
+
+/// Google Benchmark's own main, except that a case that could not run fails the program.
+class failing_reporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) failed = failed || r.error_occurred;
+        ConsoleReporter::ReportRuns(runs);
+    }
+    bool failed = false;
+};
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    failing_reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    if (reporter.failed) std::fprintf(stderr, "net_loopback: a case could not run\n");
+    return reporter.failed ? 1 : 0;
+}

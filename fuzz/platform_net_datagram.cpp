@@ -21,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plat::wire::datagram d;
     if (!plat::wire::decode(data, size, d)) return 0;
     check(size >= plat::wire::HEADER_SIZE);
-    check(d.kind >= plat::wire::ENUM_QUERY && d.kind <= plat::wire::LEAVE);
+    check(d.kind >= plat::wire::ENUM_QUERY && d.kind <= plat::wire::COOKIE);
+    // An enumeration query is exactly as long as the padding makes it: the answer fits in it.
+    if (d.kind == plat::wire::ENUM_QUERY) check(size == plat::wire::ENUM_QUERY_SIZE);
     check(d.players.size() <= plat::wire::MAX_LIST && d.groups.size() <= plat::wire::MAX_LIST);
     check(d.name.size() <= plat::wire::MAX_TEXT);
     for (const auto& p : d.players) check(p.id >= plat::NET_FIRST_PLAYER_ID && p.name.size() <= plat::wire::MAX_TEXT);

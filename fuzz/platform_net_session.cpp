@@ -2,7 +2,9 @@
  *  a joiner run in process over a transport of this target's own; the input drives datagrams
  *  into either of them, raw or made from genuine ones, from the other player's address or a
  *  stranger's, moves the clock and makes service calls. A stranger's datagram, whatever it
- *  carries, must change nothing but the count of refused datagrams. */
+ *  carries (a join request too: he never holds a cookie for his address signed into one),
+ *  must change nothing but the count of refused datagrams, and what it makes the target send
+ *  is never longer than itself. */
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -150,21 +152,36 @@ bool set_up(harness& h) {
     std::vector<plat::net_session_desc> found;
     h.joiner->enum_sessions(APP, found);
     if (found.size() != 1 || h.joiner->open_join(found[0].instance, nullptr) != plat::NET_OK) return false;
-    return h.joiner->create_player("joiner", 0, &id) == plat::NET_OK;
+    if (h.joiner->create_player("joiner", 0, &id) != plat::NET_OK) return false;
+    // The joiner takes part: from here the host counts him.
+    const uint8_t hello = 1;
+    if (h.joiner->send(h.joiner->host_id(), &hello, 1) != plat::NET_OK) return false;
+    h.deliver_all();
+    std::vector<plat::net_player_desc> players;
+    return h.host->enum_players(true, players) == plat::NET_OK && players.size() == 1;
+}
+
+size_t bytes_in_flight(const harness& h) {
+    size_t n = 0;
+    for (const packet& p : h.in_flight) n += p.bytes.size();
+    return n;
 }
 
 void deliver_one(harness& h, session_engine& target, uint16_t from, const std::vector<uint8_t>& bytes) {
     const bool stranger = from == STRANGER_PORT;
     const uint8_t kind = plat::wire::kind_of(bytes.data(), bytes.size());
-    // Anyone may ask what sessions there are and ask to join; nothing else of a stranger counts.
-    const bool open_to_all = kind == plat::wire::ENUM_QUERY || kind == plat::wire::JOIN_REQUEST;
     h.frozen = true;
     const snapshot before = snapshot::of(target);
+    const size_t sent_before = bytes_in_flight(h);
     target.on_datagram(bytes.data(), bytes.size(), {plat::LOOPBACK, from});
     const snapshot after = snapshot::of(target);
+    const size_t answered = bytes_in_flight(h) - sent_before;
     h.frozen = false;
     check(after.rejected - before.rejected <= 1);
-    if (stranger && !open_to_all) check(before.same_as(after));
+    if (stranger) {
+        check(before.same_as(after));
+        check(answered <= bytes.size());
+    }
     // A well-formed session datagram of a stranger, while the target is in the session, is
     // refused and counted, whatever it claims.
     plat::wire::datagram d;

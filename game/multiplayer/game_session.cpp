@@ -10,6 +10,7 @@
 #include "game/battle/harness.h"
 #include "plat/net.h"
 #include "vorlak/core/labels.h"
+#include "vorlak/net/envelope.h"
 
 const uint8_t GAME_APPLICATION_GUID[16] = {0x6d, 0x61, 0x72, 0x72, 0x6f, 0x77, 0x64, 0x61,
                                            0x6c, 0x65, 0x2d, 0x62, 0x61, 0x74, 0x74, 0x6c};
@@ -37,9 +38,19 @@ void post_player_line(const char* name, int32_t label) {
     post_message_line(line);
 }
 
+/// A joined player counts once his set-up state reaches the host, as an acknowledged message:
+/// the first thing this game's client sends (run_setup_screen). Nothing else keeps him in.
+bool sent_setup_state(const uint8_t* payload, size_t size) {
+    return size > static_cast<size_t>(vorlak::ENVELOPE_OVERHEAD) && (payload[0] & vorlak::NETMSG_GUARANTEED) != 0 &&
+           (payload[0] & vorlak::NETMSG_ACK) == 0 && payload[8] == GM_SETUP_STATE;
+}
+
 }  // namespace
 
-game_session::game_session() { clear_game_players(); }
+game_session::game_session() {
+    clear_game_players();
+    set_participation_test(&sent_setup_state);
+}
 
 game_session::~game_session() {
     if (active_link == &g_link && g_session.get() == this) active_link = nullptr;

@@ -347,6 +347,9 @@ int32_t run_multiplayer_setup(int32_t from_lobby) {
     }
     checkpoint("setup_connected");
     if (!is_host) {
+        // The host's session counts a joiner only once his set-up state has come: say it now,
+        // before waiting for the host's.
+        send_setup_state();
         read_map_data();
         show_setup_waiting();
         scenario_number = -3;

@@ -27,8 +27,8 @@ struct net_settings {
     std::vector<uint32_t> hosts;
     bool broadcast = false;
     uint32_t enum_ms = 150, keepalive_ms = 200, timeout_ms = 1500, join_ms = 3000;
-    /// How long a joined player may send no data before the host drops him: one who never
-    /// takes part must not hold the others.
+    /// How long a joined player may go without taking part before the host drops him: one who
+    /// never takes part must not hold the others.
     uint32_t quiet_ms = 10000;
     net_faults faults;
     static net_settings from_environment();

@@ -114,6 +114,7 @@ int32_t net_service::receive(uint32_t* from, void* buffer, uint32_t* size) {
 }
 void net_service::discard_next() { engine_->discard_next(); }
 size_t net_service::pending() const { return engine_->pending(); }
+void net_service::set_participation_test(net_participation_test test) { engine_->set_participation_test(test); }
 uint32_t net_service::own_id() const { return engine_->own_id(); }
 uint32_t net_service::host_id() const { return engine_->host_id(); }
 uint16_t net_service::port() const { return engine_->port(); }

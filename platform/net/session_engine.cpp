@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -20,6 +21,13 @@ session_engine::session_engine(std::unique_ptr<link> l, const net_settings& s) :
     rng_.seed(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
               reinterpret_cast<uintptr_t>(this) ^ (static_cast<uint64_t>(entropy()) << 32 | entropy()));
     join_counter_ = static_cast<uint32_t>(rng_());
+    net_crypto::random_bytes(cookie_secret_, sizeof cookie_secret_);
+    net_crypto::random_bytes(browse_secret_, sizeof browse_secret_);
+}
+
+void session_engine::set_participation_test(net_participation_test test) {
+    lock l(m_);
+    participation_ = test;
 }
 
 uint64_t session_engine::rejected() {
@@ -73,6 +81,7 @@ int32_t session_engine::enum_sessions(const net_guid& app, std::vector<net_sessi
         wire::writer w(b);
         w.guid(app);
         w.u32(enum_nonce_);
+        b.resize(wire::ENUM_QUERY_SIZE, 0);  // room for the answer: a host sends no more than it is sent
         transmit(t, std::move(b));
     }
     const uint32_t started = now_ms();
@@ -81,7 +90,7 @@ int32_t session_engine::enum_sessions(const net_guid& app, std::vector<net_sessi
     out.clear();
     for (const found_session& f : found_) {
         net_session_desc d;
-        d.instance = f.desc.instance;
+        d.instance = f.shown;
         d.application = app;
         d.flags = f.desc.flags;
         d.max_players = static_cast<int32_t>(f.desc.max_players);
@@ -91,6 +100,17 @@ int32_t session_engine::enum_sessions(const net_guid& app, std::vector<net_sessi
         d.name = f.desc.name;
         out.push_back(std::move(d));
     }
+    // Two sessions of one name are told apart by where they answered from: a look-alike
+    // cannot pass for the other by its name.
+    for (size_t i = 0; i < out.size(); ++i) {
+        bool twin = false;
+        for (size_t j = 0; j < found_.size(); ++j) twin = twin || (j != i && found_[j].desc.name == found_[i].desc.name);
+        if (!twin) continue;
+        char where[40];
+        std::snprintf(where, sizeof where, " [%u.%u.%u.%u:%u]", found_[i].host.address >> 24, (found_[i].host.address >> 16) & 0xFF,
+                      (found_[i].host.address >> 8) & 0xFF, found_[i].host.address & 0xFF, found_[i].host.port);
+        out[i].name += where;
+    }
     return NET_OK;
 }
 
@@ -98,7 +118,7 @@ int32_t session_engine::enum_session_players(const net_guid& instance, std::vect
     lock l(m_);
     out.clear();
     for (const found_session& f : found_) {
-        if (!(f.desc.instance == instance)) continue;
+        if (!(f.shown == instance)) continue;
         for (const wire::player_record& p : f.players) out.push_back({p.id, p.flags, p.name});
         return NET_OK;
     }
@@ -111,6 +131,9 @@ int32_t session_engine::open_create(const net_session_desc& desc) {
     if (in_session_) return NET_ALREADYINITIALIZED;
     if (desc.max_players < 1 || desc.max_players > static_cast<int32_t>(wire::MAX_LIST)) return NET_INVALIDPARAM;
     reset_session();
+    // A key pair of this session's own: nothing of an earlier session checks out in it.
+    if (!net_crypto::make_keypair(keys_)) return NET_GENERIC;
+    net_crypto::random_bytes(own_fresh_, sizeof own_fresh_);
     for (uint8_t& b : desc_.instance.bytes) b = static_cast<uint8_t>(rng_());
     desc_.flags = desc.flags;
     desc_.max_players = static_cast<uint32_t>(desc.max_players);
@@ -128,11 +151,12 @@ int32_t session_engine::open_join(const net_guid& instance, const char* password
     lock l(m_);
     if (in_session_) return NET_ALREADYINITIALIZED;
     for (const found_session& f : found_) {
-        if (!(f.desc.instance == instance)) continue;
+        if (!(f.shown == instance)) continue;
         reset_session();
         // The host's public key came with its answer; what we agree with it signs the join.
-        if (!net_crypto::agree(keys_, f.host_key, false, join_keys_)) return NET_NOSESSIONS;
-        join_instance_ = instance;
+        if (!net_crypto::make_keypair(keys_) || !net_crypto::agree(keys_, f.host_key, false, join_keys_))
+            return NET_NOSESSIONS;
+        join_instance_ = f.desc.instance;
         join_host_ = f.host;
         join_target_set_ = true;
         password_ = password != nullptr ? password : "";
@@ -168,7 +192,10 @@ void session_engine::reset_session() {
     join_target_set_ = false;
     join_answered_ = false;
     join_other_version_ = false;
+    std::memset(join_cookie_, 0, sizeof join_cookie_);
+    join_cookie_new_ = false;
     answers_.clear();
+    seen_.clear();
 }
 
 int32_t session_engine::create_player(const char* name, uint32_t flags, uint32_t* out_id) {
@@ -179,6 +206,7 @@ int32_t session_engine::create_player(const char* name, uint32_t flags, uint32_t
     if (hosting_) {
         own_id_ = next_id_++;
         own_flags_ = flags;
+        net_crypto::random_bytes(own_fresh_, sizeof own_fresh_);
         own_name_ = player;
         host_id_ = own_id_;
         if (out_id) *out_id = own_id_;
@@ -192,6 +220,8 @@ int32_t session_engine::create_player(const char* name, uint32_t flags, uint32_t
     join_other_version_ = false;
     const uint32_t started = now_ms();
     uint32_t last_try = started - JOIN_RETRY_MS;
+    std::memset(join_cookie_, 0, sizeof join_cookie_);
+    join_cookie_new_ = false;
     while (!join_answered_) {
         if (join_other_version_) {
             join_nonce_ = 0;
@@ -202,8 +232,9 @@ int32_t session_engine::create_player(const char* name, uint32_t flags, uint32_t
             join_nonce_ = 0;
             return NET_TIMEOUT;
         }
-        if (now - last_try >= JOIN_RETRY_MS) {
+        if (now - last_try >= JOIN_RETRY_MS || join_cookie_new_) {
             last_try = now;
+            join_cookie_new_ = false;
             std::vector<uint8_t> b = start_datagram(wire::JOIN_REQUEST);
             std::memcpy(b.data() + 12, join_instance_.bytes, 16);
             wire::writer w(b);
@@ -215,8 +246,9 @@ int32_t session_engine::create_player(const char* name, uint32_t flags, uint32_t
             uint8_t proof[net_crypto::MAC];
             net_crypto::digest(join_keys_.tx, password_.data(), password_.size(), proof);
             w.bytes(proof, sizeof proof);
+            w.bytes(join_cookie_, sizeof join_cookie_);
             w.text(player);
-            net_crypto::sign(join_keys_.tx, b.data(), b.size(), wire::MAC_AT, b.data() + wire::MAC_AT);
+            net_crypto::sign(join_keys_.tx, 0, b.data(), b.size(), wire::MAC_AT, b.data() + wire::MAC_AT);
             transmit(join_host_, std::move(b));
         }
         wait(l);
@@ -230,10 +262,13 @@ int32_t session_engine::create_player(const char* name, uint32_t flags, uint32_t
     host_id_ = r.host_id;
     desc_ = r.desc;
     in_session_ = true;
+    std::memcpy(own_fresh_, r.fresh, sizeof own_fresh_);
     for (const wire::player_record& p : r.players) {
         endpoint ep{p.address != 0 ? p.address : join_reply_from_.address, p.port};
         add_peer(p, ep, false);
     }
+    // The host answered: we hear from it. The others learn of us only when we take part.
+    if (auto it = peers_.find(host_id_); it != peers_.end()) it->second.heard = true;
     for (const wire::group_record& g : r.groups) groups_[g.id] = {g.name, g.members};
     next_id_ = std::max(next_id_, own_id_ + 1);
     for (const auto& [id, p] : peers_) next_id_ = std::max(next_id_, id + 1);
@@ -247,7 +282,8 @@ int32_t session_engine::enum_players(bool remote_only, std::vector<net_player_de
     out.clear();
     if (!in_session_) return NET_UNINITIALIZED;
     if (!remote_only && own_id_ != 0) out.push_back({own_id_, own_flags_, own_name_});
-    for (const auto& [id, p] : peers_) out.push_back({id, p.flags, p.name});
+    for (const auto& [id, p] : peers_)
+        if (p.announced) out.push_back({id, p.flags, p.name});
     return NET_OK;
 }
 
@@ -258,7 +294,7 @@ int32_t session_engine::player_name(uint32_t id, std::string& out) {
         return NET_OK;
     }
     auto it = peers_.find(id);
-    if (it == peers_.end()) return NET_INVALIDPLAYER;
+    if (it == peers_.end() || !it->second.announced) return NET_INVALIDPLAYER;
     out = it->second.name;
     return NET_OK;
 }
@@ -326,7 +362,7 @@ int32_t session_engine::group_member(uint32_t group, uint32_t player, bool add) 
     if (!in_session_) return NET_UNINITIALIZED;
     auto it = groups_.find(group);
     if (it == groups_.end()) return NET_INVALIDGROUP;
-    if (player != own_id_ && peers_.count(player) == 0) return NET_INVALIDPLAYER;
+    if (player != own_id_ && (peers_.count(player) == 0 || !peers_[player].announced)) return NET_INVALIDPLAYER;
     auto& m = it->second.members;
     const auto at = std::find(m.begin(), m.end(), player);
     if (add && at == m.end()) m.push_back(player);
@@ -357,18 +393,20 @@ int32_t session_engine::send(uint32_t to, const void* data, uint32_t size) {
     if (lost_) return NET_SESSIONLOST;
     std::vector<uint32_t> targets;
     if (to == NET_ALL_PLAYERS) {
+        // A joiner who has not yet taken part hears what the host says to all (he takes part
+        // in answer to it), but is told of nobody and hears nobody else.
         for (const auto& [id, p] : peers_) targets.push_back(id);
     } else if ((to & NET_GROUP_ID_BIT) != 0) {
         auto it = groups_.find(to);
         if (it == groups_.end()) return NET_INVALIDGROUP;
         for (uint32_t id : it->second.members)
-            if (id != own_id_ && peers_.count(id) != 0) targets.push_back(id);
+            if (id != own_id_ && peers_.count(id) != 0 && peers_[id].announced) targets.push_back(id);
     } else if (to == own_id_) {
         const auto* c = static_cast<const uint8_t*>(data);
         if (inbox_.size() - notices_ < INBOX_LIMIT) inbox_.push_back({own_id_, std::vector<uint8_t>(c, c + size)});
         return NET_OK;
     } else {
-        if (peers_.count(to) == 0) return NET_INVALIDPLAYER;
+        if (peers_.count(to) == 0 || !peers_[to].announced) return NET_INVALIDPLAYER;
         targets.push_back(to);
     }
     for (uint32_t id : targets) {
@@ -425,7 +463,13 @@ uint32_t session_engine::host_id() {
 }
 
 int32_t session_engine::current_players() const {
-    return static_cast<int32_t>(peers_.size()) + (own_id_ != 0 ? 1 : 0);
+    int32_t n = own_id_ != 0 ? 1 : 0;
+    for (const auto& [id, p] : peers_) n += p.announced ? 1 : 0;
+    return n;
+}
+
+size_t session_engine::pending_count() const {
+    return static_cast<size_t>(std::count_if(peers_.begin(), peers_.end(), [](const auto& e) { return !e.second.announced; }));
 }
 
 wire::session_record session_engine::current_desc() const {
@@ -437,13 +481,15 @@ wire::session_record session_engine::current_desc() const {
 std::vector<wire::player_record> session_engine::player_records(uint32_t except) const {
     std::vector<wire::player_record> out;
     if (own_id_ != 0 && own_id_ != except) {
-        out.push_back({own_id_, own_flags_, 0, local_.port, own_name_, {}});
+        out.push_back({own_id_, own_flags_, 0, local_.port, own_name_, {}, {}});
         std::memcpy(out.back().key, keys_.pk, sizeof keys_.pk);
+        std::memcpy(out.back().fresh, own_fresh_, sizeof own_fresh_);
     }
     for (const auto& [id, p] : peers_) {
-        if (id == except) continue;
-        out.push_back({id, p.flags, p.ep.address, p.ep.port, p.name, {}});
+        if (id == except || !p.announced) continue;
+        out.push_back({id, p.flags, p.ep.address, p.ep.port, p.name, {}, {}});
         std::memcpy(out.back().key, p.key, sizeof p.key);
+        std::memcpy(out.back().fresh, p.fresh, sizeof p.fresh);
     }
     return out;
 }
@@ -492,15 +538,20 @@ void session_engine::post_destroyed(uint32_t type, uint32_t id, uint32_t flags) 
 
 bool session_engine::add_peer(const wire::player_record& r, const endpoint& ep, bool announce) {
     if (r.id == own_id_ || peers_.count(r.id) != 0) return false;
+    // A key somebody in the session holds already (ours included) is refused: one key, one member.
+    if (std::memcmp(r.key, keys_.pk, sizeof keys_.pk) == 0) return false;
+    for (const auto& [id, q] : peers_)
+        if (std::memcmp(q.key, r.key, sizeof q.key) == 0) return false;
     peer p;
-    // Of two members the one with the lower id takes the server's side: the host (always the
-    // lowest) agreed the same keys with a joiner at his join.
-    if (!net_crypto::agree(keys_, r.key, own_id_ < r.id, p.keys)) return false;
+    // Of two members the one with the lower id takes the server's side; both bind the keys to
+    // what the host gave each at his join.
+    if (!net_crypto::agree(keys_, r.key, own_id_ < r.id, p.keys, own_fresh_, r.fresh)) return false;
     p.id = r.id;
     p.flags = r.flags;
     p.name = r.name;
     p.ep = ep;
     std::memcpy(p.key, r.key, sizeof p.key);
+    std::memcpy(p.fresh, r.fresh, sizeof p.fresh);
     p.last_heard = p.joined_at = now_ms();
     peers_[r.id] = std::move(p);
     if (announce) post_created(NET_PLAYERTYPE_PLAYER, r.id, r.flags, r.name);
@@ -513,18 +564,25 @@ int32_t session_engine::destroy_player(uint32_t id) {
     if (!in_session_ || own_id_ == 0) return NET_UNINITIALIZED;
     if (!hosting_) return NET_GENERIC;
     auto it = peers_.find(id);
-    if (it == peers_.end()) return NET_INVALIDPLAYER;
+    if (it == peers_.end() || !it->second.announced) return NET_INVALIDPLAYER;
     peer& p = it->second;
     if (banned_.size() >= BANNED_LIMIT) banned_.erase(banned_.begin());
     banned b;
     b.ep = p.ep;
     std::memcpy(b.key, p.key, sizeof b.key);
     banned_.push_back(b);
-    // He hears it himself (twice, as he will not be answered again), then the others.
+    // He hears it himself, then the others.
+    tell_out(p);
+    remove_and_announce(id);
+    return NET_OK;
+}
+
+void session_engine::tell_out(peer& p) {
+    // Twice, as nothing of his is answered any more.
     std::vector<uint8_t> body;
     wire::writer w(body);
     w.u8(wire::PLAYER_REMOVED);
-    w.u32(id);
+    w.u32(p.id);
     for (int copy = 0; copy < 2; ++copy) {
         std::vector<uint8_t> c = start_datagram(wire::CONTROL);
         wire::writer cw(c);
@@ -532,8 +590,6 @@ int32_t session_engine::destroy_player(uint32_t id) {
         cw.bytes(body.data(), body.size());
         seal_and_send(p, std::move(c));
     }
-    remove_and_announce(id);
-    return NET_OK;
 }
 
 bool session_engine::is_banned(const endpoint& ep, const uint8_t* key) const {
@@ -546,13 +602,19 @@ void session_engine::drop_player(uint32_t id) {
     auto it = peers_.find(id);
     if (it == peers_.end()) return;
     const uint32_t flags = it->second.flags;
+    const bool announced = it->second.announced;
     peers_.erase(it);
     for (auto& [gid, g] : groups_) g.members.erase(std::remove(g.members.begin(), g.members.end(), id), g.members.end());
-    post_destroyed(NET_PLAYERTYPE_PLAYER, id, flags);
+    if (announced) post_destroyed(NET_PLAYERTYPE_PLAYER, id, flags);
 }
 
 void session_engine::remove_and_announce(uint32_t id) {
-    if (peers_.count(id) == 0) return;
+    auto it = peers_.find(id);
+    if (it == peers_.end()) return;
+    if (!it->second.announced) {
+        drop_pending(id);
+        return;
+    }
     drop_player(id);
     std::vector<uint8_t> body;
     wire::writer w(body);
@@ -573,7 +635,7 @@ void session_engine::host_lost() {
     if (lowest == own_id_) {
         hosting_ = true;
         // Who was in before is in good standing; the idle rule is for those who join from now.
-        for (auto& [id, p] : peers_) p.took_part = true;
+        for (auto& [id, p] : peers_) p.announced = true;
         for (const auto& [id, p] : peers_) next_id_ = std::max(next_id_, id + 1);
         next_id_ = std::max(next_id_, own_id_ + 1);
         std::vector<uint8_t> b;

@@ -28,6 +28,12 @@ public:
     static constexpr size_t FOUND_LIMIT = 64;
     /// Removed players whose address and key the host keeps refusing.
     static constexpr size_t BANNED_LIMIT = 64;
+    /// Joined players who have not yet taken part that the host keeps; the oldest makes room.
+    static constexpr size_t PENDING_LIMIT = 16;
+    /// Join requests the host remembers having taken, for as long as their cookie holds.
+    static constexpr size_t SEEN_LIMIT = 1024;
+    /// A cookie holds in the time bucket it was made in and the next one.
+    static constexpr uint32_t COOKIE_BUCKET_MS = 2000;
 
     session_engine(std::unique_ptr<link> l, const net_settings& s);
     ~session_engine();
@@ -54,6 +60,7 @@ public:
     size_t pending();
     uint32_t own_id();
     uint32_t host_id();
+    void set_participation_test(net_participation_test test);
     uint16_t port() const { return local_.port; }
     uint64_t rejected();
     net_queue_sizes queue_sizes();
@@ -74,12 +81,15 @@ private:
         std::string name;
         endpoint ep;            ///< the address he joined from: his datagrams come from here only
         uint8_t key[net_crypto::PUBLIC_KEY] = {};  ///< his public key
+        uint8_t fresh[net_crypto::FRESH] = {};     ///< what the host gave him at his join
         net_crypto::pair_keys keys;  ///< what we agreed with him: his datagrams are signed with it
         uint32_t number_out = 0;     ///< the last number we gave a datagram to him
         data_window window;          ///< the numbers of his datagrams taken so far
-        uint32_t join_nonce = 0;     ///< host: the nonce of his join request (a rejoin brings a later one)
         uint32_t joined_at = 0;      ///< host: when he joined
-        bool took_part = false;      ///< host: he has sent data since he joined
+        /// Host: he has taken part (sent what the program's own players send first), so the
+        /// program and the others know him. Until then he is nobody's business but the host's.
+        bool announced = true;
+        bool heard = false;          ///< a datagram of his has checked out here
         uint32_t last_heard = 0;
         uint32_t ctl_out = 1, ctl_in = 1, ctl_sent_at = 0;
         std::deque<unacked_control> unacked;
@@ -94,6 +104,13 @@ private:
         std::vector<wire::player_record> players;
         endpoint host;
         uint8_t host_key[net_crypto::PUBLIC_KEY] = {};
+        /// The instance the program is shown: made here from what the host said and where it
+        /// answered from, so no host chooses where it is listed.
+        net_guid shown;
+    };
+    struct seen_request {
+        uint8_t code[net_crypto::MAC] = {};
+        uint32_t at = 0;
     };
     struct banned {
         endpoint ep;
@@ -103,6 +120,7 @@ private:
         endpoint ep;
         uint32_t nonce = 0;
         uint32_t at = 0;
+        int resent = 0;
         std::vector<uint8_t> bytes;
     };
     struct delayed {
@@ -137,6 +155,21 @@ private:
     void drop_unresponsive(uint32_t now);
     void handle_enum_query(const wire::datagram& d, const endpoint& from);
     void handle_join_request(const wire::datagram& d, const uint8_t* data, size_t size, const endpoint& from);
+    /// The cookie of a join request's public key from `from` in a time bucket.
+    void make_cookie(const endpoint& from, const uint8_t* key, uint32_t bucket, uint8_t* out) const;
+    bool cookie_holds(const wire::datagram& d, const endpoint& from, uint32_t now) const;
+    /// True (and remembered) the first time a join request's code is seen.
+    bool first_sight(const uint8_t* code, uint32_t now);
+    void send_join_answer(const wire::datagram& d, const net_crypto::pair_keys& keys, uint32_t result,
+                          uint32_t id, const uint8_t* fresh, const endpoint& from, uint32_t now);
+    void handle_cookie(const wire::datagram& d, const endpoint& from);
+    /// Host: a pending player's data; true when it is to be delivered.
+    bool takes_part(peer& p, const wire::datagram& d);
+    void drop_pending(uint32_t id);
+    /// Tells a player himself that he is out of the session.
+    void tell_out(peer& p);
+    void evict_oldest_pending();
+    size_t pending_count() const;
     void handle_join_reply(const wire::datagram& d, const uint8_t* data, size_t size, const endpoint& from);
     bool is_banned(const endpoint& ep, const uint8_t* key) const;
     void handle_control(peer& p, const wire::datagram& d);
@@ -170,7 +203,12 @@ private:
     std::string password_;
     net_guid app_;
     uint32_t own_id_ = 0, own_flags_ = 0, host_id_ = 0, next_id_ = NET_FIRST_PLAYER_ID;
-    net_crypto::keypair keys_;  ///< this process's key pair: the secret half never leaves it
+    net_crypto::keypair keys_;  ///< this session's key pair: the secret half never leaves it
+    uint8_t own_fresh_[net_crypto::FRESH] = {};  ///< what the host gave us at our join
+    uint8_t cookie_secret_[net_crypto::KEY] = {};  ///< host: what its cookies are made with
+    uint8_t browse_secret_[net_crypto::KEY] = {};  ///< what the instances we show are made with
+    std::vector<seen_request> seen_;
+    net_participation_test participation_ = nullptr;
     uint64_t rejected_ = 0, rejected_logged_ = 0;
     uint32_t rejected_logged_at_ = 0;
     size_t notices_ = 0;  ///< system notices in inbox_
@@ -192,6 +230,8 @@ private:
     uint32_t join_nonce_ = 0;
     uint32_t join_counter_ = 0;  ///< join nonces count up from a random start: a rejoin is later
     net_crypto::pair_keys join_keys_;  ///< agreed with the host's public key for the join
+    uint8_t join_cookie_[net_crypto::MAC] = {};  ///< the host's cookie for our address (zero: none yet)
+    bool join_cookie_new_ = false;     ///< a cookie came: ask again at once
     bool join_answered_ = false;
     bool join_other_version_ = false;  ///< the host answered in another protocol version
     wire::datagram join_reply_;

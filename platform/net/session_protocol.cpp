@@ -15,6 +15,7 @@ constexpr uint32_t CONTROL_RESEND_MS = 100;
 constexpr size_t CONTROL_BURST = 16;
 constexpr uint32_t ANSWER_KEEP_MS = 10000;
 constexpr size_t ANSWER_LIMIT = 64;  // join answers kept for repeated requests
+constexpr int ANSWER_RESENDS = 4;    // copies of one kept answer: a replayed request buys no more
 }  // namespace
 
 namespace {
@@ -38,7 +39,7 @@ void net_set_log(net_log_sink sink) {
 std::vector<uint8_t> session_engine::start_datagram(uint8_t kind) {
     // Only members hear the session's instance from us; enumeration and join traffic names none.
     const bool member_kind = kind != wire::ENUM_QUERY && kind != wire::ENUM_REPLY && kind != wire::JOIN_REQUEST &&
-                             kind != wire::JOIN_REPLY;
+                             kind != wire::JOIN_REPLY && kind != wire::COOKIE;
     std::vector<uint8_t> b;
     b.reserve(64);
     wire::writer(b).header(kind, own_id_, member_kind ? desc_.instance : net_guid{});
@@ -51,7 +52,7 @@ void session_engine::seal_and_send(peer& p, std::vector<uint8_t>&& bytes) {
     if (++p.number_out == 0) ++p.number_out;
     const uint32_t n = p.number_out;
     for (int i = 0; i < 4; ++i) bytes[wire::NUMBER_AT + static_cast<size_t>(i)] = static_cast<uint8_t>(n >> (8 * i));
-    net_crypto::sign(p.keys.tx, bytes.data(), bytes.size(), wire::MAC_AT, bytes.data() + wire::MAC_AT);
+    net_crypto::sign(p.keys.tx, p.id, bytes.data(), bytes.size(), wire::MAC_AT, bytes.data() + wire::MAC_AT);
     transmit(p.ep, std::move(bytes));
 }
 
@@ -127,13 +128,14 @@ void session_engine::handle_other_version(const uint8_t* data, size_t size, uint
     std::vector<uint8_t> b;
     if (version == wire::FIRST_VERSION) {
         b = wire::first_version_refusal(data, size, NET_BADVERSION);
-        if (b.empty()) return;
     } else {
         b = start_datagram(wire::JOIN_REPLY);
         wire::writer w(b);
         w.u32(0);
         w.u32(NET_BADVERSION);
     }
+    // Nobody has proved he hears at that address: the answer may be no longer than the question.
+    if (b.empty() || b.size() > size) return;
     transmit(from, std::move(b));
 }
 
@@ -141,7 +143,7 @@ session_engine::peer* session_engine::authentic(const wire::datagram& d, const u
                                                  const endpoint& from) {
     auto it = peers_.find(d.sender);
     if (!(d.session == desc_.instance) || it == peers_.end() || !(it->second.ep == from) ||
-        !net_crypto::check(it->second.keys.rx, data, size, wire::MAC_AT)) {
+        !net_crypto::check(it->second.keys.rx, own_id_, data, size, wire::MAC_AT)) {
         reject();
         return nullptr;
     }
@@ -168,14 +170,27 @@ void session_engine::handle(const wire::datagram& d, const uint8_t* data, size_t
         case wire::ENUM_REPLY: {
             if (enum_nonce_ == 0 || d.nonce != enum_nonce_) return;
             if (found_.size() >= FOUND_LIMIT) return;
-            for (const found_session& f : found_)
-                if (f.desc.instance == d.desc.instance) return;
-            found_session f{d.desc, d.players, from, {}};
+            found_session f{d.desc, d.players, from, {}, {}};
             std::memcpy(f.host_key, d.key, sizeof f.host_key);
+            // What the program sorts and picks by is ours: a digest, under a secret of this
+            // process, of the claimed instance, the host's address and its key. A host can
+            // neither choose its place in the list nor hide another host behind its instance.
+            std::vector<uint8_t> who;
+            wire::writer w(who);
+            w.guid(d.desc.instance);
+            w.u32(from.address);
+            w.u16(from.port);
+            w.bytes(d.key, sizeof d.key);
+            uint8_t shown[net_crypto::MAC];
+            net_crypto::digest(browse_secret_, who.data(), who.size(), shown);
+            std::memcpy(f.shown.bytes, shown, sizeof f.shown.bytes);
+            for (const found_session& o : found_)
+                if (o.shown == f.shown) return;
             found_.push_back(std::move(f));
             return;
         }
         case wire::JOIN_REQUEST: handle_join_request(d, data, size, from); return;
+        case wire::COOKIE: handle_cookie(d, from); return;
         case wire::JOIN_REPLY: handle_join_reply(d, data, size, from); return;
         default: break;
     }
@@ -186,8 +201,12 @@ void session_engine::handle(const wire::datagram& d, const uint8_t* data, size_t
     if (sender == nullptr) return;
     peer& p = *sender;
     p.last_heard = now_ms();
+    p.heard = true;
     switch (d.kind) {
-        case wire::CONTROL: handle_control(p, d); return;
+        case wire::CONTROL:
+            // One who has not taken part changes nothing of the session (groups included).
+            if (p.announced) handle_control(p, d);
+            return;
         case wire::CONTROL_ACK:
             while (!p.unacked.empty() && static_cast<int32_t>(d.seq - p.unacked.front().seq) > 0) {
                 p.unacked.pop_front();
@@ -203,7 +222,7 @@ void session_engine::handle(const wire::datagram& d, const uint8_t* data, size_t
                 // A group this player has not heard of yet: take it, the sender knows best.
                 in_group = gi == groups_.end() || std::count(gi->second.members.begin(), gi->second.members.end(), own_id_);
             }
-            p.took_part = true;
+            if (!p.announced && !takes_part(p, d)) return;
             if ((!to_me && !in_group) || inbox_.size() - notices_ >= INBOX_LIMIT) return;
             inbox_.push_back({d.sender, std::vector<uint8_t>(d.payload, d.payload + d.payload_size)});
             return;
@@ -223,49 +242,111 @@ void session_engine::handle_enum_query(const wire::datagram& d, const endpoint& 
     // Only sessions a player could join are listed.
     if ((desc_.flags & NET_SESSION_JOIN_DISABLED) != 0) return;
     if (current_players() >= static_cast<int32_t>(desc_.max_players)) return;
-    std::vector<uint8_t> b = start_datagram(wire::ENUM_REPLY);
-    wire::writer w(b);
-    w.u32(d.nonce);
-    w.bytes(keys_.pk, sizeof keys_.pk);  // a joiner agrees the keys of his join with it
-    w.session(current_desc());
-    const auto players = player_records(0);
-    w.u16(static_cast<uint16_t>(players.size()));
-    for (const auto& p : players) w.player(p, false);
-    transmit(from, std::move(b));
+    // The answer fits in the padded query: the players list is cut where it would not.
+    auto players = player_records(0);
+    for (;;) {
+        std::vector<uint8_t> b = start_datagram(wire::ENUM_REPLY);
+        wire::writer w(b);
+        w.u32(d.nonce);
+        w.bytes(keys_.pk, sizeof keys_.pk);  // a joiner agrees the keys of his join with it
+        w.session(current_desc());
+        w.u16(static_cast<uint16_t>(players.size()));
+        for (const auto& p : players) w.player(p, false);
+        if (b.size() <= wire::ENUM_QUERY_SIZE) {
+            transmit(from, std::move(b));
+            return;
+        }
+        if (players.empty()) return;
+        players.pop_back();
+    }
+}
+
+void session_engine::make_cookie(const endpoint& from, const uint8_t* key, uint32_t bucket, uint8_t* out) const {
+    std::vector<uint8_t> in;
+    wire::writer w(in);
+    w.u32(from.address);
+    w.u16(from.port);
+    w.u32(bucket);
+    w.bytes(key, net_crypto::PUBLIC_KEY);
+    net_crypto::digest(cookie_secret_, in.data(), in.size(), out);
+}
+
+bool session_engine::cookie_holds(const wire::datagram& d, const endpoint& from, uint32_t now) const {
+    const uint32_t bucket = now / COOKIE_BUCKET_MS;
+    for (const uint32_t b : {bucket, bucket - 1}) {
+        uint8_t expected[net_crypto::MAC];
+        make_cookie(from, d.key, b, expected);
+        if (net_crypto::same_mac(expected, d.cookie)) return true;
+    }
+    return false;
+}
+
+bool session_engine::first_sight(const uint8_t* code, uint32_t now) {
+    // A request is remembered for as long as its cookie can hold; after that the cookie refuses it.
+    const uint32_t keep = 2 * COOKIE_BUCKET_MS;
+    seen_.erase(std::remove_if(seen_.begin(), seen_.end(), [&](const seen_request& r) { return now - r.at > keep; }),
+                seen_.end());
+    for (const seen_request& r : seen_)
+        if (net_crypto::same_mac(r.code, code)) return false;
+    // Too many to remember: take none rather than forget one that could come again.
+    if (seen_.size() >= SEEN_LIMIT) return false;
+    seen_request r;
+    std::memcpy(r.code, code, sizeof r.code);
+    r.at = now;
+    seen_.push_back(r);
+    return true;
+}
+
+void session_engine::handle_cookie(const wire::datagram& d, const endpoint& from) {
+    if (join_nonce_ == 0 || join_answered_ || !(from == join_host_) || d.nonce != join_nonce_) return;
+    std::memcpy(join_cookie_, d.cookie, sizeof join_cookie_);
+    join_cookie_new_ = true;
 }
 
 void session_engine::handle_join_request(const wire::datagram& d, const uint8_t* data, size_t size,
                                          const endpoint& from) {
     if (!in_session_ || !hosting_ || lost_ || !(d.session == desc_.instance)) return;
+    const uint32_t now = now_ms();
+    // First the joiner proves he hears at his source address. Until he does the host keeps
+    // nothing and answers with a cookie shorter than the request, whoever the source names.
+    if (!cookie_holds(d, from, now)) {
+        std::vector<uint8_t> b = start_datagram(wire::COOKIE);
+        wire::writer w(b);
+        w.u32(d.nonce);
+        uint8_t cookie[net_crypto::MAC];
+        make_cookie(from, d.key, now / COOKIE_BUCKET_MS, cookie);
+        w.bytes(cookie, sizeof cookie);
+        if (b.size() <= size) transmit(from, std::move(b));
+        return;
+    }
     // A request counts only when signed with the keys its own public key agrees with ours:
     // anything else (a forged or altered one) changes nothing and hears nothing.
     net_crypto::pair_keys keys;
-    if (!net_crypto::agree(keys_, d.key, true, keys) || !net_crypto::check(keys.rx, data, size, wire::MAC_AT)) {
+    if (!net_crypto::agree(keys_, d.key, true, keys) || !net_crypto::check(keys.rx, 0, data, size, wire::MAC_AT)) {
         reject();
         return;
     }
     // A removed player stays out, from his address and with his key.
     if (is_banned(from, d.key)) return;
-    const uint32_t now = now_ms();
     answers_.erase(std::remove_if(answers_.begin(), answers_.end(),
                                   [now](const join_answer& a) { return now - a.at > ANSWER_KEEP_MS; }),
                    answers_.end());
-    for (const join_answer& a : answers_) {
+    // A request again from its own address: its answer went missing. It gets the same answer, a
+    // few times at most.
+    for (join_answer& a : answers_) {
         if (a.ep == from && a.nonce == d.nonce) {
+            if (a.resent++ >= ANSWER_RESENDS) return;
             std::vector<uint8_t> copy = a.bytes;
             transmit(from, std::move(copy));
             return;
         }
     }
-    // The address of a member: a rejoin (his leave was lost) only when the request is his, by
-    // his key, and later than his join; a copy of an old one or anybody else's changes nothing.
-    for (const auto& [pid, p] : peers_) {
-        if (!(p.ep == from)) continue;
-        const bool his = std::memcmp(p.key, d.key, sizeof p.key) == 0;
-        if (!his || static_cast<int32_t>(d.nonce - p.join_nonce) <= 0) return;
-        remove_and_announce(pid);
-        break;
-    }
+    // A request is good once; a key a member holds, or the address of one, joins nobody new
+    // (a member whose leave went missing is back once the host has timed him out).
+    if (std::memcmp(d.key, keys_.pk, sizeof keys_.pk) == 0) return;
+    for (const auto& [pid, p] : peers_)
+        if (p.ep == from || std::memcmp(p.key, d.key, sizeof p.key) == 0) return;
+    if (!first_sight(data + wire::MAC_AT, now)) return;
     uint8_t proof[net_crypto::MAC];
     net_crypto::digest(keys.rx, password_.data(), password_.size(), proof);
     uint32_t result = NET_OK;
@@ -274,6 +355,22 @@ void session_engine::handle_join_request(const wire::datagram& d, const uint8_t*
     else if (current_players() >= static_cast<int32_t>(desc_.max_players)) result = NET_CANTADDPLAYER;
     else if (!net_crypto::same_mac(proof, d.proof)) result = NET_INVALIDPASSWORD;
     const uint32_t id = result == NET_OK ? next_id_++ : 0;
+    uint8_t fresh[net_crypto::FRESH] = {};
+    if (result == NET_OK) net_crypto::random_bytes(fresh, sizeof fresh);
+    send_join_answer(d, keys, result, id, fresh, from, now);
+    if (result != NET_OK) return;
+    // The server flag and the others are the host's to give. He is the host's alone until he
+    // takes part: nobody else hears of him, and he holds no place in the session yet.
+    if (pending_count() >= PENDING_LIMIT) evict_oldest_pending();
+    wire::player_record r{id, d.flags & NET_JOINER_FLAGS, from.address, from.port, d.name, {}, {}};
+    std::memcpy(r.key, d.key, sizeof r.key);
+    std::memcpy(r.fresh, fresh, sizeof r.fresh);
+    if (!add_peer(r, from, false)) return;
+    peers_[id].announced = false;
+}
+
+void session_engine::send_join_answer(const wire::datagram& d, const net_crypto::pair_keys& keys, uint32_t result,
+                                      uint32_t id, const uint8_t* fresh, const endpoint& from, uint32_t now) {
     // A refusal says why and nothing more: not the session, nor who is in it.
     std::vector<uint8_t> b = start_datagram(wire::JOIN_REPLY);
     wire::writer w(b);
@@ -282,6 +379,7 @@ void session_engine::handle_join_request(const wire::datagram& d, const uint8_t*
     if (result == NET_OK) {
         w.u32(id);
         w.u32(host_id_);
+        w.bytes(fresh, net_crypto::FRESH);
         wire::session_record s = current_desc();
         s.current_players += 1;
         w.session(s);
@@ -299,27 +397,56 @@ void session_engine::handle_join_request(const wire::datagram& d, const uint8_t*
             for (size_t i = 0; i < m; ++i) w.u32(g.members[i]);
         }
     }
-    net_crypto::sign(keys.tx, b.data(), b.size(), wire::MAC_AT, b.data() + wire::MAC_AT);
+    net_crypto::sign(keys.tx, 0, b.data(), b.size(), wire::MAC_AT, b.data() + wire::MAC_AT);
     if (answers_.size() >= ANSWER_LIMIT) answers_.erase(answers_.begin());
-    answers_.push_back({from, d.nonce, now, b});
+    answers_.push_back({from, d.nonce, now, 0, b});
     transmit(from, std::move(b));
-    if (result != NET_OK) return;
-    // The server flag and the others are the host's to give.
-    wire::player_record r{id, d.flags & NET_JOINER_FLAGS, from.address, from.port, d.name, {}};
-    std::memcpy(r.key, d.key, sizeof r.key);
+}
+
+bool session_engine::takes_part(peer& p, const wire::datagram& d) {
+    const bool counts = participation_ != nullptr ? participation_(d.payload, d.payload_size) : d.payload_size > 0;
+    if (!counts) return false;
+    // The session may have filled or closed while he was making up his mind.
+    if ((desc_.flags & NET_SESSION_JOIN_DISABLED) != 0 || current_players() >= static_cast<int32_t>(desc_.max_players)) {
+        drop_pending(p.id);
+        return false;
+    }
+    p.announced = true;
+    wire::player_record r{p.id, p.flags, p.ep.address, p.ep.port, p.name, {}, {}};
+    std::memcpy(r.key, p.key, sizeof r.key);
+    std::memcpy(r.fresh, p.fresh, sizeof r.fresh);
     std::vector<uint8_t> body;
     wire::writer cw(body);
     cw.u8(wire::PLAYER_ADDED);
     cw.player(r, true);
-    control_to_all(body, 0);
-    if (add_peer(r, from, own_id_ != 0)) peers_[id].join_nonce = d.nonce;
+    control_to_all(body, p.id);
+    post_created(NET_PLAYERTYPE_PLAYER, p.id, p.flags, p.name);
+    return true;
+}
+
+void session_engine::drop_pending(uint32_t id) {
+    auto it = peers_.find(id);
+    if (it == peers_.end()) return;
+    // He hears it; nobody else knew of him.
+    tell_out(it->second);
+    drop_player(id);
+}
+
+void session_engine::evict_oldest_pending() {
+    uint32_t oldest = 0, at = 0;
+    for (const auto& [id, p] : peers_) {
+        if (p.announced || (oldest != 0 && static_cast<int32_t>(p.joined_at - at) >= 0)) continue;
+        oldest = id;
+        at = p.joined_at;
+    }
+    if (oldest != 0) drop_pending(oldest);
 }
 
 void session_engine::handle_join_reply(const wire::datagram& d, const uint8_t* data, size_t size, const endpoint& from) {
     if (join_nonce_ == 0 || join_answered_) return;
     // Only the host asked may answer, with the question's nonce, signed with what we agreed.
     if (!(from == join_host_) || d.nonce != join_nonce_ ||
-        !net_crypto::check(join_keys_.rx, data, size, wire::MAC_AT)) {
+        !net_crypto::check(join_keys_.rx, 0, data, size, wire::MAC_AT)) {
         reject();
         return;
     }
@@ -412,7 +539,9 @@ void session_engine::on_tick(uint32_t now) {
     }
     if (now - last_keepalive_ >= cfg_.keepalive_ms) {
         last_keepalive_ = now;
-        for (auto& [id, p] : peers_) seal_and_send(p, start_datagram(wire::KEEPALIVE));
+        // A member we never heard from may not know us yet (we are new, or he is).
+        for (auto& [id, p] : peers_)
+            if (p.heard || hosting_ || id == host_id_) seal_and_send(p, start_datagram(wire::KEEPALIVE));
     }
     for (auto& [id, p] : peers_) {
         if (p.unacked.empty() || now - p.ctl_sent_at < CONTROL_RESEND_MS) continue;
@@ -446,9 +575,9 @@ void session_engine::drop_unresponsive(uint32_t now) {
     std::vector<uint32_t> gone;
     for (const auto& [id, p] : peers_) {
         const bool overdue = !p.unacked.empty() && now - p.unacked.front().first_sent > cfg_.timeout_ms;
-        // The host also drops a player who has sent no data since he joined: one who never
-        // takes part must not hold the others up.
-        const bool idle = hosting_ && !p.took_part && now - p.joined_at > cfg_.quiet_ms;
+        // The host also drops a player who has not taken part since he joined, whatever else
+        // he sends: keep-alives and acknowledgements keep nobody in.
+        const bool idle = hosting_ && !p.announced && now - p.joined_at > cfg_.quiet_ms;
         if (((overdue || p.stalled) && (hosting_ || id == host_id_)) || idle) gone.push_back(id);
     }
     for (uint32_t id : gone) {

@@ -46,7 +46,9 @@ void writer::player(const player_record& p, bool with_key) {
     u32(p.address);
     u16(p.port);
     text(p.name);
-    if (with_key) bytes(p.key, KEY_SIZE);
+    if (!with_key) return;
+    bytes(p.key, KEY_SIZE);
+    bytes(p.fresh, FRESH_SIZE);
 }
 
 void writer::header(uint8_t kind, uint32_t sender, const net_guid& session) {
@@ -134,7 +136,10 @@ bool reader::player(player_record& p, bool with_key) {
     p.address = u32();
     p.port = u16();
     text(p.name);
-    if (with_key) bytes(p.key, KEY_SIZE);
+    if (with_key) {
+        bytes(p.key, KEY_SIZE);
+        bytes(p.fresh, FRESH_SIZE);
+    }
     if (p.id < NET_FIRST_PLAYER_ID || (p.id & NET_GROUP_ID_BIT) != 0) ok_ = false;
     return ok_;
 }
@@ -202,10 +207,11 @@ bool decode(const uint8_t* data, size_t size, datagram& d) {
     bool ok = false;
     switch (d.kind) {
         case ENUM_QUERY:
+            // The padding is what makes the answer affordable: a short query is none.
+            if (size != ENUM_QUERY_SIZE) return false;
             r.guid(d.application);
             d.nonce = r.u32();
-            ok = r.ok();
-            break;
+            return r.ok();
         case ENUM_REPLY:
             d.nonce = r.u32();
             r.bytes(d.key, KEY_SIZE);
@@ -217,7 +223,12 @@ bool decode(const uint8_t* data, size_t size, datagram& d) {
             d.flags = r.u32();
             r.bytes(d.key, KEY_SIZE);
             r.bytes(d.proof, MAC_SIZE);
+            r.bytes(d.cookie, COOKIE_SIZE);
             ok = r.text(d.name);
+            break;
+        case COOKIE:
+            d.nonce = r.u32();
+            ok = r.bytes(d.cookie, COOKIE_SIZE);
             break;
         case JOIN_REPLY:
             d.nonce = r.u32();
@@ -228,6 +239,7 @@ bool decode(const uint8_t* data, size_t size, datagram& d) {
             }
             d.id = r.u32();
             d.host_id = r.u32();
+            r.bytes(d.fresh, FRESH_SIZE);
             ok = r.session(d.desc) && read_players(r, d.players, true) && read_groups(r, d.groups);
             break;
         case CONTROL: ok = read_control(r, d); break;

@@ -3,7 +3,7 @@
  * Every datagram (all integers little-endian):
  * | offset | size | field                                                          |
  * | 0      | 4    | magic 0x544E4B56                                                |
- * | 4      | 1    | version (3)                                                     |
+ * | 4      | 1    | version (4)                                                     |
  * | 5      | 1    | kind (below)                                                    |
  * | 6      | 2    | zero                                                            |
  * | 8      | 4    | sender's player id (0 before it has one)                        |
@@ -15,19 +15,30 @@
  * version, so a peer can tell a datagram of another version from noise.
  *
  * A member's datagrams (CONTROL, CONTROL_ACK, DATA, KEEPALIVE, LEAVE) carry a number and a
- * code under the sending key the sender and the receiver agreed on (crypto.h); the receiver
- * takes a number once, and only from a datagram whose code holds. A JOIN_REQUEST is signed
- * with the key the joiner agreed with the host's public key (from the enumeration answer),
- * and every JOIN_REPLY with the host's side of it. Nothing secret travels: public keys only.
+ * code under the sending key the sender and the receiver agreed on (crypto.h), made for the
+ * receiver's id; the receiver takes a number once, and only from a datagram whose code holds.
+ * A JOIN_REQUEST is signed with the key the joiner agreed with the host's public key (from the
+ * enumeration answer), and every JOIN_REPLY with the host's side of it (both for receiver 0).
+ * Nothing secret travels: public keys only.
+ *
+ * Before the host keeps anything of a joiner or sends him more than he sent, the joiner proves
+ * that he receives at his source address: a JOIN_REQUEST without a cookie the host accepts
+ * gets a COOKIE answer (smaller than the request) and nothing else; the cookie is a keyed
+ * digest, under a secret of the host, of the source address, a time bucket and the request's
+ * public key, and the joiner sends his request again with it. An ENUM_QUERY is padded to
+ * ENUM_QUERY_SIZE, and the host's answer is never longer than the query.
  *
  * Texts are u16 length + bytes (at most 255); lists are u16 count (at most 64) + records.
  * Bodies:
- * - ENUM_QUERY: application (16), nonce u32
+ * - ENUM_QUERY: application (16), nonce u32, zeros up to ENUM_QUERY_SIZE bytes in all
  * - ENUM_REPLY: nonce, host's public key (32), session, players (without keys)
  * - JOIN_REQUEST: application (16), nonce, player flags, joiner's public key (32), password
- *   proof (16: keyed digest of the password under the joiner's sending key), name
- * - JOIN_REPLY: nonce, result; when the result is 0: new id, host id, session, players (with
- *   public keys), groups
+ *   proof (16: keyed digest of the password under the joiner's sending key), cookie (16, zero
+ *   in the first request), name
+ * - COOKIE: nonce, cookie (16)
+ * - JOIN_REPLY: nonce, result; when the result is 0: new id, host id, the joiner's fresh bytes
+ *   (16: his keys with every member are bound to them), session, players (with public keys
+ *   and fresh bytes), groups
  * - CONTROL: control sequence u32, control kind u8, then per kind: PLAYER_ADDED player (with
  *   key); PLAYER_REMOVED id; GROUP_CREATED id, name; GROUP_DESTROYED id; GROUP_MEMBER_ADDED
  *   and GROUP_MEMBER_REMOVED group, player; SESSION_FLAGS flags, maximum; PLAYER_RENAMED id,
@@ -36,12 +47,13 @@
  * - DATA: target u32 (player, 0 = all, or group), payload (the rest, at most 8192)
  * - KEEPALIVE, LEAVE: empty
  * session = instance (16), flags, maximum, current, user value, has password u8, name;
- * player = id, flags, IPv4 address, port u16, name, and public key (32) where the list
- * carries keys; group = id, name, member count u16, ids.
+ * player = id, flags, IPv4 address, port u16, name, and public key (32) and fresh bytes (16)
+ * where the list carries keys; group = id, name, member count u16, ids.
  *
  * Older versions are refused: the first (body at offset 28, its JOIN_REQUEST nonce at 44) is
  * answered in its own layout with NET_BADVERSION; the second (a token at 28, body at 36) and
- * any later one tell our version byte apart and report NET_BADVERSION themselves.
+ * any later one tell our version byte apart and report NET_BADVERSION themselves. The third
+ * had the layout above without cookies, fresh bytes or the receiver in the code.
  */
 #pragma once
 #include <cstddef>
@@ -55,7 +67,7 @@
 namespace plat::wire {
 
 constexpr uint32_t MAGIC = 0x544E4B56;
-constexpr uint8_t VERSION = 3;
+constexpr uint8_t VERSION = 4;
 constexpr uint8_t FIRST_VERSION = 1;
 constexpr size_t NUMBER_AT = 28;
 constexpr size_t MAC_AT = 32;
@@ -65,6 +77,11 @@ constexpr size_t KEY_SIZE = net_crypto::PUBLIC_KEY;
 constexpr size_t HEADER_SIZE = 48;
 constexpr size_t FIRST_VERSION_HEADER_SIZE = 28;
 constexpr size_t MAX_TEXT = 255;
+constexpr size_t COOKIE_SIZE = net_crypto::MAC;
+constexpr size_t FRESH_SIZE = net_crypto::FRESH;
+/// An enumeration query is padded to this: the answer, which names the session and its
+/// players, must fit in what the asker sent.
+constexpr size_t ENUM_QUERY_SIZE = 1200;
 constexpr size_t MAX_LIST = 64;
 
 enum kind : uint8_t {
@@ -77,6 +94,7 @@ enum kind : uint8_t {
     DATA,
     KEEPALIVE,
     LEAVE,
+    COOKIE,
 };
 
 enum control_kind : uint8_t {
@@ -95,6 +113,7 @@ struct player_record {
     uint16_t port = 0;
     std::string name;
     uint8_t key[KEY_SIZE] = {};  ///< public key: travels in the join answer and PLAYER_ADDED
+    uint8_t fresh[FRESH_SIZE] = {};  ///< what the host gave him at his join: travels with the key
 };
 
 struct group_record {
@@ -118,6 +137,8 @@ struct datagram {
     uint32_t number = 0;          ///< from the header
     uint8_t key[KEY_SIZE] = {};   ///< ENUM_REPLY: the host's public key; JOIN_REQUEST: the joiner's
     uint8_t proof[MAC_SIZE] = {}; ///< JOIN_REQUEST: the password's proof
+    uint8_t cookie[COOKIE_SIZE] = {};  ///< JOIN_REQUEST, COOKIE: the host's proof of address
+    uint8_t fresh[FRESH_SIZE] = {};    ///< JOIN_REPLY: the joiner's fresh bytes
     net_guid application;
     uint32_t nonce = 0, result = 0, id = 0, host_id = 0, flags = 0, target = 0, seq = 0;
     uint8_t control = 0;

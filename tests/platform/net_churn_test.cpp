@@ -1,6 +1,7 @@
 /** @file net_churn_test.cpp A host over UDP on 127.0.0.1 whose caller reads nothing, with a
- *  member that keeps itself alive but never acknowledges and one address joining and leaving
- *  in a loop: what the host holds stays flat and the silent member is dropped. */
+ *  member that took part and then keeps itself alive but never acknowledges, and one address
+ *  joining and leaving in a loop (taking part every other time): what the host holds stays
+ *  flat and the silent member is dropped. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +34,7 @@ TEST_F(churn, the_hosts_queues_stay_flat_and_a_member_that_never_acknowledges_is
     // The silent member: genuine keep-alives, never an acknowledgement.
     raw_member silent;
     ASSERT_EQ(silent.join(host->port(), desc.instance, APP, 0, "silent"), plat::NET_OK);
+    silent.take_part(host->port());
     std::atomic<bool> running{true};
     std::thread keep_alive([&] {
         while (running) {
@@ -41,38 +43,32 @@ TEST_F(churn, the_hosts_queues_stay_flat_and_a_member_that_never_acknowledges_is
         }
     });
 
-    // One address (and key) joining again and again, its leave sent only every other time: each
-    // request is later than the last, so each is a rejoin.
+    // One address (and key) joining again and again, each join ending in a leave; every other
+    // time he takes part first, so the caller is told of him (and never reads it).
     raw_member again;
     again.session = desc.instance;
     const auto hk = host_key(again.sock, host->port(), APP);
     plat::net_crypto::pair_keys k;
     ASSERT_TRUE(plat::net_crypto::agree(again.keys, hk.data(), false, k));
-    auto rejoin = [&](uint32_t nonce, bool leave) {
+    auto rejoin = [&](uint32_t nonce, bool take_part) {
         again.nonce = nonce;
-        again.sock.send_to(host->port(), again.join_request(desc.instance, APP, 0, "again", "", k));
-        std::vector<uint8_t> in;
-        uint16_t from = 0;
         wire::datagram r;
-        for (int i = 0; i < 20; ++i) {
-            if (!again.sock.receive(in, from, 50)) return false;
-            if (wire::decode(in.data(), in.size(), r) && r.kind == wire::JOIN_REPLY && r.nonce == nonce) break;
-        }
-        if (r.kind != wire::JOIN_REPLY || r.result != plat::NET_OK) return false;
-        again.id = r.id;
-        again.host_id = r.host_id;
-        again.agreed[r.host_id] = k;
-        again.numbers[r.host_id] = 0;
-        if (leave) again.sock.send_to(host->port(), again.own(wire::LEAVE));
+        if (!again.request_join(host->port(), desc.instance, APP, 0, "again", "", k, r) || r.result != plat::NET_OK)
+            return false;
+        again.numbers.clear();
+        again.take(r);
+        if (take_part) again.take_part(host->port());
+        again.sock.send_to(host->port(), again.own(wire::LEAVE));
         return true;
     };
 
     plat::net_queue_sizes most;
-    int cycles = 0, service_joins = 0;
+    int cycles = 0, service_joins = 0, words = 1;  // the silent member's word
     bool silent_dropped_at_some_point = false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
     for (uint32_t nonce = 1; std::chrono::steady_clock::now() < end; ++nonce) {
         EXPECT_TRUE(rejoin(nonce * 2, nonce % 2 == 0)) << nonce;
+        words += nonce % 2 == 0 ? 1 : 0;
         if (nonce % 8 == 0) {
             // A whole service joining and closing from the next port of the range.
             auto j = plat::net_service::create(plat::NET_PROVIDER_LAN);
@@ -102,9 +98,10 @@ TEST_F(churn, the_hosts_queues_stay_flat_and_a_member_that_never_acknowledges_is
                 service_joins, most.notices, most.unacked);
     EXPECT_GT(service_joins, 2);
     EXPECT_TRUE(silent_dropped_at_some_point) << "a member that never acknowledges stays for ever";
-    // The caller never read: players who came and went while unread leave no notice behind.
+    // The caller never read: players who came and went while unread leave no notice behind;
+    // what waits besides is the words they took part with.
     EXPECT_LE(most.notices, 8u);
-    EXPECT_LE(most.inbox, 8u);
+    EXPECT_LE(most.inbox, 8u + static_cast<size_t>(words));
     EXPECT_LE(most.players, 3u);
     // A player's unanswered control messages end at the limit or the time-out, whichever first.
     EXPECT_LE(most.unacked, plat::session_engine::UNACKED_LIMIT);

@@ -49,6 +49,7 @@ TEST_F(refusal_log, a_flood_of_forged_datagrams_is_counted_and_logged_once_a_sec
     ASSERT_EQ(host->get_session_desc(desc), plat::NET_OK);
     raw_member member;
     ASSERT_EQ(member.join(host->port(), desc.instance, REFUSAL_APP), plat::NET_OK);
+    member.take_part(host->port());
 
     raw_socket stranger;
     uint64_t sent = 0;

@@ -43,6 +43,8 @@ bool join(pair_of_engines& e) {
     e.joiner->enum_sessions(APP, found);
     if (found.size() != 1 || e.joiner->open_join(found[0].instance, nullptr) != plat::NET_OK) return false;
     if (e.joiner->create_player("joiner", 0, &e.joiner_id) != plat::NET_OK) return false;
+    const uint8_t hello = 1;  // he takes part: the host counts him from here
+    if (e.joiner->send(e.host_id, &hello, 1) != plat::NET_OK) return false;
     // Both hear of each other and every control message so far is answered.
     for (int i = 0; i < 50; ++i) {
         plat::advance_clock(5);

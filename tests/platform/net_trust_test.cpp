@@ -53,6 +53,8 @@ struct hand_member {
     uint32_t id = 0, host_id = 0, nonce = 100;
     plat::net_guid session;
     nc::pair_keys with_host;
+    uint8_t cookie[wire::COOKIE_SIZE] = {};
+    uint8_t fresh[wire::FRESH_SIZE] = {};
     std::map<uint32_t, nc::pair_keys> agreed;
     std::map<uint32_t, uint32_t> numbers;
 
@@ -70,9 +72,24 @@ struct hand_member {
         uint8_t proof[nc::MAC];
         nc::digest(with_host.tx, "", 0, proof);
         w.bytes(proof, sizeof proof);
+        w.bytes(cookie, sizeof cookie);
         w.text("by hand");
-        nc::sign(with_host.tx, b.data(), b.size(), wire::MAC_AT, b.data() + wire::MAC_AT);
+        nc::sign(with_host.tx, 0, b.data(), b.size(), wire::MAC_AT, b.data() + wire::MAC_AT);
         return b;
+    }
+
+    /// Takes the newest cookie for our nonce addressed to us off the wire; false when none.
+    bool take_cookie() {
+        std::lock_guard<std::mutex> g(g_wire_lock);
+        for (auto o = g_wire.rbegin(); o != g_wire.rend(); ++o) {
+            wire::datagram d;
+            if (!(o->to == ep) || kind(o->bytes) != wire::COOKIE || !wire::decode(o->bytes.data(), o->bytes.size(), d) ||
+                d.nonce != nonce)
+                continue;
+            std::memcpy(cookie, d.cookie, sizeof cookie);
+            return true;
+        }
+        return false;
     }
 
     /// Takes the join answer addressed to us off the wire; its result (NET_TIMEOUT: none).
@@ -81,14 +98,13 @@ struct hand_member {
         for (const on_wire& o : g_wire) {
             wire::datagram d;
             if (!(o.to == ep) || kind(o.bytes) != wire::JOIN_REPLY || !wire::decode(o.bytes.data(), o.bytes.size(), d) ||
-                d.nonce != nonce || !nc::check(with_host.rx, o.bytes.data(), o.bytes.size(), wire::MAC_AT))
+                d.nonce != nonce || !nc::check(with_host.rx, 0, o.bytes.data(), o.bytes.size(), wire::MAC_AT))
                 continue;
             if (d.result != plat::NET_OK) return d.result;
             id = d.id;
             host_id = d.host_id;
-            agreed[host_id] = with_host;
-            for (const auto& p : d.players)
-                if (p.id != host_id) nc::agree(keys, p.key, id < p.id, agreed[p.id]);
+            std::memcpy(fresh, d.fresh, sizeof fresh);
+            for (const auto& p : d.players) nc::agree(keys, p.key, id < p.id, agreed[p.id], fresh, p.fresh);
             return plat::NET_OK;
         }
         return plat::NET_TIMEOUT;
@@ -99,7 +115,7 @@ struct hand_member {
         wire::writer(b).header(k, id, session);
         b.insert(b.end(), body.begin(), body.end());
         set_number(b, ++numbers[player]);
-        nc::sign(agreed[player].tx, b.data(), b.size(), wire::MAC_AT, b.data() + wire::MAC_AT);
+        nc::sign(agreed[player].tx, player, b.data(), b.size(), wire::MAC_AT, b.data() + wire::MAC_AT);
         return b;
     }
 };
@@ -117,20 +133,25 @@ void read_the_wire() {
     });
 }
 
+plat::net_settings trust_settings() {
+    plat::net_settings s;
+    s.port_base = BASE;
+    s.port_count = 4;
+    s.enum_ms = 5;
+    s.join_ms = 200;
+    s.keepalive_ms = 50;
+    s.timeout_ms = TIMEOUT_MS;
+    s.quiet_ms = QUIET_MS;
+    return s;
+}
+
 class trust : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         plat::use_manual_clock(true, 100000);
         plat::net_set_log([](const char*) {});
         read_the_wire();
-        plat::net_settings s;
-        s.port_base = BASE;
-        s.port_count = 4;
-        s.enum_ms = 5;
-        s.join_ms = 200;
-        s.keepalive_ms = 50;
-        s.timeout_ms = TIMEOUT_MS;
-        s.quiet_ms = QUIET_MS;
+        const plat::net_settings s = trust_settings();
         const int players = GetParam();
         for (int i = 0; i < players; ++i) {
             engines.push_back(std::make_unique<plat::session_engine>(plat::make_in_process_link(), s));
@@ -149,12 +170,18 @@ protected:
             std::vector<plat::net_session_desc> found;
             ASSERT_EQ(engines[i]->enum_sessions(APP, found), plat::NET_OK);
             ASSERT_EQ(found.size(), 1u);
-            instance = found[0].instance;
-            ASSERT_EQ(engines[i]->open_join(instance, nullptr), plat::NET_OK);
+            ASSERT_EQ(engines[i]->open_join(found[0].instance, nullptr), plat::NET_OK);
             ids.push_back(0);
             ASSERT_EQ(engines[i]->create_player("player", 0, &ids[i]), plat::NET_OK);
+            // He takes part at once: a word to the host, who then tells the others of him.
+            ASSERT_EQ(engines[i]->send(ids[0], "joining", 7), plat::NET_OK);
+            settle(50);
         }
-        // Everybody takes part at once: a word to everybody.
+        // The session's own instance, as its members name it on the wire.
+        plat::net_session_desc own;
+        ASSERT_EQ(host().get_session_desc(own), plat::NET_OK);
+        instance = own.instance;
+        // Everybody knows everybody: a word to everybody.
         for (auto& e : engines) e->send(plat::NET_ALL_PLAYERS, "hello", 5);
         settle(300);
         for (size_t i = 0; i < engines.size(); ++i) ASSERT_EQ(players_of(i).size(), engines.size()) << i;
@@ -229,6 +256,10 @@ protected:
     /// part with one datagram of data to the host.
     uint32_t join_by_hand(hand_member& m, const char* word) {
         m.session = instance;
+        // The first request buys a cookie for our address; the second, with it, the answer.
+        plat::in_process_inject(m.ep, ep(0), m.join_request(host_key, instance));
+        settle(20);
+        if (!m.take_cookie()) return plat::NET_TIMEOUT;
         plat::in_process_inject(m.ep, ep(0), m.join_request(host_key, instance));
         settle(20);
         const uint32_t result = m.take_answer();
@@ -332,8 +363,8 @@ TEST_P(trust, a_read_datagram_replayed_with_another_payload_changes_nothing) {
     settle(100);
     EXPECT_EQ(host().rejected(), rejected + cases.size());
     EXPECT_EQ(heard(0, ids[j], "genuine"), 1u);
-    EXPECT_EQ(std::count_if(got[0].begin(), got[0].end(), [&](const auto& m) { return m.first == ids[j]; }), 2)
-        << "only the hello and the genuine datagram came from him";
+    EXPECT_EQ(std::count_if(got[0].begin(), got[0].end(), [&](const auto& m) { return m.first == ids[j]; }), 3)
+        << "only his first word, the hello and the genuine datagram came from him";
     EXPECT_EQ(snapshot(), before);
     everybody_still_talks("after the replays");
 }
@@ -374,13 +405,23 @@ TEST_P(trust, a_member_whose_datagrams_all_fall_outside_the_window_counts_as_sil
     EXPECT_EQ(std::count(now.begin(), now.end(), m.id), 0) << "kept in by datagrams that were never taken";
 }
 
-TEST_P(trust, a_squatter_who_never_takes_part_is_dropped_and_holds_nobody) {
+TEST_P(trust, a_squatter_who_sends_anything_but_taking_part_is_nobodys_business_and_is_dropped) {
     const auto before = snapshot();
+    const size_t held = host().queue_sizes().players;
     hand_member squatter(BASE + 21);
     ASSERT_EQ(join_by_hand(squatter, nullptr), plat::NET_OK);
-    settle(50);
-    for (size_t i = 0; i < engines.size(); ++i) ASSERT_EQ(players_of(i).size(), engines.size() + 1) << i;
-    // He answers every control message and keeps himself alive, and sends no data at all.
+    // One empty datagram of data, then he answers every control message and keeps himself
+    // alive: nobody but the host ever hears of him, and the host lets him go at the bound.
+    plat::in_process_inject(squatter.ep, ep(0), squatter.to(squatter.host_id, wire::DATA, {0, 0, 0, 0}));
+    // Nor does a group of his make it into the session.
+    const uint32_t his_group = plat::NET_GROUP_ID_BIT | 0x7F0001;
+    std::vector<uint8_t> group;
+    wire::writer gw(group);
+    gw.u32(1);
+    gw.u8(wire::GROUP_CREATED);
+    gw.u32(his_group);
+    gw.text("squat");
+    plat::in_process_inject(squatter.ep, ep(0), squatter.to(squatter.host_id, wire::CONTROL, group));
     size_t acked = 0;
     uint32_t t = 0;
     for (; t < QUIET_MS + TIMEOUT_MS * 2; t += 20) {
@@ -394,14 +435,160 @@ TEST_P(trust, a_squatter_who_never_takes_part_is_dropped_and_holds_nobody) {
         }
         plat::in_process_inject(squatter.ep, ep(0), squatter.to(squatter.host_id, wire::KEEPALIVE));
         settle(20);
-        const auto now = players_of(0);
-        if (std::count(now.begin(), now.end(), squatter.id) == 0) break;
+        ASSERT_EQ(snapshot(), before) << "somebody heard of the squatter at " << t << " ms";
+        if (host().queue_sizes().players == held) break;
     }
     EXPECT_GE(t, QUIET_MS - 100) << "dropped before the bound";
     EXPECT_LT(t, QUIET_MS + TIMEOUT_MS) << "the squatter stayed past the bound";
-    settle(200);
-    EXPECT_EQ(snapshot(), before);
+    for (size_t i = 0; i < engines.size(); ++i)
+        for (const auto& [from, text] : got[i]) EXPECT_NE(from, squatter.id) << "his data reached " << i;
+    std::vector<uint32_t> members;
+    EXPECT_EQ(host().enum_group_players(his_group, members), plat::NET_INVALIDGROUP);
     everybody_still_talks("without the squatter");
+}
+
+TEST_P(trust, a_captured_join_request_sent_again_makes_no_twin) {
+    const size_t victim = engines.size() - 1;
+    std::vector<std::vector<uint8_t>> requests;
+    for (auto& r : read(ep(victim), ep(0), wire::JOIN_REQUEST)) {
+        wire::datagram d;
+        if (wire::decode(r.data(), r.size(), d) && std::any_of(d.cookie, d.cookie + wire::COOKIE_SIZE, [](uint8_t b) { return b != 0; }))
+            requests.push_back(r);
+    }
+    ASSERT_FALSE(requests.empty()) << "the victim's request with its cookie is on the wire";
+    const auto before = snapshot();
+    const size_t held = host().queue_sizes().players;
+    const plat::endpoint attacker{plat::LOOPBACK, static_cast<uint16_t>(BASE + 25)};
+    // From the attacker's own socket, soon and once the cookie has run out; then from the
+    // victim's own address: nobody new anywhere, and nothing but cookies for the attacker.
+    for (const uint32_t wait : {0u, 5000u}) {
+        settle(wait);
+        for (const auto& r : requests) plat::in_process_inject(attacker, ep(0), r);
+        settle(100);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(host().queue_sizes().players, held) << "the host keeps a twin of the victim";
+        EXPECT_EQ(count_on_wire(wire::JOIN_REPLY, attacker), 0u);
+    }
+    const size_t answers = count_on_wire(wire::JOIN_REPLY, ep(victim));
+    for (int copy = 0; copy < 10; ++copy)
+        for (const auto& r : requests) plat::in_process_inject(ep(victim), ep(0), r);
+    settle(100);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(host().queue_sizes().players, held);
+    EXPECT_EQ(count_on_wire(wire::JOIN_REPLY, ep(victim)), answers) << "an old request bought a new answer";
+    everybody_still_talks("after the replayed joins");
+}
+
+TEST_P(trust, a_datagram_made_for_one_member_never_checks_out_at_another) {
+    // What the host sends one member, put in at each other player as if from the host (and
+    // what a member sends the host, at the others as if from him): refused and counted.
+    for (size_t made_for = 1; made_for < engines.size(); ++made_for) {
+        for (const uint8_t k : {wire::DATA, wire::KEEPALIVE}) {
+            const auto seen = read(ep(0), ep(made_for), k);
+            ASSERT_FALSE(seen.empty());
+            for (size_t at = 1; at < engines.size(); ++at) {
+                if (at == made_for) continue;
+                const uint64_t rejected = engines[at]->rejected();
+                plat::in_process_inject(ep(0), ep(at), seen.back());
+                settle(5);
+                EXPECT_EQ(engines[at]->rejected(), rejected + 1) << made_for << " to " << at;
+            }
+        }
+    }
+    // The code covers the receiver: the same bytes under the same key, made for another id.
+    nc::keypair a, b;
+    nc::pair_keys ka, kb;
+    ASSERT_TRUE(nc::make_keypair(a) && nc::make_keypair(b) && nc::agree(a, b.pk, true, ka) && nc::agree(b, a.pk, false, kb));
+    std::vector<uint8_t> d(wire::HEADER_SIZE + 8, 0x33);
+    nc::sign(ka.tx, 0x10001, d.data(), d.size(), wire::MAC_AT, d.data() + wire::MAC_AT);
+    EXPECT_TRUE(nc::check(kb.rx, 0x10001, d.data(), d.size(), wire::MAC_AT));
+    EXPECT_FALSE(nc::check(kb.rx, 0x10002, d.data(), d.size(), wire::MAC_AT));
+    everybody_still_talks("after the misdirected datagrams");
+}
+
+TEST_P(trust, a_join_in_a_forged_source_is_answered_with_no_more_than_it_carried) {
+    struct victim_case {
+        const char* what;
+        plat::endpoint ep;
+    };
+    const auto before = snapshot();
+    const size_t held = host().queue_sizes().players;
+    for (const victim_case& v : {victim_case{"an outsider", {plat::LOOPBACK, static_cast<uint16_t>(BASE + 26)}},
+                                 victim_case{"the host itself", ep(0)}, victim_case{"a member", ep(engines.size() - 1)}}) {
+        SCOPED_TRACE(v.what);
+        hand_member forger(v.ep.port);
+        forger.session = instance;
+        const std::vector<uint8_t> request = forger.join_request(host_key, instance);
+        size_t to_victim_before = 0;
+        {
+            std::lock_guard<std::mutex> g(g_wire_lock);
+            for (const on_wire& o : g_wire) to_victim_before += o.to == v.ep ? o.bytes.size() : 0;
+        }
+        plat::in_process_inject(v.ep, ep(0), request);
+        settle(3000);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(host().queue_sizes().players, held);
+        if (v.ep.port == BASE + 26) {
+            // Nobody holds that address: whatever reaches it is the answer to the forgery.
+            size_t answered = 0;
+            {
+                std::lock_guard<std::mutex> g(g_wire_lock);
+                for (const on_wire& o : g_wire) answered += o.to == v.ep ? o.bytes.size() : 0;
+            }
+            answered -= to_victim_before;
+            EXPECT_LE(answered, request.size());
+            std::printf("forged join: %zu bytes in, %zu bytes to the victim (ratio %.2f)\n", request.size(), answered,
+                        static_cast<double>(answered) / static_cast<double>(request.size()));
+        }
+    }
+    everybody_still_talks("after the forged joins");
+}
+
+TEST_P(trust, squatters_with_fresh_keys_coming_and_going_hold_no_place_from_a_real_player) {
+    // Seven squatters, more than the session has places left, join and never take part; the
+    // host drops them at the bound, and each time they are back at once with fresh keys.
+    std::vector<std::unique_ptr<hand_member>> squatters;
+    uint16_t next_port = BASE + 40;
+    auto top_up = [&] {
+        int in = 0;
+        for (int k = 0; k < 7; ++k) {
+            auto sq = std::make_unique<hand_member>(next_port++);
+            if (join_by_hand(*sq, nullptr) != plat::NET_OK) break;
+            squatters.push_back(std::move(sq));
+            ++in;
+        }
+        return in;
+    };
+    ASSERT_GE(top_up(), static_cast<int>(8 - engines.size())) << "the squatters got in";
+    plat::session_engine real(plat::make_in_process_link(), trust_settings());
+    ASSERT_TRUE(real.start());
+    const uint32_t started = plat::now_ms();
+    uint32_t id = 0, last_top_up = started;
+    bool in = false;
+    while (!in && plat::now_ms() - started < QUIET_MS * 3) {
+        std::vector<plat::net_session_desc> found;
+        real.enum_sessions(APP, found);
+        if (found.size() == 1 && real.open_join(found[0].instance, nullptr) == plat::NET_OK &&
+            real.create_player("real", 0, &id) == plat::NET_OK) {
+            real.send(ids[0], "I am here", 9);
+            settle(20);
+            const auto now = players_of(0);
+            in = std::count(now.begin(), now.end(), id) == 1;
+        }
+        if (in) break;
+        real.close();
+        settle(50);
+        if (plat::now_ms() - last_top_up >= QUIET_MS / 2) {
+            top_up();
+            last_top_up = plat::now_ms();
+        }
+    }
+    const uint32_t took = plat::now_ms() - started;
+    EXPECT_TRUE(in) << "the real player never got in";
+    EXPECT_LT(took, 1000u);
+    std::printf("a real player got in after %u ms (manual clock) beside %zu squatters\n", took, squatters.size());
+    const auto now = players_of(0);
+    EXPECT_EQ(now.size(), engines.size() + 1) << "only the real player joined the members";
 }
 
 TEST_P(trust, a_player_the_host_removed_stays_out_in_the_set_up_and_in_the_battle) {

@@ -152,10 +152,38 @@ inline std::vector<uint8_t> datagram(uint8_t kind, uint32_t sender, const plat::
     return b;
 }
 
-/// Numbers and signs a datagram under `key`, as a member does.
-inline std::vector<uint8_t> sealed(std::vector<uint8_t> b, uint32_t number, const uint8_t* key) {
+/// Numbers and signs a datagram under `key` for the player `receiver`, as a member does.
+inline std::vector<uint8_t> sealed(std::vector<uint8_t> b, uint32_t number, const uint8_t* key, uint32_t receiver) {
     for (int i = 0; i < 4; ++i) b[plat::wire::NUMBER_AT + static_cast<size_t>(i)] = static_cast<uint8_t>(number >> (8 * i));
-    plat::net_crypto::sign(key, b.data(), b.size(), plat::wire::MAC_AT, b.data() + plat::wire::MAC_AT);
+    plat::net_crypto::sign(key, receiver, b.data(), b.size(), plat::wire::MAC_AT, b.data() + plat::wire::MAC_AT);
+    return b;
+}
+
+/// An enumeration query of the current layout, padded as the host requires.
+inline std::vector<uint8_t> enum_query(const plat::net_guid& app, uint32_t nonce) {
+    std::vector<uint8_t> q = datagram(plat::wire::ENUM_QUERY, 0, {});
+    plat::wire::writer w(q);
+    w.guid(app);
+    w.u32(nonce);
+    q.resize(plat::wire::ENUM_QUERY_SIZE, 0);
+    return q;
+}
+
+/// A stand-in host's answer to an enumeration: a session of one player, as `name` under
+/// `instance`, with no players listed.
+inline std::vector<uint8_t> enum_reply(uint32_t nonce, const uint8_t* key, const plat::net_guid& instance,
+                                       const char* name) {
+    std::vector<uint8_t> b = datagram(plat::wire::ENUM_REPLY, 0, {});
+    plat::wire::writer w(b);
+    w.u32(nonce);
+    w.bytes(key, plat::wire::KEY_SIZE);
+    plat::wire::session_record s;
+    s.instance = instance;
+    s.max_players = 4;
+    s.current_players = 1;
+    s.name = name;
+    w.session(s);
+    w.u16(0);
     return b;
 }
 
@@ -163,11 +191,7 @@ inline std::vector<uint8_t> sealed(std::vector<uint8_t> b, uint32_t number, cons
 inline std::array<uint8_t, plat::wire::KEY_SIZE> host_key(const raw_socket& sock, uint16_t host_port,
                                                           const plat::net_guid& app) {
     std::array<uint8_t, plat::wire::KEY_SIZE> key{};
-    std::vector<uint8_t> q = datagram(plat::wire::ENUM_QUERY, 0, {});
-    plat::wire::writer w(q);
-    w.guid(app);
-    w.u32(0xe0e0);
-    sock.send_to(host_port, q);
+    sock.send_to(host_port, enum_query(app, 0xe0e0));
     for (int tries = 0; tries < 50; ++tries) {
         std::vector<uint8_t> in;
         uint16_t from = 0;
@@ -188,6 +212,8 @@ struct raw_member {
     raw_socket sock;
     plat::net_crypto::keypair keys;
     uint32_t id = 0, host_id = 0, nonce = 0x5eed1234;
+    uint8_t cookie[plat::wire::COOKIE_SIZE] = {};  ///< the host's last cookie for our address
+    uint8_t fresh[plat::wire::FRESH_SIZE] = {};    ///< what the host gave us at our join
     plat::net_guid session;
     std::vector<plat::wire::player_record> players;  ///< with their public keys and addresses
     std::map<uint32_t, plat::net_crypto::pair_keys> agreed;  ///< per player
@@ -209,8 +235,46 @@ struct raw_member {
         uint8_t proof[plat::net_crypto::MAC];
         plat::net_crypto::digest(k.tx, password.data(), password.size(), proof);
         w.bytes(proof, sizeof proof);
+        w.bytes(cookie, sizeof cookie);
         w.text(name);
-        return sealed(std::move(b), 0, k.tx);
+        return sealed(std::move(b), 0, k.tx, 0);
+    }
+
+    /// Sends the join request, answers the host's cookie, and takes the join answer signed
+    /// under `k` into `reply`; false when none came.
+    bool request_join(uint16_t host_port, const plat::net_guid& instance, const plat::net_guid& app, uint32_t flags,
+                      const char* name, const std::string& password, const plat::net_crypto::pair_keys& k,
+                      plat::wire::datagram& reply) {
+        sock.send_to(host_port, join_request(instance, app, flags, name, password, k));
+        for (int tries = 0; tries < 100; ++tries) {
+            std::vector<uint8_t> in;
+            uint16_t from = 0;
+            if (!sock.receive(in, from, 20)) continue;
+            plat::wire::datagram d;
+            const bool ours = plat::wire::decode(in.data(), in.size(), d) && d.nonce == nonce;
+            if (ours && d.kind == plat::wire::COOKIE) {
+                std::memcpy(cookie, d.cookie, sizeof cookie);
+                sock.send_to(host_port, join_request(instance, app, flags, name, password, k));
+                continue;
+            }
+            if (!ours || d.kind != plat::wire::JOIN_REPLY ||
+                !plat::net_crypto::check(k.rx, 0, in.data(), in.size(), plat::wire::MAC_AT)) {
+                heard.emplace_back(from, in);
+                continue;
+            }
+            reply = d;
+            return true;
+        }
+        return false;
+    }
+
+    /// Takes a good join answer: our id, the players and the keys agreed with each of them.
+    void take(const plat::wire::datagram& d) {
+        id = d.id;
+        host_id = d.host_id;
+        players = d.players;
+        std::memcpy(fresh, d.fresh, sizeof fresh);
+        for (const auto& p : players) plat::net_crypto::agree(keys, p.key, id < p.id, agreed[p.id], fresh, p.fresh);
     }
 
     /// Joins the session hosted at `host_port`; the join answer's result.
@@ -220,28 +284,11 @@ struct raw_member {
         const auto hk = host_key(sock, host_port, app);
         plat::net_crypto::pair_keys k;
         if (!plat::net_crypto::agree(keys, hk.data(), false, k)) return plat::NET_GENERIC;
-        sock.send_to(host_port, join_request(instance, app, flags, name, password, k));
-        for (int tries = 0; tries < 100; ++tries) {
-            std::vector<uint8_t> in;
-            uint16_t from = 0;
-            if (!sock.receive(in, from, 20)) continue;
-            plat::wire::datagram d;
-            if (!plat::wire::decode(in.data(), in.size(), d) || d.kind != plat::wire::JOIN_REPLY ||
-                !plat::net_crypto::check(k.rx, in.data(), in.size(), plat::wire::MAC_AT)) {
-                heard.emplace_back(from, in);
-                continue;
-            }
-            if (d.result != plat::NET_OK) return d.result;
-            id = d.id;
-            host_id = d.host_id;
-            players = d.players;
-            for (const auto& p : players) {
-                if (p.id == host_id) agreed[p.id] = k;
-                else plat::net_crypto::agree(keys, p.key, id < p.id, agreed[p.id]);
-            }
-            return plat::NET_OK;
-        }
-        return plat::NET_TIMEOUT;
+        plat::wire::datagram d;
+        if (!request_join(host_port, instance, app, flags, name, password, k, d)) return plat::NET_TIMEOUT;
+        if (d.result != plat::NET_OK) return d.result;
+        take(d);
+        return plat::NET_OK;
     }
 
     /// The record of a player of the join answer (id 0 when unknown).
@@ -265,10 +312,18 @@ struct raw_member {
     std::vector<uint8_t> to(uint32_t player, uint8_t kind, const std::vector<uint8_t>& body = {}) {
         std::vector<uint8_t> b = datagram(kind, id, session);
         b.insert(b.end(), body.begin(), body.end());
-        return sealed(std::move(b), ++numbers[player], agreed[player].tx);
+        return sealed(std::move(b), ++numbers[player], agreed[player].tx, player);
     }
     /// A datagram of ours to the host.
     std::vector<uint8_t> own(uint8_t kind, const std::vector<uint8_t>& body = {}) { return to(host_id, kind, body); }
+    /// Takes part: one byte of data to the host, which then tells the others of us.
+    void take_part(uint16_t host_port) {
+        std::vector<uint8_t> body;
+        plat::wire::writer w(body);
+        w.u32(host_id);
+        w.u8('h');
+        sock.send_to(host_port, own(plat::wire::DATA, body));
+    }
 };
 
 }  // namespace udptest

@@ -19,7 +19,8 @@ const plat::net_guid VERSION_APP = {{9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5
 class versions : public udp_session_test {};
 
 // A joiner of an older layout asks to join: the first has a 28-byte header, the second a token
-// after it (body at 36).
+// after it (body at 36), the third a number and a code (body at 48), a public key and a
+// password proof but no cookie.
 std::vector<uint8_t> old_join_request(uint8_t version, const plat::net_guid& instance, uint32_t nonce) {
     std::vector<uint8_t> b;
     wire::writer w(b);
@@ -30,11 +31,15 @@ std::vector<uint8_t> old_join_request(uint8_t version, const plat::net_guid& ins
     w.u32(0);
     w.guid(instance);
     if (version == 2) w.u64(0);
+    if (version == 3) b.resize(b.size() + 4 + wire::MAC_SIZE, 0x3c);
     w.guid(VERSION_APP);
     w.u32(nonce);
     w.u32(0);
-    w.text("");
-    w.text("old");
+    if (version == 3) b.resize(b.size() + wire::KEY_SIZE + wire::MAC_SIZE, 0x3d);
+    else w.text("");
+    // A name as long as players give: the refusal, in that version's layout, may be no longer
+    // than the request.
+    w.text("an old joiner of the first layout");
     return b;
 }
 
@@ -88,18 +93,7 @@ TEST_F(versions, a_joiner_whose_host_answers_in_another_version_fails_at_once_wi
             plat::wire::datagram d;
             if (!wire::decode(in.data(), in.size(), d)) continue;
             if (d.kind == wire::ENUM_QUERY) {
-                std::vector<uint8_t> b = datagram(wire::ENUM_REPLY, 0, {});
-                wire::writer w(b);
-                w.u32(d.nonce);
-                w.bytes(fake_keys.pk, sizeof fake_keys.pk);
-                wire::session_record s;
-                s.instance = instance;
-                s.max_players = 4;
-                s.current_players = 1;
-                s.name = "later";
-                w.session(s);
-                w.u16(0);
-                fake.send_to(from, b);
+                fake.send_to(from, enum_reply(d.nonce, fake_keys.pk, instance, "later"));
             } else if (d.kind == wire::JOIN_REQUEST) {
                 std::vector<uint8_t> b = datagram(wire::JOIN_REPLY, 0x10000, instance);
                 b[4] = wire::VERSION + 1;
@@ -123,16 +117,18 @@ TEST_F(versions, a_joiner_whose_host_answers_in_another_version_fails_at_once_wi
     setenv("MARRO_NET_PORT_BASE", std::to_string(base).c_str(), 1);
 }
 
-TEST_F(versions, a_second_version_joiner_hears_our_version_and_nothing_that_names_the_session) {
+TEST_F(versions, a_second_or_third_version_joiner_hears_our_version_and_nothing_that_names_the_session) {
     auto h = host_session(VERSION_APP, "versions", 4);
     ASSERT_NE(h, nullptr);
     plat::net_session_desc desc;
     ASSERT_EQ(h->get_session_desc(desc), plat::NET_OK);
     // Open and then closed (running): the answer is the same and names nothing either way.
+    for (const uint8_t version : {2, 3})
     for (const uint32_t flags : {0u, plat::NET_SESSION_JOIN_DISABLED}) {
+        SCOPED_TRACE(version);
         ASSERT_EQ(h->set_session_flags(flags), plat::NET_OK);
         raw_socket old;
-        old.send_to(h->port(), old_join_request(2, desc.instance, 0x77));
+        old.send_to(h->port(), old_join_request(version, desc.instance, 0x77));
         std::vector<uint8_t> in;
         uint16_t from = 0;
         ASSERT_TRUE(old.receive(in, from, 2000));
@@ -158,6 +154,8 @@ TEST_F(versions, only_public_keys_travel_and_the_join_answer_carries_the_one_enu
 
     raw_member first, second;
     ASSERT_EQ(first.join(h->port(), desc.instance, VERSION_APP), plat::NET_OK);
+    first.take_part(h->port());
+    first.listen(100);
     ASSERT_EQ(second.join(h->port(), desc.instance, VERSION_APP), plat::NET_OK);
     EXPECT_EQ(std::memcmp(second.player(h->own_id()).key, key.data(), key.size()), 0);
     // The second learns the first's public key, and with it agrees the same keys the first
@@ -166,7 +164,8 @@ TEST_F(versions, only_public_keys_travel_and_the_join_answer_carries_the_one_enu
     ASSERT_EQ(fk.id, first.id);
     EXPECT_EQ(std::memcmp(fk.key, first.keys.pk, sizeof first.keys.pk), 0);
     plat::net_crypto::pair_keys at_first;
-    ASSERT_TRUE(plat::net_crypto::agree(first.keys, second.keys.pk, first.id < second.id, at_first));
+    ASSERT_TRUE(plat::net_crypto::agree(first.keys, second.keys.pk, first.id < second.id, at_first, first.fresh,
+                                        second.fresh));
     EXPECT_EQ(std::memcmp(at_first.rx, second.agreed[first.id].tx, plat::net_crypto::KEY), 0);
     EXPECT_EQ(std::memcmp(at_first.tx, second.agreed[first.id].rx, plat::net_crypto::KEY), 0);
     EXPECT_NE(std::memcmp(at_first.tx, first.agreed[h->own_id()].tx, plat::net_crypto::KEY), 0);

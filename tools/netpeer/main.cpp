@@ -2,6 +2,8 @@
  *  guaranteed and M plain messages to everybody and prints what it received, one line each:
  *    ID <own id>          JOINED <id>     LEFT <id>     HOST     SESSIONLOST
  *    RECV G <from> <k>    RECV P <from> <k>    SENDFAIL <k>    REFUSED <datagrams>    DONE
+ *  A joiner first says hello to the host (acknowledged "H 0"): the host counts him as a player
+ *  from then on, and drops one who has not said it within MARRO_NET_QUIET_MS.
  *  Options: --role host|join|lobby  --session NAME  --name NAME  --players N (session size)
  *  --expect N (players to wait for)  --guaranteed N  --plain N  --library (library rules)
  *  --linger MS (pumping after the end)  --deadline MS (gives up)  --talk N (N voice buffers of
@@ -38,6 +40,12 @@ public:
     std::set<uint32_t> gone;
     uint64_t refused() const { return service() != nullptr ? service()->rejected() : 0; }
 };
+
+/// The hello as the host's session sees it: an acknowledged envelope whose payload starts "H ".
+bool said_hello(const uint8_t* p, size_t n) {
+    return n >= 14 && (p[0] & vorlak::NETMSG_GUARANTEED) != 0 && (p[0] & vorlak::NETMSG_ACK) == 0 && p[8] == 'H' &&
+           p[9] == ' ';
+}
 
 uint8_t pattern(int k, size_t i) { return static_cast<uint8_t>(k * 31 + static_cast<int>(i) * 7); }
 
@@ -162,6 +170,7 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     peer n;
     n.set_game_rules(!o.library);
+    n.set_participation_test(&said_hello);
     if (n.init(APP, 0, o.players) != vorlak::OK) return 3;
     if (o.listen) n.vrx_list.set_factory(&checking_receiver::make);
     auto* capture = new scripted_capture(o.talk);
@@ -172,7 +181,15 @@ int main(int argc, char** argv) {
         return 4;
     }
     std::printf("ID %u\n", id);
-    if (n.flags & vorlak::NET_CREATED_SESSION) n.enable_joining();
+    if (n.flags & vorlak::NET_CREATED_SESSION) {
+        n.enable_joining();
+    } else {
+        const char hello[] = "H 0";
+        if (n.send_checked(hello, sizeof hello, n.host_player_id, vorlak::SEND_GUARANTEED) == 0) {
+            std::printf("JOINFAIL hello\n");
+            return 4;
+        }
+    }
     const uint32_t start = plat::now_ms();
     auto overdue = [&] { return plat::now_ms() - start > o.deadline; };
     auto drain = [&](std::map<uint32_t, bool>& done) {
@@ -184,7 +201,7 @@ int main(int argc, char** argv) {
             const std::string text(reinterpret_cast<const char*>(m), static_cast<size_t>(size));
             if (std::sscanf(text.c_str(), "%c %d", &kind, &k) != 2) continue;
             if (kind == 'D') done[from] = true;
-            else std::printf("RECV %c %u %d\n", kind, from, k);
+            else if (kind != 'H') std::printf("RECV %c %u %d\n", kind, from, k);
         }
     };
     std::map<uint32_t, bool> done;

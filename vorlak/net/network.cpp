@@ -71,6 +71,11 @@ network::~network() {
     }
 }
 
+void network::set_participation_test(plat::net_participation_test test) {
+    participation_ = test;
+    if (service_) service_->set_participation_test(test);
+}
+
 void network::set_game_rules(bool on) {
     game_rules_ = on;
     if (!connected()) first_resend_interval = on ? 100 : 50;
@@ -161,6 +166,7 @@ result network::select_service(const service_entry* entry) {
     }
     release_service();
     service_ = plat::net_service::create(to_guid(entry->guid));
+    if (service_) service_->set_participation_test(participation_);
     if (!service_) {
         // The player hears why the connection cannot be made.
         report_dplay_error(plat::NET_NOCONNECTION);

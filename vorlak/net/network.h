@@ -28,6 +28,7 @@
 
 namespace plat {
 class net_service;
+using net_participation_test = bool (*)(const uint8_t* payload, size_t size);
 }
 
 namespace vorlak {
@@ -144,6 +145,9 @@ public:
     /// Runs at every turn of a waiting loop (blocking sends, waiting receives), so a program
     /// keeps its other work going while a send waits.
     void set_idle_hook(void (*hook)(void*), void* context);
+    /// What a joined player must send the host before he counts as one (the program's own
+    /// client's first message); kept for every session service this object makes.
+    void set_participation_test(plat::net_participation_test test);
 
     // --- Fields the game reads.
     std::unique_ptr<voice_tx> voice_transmitter = std::make_unique<voice_tx>();
@@ -240,6 +244,7 @@ private:
     bool game_rules_ = true;
     bool inited_ = false;
     void (*idle_hook_)(void*) = nullptr;
+    plat::net_participation_test participation_ = nullptr;
     void* idle_context_ = nullptr;
     std::vector<wait_frame*> waits_;
     std::map<uint32_t, dup_window> windows_;

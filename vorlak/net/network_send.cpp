@@ -5,6 +5,7 @@
  * sequence, so a late acknowledgement of an older message cannot complete a newer one and a
  * nested send neither clears nor re-marks the outer one's set. Resends to one player double
  * their interval up to RESEND_INTERVAL_CAP_MS; no send waits longer than SEND_WAIT_LIMIT_MS.
+ * A resend to a player the session has already let go is his leaving, not a failed send.
  */
 #include <algorithm>
 #include <thread>
@@ -185,8 +186,18 @@ uint32_t network::road_to_many(std::vector<uint8_t>& msg, uint32_t target, bool 
         sent_at = plat::now_ms();
         bool failed = false;
         const std::vector<uint32_t> again = f.pending;
-        for (uint32_t id : again) failed = failed || !transmit(id, msg);
+        for (uint32_t id : again) {
+            const int32_t r = service_->send(id, msg.data(), static_cast<uint32_t>(msg.size()));
+            // The session has already let him go and the pump has not yet told us: that is his
+            // leaving, which ends his part of the wait as it does when the pump tells it.
+            if (r == plat::NET_INVALIDPLAYER) player_gone(id);
+            else failed = failed || r != plat::NET_OK;
+        }
         if (failed) break;
+        if (f.pending.empty()) {
+            result = seq;
+            break;
+        }
     }
     waits_.pop_back();
     mark_slots();

@@ -10,8 +10,8 @@
  *  - MARRO_NET_ENUM_MS (150), MARRO_NET_KEEPALIVE_MS (200), MARRO_NET_TIMEOUT_MS (1500),
  *    MARRO_NET_JOIN_MS (3000), MARRO_NET_QUIET_MS (10000): enumeration window, keep-alive
  *    interval, silence after which a player counts as gone, how long a join waits for the
- *    host, and how long after his join a player may send no data at all before the host drops
- *    him (a member who never takes part holds nobody up).
+ *    host, and how long after his join a player may go without taking part before the host
+ *    drops him (one who never takes part holds nobody up and no place).
  *  - MARRO_NET_FAULTS: fault injection on every datagram sent, e.g.
  *    "drop=0.2,dup=0.1,reorder=0.1,delay=0-30,seed=7" (fractions, milliseconds).
  *  - MARRO_NET_LOBBY: path of a lobby settings file (see net_lobby_settings).
@@ -23,16 +23,28 @@
  *  - NETSYS_SET_NAME: type, player type, id, name (NUL-terminated)
  *  "Created" goes only to players that were in the session before the new one.
  *
- *  Trust: every process has a key pair. A joiner agrees keys with the host's public key (from
- *  the enumeration answer) and signs its join request with them, the password's proof inside;
- *  the host tells every member the others' addresses and public keys, and every two members
- *  agree their own keys from those. A datagram of the session counts only when it comes from
- *  the address its sender joined from, carries a code made with the key its sender agreed with
- *  this receiver, and a number this receiver has not taken yet; any other changes nothing and
- *  is counted (rejected(), and a line in the session log at most once a second). A join
- *  request from a member's address is a rejoin only when it is signed with that member's key
- *  and newer than his join; otherwise it is ignored. A joiner keeps only the player flags
- *  NET_JOINER_FLAGS allows. A player the host removed (destroy_player) is refused from then on.
+ *  Trust: every session a process opens has a key pair of its own. A joiner agrees keys with
+ *  the host's public key (from the enumeration answer) and signs his join request with them,
+ *  the password's proof inside. Before the host keeps anything of him, gives him a place or
+ *  sends him more bytes than he sent, he proves that he receives at his source address: the
+ *  host answers a request without a valid cookie with a cookie (a keyed digest of the address,
+ *  a time bucket and the request's key) in a datagram shorter than the request, and takes only
+ *  a request signed with that cookie in it; enumeration queries are padded so that the answer
+ *  is never longer than the query. A request is taken once; a public key a member holds, or a
+ *  member's address, joins nobody new. The host's answer gives the joiner fresh bytes to which
+ *  his keys with every member are bound, so his next datagrams prove he read it. The host
+ *  tells every member the others' addresses, public keys and fresh bytes, and every two
+ *  members agree their own keys from those. A datagram of the session counts only when it
+ *  comes from the address its sender joined from, carries a code made with the key its sender
+ *  agreed with this receiver and for this receiver's id, and a number this receiver has not
+ *  taken yet; any other changes nothing and is counted (rejected(), and a line in the session
+ *  log at most once a second). A joiner is the host's alone until he takes part (see
+ *  set_participation_test). A joiner keeps only the player flags NET_JOINER_FLAGS allows. A
+ *  player the host removed (destroy_player) is refused from then on.
+ *
+ *  Enumeration shows each session under an instance made by this process from the instance
+ *  the host claims, its address and its key: the order of the list is no host's to choose, and
+ *  two sessions of one name carry their host's address after the name.
  */
 #pragma once
 #include <cstdint>
@@ -178,6 +190,10 @@ struct net_queue_sizes {
     size_t delayed = 0;        ///< datagrams held back by fault injection
 };
 
+/// Decides whether a datagram's payload is what the program's own players send when they take
+/// part (for this program's game: the set-up state); see net_service::set_participation_test.
+using net_participation_test = bool (*)(const uint8_t* payload, size_t size);
+
 class session_engine;
 
 /// One session object of a process: enumerate, create or join, one local player, groups,
@@ -228,6 +244,13 @@ public:
     void discard_next();
     /// Number of messages waiting.
     size_t pending() const;
+
+    /// What makes a joined player a member (host only): until a payload of his passes the test,
+    /// the host keeps him to itself: no other player and not the program hears of him, his
+    /// data goes nowhere, he holds no place in a full session, and the host drops him after
+    /// MARRO_NET_QUIET_MS. He hears what the host sends to all (what he takes part in answer
+    /// to). Without a test any non-empty payload counts.
+    void set_participation_test(net_participation_test test);
 
     /// For benchmarks and tests: the own player id (0 before create_player) and the host's id.
     uint32_t own_id() const;

@@ -307,6 +307,9 @@ TEST_F(session_screen_test, join_takes_the_selected_battle_and_keeps_the_name) {
     char kept[64] = {};
     plat::get_private_profile_string("Tolvane's Marrowdale", "Net Name", "", kept, sizeof kept, SETTINGS_FILE);
     EXPECT_STREQ(kept, "Cara");
+    // The joiner takes part (a word to the host): from then on the host counts him.
+    const char word = 'w';
+    EXPECT_NE(g.send_checked(&word, 1, b.own_player_id, 0), 0u);
     for (int i = 0; i < 20; ++i) b.pump();
     EXPECT_STREQ(b.player_name(id), "Cara");
 }

@@ -184,6 +184,9 @@ TEST_F(connect_test, join_lists_the_host_session_with_its_players_and_joins_it) 
     EXPECT_EQ(id, b.own_player_id);
     EXPECT_EQ(w.last_result, OK);
     EXPECT_FALSE(w.refreshing()) << "the refresh timer ends with the window";
+    // The joiner takes part (a word to the host): from then on the host counts him.
+    const char word = 'w';
+    EXPECT_NE(b.send_checked(&word, 1, a.own_player_id, 0), 0u);
     for (int i = 0; i < 20; ++i) a.pump();
     EXPECT_STREQ(a.player_name(id), "Bryn");
 }

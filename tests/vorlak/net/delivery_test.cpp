@@ -21,6 +21,13 @@ protected:
         raw.step();
     }
     void deliver(const std::vector<uint8_t>& bytes) { raw.send_raw(net.own_player_id, bytes); }
+    /// A third player who joins, takes part and then acknowledges nothing.
+    void join_quiet(raw_peer& quiet) {
+        ASSERT_TRUE(quiet.join("s", "quiet"));
+        run_for(5, {&net}, {&raw, &quiet});
+        ASSERT_EQ(net.own_session.players.count(), 3);
+        quiet.ack_policy = [](const seen&, int) { return -1; };
+    }
 
     raw_peer raw;
     network net;
@@ -192,10 +199,7 @@ struct leave_hook {
 TEST_F(delivery, a_player_who_leaves_ends_his_part_of_the_wait) {
     start(false);
     raw_peer quiet;
-    ASSERT_TRUE(quiet.join("s", "quiet"));
-    run_for(5, {&net}, {&raw, &quiet});
-    ASSERT_EQ(net.own_session.players.count(), 3);
-    quiet.ack_policy = [](const seen&, int) { return -1; };
+    join_quiet(quiet);
     const uint32_t t0 = plat::now_ms();
     leave_hook hook{&raw, &quiet, t0 + 300};
     net.set_idle_hook(&leave_hook::run, &hook);
@@ -250,6 +254,105 @@ TEST_F(delivery, a_full_queue_neither_queues_nor_acks_and_the_resend_gets_in) {
     raw.step();
     EXPECT_EQ(raw.copies(1000 + n, 0x02).size(), 1u);
     EXPECT_EQ(net.receive_queue.count(), static_cast<int32_t>(n));
+}
+
+}  // namespace
+
+namespace {
+
+/// The quiet player leaves just before the first resend, while the host's queue holds plain
+/// messages ahead of the notice of his leaving: the resend finds him gone before the pump
+/// has told the network object.
+struct leave_before_resend {
+    raw_peer* stays;
+    raw_peer* leaves;
+    uint32_t leave_at;
+    uint32_t to;
+    static void run(void* p) {
+        auto* h = static_cast<leave_before_resend*>(p);
+        h->stays->step();
+        if (!h->leaves->svc) return;
+        if (plat::now_ms() < h->leave_at) {
+            h->leaves->step();
+            return;
+        }
+        for (uint32_t k = 0; k < 20; ++k) h->stays->send_raw(h->to, envelope(vorlak::NETMSG_DATA, 500 + k, {9}));
+        h->leaves->svc.reset();
+    }
+};
+
+class delivery_rules : public delivery, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(delivery_rules, a_resend_to_a_player_who_has_just_left_is_his_leaving_not_a_failed_send) {
+    start(GetParam());
+    raw_peer quiet;
+    join_quiet(quiet);
+    const uint32_t t0 = plat::now_ms();
+    leave_before_resend hook{&raw, &quiet, t0 + net.first_resend_interval - 2, net.own_player_id};
+    net.set_idle_hook(&leave_before_resend::run, &hook);
+    const uint32_t expected = net.sequence + 1;
+    EXPECT_EQ(net.send_checked(data, 4, 0, vorlak::SEND_GUARANTEED), expected)
+        << "every player still in the session acknowledged it";
+    EXPECT_EQ(raw.copies(expected, 0x04).size(), 1u);
+    EXPECT_LT(plat::now_ms() - t0, 1000u);
+    net.set_idle_hook(nullptr, nullptr);
+    run_for(50, {&net}, {&raw});
+    EXPECT_EQ(net.own_session.players.count(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(rules, delivery_rules, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "game" : "library"; });
+
+}  // namespace
+
+namespace {
+
+TEST_F(delivery, a_joined_player_who_never_takes_part_holds_up_no_guaranteed_message) {
+    start(true);
+    // He joins, keeps himself alive on the session's own clock and acknowledges nothing.
+    raw_peer silent;
+    ASSERT_TRUE(silent.join("s", "silent", false));
+    silent.ack_policy = [](const seen&, int) { return -1; };
+    peers.push_back(&silent);
+    run_for(20, {&net}, {&raw, &silent});
+    ASSERT_EQ(net.own_session.players.count(), 2) << "he is nobody's player before he takes part";
+    const uint32_t t0 = plat::now_ms();
+    for (int k = 0; k < 20; ++k) EXPECT_NE(net.send_checked(data, 4, 0, vorlak::SEND_GUARANTEED), 0u) << k;
+    // Each took one round trip on the manual clock, not the wait limit.
+    EXPECT_LT(plat::now_ms() - t0, 20u * 10u);
+    for (uint32_t seq = net.sequence - 19; seq <= net.sequence; ++seq) EXPECT_EQ(raw.copies(seq, 0x04).size(), 1u);
+    // Only the host knows of him: a member's messages to all never reach him.
+    EXPECT_TRUE(silent.got.empty());
+}
+
+}  // namespace
+
+
+namespace {
+
+class hosting : public net_test {};
+
+TEST_F(hosting, a_joiner_who_never_takes_part_holds_up_none_of_the_hosts_guaranteed_messages) {
+    network host_net;
+    connect(host_net, true);
+    ASSERT_NE(host_net.create_session("h", 4, nullptr), nullptr);
+    ASSERT_NE(host_net.join_session(&host_net.own_session, "host", nullptr), 0u);
+    host_net.enable_joining();
+    raw_peer member, silent;
+    ASSERT_TRUE(member.join("h", "member"));
+    ASSERT_TRUE(silent.join("h", "silent", false));
+    silent.ack_policy = [](const seen&, int) { return -1; };
+    run_for(20, {&host_net}, {&member, &silent});
+    ASSERT_EQ(host_net.own_session.players.count(), 2) << "the host's program knows only who took part";
+    std::vector<raw_peer*> peers{&member, &silent};
+    host_net.set_idle_hook(step_peers, &peers);
+    const uint32_t t0 = plat::now_ms();
+    const uint8_t data[4] = {5, 6, 7, 8};
+    for (int k = 0; k < 20; ++k) EXPECT_NE(host_net.send_checked(data, 4, 0, vorlak::SEND_GUARANTEED), 0u) << k;
+    EXPECT_LT(plat::now_ms() - t0, 20u * 10u) << "the sends waited for the silent joiner";
+    for (uint32_t seq = host_net.sequence - 19; seq <= host_net.sequence; ++seq)
+        EXPECT_EQ(member.copies(seq, 0x04).size(), 1u);
+    host_net.set_idle_hook(nullptr, nullptr);
 }
 
 }  // namespace

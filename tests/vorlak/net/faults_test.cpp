@@ -60,6 +60,20 @@ protected:
         ASSERT_TRUE(host.host("f"));
         for (int attempt = 0; attempt < 10 && guest.id == 0; ++attempt) guest.join("f", "g");
         ASSERT_NE(guest.id, 0u);
+        // His hello may be lost or held back too: he says it until the host has it.
+        bool heard = false;
+        for (uint32_t t = 0; t < 2000 && !heard; ++t) {
+            uint8_t buf[512];
+            uint32_t from = 0, size = sizeof buf;
+            while (host.svc->receive(&from, buf, &size) == plat::NET_OK) {
+                heard = heard || from == guest.id;
+                size = sizeof buf;
+            }
+            if (t % 50 == 49) raw_peer::say_hello(*guest.svc);
+            guest.svc->pending();
+            plat::advance_clock(1);
+        }
+        ASSERT_TRUE(heard);
     }
     // Plain datagrams guest -> host: how many of `n` arrived within `ms`, and in what order.
     std::vector<uint8_t> send_and_collect(int n, uint32_t ms) {

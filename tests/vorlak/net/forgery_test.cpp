@@ -85,6 +85,8 @@ protected:
         list.go_to(0);
         jid = j.join_session(list.current(), "J", nullptr);
         ASSERT_NE(jid, 0u);
+        const uint8_t hello = 0;  // J takes part: the host counts him from here
+        ASSERT_EQ(j.svc()->send(hid, &hello, 1), plat::NET_OK);
         ASSERT_TRUE(eventually([&] { return settle(), h.own_session.players.count() == 2; }, 2000));
     }
 
@@ -110,6 +112,7 @@ TEST_F(forgery, strangers_and_replays_change_nothing_and_guaranteed_messages_arr
     // A member joined by hand agrees keys with H and J and keeps genuine datagrams of both.
     raw_member m;
     ASSERT_EQ(m.join(hp, desc.instance, app), plat::NET_OK);
+    m.take_part(hp);
     ASSERT_TRUE(eventually([&] { return settle(), j.own_session.players.count() == 3; }, 2000));
     // The keys a former member holds: what he shares with H and with J, never theirs.
     const uint8_t* th = m.agreed[hid].tx;
@@ -148,7 +151,8 @@ TEST_F(forgery, strangers_and_replays_change_nothing_and_guaranteed_messages_arr
     auto forge = [&](uint8_t kind, uint32_t sender, const uint8_t* key, uint32_t number, std::vector<uint8_t> body) {
         std::vector<uint8_t> b = datagram(kind, sender, desc.instance);
         b.insert(b.end(), body.begin(), body.end());
-        return key != nullptr ? sealed(std::move(b), number, key) : b;
+        // Every forgery here goes from one of H and J to the other: made for that receiver.
+        return key != nullptr ? sealed(std::move(b), number, key, sender == hid ? jid : hid) : b;
     };
     auto data = [&](uint32_t sender, const uint8_t* key, uint32_t seq, const std::string& text) {
         std::vector<uint8_t> body;
@@ -245,6 +249,7 @@ TEST_F(forgery, strangers_and_replays_change_nothing_and_guaranteed_messages_arr
     // A stranger asking to join as the server joins as a plain player.
     raw_member server;
     ASSERT_EQ(server.join(hp, desc.instance, app, plat::NET_PLAYER_SERVER, "server"), plat::NET_OK);
+    server.take_part(hp);
     ASSERT_TRUE(eventually([&] { return settle(), h.own_session.players.count() == 3 && j.own_session.players.count() == 3; }, 2000));
     for (const watcher* n : {&h, &j}) {
         std::vector<plat::net_player_desc> players;

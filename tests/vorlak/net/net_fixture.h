@@ -54,7 +54,8 @@ public:
         return svc->open_create(d) == plat::NET_OK && svc->create_player(name, 0, &id) == plat::NET_OK;
     }
 
-    bool join(const char* session, const char* name = "raw") {
+    /// Joins the named session; with `hello` he also takes part at once (a byte to the host).
+    bool join(const char* session, const char* name = "raw", bool hello = true) {
         svc = plat::net_service::create(plat::NET_PROVIDER_LAN);
         if (!svc) return false;
         std::vector<plat::net_session_desc> found;
@@ -63,8 +64,14 @@ public:
         svc->enum_sessions(app, found);
         for (const auto& s : found)
             if (s.name == session && svc->open_join(s.instance, nullptr) == plat::NET_OK)
-                return svc->create_player(name, 0, &id) == plat::NET_OK;
+                return svc->create_player(name, 0, &id) == plat::NET_OK && (!hello || say_hello(*svc));
         return false;
+    }
+
+    /// A joiner counts for the host once he takes part: a byte the network object ignores.
+    static bool say_hello(plat::net_service& s) {
+        const uint8_t hello = 0;
+        return s.send(s.host_id(), &hello, 1) == plat::NET_OK;
     }
 
     void send_raw(uint32_t to, const std::vector<uint8_t>& bytes) {
@@ -125,6 +132,12 @@ public:
     std::vector<due> outbox;
 };
 
+/// The session service under a network object, as the object's own derived classes see it.
+struct service_view : vorlak::network {
+    static plat::net_service* of(vorlak::network& n) { return (n.*(&service_view::service))(); }
+};
+inline plat::net_service* service_of(vorlak::network& n) { return service_view::of(n); }
+
 /// In-process transport, manual clock and a private port range for every test.
 class net_test : public ::testing::Test {
 protected:
@@ -155,7 +168,10 @@ protected:
         if (n.enum_sessions(&list, nullptr) != vorlak::OK) return 0;
         for (int32_t i = 0; i < list.count(); ++i) {
             list.go_to(i);
-            if (std::strcmp(list.current()->name, session) == 0) return n.join_session(list.current(), name, nullptr);
+            if (std::strcmp(list.current()->name, session) != 0) continue;
+            const uint32_t id = n.join_session(list.current(), name, nullptr);
+            if (id != 0 && !raw_peer::say_hello(*service_of(n))) return 0;
+            return id;
         }
         return 0;
     }
