@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "plat/screen.h"
 #include "plat/window.h"
 #include "vorlak/core/log_file.h"
 #include "vorlak/core/pump.h"
@@ -36,6 +37,10 @@ void prepare_windows() {
     check(install_window_parts() == OK);
     check(start_text_dialogs() == OK);
     set_screen_size(800, 600);
+    // Dialogs are laid out for 800 x 600, but the headless screen that their windows draw into
+    // is a quarter of it: every pump presents the whole screen, which at full size took most of
+    // each input's time. Dialogs near the top left still reach it in full.
+    plat::set_screen_size(320, 240);
 }
 
 /// The player's part while the dialog runs: the item takes a click, a movement key and
@@ -71,8 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(f);
     for (const uint32_t flags : {0u, 0x44u, 0x2u, 0x1u | DIALOG_NO_SCALE}) {
         text_dialog d;
+        // Read to an ending line, or to the end of the file (unfinished, what was read kept).
         const result r = d.parse("FUZZ.TXT", "D", 5, (flags & 4) ? "zero" : nullptr, flags);
-        check(r == OK);
+        check(r == OK || r == LIBERR_GENERAL);
         check(d.fields().size() <= static_cast<size_t>(DIALOG_MAX_FIELDS));
         check(d.buttons().size() <= static_cast<size_t>(DIALOG_MAX_BUTTONS));
         for (const auto& line : d.body()) check(line.text.size() < DIALOG_LINE_SIZE);

@@ -31,7 +31,8 @@ void prepare_field() {
     done = true;
     const char* dir = std::getenv("MARRO_GAME_DIR");
     if (chdir(dir ? dir : "game") != 0 || read_map_data() != vorlak::OK || load_battle_art(0) != 0) {
-        std::fprintf(stderr, "shell_save_game: no game folder (set MARRO_GAME_DIR)\n");
+        std::fprintf(stderr, "shell_save_game: cannot read the map and the battle art in the game folder %s (build "
+                             "game_data and game_generated_data, or set MARRO_GAME_DIR)\n", dir ? dir : "game");
         std::abort();
     }
     static vorlak::surface screen;

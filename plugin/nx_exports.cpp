@@ -74,11 +74,10 @@ NX_EXPORT int32_t NXCloseOffer() {
 }
 
 NX_EXPORT int32_t NXOnOfferChanged(uint32_t /*unused*/, const uint8_t* offer, uint32_t size) {
-    if (size != OFFER_RECORD_SIZE) {
-        plat::message_box(0, "Sizes differ!!", "", plat::MB_OK);
-        return 0;  // a record of another size is not ours to read: the offer stays as it was
-    }
-    if (!offer) return 0;
+    if (size != OFFER_RECORD_SIZE) plat::message_box(0, "Sizes differ!!", "", plat::MB_OK);
+    // A longer record begins with ours and is taken; reading 83 bytes of a shorter one would run
+    // past the host's buffer, so the offer stays as it was.
+    if (!offer || size < OFFER_RECORD_SIZE) return 0;
     current_offer = offer_from_bytes(offer);
     if (offer_panel.offer()) {
         offer_panel.redraw();

@@ -5,7 +5,7 @@
 namespace vorlak {
 class sprite;
 class palette;
-class random_generator;
+struct random_generator;
 }  // namespace vorlak
 
 constexpr int SPRITE_QUEUE_SIZE = 1024;

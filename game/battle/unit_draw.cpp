@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int FIGURE_SIZE = -1;
-
 bool visible(int32_t x, int32_t y, int32_t& sx, int32_t& sy) { return project_point(x, y, sx, sy) == PROJECTED_ON; }
 
 int threshold_zoom() { return (interface_prefs & 0x400) ? 7 : 9; }

@@ -5,7 +5,7 @@
 #include "vorlak/graphics/polygon.h"
 
 namespace vorlak {
-class random_generator;
+struct random_generator;
 }
 
 /// The lattice a redraw covers: bounds in map units and the steps (p across, l down).

@@ -211,6 +211,30 @@ TEST_F(plugin_exports, a_record_of_another_size_is_refused_and_the_offer_kept) {
     plat::destroy_window(host);
 }
 
+TEST_F(plugin_exports, a_longer_record_is_reported_and_taken) {
+    const plat::hwnd host = make_host_window(400, 300);
+    record out{};
+    uint32_t size = 0;
+    ASSERT_EQ(p.open_offer(host, 0, out.data(), &size), 0);
+    const record changed = make_record(3, 0, "", "A much longer scenario title", 3, "");
+    ASSERT_EQ(p.offer_changed(0, changed.data(), 83), 0);
+    const std::vector<uint8_t> shown(plat::screen_pixels(), plat::screen_pixels() + plat::screen_width() * plat::screen_height());
+    ASSERT_EQ(p.offer_changed(0, out.data(), 83), 0);  // back to the default offer
+    const std::vector<uint8_t> default_panel(plat::screen_pixels(), plat::screen_pixels() + plat::screen_width() * plat::screen_height());
+    ASSERT_NE(default_panel, shown);
+
+    // The same record with a tail the host added: the box, then the record drawn as above.
+    std::vector<uint8_t> longer(changed.begin(), changed.end());
+    longer.resize(120, 0x5a);
+    plat::message_box(0, "no box yet", "", plat::MB_OK);
+    EXPECT_EQ(p.offer_changed(0, longer.data(), static_cast<uint32_t>(longer.size())), 0);
+    EXPECT_STREQ(plat::last_message_box_text(), "Sizes differ!!");
+    const std::vector<uint8_t> taken(plat::screen_pixels(), plat::screen_pixels() + plat::screen_width() * plat::screen_height());
+    EXPECT_EQ(taken, shown);
+    expect_in_caller_folder();
+    plat::destroy_window(host);
+}
+
 TEST_F(plugin_exports, modify_ended_by_escape_leaves_the_record_alone_and_removes_the_hook) {
     const plat::hwnd host = make_host_window(400, 300);
     uint8_t opened[83] = {};

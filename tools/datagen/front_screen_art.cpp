@@ -14,7 +14,7 @@ namespace datagen {
 
 namespace {
 
-const colour INK{40, 28, 18}, PAPER{236, 222, 184}, GOLD{226, 184, 80}, WHITE{250, 246, 236};
+const colour INK{40, 28, 18}, GOLD{226, 184, 80}, WHITE{250, 246, 236};
 const colour BLUE{34, 52, 140}, RED{176, 32, 40}, GREY{140, 140, 132};
 
 bool save(const paint_canvas& c, const std::string& path, const std::string& preview, bool dither = true) {
@@ -242,7 +242,7 @@ paint_canvas order_sheet(int side) {
     return c;
 }
 
-const char* const HALL_TITLE[3] = {"Hall of Fame", "Temple de la renomm\xE9""e", "Ruhmeshalle"};
+const char* const HALL_TITLE[3] = {"Hall of Fame", "Temple de la renomm\351e", "Ruhmeshalle"};
 
 paint_canvas hall() {
     paint_canvas c(800, 600);

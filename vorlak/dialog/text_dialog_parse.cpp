@@ -152,7 +152,8 @@ result text_dialog::parse(const char* file, const char* section, int32_t default
     bool item_mode = false;
     bool ended = false;
     char expanded[DIALOG_LINE_SIZE];
-    // A description that runs to the end of its file is complete as well.
+    // Only a line that ends the description completes it; one that runs to the end of its
+    // file keeps what was read but is reported as unfinished.
     while (!ended) {
         const char* line = reader.next_line();
         if (!line) break;
@@ -171,7 +172,7 @@ result text_dialog::parse(const char* file, const char* section, int32_t default
         }
     }
     reader.close();
-    return OK;
+    return ended ? OK : LIBERR_GENERAL;
 }
 
 }  // namespace vorlak

@@ -71,7 +71,9 @@ inline v16 lookup_bytes(const uint8_t* table, v16 index) {
 // uninitialised-use warning flags.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#ifndef __clang__  // GCC alone has this group
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 // table[index] for every lane by two-table byte permutes of 128 entries each: one call instead
 // of sixteen loads, where the processor has them.
 [[gnu::target("avx512f,avx512bw,avx512vl,avx512vbmi")]] inline v16 lookup_permuted(const uint8_t* table, v16 index) {

@@ -20,7 +20,9 @@ namespace vorlak::blit_rows {
 // uninitialised-use warning flags.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#ifndef __clang__  // GCC alone has this group
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 // With lane masks a row needs no tail of its own: loads leave the lanes past its end empty (and
 // never touch their bytes), stores write only the lanes a rule draws. A group of sixty-four

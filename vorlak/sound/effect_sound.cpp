@@ -23,8 +23,6 @@ int32_t effect_sound::mode_word(bool with_bit2) {
     return w;
 }
 
-void effect_sound::prepare_fresh_engine_object() { engine(22, mode_word(false)); }
-
 sound_result effect_sound::ensure_engine_object(const char* path) {
     if (engine_object) return 0;
     return create_engine_object(&engine_object, path, 1);

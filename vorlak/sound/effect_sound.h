@@ -44,9 +44,6 @@ public:
     int32_t mode = 0;
     int32_t pitch = 0;
 
-protected:
-    void prepare_fresh_engine_object() override;
-
 private:
     int32_t mode_word(bool with_bit2);
     sound_result ensure_engine_object(const char* path);

@@ -55,14 +55,12 @@ sound_result sound_object::load(const char* path) {
     if (!engine_object)
         if (const sound_result r = create_engine_object(&engine_object, p.c_str(), create_kind); r != 0) return r;
     if (engine(19) != 0) {
-        // Loaded already: a fresh engine object takes the new file (not a silent success).
+        // Loaded already: the engine object holding the old file is given back, and the sound
+        // stays unloaded (is_loaded answers 0) until the next load takes the new file.
         drop_engine_object();
         flags &= ~SOUND_LOADED;
-        if (const sound_result r = create_engine_object(&engine_object, p.c_str(), create_kind); r != 0) {
-            sound_object::unlink();
-            return r;
-        }
-        prepare_fresh_engine_object();
+        name = p;
+        return 0;
     }
     auto r = static_cast<sound_result>(engine(3, reinterpret_cast<intptr_t>(p.c_str())));
     if (r == 0) {
@@ -126,8 +124,8 @@ sound_result sound_object::fade() {
 sound_result sound_object::close() { return engine_object ? static_cast<sound_result>(engine(10)) : SNDERR_NOT_LOADED; }
 
 void sound_object::set_volume(int32_t v) {
-    // Clamped: masking would turn 128 into silence and 200 into 72.
-    volume = v < 0 ? 0 : (v > 127 ? 127 : v);
+    // Seven bits, as the engine's volume word holds them: callers keep to 0-127.
+    volume = v & 127;
     if (engine_object) engine(12, volume);
 }
 

@@ -74,8 +74,6 @@ protected:
     }
     /// The kind a fresh engine object of this class is created with.
     int32_t create_kind = 1;
-    /// Runs after load replaced an already loaded engine object with a fresh one.
-    virtual void prepare_fresh_engine_object() {}
     /// The base unload, asking the engine directly whether the sound plays.
     sound_result base_unload(bool keep_linked);
     /// Releases and forgets the engine object (entry 2).

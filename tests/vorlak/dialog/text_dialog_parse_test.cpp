@@ -155,9 +155,15 @@ TEST_F(description_parser, failures_and_the_end_of_the_file) {
     text_dialog d;
     EXPECT_EQ(d.load("LAST.TXT", "Missing", 0), LIBERR_GENERAL);
     EXPECT_EQ(d.load("LAST.TXT", nullptr, 0), INVALID_PARAM);
-    // A complete description that the file ends is read successfully.
-    ASSERT_EQ(d.load("LAST.TXT", "Last", 0), OK);
-    EXPECT_EQ(d.body().size(), 1u);
+    // A description that the file ends is unfinished: reported, with what was read kept.
+    EXPECT_EQ(d.load("LAST.TXT", "Last", 0), LIBERR_GENERAL);
+    ASSERT_EQ(d.body().size(), 1u);
+    EXPECT_EQ(d.body()[0].text, "The end");
+    ASSERT_EQ(d.entries().size(), 2u);
+    EXPECT_EQ(d.entries()[1].text, "two");
+    // The same description followed by a line that ends it is read.
+    put("NEXT.TXT", crlf({"@Last", "^The end", "", "one", "two", "@END"}));
+    EXPECT_EQ(d.load("NEXT.TXT", "Last", 0), OK);
     EXPECT_EQ(d.entries().size(), 2u);
 }
 

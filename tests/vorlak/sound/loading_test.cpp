@@ -1,6 +1,6 @@
 /** @file loading_test.cpp With the recording fake: the game's three ways to load an effect,
- *  shutdown with sounds still listed, and the mended faults of volume, reloading and a
- *  failed recording start. */
+ *  shutdown with sounds still listed, the volume word, loading a loaded sound, and the mended
+ *  fault of a failed recording start. */
 #include "sound_fixture.h"
 #include "vorlak/sound/drivers.h"
 #include "vorlak/sound/effect_sound.h"
@@ -69,38 +69,39 @@ TEST_F(Loading, ShutdownWithSoundsStillListedReleasesEveryOne) {
     EXPECT_TRUE(a.flags & SOUND_LOADED);  // left as it was
 }
 
-TEST_F(Loading, VolumeIsClampedNotMasked) {
+TEST_F(Loading, VolumeKeepsItsSevenBits) {
     effect_sound e;
     ASSERT_EQ(e.load(sound_file("v.wav").c_str()), 0);
-    const std::pair<int32_t, int32_t> cases[] = {{200, 127}, {128, 127}, {127, 127}, {64, 64}, {0, 0}, {-5, 0}};
+    const std::pair<int32_t, int32_t> cases[] = {{200, 72}, {128, 0}, {127, 127}, {64, 64}, {0, 0}, {-5, 123}};
     for (const auto& [asked, heard] : cases) {
         e.set_volume(asked);
         EXPECT_EQ(e.volume, heard) << asked;
+        EXPECT_EQ(fake().calls[fake().count - 1].slot, 12) << asked;
         EXPECT_EQ(fake().calls[fake().count - 1].a, heard) << asked;
     }
 }
 
-TEST_F(Loading, LoadingALoadedSoundLoadsTheNewFile) {
+TEST_F(Loading, LoadingALoadedSoundGivesItsEngineObjectBack) {
     file_sound f;
     ASSERT_EQ(f.load(sound_file("first.wav").c_str()), 0);
     fake().sound_answer[19] = 1;  // the engine holds the first file
     const int32_t from = fake().count;
-    fake().sound_answer[3] = SNDERR_BAD_FORMAT;
-    EXPECT_EQ(f.load(sound_file("second.wav").c_str()), SNDERR_BAD_FORMAT);
-    // The old object goes, a fresh one takes the new file, and its refusal is the result.
-    EXPECT_EQ(calls_since(from), (calls{{1, 19}, {-1, -2}, {-1, -1}, {2, 3}, {-1, -2}}));
-    EXPECT_NE(std::string(fake().calls[fake().count - 2].text).find("second.wav"), std::string::npos);
-    EXPECT_FALSE(f.flags & SOUND_LOADED);
+    EXPECT_EQ(f.load(sound_file("second.wav").c_str()), 0);
+    // Asked, released: the engine is not asked to read the second file.
+    EXPECT_EQ(calls_since(from), (calls{{1, 19}, {-1, -2}}));
     EXPECT_EQ(f.engine_object, nullptr);
-    fake().sound_answer[3] = 0;
+    EXPECT_FALSE(f.flags & SOUND_LOADED);
+    EXPECT_NE(f.name.find("second.wav"), std::string::npos);
+    EXPECT_EQ(listed(), 1u);  // still listed: shutdown walks it and finds nothing to release
+    EXPECT_EQ(f.play(), SNDERR_NOT_LOADED);
+    // The next load reads the new file into a fresh engine object.
     fake().sound_answer[19] = 0;
-    ASSERT_EQ(f.load(sound_file("first.wav").c_str()), 0);
-    fake().sound_answer[19] = 1;
-    EXPECT_EQ(f.load(sound_file("third.wav").c_str()), 0);
-    EXPECT_NE(f.engine_object, nullptr);
+    const int32_t again = fake().count;
+    ASSERT_EQ(f.load(sound_file("second.wav").c_str()), 0);
+    EXPECT_EQ(calls_since(again), (calls{{-1, -1}, {2, 19}, {2, 3}}));
+    EXPECT_NE(std::string(fake().calls[fake().count - 1].text).find("second.wav"), std::string::npos);
     EXPECT_TRUE(f.flags & SOUND_LOADED);
-    EXPECT_EQ(f.play(), 0);
-    EXPECT_EQ(fake().calls[fake().count - 1].slot, 6);
+    EXPECT_EQ(listed(), 1u);
 }
 
 TEST_F(Loading, AFailedRecordingStartGivesTheSoundBack) {

@@ -1,6 +1,7 @@
 /** @file real_engine_test.cpp The library's sound objects over the real engine (sound.so on
  *  the manual device): the game's start-up loads every kind of effect so that each one sounds
- *  at its first play, and briefings can follow their narration's cue points. */
+ *  at its first play, briefings can follow their narration's cue points, the volume word and
+ *  a second load are heard as the device plays them. */
 #include "sound_fixture.h"
 #include "vorlak/sound/drivers.h"
 #include "vorlak/sound/effect_sound.h"
@@ -72,6 +73,33 @@ TEST_F(RealEngine, EveryStartUpLoadWaySoundsAtTheFirstPlay) {
         s->unload();
     EXPECT_EQ(listed(), 3u);  // the preloaded ones (flag 4) stay listed
     EXPECT_EQ(sound_shutdown(), 0);
+}
+
+TEST_F(RealEngine, VolumeIsHeardByItsSevenBits) {
+    effect_sound e;
+    ASSERT_EQ(e.load(sound_file("v.wav", 12700, 22050).c_str()), 0);
+    const std::pair<int32_t, int> cases[] = {{127, 12700}, {200, 7200}, {64, 6400}, {128, 0}};
+    for (const auto& [asked, level] : cases) {
+        SCOPED_TRACE(asked);
+        ASSERT_EQ(play_like_the_battle(e, asked), 0);
+        peak(400);  // past the gain's ramp
+        EXPECT_NEAR(peak(64), level, 3);
+        e.stop();
+        peak(400);
+    }
+}
+
+TEST_F(RealEngine, ASecondLoadLeavesTheSoundSilentUntilTheNextOne) {
+    effect_sound e;
+    ASSERT_EQ(e.load(sound_file("first.wav", 8000).c_str()), 0);
+    const std::string second = sound_file("second.wav", 12000);
+    EXPECT_EQ(e.load(second.c_str()), 0);
+    EXPECT_EQ(e.is_loaded(), 0);
+    EXPECT_EQ(play_like_the_battle(e, 127), SNDERR_NOT_LOADED);
+    EXPECT_EQ(peak(200), 0);
+    ASSERT_EQ(e.load(second.c_str()), 0);
+    ASSERT_EQ(play_like_the_battle(e, 127), 0);
+    EXPECT_NEAR(peak(64), 12000, 2);
 }
 
 TEST_F(RealEngine, NarrationCuesAdvanceAsItPlays) {

@@ -48,7 +48,6 @@ private:
     std::vector<chunk> chunks_;
     std::vector<uint8_t> previous_;
     std::vector<uint8_t> sound_;
-    size_t sound_taken_ = 0;
 };
 
 }  // namespace datagen
