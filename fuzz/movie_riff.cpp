@@ -20,7 +20,7 @@ void check(bool ok) {
 void check_within_film(const vorlak::movie& m) {
     check(m.current_frame() >= 0 && m.current_frame() < m.frame_count());
     check(m.shown_frame() >= -1 && m.shown_frame() < m.frame_count());
-    check(!(m.finished() && m.is_playing()));
+    check(!(m.finished() && m.is_playing()) && !(m.failed() && m.is_playing()));
 }
 
 }  // namespace

@@ -275,6 +275,9 @@ result movie::play() {
     } else {
         read_frame();
     }
+    // A film whose reading or decoding has already broken down is not started: it would stay
+    // "playing" with nothing more to show.
+    if (failed_) return LIBERR_GENERAL;
     log("play()", "Starting", now(), 0, 0);
     if (flags_ & MOVIE_CLOCK_TIMED)
         start_time_ = plat::now_ms();
@@ -306,12 +309,16 @@ void movie::stop() {
 void movie::service() {
     if (!(flags_ & MOVIE_PLAYING)) return;
     if (!(flags_ & MOVIE_READ_ONLY)) {
-        if (play_frame() != 0) return;
-        if (decode_frame(false) != 0) return;
+        if (play_frame() != 0 || decode_frame(false) != 0) {
+            if (failed_) flags_ &= ~MOVIE_PLAYING;
+            return;
+        }
     }
     read_frame();
-    // The reader ran dry with nothing left to show: the file ended before its last frame.
-    if (at_end_ && !in_chunk_ && queue_.count() == 0 && !(flags_ & MOVIE_FRAME_WAITING) && !finished_) {
+    // A broken chunk, or the reader running dry with nothing left to show (the file ended
+    // before its last frame): the film stops where it is.
+    if (failed_ ||
+        (at_end_ && !in_chunk_ && queue_.count() == 0 && !(flags_ & MOVIE_FRAME_WAITING) && !finished_)) {
         failed_ = true;
         flags_ &= ~MOVIE_PLAYING;
     }
