@@ -69,7 +69,7 @@ result unit_header(const uint8_t* d, uint8_t& side, int16_t& slot, int32_t& cloc
 
 result decode_setup(const uint8_t* d, size_t size, const message_source& from, setup_state_msg& m) {
     if (from.from_host()) {
-        if (size < 200) return INVALID_PARAM;
+        if (size < HOST_SETUP_STATE_BYTES) return INVALID_PARAM;
     } else if (size < 11) {
         return INVALID_PARAM;
     }
@@ -94,6 +94,16 @@ result decode_setup(const uint8_t* d, size_t size, const message_source& from, s
     // Both counts bound loops over fixed tables on the client: clamped to the tables.
     m.custom_name_count = std::clamp(get_i32(d + 192), 0, MESSAGE_NAME_COUNT);
     m.objective_count = std::clamp(get_i32(d + 196), 0, OBJECTIVE_MESSAGE_COUNT);
+    // The ids give the masks' bits their players: each a player, none twice.
+    m.player_count = d[13];
+    m.started = d[14];
+    if (m.player_count > MESSAGE_PLAYERS || m.started > 1) return INVALID_PARAM;
+    for (int i = 0; i < m.player_count; ++i) {
+        m.player_ids[i] = get_u32(d + 200 + 4 * i);
+        if (m.player_ids[i] == 0) return INVALID_PARAM;
+        for (int k = 0; k < i; ++k)
+            if (m.player_ids[k] == m.player_ids[i]) return INVALID_PARAM;
+    }
     return OK;
 }
 
@@ -159,6 +169,12 @@ result decode_into(const uint8_t* d, size_t size, const message_source& from, ga
         if (r == OK) out = m;
         return r;
     }
+    case GM_SIDES:
+        if (size < 4) return INVALID_PARAM;
+        if (!host) return NOT_FROM_HOST;
+        if (d[3] > MESSAGE_PLAYERS) return INVALID_PARAM;
+        out = sides_msg{d[1], d[2], d[3]};
+        return OK;
     case GM_BARRIER:
         if (size < 2) return INVALID_PARAM;
         out = barrier_msg{d[1]};

@@ -39,7 +39,7 @@ struct encoder {
         return b;
     }
     std::vector<uint8_t> operator()(const setup_state_msg& m) const {
-        std::vector<uint8_t> b(m.from_host ? 200 : 11, 0);
+        std::vector<uint8_t> b(m.from_host ? HOST_SETUP_STATE_BYTES : 11, 0);
         b[0] = GM_SETUP_STATE;
         b[1] = m.ready;
         std::memcpy(&b[2], m.difficulty, MESSAGE_PLAYERS);
@@ -56,9 +56,13 @@ struct encoder {
         }
         put_i32(&b[192], m.custom_name_count);
         put_i32(&b[196], m.objective_count);
+        b[13] = m.player_count;
+        b[14] = m.started;
+        for (int i = 0; i < MESSAGE_PLAYERS; ++i) put_u32(&b[200 + 4 * i], i < m.player_count ? m.player_ids[i] : 0);
         return b;
     }
     std::vector<uint8_t> operator()(const barrier_msg& m) const { return {GM_BARRIER, m.step}; }
+    std::vector<uint8_t> operator()(const sides_msg& m) const { return {GM_SIDES, m.sides, m.gone, m.players}; }
     std::vector<uint8_t> operator()(const status_msg& m) const {
         std::vector<uint8_t> b(216, 0);
         b[0] = GM_STATUS;

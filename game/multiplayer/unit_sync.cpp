@@ -1,4 +1,5 @@
 /** @file unit_sync.cpp Unit updates between the machines of a network battle: owner-authoritative sends, their acknowledgement and resend, and what every machine holds as agreed. */
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -50,14 +51,23 @@ uint32_t next_send_ms(const unit_record& u) {
     return now;
 }
 
-void move_figures(unit_record& u, int32_t dx, int32_t dy) {
+bool fits_int32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
+
+/// Moves the figures by the unit's move as a peer named it. A peer's position may lie
+/// anywhere in 32 bits: the move is taken in 64 bits, and a move that would carry a figure
+/// out of 32 bits leaves the figures where they were and is refused (false).
+bool move_figures(unit_record& u, const unit_record& before) {
+    const int64_t dx = int64_t{u.x} - before.x, dy = int64_t{u.y} - before.y;
     int n = figure_count(u.men);
     const int limit = figure_limit(u.kind);
     if (n > limit) n = limit;
+    for (int f = 0; f < n; ++f)
+        if (!fits_int32(u.figure_x[f] + dx) || !fits_int32(u.figure_y[f] + dy)) return false;
     for (int f = 0; f < n; ++f) {
-        u.figure_x[f] += dx;
-        u.figure_y[f] += dy;
+        u.figure_x[f] = static_cast<int32_t>(u.figure_x[f] + dx);
+        u.figure_y[f] = static_cast<int32_t>(u.figure_y[f] + dy);
     }
+    return true;
 }
 
 bool older_than_applied(int side, int slot, int32_t clock, uint32_t send_ms) {
@@ -258,14 +268,21 @@ void apply_unit_update(const unit_update_msg& m, int32_t sender) {
         keeps_the_rules(m.side, m.slot, before, sender);
         return;
     }
-    if (!u.is_used()) return;
+    if (!u.is_used()) {
+        mp_trace("ignored update of %d:%d from %d: no unit there", m.side, m.slot, sender);
+        return;
+    }
     const uint32_t send_ms = static_cast<uint32_t>(m.head[60]) | (static_cast<uint32_t>(m.head[61]) << 8) |
                              (static_cast<uint32_t>(m.head[62]) << 16) | (static_cast<uint32_t>(m.head[63]) << 24);
     // A reordered older update must not overwrite a newer one.
     if (older_than_applied(m.side, m.slot, m.clock, send_ms)) return;
     const uint8_t old_owner = u.owner_player;
     if (read_unit_update(m.head, sizeof m.head, u) != vorlak::OK) return;
-    move_figures(u, u.x - before.x, u.y - before.y);
+    if (!move_figures(u, before)) {
+        u = before;
+        mp_trace("refused update of %d:%d from %d: figures moved out of range", m.side, m.slot, sender);
+        return;
+    }
     if (!keeps_the_rules(m.side, m.slot, before, sender)) return;
     note_player_clock(sender, m.clock);
     remember_applied(m.side, m.slot, m.clock, u);

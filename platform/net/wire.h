@@ -3,7 +3,7 @@
  * Every datagram (all integers little-endian):
  * | offset | size | field                                                          |
  * | 0      | 4    | magic 0x544E4B56                                                |
- * | 4      | 1    | version (3)                                                     |
+ * | 4      | 1    | version (4)                                                     |
  * | 5      | 1    | kind (below)                                                    |
  * | 6      | 2    | zero                                                            |
  * | 8      | 4    | sender's player id (0 before it has one)                        |
@@ -55,7 +55,10 @@
 namespace plat::wire {
 
 constexpr uint32_t MAGIC = 0x544E4B56;
-constexpr uint8_t VERSION = 3;
+/// Raised whenever what travels changes, the game's own messages inside DATA included: peers
+/// of two versions never play together. 4: the game's set-up names its players and sides,
+/// and captured guns travel.
+constexpr uint8_t VERSION = 4;
 constexpr uint8_t FIRST_VERSION = 1;
 constexpr size_t NUMBER_AT = 28;
 constexpr size_t MAC_AT = 32;

@@ -129,10 +129,13 @@ TEST_F(versions, a_second_version_joiner_hears_our_version_and_nothing_that_name
     plat::net_session_desc desc;
     ASSERT_EQ(h->get_session_desc(desc), plat::NET_OK);
     // Open and then closed (running): the answer is the same and names nothing either way.
+    // Version 3, whose game messages differ from ours, is refused alike.
+    for (const uint8_t version : {uint8_t{2}, uint8_t{3}})
     for (const uint32_t flags : {0u, plat::NET_SESSION_JOIN_DISABLED}) {
+        SCOPED_TRACE(static_cast<int>(version));
         ASSERT_EQ(h->set_session_flags(flags), plat::NET_OK);
         raw_socket old;
-        old.send_to(h->port(), old_join_request(2, desc.instance, 0x77));
+        old.send_to(h->port(), old_join_request(version, desc.instance, 0x77));
         std::vector<uint8_t> in;
         uint16_t from = 0;
         ASSERT_TRUE(old.receive(in, from, 2000));
