@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/model/battle_tables.h"
+#include "game/model/battle_tables_io.h"
 #include "vorlak/core/result.h"
 
 // Every message is the payload of the network layer's envelope. Byte 0 is the type,
@@ -26,6 +27,8 @@ constexpr uint8_t GM_KICK = 10;              ///< 1 byte
 constexpr uint8_t GM_BATTLE_OVER = 11;       ///< 1 byte
 constexpr uint8_t GM_UNIT_ACK = 12;          ///< 8 bytes: u8 @1 side, i16 @2 slot, u32 @4 send time echoed
 constexpr uint8_t GM_UNIT_UPDATE_NOACK = 13; ///< 72 bytes, as GM_UNIT_UPDATE
+constexpr uint8_t GM_GUNS_TAKEN = 15;        ///< 512 bytes (guns_taken_msg)
+constexpr uint8_t GM_UNIT_REFUSED = 16;      ///< 8 bytes, as GM_UNIT_ACK: the update was not taken
 constexpr uint8_t GM_SIDES = 14;             ///< 4 bytes: u8 @1 sides (bit i: player i on side 1), u8 @2 players gone, u8 @3 players
 constexpr uint8_t GM_SCENARIO_BLOCK = 20;    ///< 20 + n, n 0..9, 1332 bytes (scenario_block_msg)
 constexpr uint8_t GM_OBJECTIVE = 40;         ///< 40 + i, i 0..19, 44 bytes: i32 @4 place, 36 @8 place record
@@ -125,7 +128,24 @@ struct unit_record_msg {
 };
 struct kick_msg {};
 struct battle_over_msg {};
-struct unit_ack_msg { uint8_t side = 0; int16_t slot = 0; uint32_t send_ms = 0; };
+/// GM_UNIT_ACK, or GM_UNIT_REFUSED when `refused`: the receiver will not take that send (the
+/// sender stops repeating it to him).
+struct unit_ack_msg { uint8_t side = 0; int16_t slot = 0; uint32_t send_ms = 0; bool refused = false; };
+/// GM_GUNS_TAKEN: a battery captured in melee, decided on the attacker's owner's machine and
+/// carried to every other, acknowledged (GM_UNIT_ACK for the new battery's slot and send time):
+///   1 u8 the capturing side | 2 i16 the new battery's slot | 4 i32 clock | 8 i16 the attacker's
+///   slot | 10 i16 the defender's slot (other side) | 12 64 the defender's head as the capture
+///   left it (emptied) | 76 436 the new battery's whole record
+struct guns_taken_msg {
+    uint8_t side = 0;
+    int16_t slot = 0;
+    int32_t clock = 0;
+    int16_t attacker = 0;
+    int16_t defender = 0;
+    uint8_t defender_head[UNIT_UPDATE_BYTES] = {};
+    unit_record battery{};
+};
+constexpr size_t GUNS_TAKEN_BYTES = 76 + UNIT_RECORD_BYTES;
 /// GM_SCENARIO_BLOCK + block:
 ///   1 host's side | 2 scenario number | 4 variant difficulty | 5 value of places 0..181 |
 ///   187 owner of places 0..181 | 372 entries 20 x block .. + 19, 48 bytes each
@@ -147,7 +167,7 @@ struct unit_names_msg {
 using game_message = std::variant<new_host_msg, objective_owner_msg, unit_update_msg, game_time_msg,
                                   setup_state_msg, barrier_msg, status_msg, game_speed_msg, chat_msg,
                                   unit_record_msg, kick_msg, battle_over_msg, unit_ack_msg,
-                                  scenario_block_msg, objective_msg, unit_names_msg, sides_msg>;
+                                  scenario_block_msg, objective_msg, unit_names_msg, sides_msg, guns_taken_msg>;
 
 /// Who sent a message, as the network layer reports it: the sender's player id and the
 /// layer's current host id.

@@ -169,6 +169,22 @@ result decode_into(const uint8_t* d, size_t size, const message_source& from, ga
         if (r == OK) out = m;
         return r;
     }
+    case GM_GUNS_TAKEN: {
+        if (size < GUNS_TAKEN_BYTES) return INVALID_PARAM;
+        guns_taken_msg m;
+        if (unit_header(d, m.side, m.slot, m.clock) != OK) return INVALID_PARAM;
+        m.attacker = get_i16(d + 8);
+        m.defender = get_i16(d + 10);
+        if (!slot_ok(m.attacker) || !slot_ok(m.defender)) return INVALID_PARAM;
+        // The defender's slot is emptied by the capture; the new unit is a battery.
+        if (d[12 + UNIT_HEAD_KIND] != UNIT_NONE || !unit_head_ok(d + 12)) return INVALID_PARAM;
+        if (d[76 + UNIT_HEAD_KIND] != UNIT_ARTILLERY || !unit_head_ok(d + 76)) return INVALID_PARAM;
+        if (!has_zero(d + 76 + UNIT_NAME_AT, UNIT_NAME_BYTES)) return INVALID_TEXT;
+        std::memcpy(m.defender_head, d + 12, UNIT_UPDATE_BYTES);
+        read_unit_record(d + 76, UNIT_RECORD_BYTES, m.battery);
+        out = m;
+        return OK;
+    }
     case GM_SIDES:
         if (size < 4) return INVALID_PARAM;
         if (!host) return NOT_FROM_HOST;
@@ -221,9 +237,11 @@ result decode_into(const uint8_t* d, size_t size, const message_source& from, ga
         if (type == GM_KICK) out = kick_msg{};
         else out = battle_over_msg{};
         return OK;
-    case GM_UNIT_ACK: {
+    case GM_UNIT_ACK:
+    case GM_UNIT_REFUSED: {
         if (size < 8) return INVALID_PARAM;
         unit_ack_msg m;
+        m.refused = type == GM_UNIT_REFUSED;
         m.side = d[1];
         m.slot = get_i16(d + 2);
         m.send_ms = get_u32(d + 4);

@@ -34,6 +34,11 @@ uint32_t send_game_bytes(const std::vector<uint8_t>& bytes, uint32_t to, uint32_
 /// model_hooks.h.
 void send_unit_update(int side, int slot, int keep_acks, int to);
 
+/// A battery captured in melee on this machine: the capture (emptied defender, new battery)
+/// to all, repeated to each live player until he acknowledges it. The rules reach it through
+/// model_hooks.h.
+void send_guns_taken(int side, int attacker, int defender, int battery);
+
 /// Whole record of a unit to all (type 9), pending mask and send time as an update.
 void send_unit_record(int side, int slot);
 /// The host deals a saved network game out: every used unit of side s goes to `owners`[s]

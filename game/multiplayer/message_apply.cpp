@@ -172,6 +172,8 @@ int32_t apply_game_message(uint32_t sender_id, const uint8_t* data, size_t size)
                 objectives_taken |= 1u << m.index;
             } else if constexpr (std::is_same_v<T, unit_names_msg>) {
                 take_unit_names(m);
+            } else if constexpr (std::is_same_v<T, guns_taken_msg>) {
+                apply_guns_taken(m, sender);
             } else if constexpr (std::is_same_v<T, sides_msg>) {
                 take_sides(m);
             }

@@ -42,6 +42,9 @@ std::vector<uint8_t> update_from(const unit_record& u, int side, int slot, int32
     return b;
 }
 
+/// The answer of a refusal: the ack's layout under type 16.
+std::vector<uint8_t> refusal(int side, int slot, uint32_t ms);
+
 std::vector<uint8_t> ack(int side, int slot, uint32_t ms) {
     std::vector<uint8_t> b(8, 0);
     b[0] = GM_UNIT_ACK;
@@ -139,14 +142,23 @@ TEST(UnitSync, ReceivedUpdateIsAppliedAcknowledgedAndOlderOnesIgnored) {
     EXPECT_EQ(u.x, 5100);
 }
 
-TEST(UnitSync, UpdateForAnEmptySlotIsIgnoredAndNotAcknowledged) {
+std::vector<uint8_t> refusal(int side, int slot, uint32_t ms) {
+    std::vector<uint8_t> b = ack(side, slot, ms);
+    b[0] = GM_UNIT_REFUSED;
+    return b;
+}
+
+TEST(UnitSync, UpdateForAnEmptySlotIsIgnoredAndAnsweredAsRefused) {
     network_battle_fixture f(2, 0);
     unit_record donor{};
     donor.id = 1;
     donor.kind = UNIT_INFANTRY;
+    donor.last_send_ms = 77;
     f.deliver(1, update_from(donor, 1, 9, 1001));
     EXPECT_FALSE(unit_table[1][9].is_used());
-    EXPECT_TRUE(f.take_sent().empty());
+    const auto sent = f.take_sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].bytes, refusal(1, 9, 77));
 }
 
 TEST(UnitSync, WholeRecordFromTheHostIsCopiedAndAcknowledged) {
@@ -322,7 +334,8 @@ TEST(UnitSync, AnUpdateIsTakenOnlyFromWhoMayChangeTheUnit) {
             EXPECT_EQ(sent[0].bytes, ack(c.side, 6, 4321));
         } else {
             EXPECT_EQ(std::memcmp(&u, &before, sizeof u), 0) << "the unit is as it was";
-            EXPECT_TRUE(sent.empty()) << "a refused update is not acknowledged";
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0].bytes, refusal(c.side, 6, 4321)) << "a refused update is answered as refused";
             EXPECT_EQ(player_last_clock[c.from], -1);
         }
     }
@@ -370,7 +383,8 @@ TEST(UnitSync, AnUpdateThatWouldBreakTheUnitIsRefusedWhole) {
             EXPECT_TRUE(check_battle_tables(battle_tables_now(), table_check::FROM_FILE).empty());
         } else {
             EXPECT_EQ(std::memcmp(&u, &before, sizeof u), 0) << "the unit is as it was";
-            EXPECT_TRUE(sent.empty());
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0].bytes, refusal(1, 4, 55));
         }
     }
 }
