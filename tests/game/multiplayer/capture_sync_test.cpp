@@ -1,6 +1,7 @@
 /** @file capture_sync_test.cpp Guns captured in melee on one machine reach every other one: the capture on the wire, its acknowledgement and repeats, and an update clock that never goes back at a battle's end. */
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "fake_link.h"
@@ -19,24 +20,19 @@ struct melee_machines : network_battle_fixture {
         local_player_index = local;
         side_first_player[0] = 0;
         side_first_player[1] = 1;
-        unit_record& guns = unit_table[0][4];
-        guns.id = 0x204;
-        guns.kind = UNIT_ARTILLERY;
-        guns.men = 90;
-        guns.x = 5000;
-        guns.y = 6000;
-        guns.owner_player = 0;
-        guns.command_index = -1;
-        std::strcpy(guns.name, "Hale's Battery");
-        unit_record& regt = unit_table[1][2];
-        regt.id = 0x312;
-        regt.kind = UNIT_INFANTRY;
-        regt.men = 400;
-        regt.x = 5100;
-        regt.y = 6000;
-        regt.owner_player = 1;
-        regt.command_index = -1;
-        std::strcpy(regt.name, "9th Orrin");
+        put(0, 4, UNIT_ARTILLERY, 0x204, 90, 5000, "Hale's Battery");
+        put(1, 2, UNIT_INFANTRY, 0x312, 400, 5100, "9th Orrin");
+    }
+    static void put(int side, int slot, uint8_t kind, int32_t id, int16_t men, int32_t x, const char* name) {
+        unit_record& u = unit_table[side][slot];
+        u.id = id;
+        u.kind = kind;
+        u.men = men;
+        u.x = x;
+        u.y = 6000;
+        u.owner_player = static_cast<uint8_t>(side);
+        u.command_index = -1;
+        std::snprintf(u.name, sizeof u.name, "%s", name);
     }
     ~melee_machines() { side_first_player[0] = side_first_player[1] = 0; }
 };
