@@ -59,6 +59,8 @@ void settle_own_units(uint32_t limit_ms);
 uint64_t agreed_state_hash();
 /// The agreed state's three parts (units, tallies, place owners) as separate hashes.
 std::string agreed_state_parts();
+/// The captured batteries this machine holds, "side:slot;..." in slot order, or "none".
+std::string captured_guns_held();
 /// Forgets what was sent and applied (a new battle).
 void reset_unit_sync();
 

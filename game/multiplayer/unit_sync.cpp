@@ -243,24 +243,34 @@ namespace {
 constexpr uint32_t IN_MELEE_FLAG = 0x100000;
 constexpr uint32_t CAPTURED_GUNS_FLAG = 0x40000;
 
-/// The sender commands a unit of `side` that is locked in melee here.
-bool commands_engaged_unit(int side, int32_t sender) {
-    for (const unit_record& a : unit_table[side])
-        if (a.is_used() && a.owner_player == sender && (a.flags & IN_MELEE_FLAG)) return true;
+/// How near an attacker stands to the unit it fights: arm's length as the rules measure it,
+/// with room for the few ticks by which two machines' positions may differ.
+constexpr int32_t MELEE_REACH = 400;
+
+/// The sender commands a unit of the other side that fights `u`: both marked engaged here, or
+/// his unit at arm's length from it. The engagement marks are each machine's own, and the
+/// defender's owner's updates may have taken them off here before the fight's decision comes.
+bool decides_melee_of(const unit_record& u, int side, int32_t sender) {
+    for (const unit_record& a : unit_table[1 - side]) {
+        if (!a.is_used() || a.owner_player != sender) continue;
+        if ((a.flags & IN_MELEE_FLAG) && (u.flags & IN_MELEE_FLAG)) return true;
+        const int64_t dx = int64_t{a.x} - u.x, dy = int64_t{a.y} - u.y;
+        if (dx >= -MELEE_REACH && dx <= MELEE_REACH && dy >= -MELEE_REACH && dy <= MELEE_REACH) return true;
+    }
     return false;
 }
 
 /// Who may change a unit: its owner as this machine holds it (a side without a player is the
 /// host's, who owns its units); a player of the unit's side who takes its command for
-/// himself (a released reserve, a commander or battery taken over); and, for a unit locked in
-/// melee here, the player whose engaged unit of the other side decides the fight, without
-/// changing its owner.
+/// himself (a released reserve, a commander or battery taken over); and the player whose unit
+/// of the other side fights it (decides_melee_of) and decides that fight, without changing
+/// its owner.
 bool may_change(const unit_record& u, const uint8_t* head, int side, int32_t sender) {
     if (sender < 0 || sender >= MAX_PLAYERS) return false;
     const uint8_t new_owner = head[16];
     if (u.owner_player == sender) return true;
     if (new_owner == sender && player_table[sender].side == side) return true;
-    return new_owner == u.owner_player && (u.flags & IN_MELEE_FLAG) && commands_engaged_unit(1 - side, sender);
+    return new_owner == u.owner_player && decides_melee_of(u, side, sender);
 }
 
 /// The unit as the update leaves it must keep every rule a saved game's unit keeps; when it
@@ -303,13 +313,21 @@ void apply_unit_update(const unit_update_msg& m, int32_t sender) {
         return;
     }
     if (!u.is_used()) {
+        // The unit has left here as well: the owner's word that it left is acknowledged.
+        if (m.head[8] == UNIT_NONE) {
+            if (!m.no_ack) acknowledge(m.side, m.slot, head_send_ms(m.head), sender);
+            return;
+        }
         mp_trace("refused update of %d:%d from %d: no unit there", m.side, m.slot, sender);
         refuse(m, sender);
         return;
     }
     const uint32_t send_ms = head_send_ms(m.head);
-    // A reordered older update must not overwrite a newer one.
-    if (older_than_applied(m.side, m.slot, m.clock, send_ms)) return;
+    // A reordered older update must not overwrite a newer one; repeating it changes nothing.
+    if (older_than_applied(m.side, m.slot, m.clock, send_ms)) {
+        refuse(m, sender);
+        return;
+    }
     const uint8_t old_owner = u.owner_player;
     if (read_unit_update(m.head, sizeof m.head, u) != vorlak::OK) return;
     if (!move_figures(u, before)) {
@@ -526,6 +544,19 @@ uint64_t places_hash(uint64_t h) {
 constexpr uint64_t FNV_START = 1469598103934665603ull;
 
 }  // namespace
+
+std::string captured_guns_held() {
+    std::string out;
+    for (int side = 0; side < SIDE_COUNT; ++side)
+        for (int slot = 0; slot < UNITS_PER_SIDE; ++slot) {
+            const unit_record& u = unit_table[side][slot];
+            if (!u.is_used() || u.kind != UNIT_ARTILLERY || !(u.flags & CAPTURED_GUNS_FLAG)) continue;
+            char entry[48];
+            std::snprintf(entry, sizeof entry, "%s%d:%d", out.empty() ? "" : ";", side, slot);
+            out += entry;
+        }
+    return out.empty() ? "none" : out;
+}
 
 uint64_t agreed_state_hash() { return places_hash(tallies_hash(units_hash(FNV_START))); }
 
