@@ -42,7 +42,11 @@ bool remove_if_spent(decision_survey& s) {
     unit_record& u = unit_table[s.side][s.slot];
     if (u.kind == UNIT_NONE) return true;
     if (u.men >= MIN_MEN) return false;
+    // Leaving the battle is for good: in a network battle the unit's owner decides it and
+    // sends it; another machine, whose count of the men may differ for a moment, waits for that.
+    if (!owner_decides(u)) return false;
     empty_slot(s, u);
+    if (network_mode != 0) u.flags |= CHANGED;
     return true;
 }
 

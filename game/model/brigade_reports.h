@@ -3,7 +3,8 @@
 #include "game/model/survey.h"
 
 /// Removes a unit too weak to go on (fewer than 20 men): its slot is emptied and every
-/// enemy aiming at it lets go. True when it was removed.
+/// enemy aiming at it lets go. In a network battle only on its owner's machine, which marks
+/// it changed so that the others take the emptied slot from it. True when it was removed.
 bool remove_if_spent(decision_survey& s);
 
 /// Adds the unit's state to its commander's counters for the cycle.

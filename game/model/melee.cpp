@@ -141,11 +141,12 @@ void decide_fight(int32_t w_side, int32_t w_slot, int32_t l_side, int32_t l_slot
     if (l.entrenchment > w.entrenchment) w.entrenchment = l.entrenchment;
 }
 
-void capture_guns(int32_t a_side, int32_t a_slot, int32_t d_side, int32_t d_slot) {
+// The guns' new slot, -1 when none was taken (or none was free); -2 when the guns held.
+int32_t capture_guns(int32_t a_side, int32_t a_slot, int32_t d_side, int32_t d_slot) {
     unit_record& a = unit_table[a_side][a_slot];
     unit_record& d = unit_table[d_side][d_slot];
     const int32_t threshold = d_side == player_side ? 768 / (clamp(difficulty, 0, 3) + 1) : 256;
-    if (!(d.flags & CAPTURED_GUNS) && vorlak::random_range(0, threshold) >= d.stress) return;
+    if (!(d.flags & CAPTURED_GUNS) && vorlak::random_range(0, threshold) >= d.stress) return -2;
 
     d.kind = UNIT_NONE;
     drop_targets_on(d_side, d_slot);
@@ -179,6 +180,7 @@ void capture_guns(int32_t a_side, int32_t a_slot, int32_t d_side, int32_t d_slot
     report_append("!");
     post_message_line(text_buffer);
     add_courier_message(text_buffer, d.x, d.y);
+    return taken;
 }
 
 }  // namespace
@@ -219,12 +221,16 @@ int32_t resolve_melee(int32_t a_side, int32_t a_slot, int32_t d_side, int32_t d_
     const int32_t rd = vorlak::random_range(0, pw.defence) + pw.defence / 2;
     const bool attacker_won = ra > rd;
     const int32_t men_total = a.men + d.men;
+    int32_t guns = -2;
     if (attacker_won) {
         decide_fight(a_side, a_slot, d_side, d_slot, true, men_total);
-        capture_guns(a_side, a_slot, d_side, d_slot);
+        guns = capture_guns(a_side, a_slot, d_side, d_slot);
     } else {
         decide_fight(d_side, d_slot, a_side, a_slot, false, men_total);
     }
-    if (network_mode != 0) model_calls::send_unit_update(d_side, d_slot, 0, 0);
+    // Guns taken go to every machine in one message with the emptied defender: a battery
+    // that stood on this machine alone would be a battle the others never see.
+    if (network_mode != 0 && guns >= 0) model_calls::send_guns_taken(a_side, a_slot, d_slot, guns);
+    else if (network_mode != 0) model_calls::send_unit_update(d_side, d_slot, 0, 0);
     return 0;
 }

@@ -53,6 +53,10 @@ void send_unit_update(int side, int slot, int keep_acks, int to) {
     if (service_recorder* r = current_service_recorder()) r->unit_updates.push_back({side, slot, keep_acks, to});
 }
 
+void send_guns_taken(int side, int attacker, int defender, int battery) {
+    if (model_hook_table.send_guns_taken) model_hook_table.send_guns_taken(side, attacker, defender, battery);
+}
+
 }  // namespace model_calls
 
 void show_context_tip(int side, int slot, uint32_t events) {

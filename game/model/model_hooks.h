@@ -22,6 +22,9 @@ struct model_hooks {
     void (*show_generator_progress)(const char* text, int32_t colour);
     /// Sends a unit's record to the players of a network game. Absent: only recorded.
     void (*send_unit_update)(int side, int slot, int keep_acks, int to);
+    /// A battery captured in melee: the attacker (side, slot), the defender's slot on the
+    /// other side (now empty) and the new battery's slot, to every player. Absent: nothing.
+    void (*send_guns_taken)(int side, int attacker, int defender, int battery);
 };
 extern model_hooks model_hook_table;
 
@@ -34,6 +37,7 @@ void add_shell_effect(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 void show_generator_progress(const char* text, int32_t colour);
 /// Nothing for a unit that is not there.
 void send_unit_update(int side, int slot, int keep_acks, int to);
+void send_guns_taken(int side, int attacker, int defender, int battery);
 }  // namespace model_calls
 
 /// Ors `events` into the unit's tip bits (human side at difficulty 0) and offers a due tip.

@@ -101,6 +101,7 @@ void note_agreed_end() {
     std::snprintf(hash, sizeof hash, "%016" PRIx64, agreed_state_hash());
     harness_note("mp_agreed", hash);
     harness_note("mp_agreed_parts", agreed_state_parts());
+    harness_note("mp_captured_guns", captured_guns_held());
     evaluate_battle_report(1);
     battle_reckoning r{};
     reckon_battle(1, r);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/model/battle_tables.h"
+#include "game/model/battle_tables_io.h"
 #include "vorlak/core/result.h"
 
 // Every message is the payload of the network layer's envelope. Byte 0 is the type,
@@ -26,6 +27,9 @@ constexpr uint8_t GM_KICK = 10;              ///< 1 byte
 constexpr uint8_t GM_BATTLE_OVER = 11;       ///< 1 byte
 constexpr uint8_t GM_UNIT_ACK = 12;          ///< 8 bytes: u8 @1 side, i16 @2 slot, u32 @4 send time echoed
 constexpr uint8_t GM_UNIT_UPDATE_NOACK = 13; ///< 72 bytes, as GM_UNIT_UPDATE
+constexpr uint8_t GM_GUNS_TAKEN = 15;        ///< 512 bytes (guns_taken_msg)
+constexpr uint8_t GM_UNIT_REFUSED = 16;      ///< 8 bytes, as GM_UNIT_ACK: the update was not taken
+constexpr uint8_t GM_SIDES = 14;             ///< 4 bytes: u8 @1 sides (bit i: player i on side 1), u8 @2 players gone, u8 @3 players
 constexpr uint8_t GM_SCENARIO_BLOCK = 20;    ///< 20 + n, n 0..9, 1332 bytes (scenario_block_msg)
 constexpr uint8_t GM_OBJECTIVE = 40;         ///< 40 + i, i 0..19, 44 bytes: i32 @4 place, 36 @8 place record
 constexpr uint8_t GM_UNIT_NAMES = 60;        ///< 708 bytes: 32 x i32 keys @4, 32 x 18-byte names @132
@@ -76,8 +80,9 @@ struct game_time_msg { int32_t clock = 0; };
 /// bytes 0..10: its ready flag at 1, the 8 difficulties at 2 (its own entry filled), its
 /// wished side at 10.
 ///   0 type | 1 ready | 2 difficulty[8] | 10 side | 11 i8 scenario number | 12 variant |
-///   16 title[64] | 80 description[64] | 144 start i32[4] | 160 end i32[4] |
-///   176 pending arrivals i32[4] | 192 i32 custom-name count | 196 i32 objective count
+///   13 players | 14 started (1: the sides as dealt at the battle's start) | 16 title[64] | 80 description[64] | 144 start i32[4] | 160 end i32[4] |
+///   176 pending arrivals i32[4] | 192 i32 custom-name count | 196 i32 objective count |
+///   200 the players' ids u32[8] in the host's order (the masks' bit i is the i-th id)
 struct setup_state_msg {
     bool from_host = true;
     uint8_t ready = 0;                       ///< host: ready_mask; client: own_ready
@@ -92,6 +97,19 @@ struct setup_state_msg {
     int32_t pending_arrivals[4] = {};
     int32_t custom_name_count = 0;
     int32_t objective_count = 0;
+    uint8_t player_count = 0;                ///< 0..8; the ids past it are zero
+    uint8_t started = 0;                     ///< 1 once the host's battle has started
+    uint32_t player_ids[MESSAGE_PLAYERS] = {};
+};
+/// The size of the host's set-up state.
+constexpr size_t HOST_SETUP_STATE_BYTES = 232;
+/// GM_SIDES: the sides step as the host decided it, the same on every machine: the sides
+/// as dealt at the start, the players who had left by then (nobody's side counts them) and
+/// how many players the battle started with.
+struct sides_msg {
+    uint8_t sides = 0;
+    uint8_t gone = 0;
+    uint8_t players = 0;
 };
 struct barrier_msg { uint8_t step = 0; };
 struct status_msg {
@@ -110,7 +128,24 @@ struct unit_record_msg {
 };
 struct kick_msg {};
 struct battle_over_msg {};
-struct unit_ack_msg { uint8_t side = 0; int16_t slot = 0; uint32_t send_ms = 0; };
+/// GM_UNIT_ACK, or GM_UNIT_REFUSED when `refused`: the receiver will not take that send (the
+/// sender stops repeating it to him).
+struct unit_ack_msg { uint8_t side = 0; int16_t slot = 0; uint32_t send_ms = 0; bool refused = false; };
+/// GM_GUNS_TAKEN: a battery captured in melee, decided on the attacker's owner's machine and
+/// carried to every other, acknowledged (GM_UNIT_ACK for the new battery's slot and send time):
+///   1 u8 the capturing side | 2 i16 the new battery's slot | 4 i32 clock | 8 i16 the attacker's
+///   slot | 10 i16 the defender's slot (other side) | 12 64 the defender's head as the capture
+///   left it (emptied) | 76 436 the new battery's whole record
+struct guns_taken_msg {
+    uint8_t side = 0;
+    int16_t slot = 0;
+    int32_t clock = 0;
+    int16_t attacker = 0;
+    int16_t defender = 0;
+    uint8_t defender_head[UNIT_UPDATE_BYTES] = {};
+    unit_record battery{};
+};
+constexpr size_t GUNS_TAKEN_BYTES = 76 + UNIT_RECORD_BYTES;
 /// GM_SCENARIO_BLOCK + block:
 ///   1 host's side | 2 scenario number | 4 variant difficulty | 5 value of places 0..181 |
 ///   187 owner of places 0..181 | 372 entries 20 x block .. + 19, 48 bytes each
@@ -132,7 +167,7 @@ struct unit_names_msg {
 using game_message = std::variant<new_host_msg, objective_owner_msg, unit_update_msg, game_time_msg,
                                   setup_state_msg, barrier_msg, status_msg, game_speed_msg, chat_msg,
                                   unit_record_msg, kick_msg, battle_over_msg, unit_ack_msg,
-                                  scenario_block_msg, objective_msg, unit_names_msg>;
+                                  scenario_block_msg, objective_msg, unit_names_msg, sides_msg, guns_taken_msg>;
 
 /// Who sent a message, as the network layer reports it: the sender's player id and the
 /// layer's current host id.
@@ -151,7 +186,9 @@ std::vector<uint8_t> encode_game_message(const game_message& message);
 /// unit slot above 199, a place above 181, a block or objective number beyond its range,
 /// a text lacks its terminating zero, an owner byte is not 0, 1 or 255, or when a type
 /// that only the host sends (new host, place owner, the host's setup state, whole unit,
-/// kick, battle over, scenario blocks, objectives, unit names) comes from anyone else.
+/// kick, battle over, scenario blocks, objectives, unit names, sides) comes from anyone else.
+/// The host's set-up state names at most 8 players, no id twice and no id 0; the sides
+/// message at most 8 players.
 /// The new-host message must also name its sender. Every clock and deadline must lie in
 /// 0..MAX_BATTLE_TICK and a status may carry no flag beyond STATUS_KNOWN_FLAGS; the host's
 /// set-up state must give start and end minutes in 0..MAX_BATTLE_MINUTE, days 1..31, months

@@ -69,7 +69,7 @@ result unit_header(const uint8_t* d, uint8_t& side, int16_t& slot, int32_t& cloc
 
 result decode_setup(const uint8_t* d, size_t size, const message_source& from, setup_state_msg& m) {
     if (from.from_host()) {
-        if (size < 200) return INVALID_PARAM;
+        if (size < HOST_SETUP_STATE_BYTES) return INVALID_PARAM;
     } else if (size < 11) {
         return INVALID_PARAM;
     }
@@ -94,6 +94,16 @@ result decode_setup(const uint8_t* d, size_t size, const message_source& from, s
     // Both counts bound loops over fixed tables on the client: clamped to the tables.
     m.custom_name_count = std::clamp(get_i32(d + 192), 0, MESSAGE_NAME_COUNT);
     m.objective_count = std::clamp(get_i32(d + 196), 0, OBJECTIVE_MESSAGE_COUNT);
+    // The ids give the masks' bits their players: each a player, none twice.
+    m.player_count = d[13];
+    m.started = d[14];
+    if (m.player_count > MESSAGE_PLAYERS || m.started > 1) return INVALID_PARAM;
+    for (int i = 0; i < m.player_count; ++i) {
+        m.player_ids[i] = get_u32(d + 200 + 4 * i);
+        if (m.player_ids[i] == 0) return INVALID_PARAM;
+        for (int k = 0; k < i; ++k)
+            if (m.player_ids[k] == m.player_ids[i]) return INVALID_PARAM;
+    }
     return OK;
 }
 
@@ -159,6 +169,28 @@ result decode_into(const uint8_t* d, size_t size, const message_source& from, ga
         if (r == OK) out = m;
         return r;
     }
+    case GM_GUNS_TAKEN: {
+        if (size < GUNS_TAKEN_BYTES) return INVALID_PARAM;
+        guns_taken_msg m;
+        if (unit_header(d, m.side, m.slot, m.clock) != OK) return INVALID_PARAM;
+        m.attacker = get_i16(d + 8);
+        m.defender = get_i16(d + 10);
+        if (!slot_ok(m.attacker) || !slot_ok(m.defender)) return INVALID_PARAM;
+        // The defender's slot is emptied by the capture; the new unit is a battery.
+        if (d[12 + UNIT_HEAD_KIND] != UNIT_NONE || !unit_head_ok(d + 12)) return INVALID_PARAM;
+        if (d[76 + UNIT_HEAD_KIND] != UNIT_ARTILLERY || !unit_head_ok(d + 76)) return INVALID_PARAM;
+        if (!has_zero(d + 76 + UNIT_NAME_AT, UNIT_NAME_BYTES)) return INVALID_TEXT;
+        std::memcpy(m.defender_head, d + 12, UNIT_UPDATE_BYTES);
+        read_unit_record(d + 76, UNIT_RECORD_BYTES, m.battery);
+        out = m;
+        return OK;
+    }
+    case GM_SIDES:
+        if (size < 4) return INVALID_PARAM;
+        if (!host) return NOT_FROM_HOST;
+        if (d[3] > MESSAGE_PLAYERS) return INVALID_PARAM;
+        out = sides_msg{d[1], d[2], d[3]};
+        return OK;
     case GM_BARRIER:
         if (size < 2) return INVALID_PARAM;
         out = barrier_msg{d[1]};
@@ -205,9 +237,11 @@ result decode_into(const uint8_t* d, size_t size, const message_source& from, ga
         if (type == GM_KICK) out = kick_msg{};
         else out = battle_over_msg{};
         return OK;
-    case GM_UNIT_ACK: {
+    case GM_UNIT_ACK:
+    case GM_UNIT_REFUSED: {
         if (size < 8) return INVALID_PARAM;
         unit_ack_msg m;
+        m.refused = type == GM_UNIT_REFUSED;
         m.side = d[1];
         m.slot = get_i16(d + 2);
         m.send_ms = get_u32(d + 4);

@@ -39,7 +39,7 @@ struct encoder {
         return b;
     }
     std::vector<uint8_t> operator()(const setup_state_msg& m) const {
-        std::vector<uint8_t> b(m.from_host ? 200 : 11, 0);
+        std::vector<uint8_t> b(m.from_host ? HOST_SETUP_STATE_BYTES : 11, 0);
         b[0] = GM_SETUP_STATE;
         b[1] = m.ready;
         std::memcpy(&b[2], m.difficulty, MESSAGE_PLAYERS);
@@ -56,9 +56,25 @@ struct encoder {
         }
         put_i32(&b[192], m.custom_name_count);
         put_i32(&b[196], m.objective_count);
+        b[13] = m.player_count;
+        b[14] = m.started;
+        for (int i = 0; i < MESSAGE_PLAYERS; ++i) put_u32(&b[200 + 4 * i], i < m.player_count ? m.player_ids[i] : 0);
         return b;
     }
     std::vector<uint8_t> operator()(const barrier_msg& m) const { return {GM_BARRIER, m.step}; }
+    std::vector<uint8_t> operator()(const guns_taken_msg& m) const {
+        std::vector<uint8_t> b(GUNS_TAKEN_BYTES, 0);
+        b[0] = GM_GUNS_TAKEN;
+        b[1] = m.side;
+        put_u16(&b[2], static_cast<uint16_t>(m.slot));
+        put_i32(&b[4], m.clock);
+        put_u16(&b[8], static_cast<uint16_t>(m.attacker));
+        put_u16(&b[10], static_cast<uint16_t>(m.defender));
+        std::memcpy(&b[12], m.defender_head, UNIT_UPDATE_BYTES);
+        write_unit_record(m.battery, &b[76], UNIT_RECORD_BYTES);
+        return b;
+    }
+    std::vector<uint8_t> operator()(const sides_msg& m) const { return {GM_SIDES, m.sides, m.gone, m.players}; }
     std::vector<uint8_t> operator()(const status_msg& m) const {
         std::vector<uint8_t> b(216, 0);
         b[0] = GM_STATUS;
@@ -93,7 +109,7 @@ struct encoder {
     std::vector<uint8_t> operator()(const battle_over_msg&) const { return {GM_BATTLE_OVER}; }
     std::vector<uint8_t> operator()(const unit_ack_msg& m) const {
         std::vector<uint8_t> b(8, 0);
-        b[0] = GM_UNIT_ACK;
+        b[0] = m.refused ? GM_UNIT_REFUSED : GM_UNIT_ACK;
         b[1] = m.side;
         put_u16(&b[2], static_cast<uint16_t>(m.slot));
         put_u32(&b[4], m.send_ms);

@@ -34,6 +34,11 @@ uint32_t send_game_bytes(const std::vector<uint8_t>& bytes, uint32_t to, uint32_
 /// model_hooks.h.
 void send_unit_update(int side, int slot, int keep_acks, int to);
 
+/// A battery captured in melee on this machine: the capture (emptied defender, new battery)
+/// to all, repeated to each live player until he acknowledges it. The rules reach it through
+/// model_hooks.h.
+void send_guns_taken(int side, int attacker, int defender, int battery);
+
 /// Whole record of a unit to all (type 9), pending mask and send time as an update.
 void send_unit_record(int side, int slot);
 /// The host deals a saved network game out: every used unit of side s goes to `owners`[s]
@@ -54,6 +59,8 @@ void settle_own_units(uint32_t limit_ms);
 uint64_t agreed_state_hash();
 /// The agreed state's three parts (units, tallies, place owners) as separate hashes.
 std::string agreed_state_parts();
+/// The captured batteries this machine holds, "side:slot;..." in slot order, or "none".
+std::string captured_guns_held();
 /// Forgets what was sent and applied (a new battle).
 void reset_unit_sync();
 

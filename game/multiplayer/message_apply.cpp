@@ -75,6 +75,8 @@ void apply(const status_msg& m, int32_t sender, bool from_host) {
     if ((flags & STATUS_SET_CLOCK) && battle_end_code == 0 && from_host) {
         game_clock = m.clock;
         battle_deadline = m.deadline;
+        // The saved game's losses so far go on from where the host's file left them.
+        std::memcpy(battle_tally, m.tally, sizeof battle_tally);
     }
     if (flags & (STATUS_PLACES_TO_SIDE0 | STATUS_PLACES_TO_SIDE1)) {
         const uint8_t side = (flags & STATUS_PLACES_TO_SIDE1) ? 1 : 0;
@@ -170,6 +172,10 @@ int32_t apply_game_message(uint32_t sender_id, const uint8_t* data, size_t size)
                 objectives_taken |= 1u << m.index;
             } else if constexpr (std::is_same_v<T, unit_names_msg>) {
                 take_unit_names(m);
+            } else if constexpr (std::is_same_v<T, guns_taken_msg>) {
+                apply_guns_taken(m, sender);
+            } else if constexpr (std::is_same_v<T, sides_msg>) {
+                take_sides(m);
             }
         },
         msg);

@@ -57,6 +57,7 @@ int32_t silent_network_report(int32_t mode) {
 
 void install_multiplayer_calls() {
     model_hook_table.send_unit_update = send_unit_update;
+    model_hook_table.send_guns_taken = send_guns_taken;
     battle_shell_calls.send_game_speed = send_game_speed;
 }
 

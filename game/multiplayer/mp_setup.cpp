@@ -2,6 +2,7 @@
 #include <bitset>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "game/battle/battle_schedule.h"
@@ -24,6 +25,9 @@ uint32_t scenario_blocks_taken = 0;
 uint32_t unit_names_taken = 0;
 int32_t announced_custom_names = 0;
 int32_t setup_state_seen = 0;
+int32_t start_state_seen = 0;
+int32_t sides_seen = 0;
+sides_msg dealt_sides;
 
 namespace {
 
@@ -99,7 +103,12 @@ setup_state_msg make_setup_state() {
         player_difficulty[local_player_index] = static_cast<uint8_t>(own_difficulty);
     m.ready = static_cast<uint8_t>(is_host ? ready_mask : own_ready);
     std::memcpy(m.difficulty, player_difficulty, sizeof m.difficulty);
-    m.side = static_cast<uint8_t>(is_host ? side_mask : wished_side);
+    // Once the battle has started the host deals the sides as they stood at the start: a
+    // click or a leave heard since changes no side.
+    m.side = static_cast<uint8_t>(!is_host ? wished_side : multiplayer_battle_running ? start_side_mask : side_mask);
+    m.player_count = static_cast<uint8_t>(player_count < 0 ? 0 : player_count > MAX_PLAYERS ? MAX_PLAYERS : player_count);
+    for (int32_t i = 0; i < m.player_count; ++i) m.player_ids[i] = game_player_table[i].id;
+    m.started = is_host && multiplayer_battle_running ? 1 : 0;
     m.scenario_number = static_cast<int8_t>(scenario_number);
     m.scenario_variant = static_cast<uint8_t>(scenario_variant);
     std::snprintf(m.title, sizeof m.title, "%s", scenario_title);
@@ -127,7 +136,9 @@ void send_setup_state() {
 
 void apply_setup_state(const setup_state_msg& m, int32_t sender) {
     if (is_host) {
-        if (m.from_host || sender <= 0 || sender >= MAX_PLAYERS) return;
+        // A client's choice counts only while the set-up screen is open: a click that comes
+        // in after it closed would move a side on the host alone.
+        if (!setup_screen_active || m.from_host || sender <= 0 || sender >= MAX_PLAYERS) return;
         const uint8_t bit = static_cast<uint8_t>(1u << sender);
         ready_mask = m.ready ? (ready_mask | bit) : (ready_mask & ~bit);
         side_mask = m.side ? (side_mask | bit) : (side_mask & ~bit);
@@ -136,6 +147,20 @@ void apply_setup_state(const setup_state_msg& m, int32_t sender) {
     }
     // A client takes only the host's whole state (the decoder refused anyone else's form).
     if (!m.from_host) return;
+    if (multiplayer_battle_running) {
+        // A state the host sent before its start, arriving late, deals nothing.
+        if (!m.started) return;
+        // The first step: the host's players and sides become the battle's, whatever this
+        // machine heard of joins and leaves at another moment than the host.
+        if (!active_link || !take_host_player_order(m.player_ids, m.player_count, active_link->own_id())) return;
+        players_at_start = player_count;
+        start_side_mask = m.side;
+        // A saved network game is dealt out unit by unit once the copy is through: this
+        // machine must then hold those units and no other, not what its own last battle
+        // left in the tables. Emptied once, before anything of the deal can arrive.
+        if (!start_state_seen && m.scenario_number == -2) clear_unit_tables();
+        start_state_seen = 1;
+    }
     ready_mask = m.ready;
     side_mask = m.side;
     std::memcpy(player_difficulty, m.difficulty, sizeof player_difficulty);
@@ -262,6 +287,32 @@ bool host_barrier(int32_t step) {
 
 }  // namespace
 
+void expect_step(int32_t step) {
+    barrier_step = step & 0xFF;
+    barrier_mask = 0;
+}
+
+bool host_step(int32_t step, const std::function<void()>& send) {
+    network_wait w(NETWORK_WAIT_MS, false);
+    barrier_mask = 0;
+    for (;;) {
+        send();
+        if (sync_step(step)) return true;
+        if (w.must_stop()) return false;
+    }
+}
+
+bool client_wait(const std::function<bool()>& arrived) {
+    network_wait w(NETWORK_WAIT_MS, false);
+    while (!arrived()) {
+        if (w.must_stop()) return false;
+        pump_network_wait();
+        drain_game_messages();
+        plat::sleep_ms(5);
+    }
+    return true;
+}
+
 void forget_barrier_answers() {
     g_answered_steps.reset();
     g_sync_lines.clear();
@@ -315,7 +366,7 @@ int32_t sync_step(int32_t step) {
     return 1;
 }
 
-void fill_player_table() {
+void fill_player_table(uint8_t gone) {
     side_first_player[0] = side_first_player[1] = -1;
     for (int32_t i = 0; i < MAX_PLAYERS; ++i) {
         player_record& p = player_table[i];
@@ -324,20 +375,62 @@ void fill_player_table() {
         // battle, must not wait for him.
         p.flags &= i < player_count ? PLAYER_DROPPED : 0u;
         if (i >= player_count) continue;
-        p.side = (side_mask >> i) & 1;
+        if ((gone >> i) & 1u) p.flags |= PLAYER_DROPPED;
+        p.side = (start_side_mask >> i) & 1;
         const char* name = active_link ? active_link->player_name(game_player_table[i].id) : nullptr;
         std::snprintf(p.name, sizeof p.name, "%s", name ? name : "");
         p.difficulty = player_difficulty[i] > 3 ? 3 : player_difficulty[i];
-        if (side_first_player[p.side] < 0) side_first_player[p.side] = i;
+        // A side belongs to its first player still there when the host dealt the sides.
+        if (!((gone >> i) & 1u) && side_first_player[p.side] < 0) side_first_player[p.side] = i;
     }
     for (int32_t& f : side_first_player)
         if (f < 0) f = 0;
 }
 
+bool run_sides_step() {
+    if (is_host) {
+        const sides_msg m = host_sides_deal();
+        take_sides_deal(m);
+        assign_sides_to_players();
+        const std::vector<uint8_t> bytes = encode_game_message(m);
+        return host_step(SIDES_STEP, [&] { send_game_bytes(bytes, 0, 0); });
+    }
+    expect_step(SIDES_STEP);
+    if (!client_wait([] { return sides_seen != 0; })) return false;
+    take_sides_deal(dealt_sides);
+    return sync_step(SIDES_STEP) != 0;
+}
+
+sides_msg host_sides_deal() {
+    sides_msg m;
+    m.players = static_cast<uint8_t>(player_count < 0 ? 0 : player_count > MAX_PLAYERS ? MAX_PLAYERS : player_count);
+    m.sides = static_cast<uint8_t>(start_side_mask & ((1u << m.players) - 1u));
+    for (int32_t i = 0; i < m.players; ++i)
+        if (player_table[i].flags & PLAYER_DROPPED) m.gone = static_cast<uint8_t>(m.gone | (1u << i));
+    return m;
+}
+
+void take_sides(const sides_msg& m) {
+    if (is_host || !multiplayer_battle_running) return;
+    dealt_sides = m;
+    sides_seen = 1;
+}
+
+void take_sides_deal(const sides_msg& m) {
+    start_side_mask = m.sides;
+    fill_player_table(m.gone);
+    // A side none of the players there plays goes to the computer, on every machine alike.
+    int32_t count[SIDE_COUNT] = {0, 0};
+    for (int32_t i = 0; i < player_count && i < MAX_PLAYERS; ++i)
+        if (!((m.gone >> i) & 1u)) ++count[(m.sides >> i) & 1];
+    if (count[0] == 0 || count[1] == 0) network_mode |= 2;
+}
+
 void assign_sides_to_players() {
     int32_t count[SIDE_COUNT] = {0, 0};
     for (int32_t i = 0; i < player_count && i < MAX_PLAYERS; ++i)
-        if (player_table[i].side == 0 || player_table[i].side == 1) ++count[player_table[i].side];
+        if ((player_table[i].side == 0 || player_table[i].side == 1) && !(player_table[i].flags & PLAYER_DROPPED))
+            ++count[player_table[i].side];
     // A side without players is played by the computer, on the host's machine.
     if (count[0] == 0 || count[1] == 0) network_mode |= 2;
     if (scenario_number != -2) return;

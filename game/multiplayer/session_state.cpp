@@ -1,6 +1,8 @@
 /** @file session_state.cpp The game's player table and masks of a network game. */
 #include "game/multiplayer/session_state.h"
 
+#include "game/battle/battle_schedule.h"
+
 #include <cstring>
 #include <utility>
 
@@ -9,6 +11,7 @@ int32_t player_count = 0;
 uint32_t host_player_id = 0;
 int32_t is_host = 0;
 uint8_t ready_mask = 0, side_mask = 0, barrier_mask = 0;
+uint8_t start_side_mask = 0;
 uint8_t player_difficulty[MAX_PLAYERS] = {};
 char opponent_name[32] = "Opponent";
 int32_t multiplayer_battle_running = 0;
@@ -95,9 +98,12 @@ int32_t add_game_player(uint32_t id, uint32_t host_id, uint32_t own_id) {
 int32_t remove_game_player(uint32_t id, uint32_t host_id, uint32_t own_id) {
     const int32_t i = player_index_of(id);
     if (i < 0) return -1;
+    ready_mask = remove_mask_bit(ready_mask, i);
+    side_mask = remove_mask_bit(side_mask, i);
     if (multiplayer_battle_running) {
-        // Every index stays as it was, and so does every bit of the masks: the players after
-        // him keep their sides, which the scenario copy reads once it is through.
+        // Every index stays as it was. The sides are read from the deal fixed at the start
+        // (start_side_mask), which no leave moves: the players after him keep their sides
+        // on every machine, whenever each one heard him go.
         player_table[i].flags |= PLAYER_DROPPED;
         return i;
     }
@@ -108,7 +114,31 @@ int32_t remove_game_player(uint32_t id, uint32_t host_id, uint32_t own_id) {
     game_player_table[player_count - 1] = {};
     --player_count;
     sort_players_by(host_id, own_id);
-    ready_mask = remove_mask_bit(ready_mask, i);
-    side_mask = remove_mask_bit(side_mask, i);
     return i;
+}
+
+bool take_host_player_order(const uint32_t* ids, int32_t count, uint32_t own_id) {
+    if (count < 1 || count > MAX_PLAYERS) return false;
+    bool own_there = false;
+    for (int32_t i = 0; i < count; ++i) own_there = own_there || ids[i] == own_id;
+    if (!own_there) return false;
+    game_player_entry table[MAX_PLAYERS] = {};
+    uint32_t flags[MAX_PLAYERS] = {};
+    int32_t clocks[MAX_PLAYERS];
+    for (int32_t i = 0; i < MAX_PLAYERS; ++i) clocks[i] = -1;
+    for (int32_t i = 0; i < count; ++i) {
+        table[i].id = ids[i];
+        const int32_t was = player_index_of(ids[i]);
+        // A player this machine already saw leave is in the host's battle as one who left.
+        flags[i] = was < 0 ? PLAYER_DROPPED : player_table[was].flags;
+        if (was >= 0) clocks[i] = player_last_clock[was];
+    }
+    for (int32_t i = 0; i < MAX_PLAYERS; ++i) {
+        game_player_table[i] = table[i];
+        player_table[i].flags = flags[i];
+        player_last_clock[i] = clocks[i];
+    }
+    player_count = count;
+    local_player_index = player_index_of(own_id);
+    return true;
 }

@@ -18,6 +18,10 @@ extern int32_t is_host;
 /// Bit i belongs to player i of the table: ready on the set-up screen; plays side 1;
 /// answered the current barrier step.
 extern uint8_t ready_mask, side_mask, barrier_mask;
+/// The sides as dealt when the battle started (bit i: player i plays side 1): the host's
+/// side mask at the start, taken by each client from the host's state at the first step.
+/// Leaves take bits out of the live masks; this one stays as dealt.
+extern uint8_t start_side_mask;
 extern uint8_t player_difficulty[MAX_PLAYERS];
 extern char opponent_name[32];
 /// Set while a network battle runs: a player who leaves then keeps his index.
@@ -68,8 +72,12 @@ int32_t current_host_index();
 /// A player joined: added (a ninth is ignored), table ordered, his bit inserted in the
 /// three masks. Returns his index, -1 when ignored.
 int32_t add_game_player(uint32_t id, uint32_t host_id, uint32_t own_id);
-/// A player left: during a battle (from the start of the scenario copy on) marked dropped,
-/// every index and mask bit kept; otherwise removed (later entries and difficulties move
-/// down) and his bit removed from the ready and side masks. Returns the index he had, -1
-/// when he was not in the table.
+/// A player left: his bit goes from the ready and side masks; during a battle (from the
+/// start of the scenario copy on) he is marked dropped and every index kept, otherwise
+/// removed (later entries and difficulties move down). Returns the index he had, -1 when
+/// he was not in the table.
 int32_t remove_game_player(uint32_t id, uint32_t host_id, uint32_t own_id);
+/// A client takes the host's players, in the host's order, as the battle's: a player this
+/// machine saw leave stays in as dropped, one the host no longer has is gone. False (nothing
+/// changed) when the list is empty, too long or lacks this machine's own id.
+bool take_host_player_order(const uint32_t* ids, int32_t count, uint32_t own_id);

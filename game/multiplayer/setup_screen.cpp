@@ -131,30 +131,6 @@ int32_t run_setup_screen(game_session* s) {
     return 0;
 }
 
-/// Repeats a host step until every player answered; false when the wait had to end. The
-/// answers that came in stay across the repeats: only the missing players are waited for.
-template <typename F> bool host_step(int32_t step, F send) {
-    network_wait w(NETWORK_WAIT_MS, false);
-    barrier_mask = 0;
-    for (;;) {
-        send();
-        if (sync_step(step)) return true;
-        if (w.must_stop()) return false;
-    }
-}
-
-/// A client waits for the message that sets `bit` in `bits`.
-bool client_wait(const uint32_t& bits, uint32_t bit) {
-    network_wait w(NETWORK_WAIT_MS, false);
-    while (!(bits & bit)) {
-        if (w.must_stop()) return false;
-        pump_network_wait();
-        drain_game_messages();
-        plat::sleep_ms(5);
-    }
-    return true;
-}
-
 bool copy_scenario() {
     // Barrier 1: the set-up state; barrier 2: the scenario's custom unit names, when it has any.
     unit_names_taken = 0;
@@ -166,11 +142,12 @@ bool copy_scenario() {
             }))
             return false;
     } else {
-        barrier_mask = 0;
-        if (!sync_step(1)) return false;
-        barrier_mask = 0;
+        // The host's players and sides are taken before the first step is answered.
+        expect_step(1);
+        if (!client_wait([] { return start_state_seen != 0; }) || !sync_step(1)) return false;
+        expect_step(2);
         if (announced_custom_names == 0) clear_custom_unit_names();
-        else if (!client_wait(unit_names_taken, 1u)) return false;
+        else if (!client_wait([] { return unit_names_taken != 0; })) return false;
         if (!sync_step(2)) return false;
     }
     // Objectives: the places in use with a value, in index order.
@@ -185,8 +162,8 @@ bool copy_scenario() {
             m.record = place_table[place];
             if (!host_step(100 + i, [&] { send_game_bytes(encode_game_message(m), 0, 0); })) return false;
         } else {
-            barrier_mask = 0;
-            if (!client_wait(objectives_taken, 1u << i) || !sync_step(100 + i)) return false;
+            expect_step(100 + i);
+            if (!client_wait([i] { return (objectives_taken & (1u << i)) != 0; }) || !sync_step(100 + i)) return false;
         }
         ++i;
     }
@@ -197,8 +174,8 @@ bool copy_scenario() {
             const scenario_block_msg m = make_scenario_block(n);
             if (!host_step(4 + n, [&] { send_game_bytes(encode_game_message(m), 0, 0); })) return false;
         } else {
-            barrier_mask = 0;
-            if (!client_wait(scenario_blocks_taken, 1u << n) || !sync_step(4 + n)) return false;
+            expect_step(4 + n);
+            if (!client_wait([n] { return (scenario_blocks_taken & (1u << n)) != 0; }) || !sync_step(4 + n)) return false;
         }
         const int32_t last = n * SCENARIO_BLOCK_ENTRIES + SCENARIO_BLOCK_ENTRIES - 1;
         if (last >= SCENARIO_ENTRY_COUNT || scenario_unit_list[last].id == -1) break;
@@ -391,6 +368,9 @@ int32_t run_multiplayer_setup(int32_t from_lobby) {
         return 0;
     }
     players_at_start = player_count;
+    start_side_mask = side_mask;
+    start_state_seen = 0;
+    sides_seen = 0;
     forget_barrier_answers();
     multiplayer_battle_running = 1;
     s->disable_joining();
@@ -401,23 +381,13 @@ int32_t run_multiplayer_setup(int32_t from_lobby) {
         leave_setup(s);
         return 0;
     }
-    fill_player_table();
-    // Every machine knows from the masks whether a side is left to the computer.
-    {
-        int32_t count[SIDE_COUNT] = {0, 0};
-        for (int32_t i = 0; i < player_count; ++i) ++count[(side_mask >> i) & 1];
-        if (count[0] == 0 || count[1] == 0) network_mode |= 2;
-    }
-    if (is_host) assign_sides_to_players();
-    // The host asks again until every player has copied the scenario: a slower machine, or a
-    // lost answer, is waited for up to the wait's limit rather than ending the set-up.
-    barrier_mask = 0;
-    if (!(is_host ? host_step(11, [] {}) : sync_step(11) != 0)) {
+    // The sides: the host decides who is still there and every machine takes that.
+    if (!run_sides_step()) {
         multiplayer_battle_running = 0;
         leave_setup(s);
         return 0;
     }
-    player_side = (side_mask >> local_player_index) & 1;
+    player_side = (start_side_mask >> local_player_index) & 1;
     human_side_mask = 1 << player_side;
     voice_group = s->create_group("myteam");
     if (voice_group != 0)

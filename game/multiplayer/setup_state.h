@@ -1,6 +1,7 @@
 /** @file setup_state.h The multiplayer set-up: the state the host deals out, the barrier steps, the scenario copy and the sides of the players. */
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "game/multiplayer/game_messages.h"
 #include "game/multiplayer/game_messages_lobby.h"
@@ -33,6 +34,14 @@ int32_t run_end_handshake(int32_t& reason);
 extern int32_t end_synced;
 /// A client has the host's set-up state (the scenario is chosen).
 extern int32_t setup_state_seen;
+/// A client has taken the host's players and sides of the battle's start (the first step).
+extern int32_t start_state_seen;
+/// A client has the host's sides step (`dealt_sides`).
+extern int32_t sides_seen;
+extern sides_msg dealt_sides;
+/// The step of the sides: a number no scenario block (4..13), objective (100..119) or end
+/// step (80..99) uses, so that a late repeat of another step's question never passes it.
+constexpr int32_t SIDES_STEP = 14;
 
 /// Applies a set-up state: a client takes the host's whole (texts terminated and values
 /// clamped by the decoder); the host takes a client's ready flag, side and difficulty.
@@ -66,10 +75,29 @@ constexpr uint32_t BARRIER_LIMIT_MS = 1200;
 void take_barrier(uint8_t step, uint32_t sender_id);
 /// Forgets the steps this client answered (a new set-up or a new end handshake).
 void forget_barrier_answers();
-/// Host: the computer plays a side without players; a saved network game is dealt out.
+/// Host: the computer plays a side without players still there; a saved network game is dealt out.
 void assign_sides_to_players();
-/// Fills player_table from the masks and the session's names; first player of each side.
-void fill_player_table();
+/// Fills player_table from the sides dealt at the start and the session's names; the players
+/// in `gone` are dropped and own no side (first player of each side: the first one there).
+void fill_player_table(uint8_t gone);
+/// The host's sides step: the sides as dealt and the players gone when it is taken.
+sides_msg host_sides_deal();
+/// A client keeps the host's sides step (during the battle's start only).
+void take_sides(const sides_msg& m);
+/// The sides step on this machine: the players' table filled from it and, when a side has
+/// nobody left, the computer given that side (network_mode 2).
+void take_sides_deal(const sides_msg& m);
+/// The sides step: the host decides it, deals the saved units and waits for every answer;
+/// a client waits for the host's decision, takes it and answers. False when the wait ended.
+bool run_sides_step();
+/// Repeats a host step (its data, then the question) until every player answered; false
+/// when the wait had to end. Answers that came in stay across the repeats.
+bool host_step(int32_t step, const std::function<void()>& send);
+/// A client's next step: from now on only the host's question of this step counts (a late
+/// repeat of an earlier step's question, taken while the step's data is awaited, does not).
+void expect_step(int32_t step);
+/// A client waits, taking messages, until `arrived` holds; false when the wait had to end.
+bool client_wait(const std::function<bool()>& arrived);
 /// 1 start, 0 backed out or failed, -1 the launcher was started.
 int32_t run_multiplayer_setup(int32_t from_lobby);
 /// Applies what the lobby chose on the host: scenario or random battle. 1 when loaded.

@@ -1,4 +1,5 @@
 /** @file unit_sync.cpp Unit updates between the machines of a network battle: owner-authoritative sends, their acknowledgement and resend, and what every machine holds as agreed. */
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -29,6 +30,26 @@ unit_copy g_sent[SIDE_COUNT][UNITS_PER_SIDE];
 unit_copy g_applied[SIDE_COUNT][UNITS_PER_SIDE];
 uint32_t g_resent_at[SIDE_COUNT][UNITS_PER_SIDE];
 
+/// A capture this machine decided, by the new battery's slot: the message as it went out and
+/// the players who have not yet taken it. Repeated until each has, or has left.
+struct capture_copy {
+    std::vector<uint8_t> bytes;
+    uint32_t send_ms = 0;
+    uint8_t pending = 0;
+    uint32_t resent_at = 0;
+};
+capture_copy g_captures[SIDE_COUNT][UNITS_PER_SIDE];
+
+/// The clock this machine's unit messages carry never goes back: the end of a battle sets the
+/// game clock back to the end minute, and a receiver takes an update named with an earlier
+/// clock than the last one it applied for an old one, and leaves it (the agreed state would
+/// then differ by the last moves before the end).
+int32_t g_clock_sent = 0;
+int32_t clock_to_send() {
+    if (game_clock > g_clock_sent) g_clock_sent = game_clock;
+    return g_clock_sent;
+}
+
 bool session_up() { return active_link != nullptr && (network_mode & 1) != 0; }
 
 std::vector<uint8_t> update_bytes(uint8_t type, int side, int slot, int32_t clock, const uint8_t* head) {
@@ -50,14 +71,23 @@ uint32_t next_send_ms(const unit_record& u) {
     return now;
 }
 
-void move_figures(unit_record& u, int32_t dx, int32_t dy) {
+bool fits_int32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
+
+/// Moves the figures by the unit's move as a peer named it. A peer's position may lie
+/// anywhere in 32 bits: the move is taken in 64 bits, and a move that would carry a figure
+/// out of 32 bits leaves the figures where they were and is refused (false).
+bool move_figures(unit_record& u, const unit_record& before) {
+    const int64_t dx = int64_t{u.x} - before.x, dy = int64_t{u.y} - before.y;
     int n = figure_count(u.men);
     const int limit = figure_limit(u.kind);
     if (n > limit) n = limit;
+    for (int f = 0; f < n; ++f)
+        if (!fits_int32(u.figure_x[f] + dx) || !fits_int32(u.figure_y[f] + dy)) return false;
     for (int f = 0; f < n; ++f) {
-        u.figure_x[f] += dx;
-        u.figure_y[f] += dy;
+        u.figure_x[f] = static_cast<int32_t>(u.figure_x[f] + dx);
+        u.figure_y[f] = static_cast<int32_t>(u.figure_y[f] + dy);
     }
+    return true;
 }
 
 bool older_than_applied(int side, int slot, int32_t clock, uint32_t send_ms) {
@@ -67,9 +97,9 @@ bool older_than_applied(int side, int slot, int32_t clock, uint32_t send_ms) {
     return static_cast<int32_t>(send_ms - a.send_ms) < 0;
 }
 
-void acknowledge(int side, int slot, uint32_t send_ms, int32_t sender) {
+void acknowledge(int side, int slot, uint32_t send_ms, int32_t sender, bool refused = false) {
     std::vector<uint8_t> b(8, 0);
-    b[0] = GM_UNIT_ACK;
+    b[0] = refused ? GM_UNIT_REFUSED : GM_UNIT_ACK;
     b[1] = static_cast<uint8_t>(side);
     b[2] = static_cast<uint8_t>(slot & 0xFF);
     b[3] = static_cast<uint8_t>((slot >> 8) & 0xFF);
@@ -125,11 +155,12 @@ void send_unit_update(int side, int slot, int keep_acks, int to) {
     }
     uint8_t head[UNIT_UPDATE_BYTES];
     write_unit_update(u, head, sizeof head);
-    send_game_bytes(update_bytes(GM_UNIT_UPDATE, side, slot, game_clock, head), addressee, 0);
+    const int32_t clock = clock_to_send();
+    send_game_bytes(update_bytes(GM_UNIT_UPDATE, side, slot, clock, head), addressee, 0);
     if (addressee == 0) {
         unit_copy& s = g_sent[side][slot];
         s.valid = true;
-        s.clock = game_clock;
+        s.clock = clock;
         s.send_ms = u.last_send_ms;
         std::memcpy(s.head, head, sizeof head);
     }
@@ -210,25 +241,36 @@ void deal_saved_units(const int32_t owners[SIDE_COUNT], uint32_t repair_ms) {
 namespace {
 
 constexpr uint32_t IN_MELEE_FLAG = 0x100000;
+constexpr uint32_t CAPTURED_GUNS_FLAG = 0x40000;
 
-/// The sender commands a unit of `side` that is locked in melee here.
-bool commands_engaged_unit(int side, int32_t sender) {
-    for (const unit_record& a : unit_table[side])
-        if (a.is_used() && a.owner_player == sender && (a.flags & IN_MELEE_FLAG)) return true;
+/// How near an attacker stands to the unit it fights: arm's length as the rules measure it,
+/// with room for the few ticks by which two machines' positions may differ.
+constexpr int32_t MELEE_REACH = 400;
+
+/// The sender commands a unit of the other side that fights `u`: both marked engaged here, or
+/// his unit at arm's length from it. The engagement marks are each machine's own, and the
+/// defender's owner's updates may have taken them off here before the fight's decision comes.
+bool decides_melee_of(const unit_record& u, int side, int32_t sender) {
+    for (const unit_record& a : unit_table[1 - side]) {
+        if (!a.is_used() || a.owner_player != sender) continue;
+        if ((a.flags & IN_MELEE_FLAG) && (u.flags & IN_MELEE_FLAG)) return true;
+        const int64_t dx = int64_t{a.x} - u.x, dy = int64_t{a.y} - u.y;
+        if (dx >= -MELEE_REACH && dx <= MELEE_REACH && dy >= -MELEE_REACH && dy <= MELEE_REACH) return true;
+    }
     return false;
 }
 
 /// Who may change a unit: its owner as this machine holds it (a side without a player is the
 /// host's, who owns its units); a player of the unit's side who takes its command for
-/// himself (a released reserve, a commander or battery taken over); and, for a unit locked in
-/// melee here, the player whose engaged unit of the other side decides the fight, without
-/// changing its owner.
+/// himself (a released reserve, a commander or battery taken over); and the player whose unit
+/// of the other side fights it (decides_melee_of) and decides that fight, without changing
+/// its owner.
 bool may_change(const unit_record& u, const uint8_t* head, int side, int32_t sender) {
     if (sender < 0 || sender >= MAX_PLAYERS) return false;
     const uint8_t new_owner = head[16];
     if (u.owner_player == sender) return true;
     if (new_owner == sender && player_table[sender].side == side) return true;
-    return new_owner == u.owner_player && (u.flags & IN_MELEE_FLAG) && commands_engaged_unit(1 - side, sender);
+    return new_owner == u.owner_player && decides_melee_of(u, side, sender);
 }
 
 /// The unit as the update leaves it must keep every rule a saved game's unit keeps; when it
@@ -245,10 +287,22 @@ bool brigade_commander(const unit_record& u) { return u.kind == UNIT_COMMANDER &
 
 }  // namespace
 
+uint32_t head_send_ms(const uint8_t* head) {
+    return static_cast<uint32_t>(head[60]) | (static_cast<uint32_t>(head[61]) << 8) |
+           (static_cast<uint32_t>(head[62]) << 16) | (static_cast<uint32_t>(head[63]) << 24);
+}
+
+/// An update this machine will not take, however often it comes: the sender hears so and
+/// stops repeating it here.
+void refuse(const unit_update_msg& m, int32_t sender) {
+    if (!m.no_ack) acknowledge(m.side, m.slot, head_send_ms(m.head), sender, true);
+}
+
 void apply_unit_update(const unit_update_msg& m, int32_t sender) {
     unit_record& u = unit_table[m.side][m.slot];
     if (!may_change(u, m.head, m.side, sender)) {
         mp_trace("refused update of %d:%d from %d: not his to change", m.side, m.slot, sender);
+        refuse(m, sender);
         return;
     }
     const unit_record before = u;
@@ -258,15 +312,34 @@ void apply_unit_update(const unit_update_msg& m, int32_t sender) {
         keeps_the_rules(m.side, m.slot, before, sender);
         return;
     }
-    if (!u.is_used()) return;
-    const uint32_t send_ms = static_cast<uint32_t>(m.head[60]) | (static_cast<uint32_t>(m.head[61]) << 8) |
-                             (static_cast<uint32_t>(m.head[62]) << 16) | (static_cast<uint32_t>(m.head[63]) << 24);
-    // A reordered older update must not overwrite a newer one.
-    if (older_than_applied(m.side, m.slot, m.clock, send_ms)) return;
+    if (!u.is_used()) {
+        // The unit has left here as well: the owner's word that it left is acknowledged.
+        if (m.head[8] == UNIT_NONE) {
+            if (!m.no_ack) acknowledge(m.side, m.slot, head_send_ms(m.head), sender);
+            return;
+        }
+        mp_trace("refused update of %d:%d from %d: no unit there", m.side, m.slot, sender);
+        refuse(m, sender);
+        return;
+    }
+    const uint32_t send_ms = head_send_ms(m.head);
+    // A reordered older update must not overwrite a newer one; repeating it changes nothing.
+    if (older_than_applied(m.side, m.slot, m.clock, send_ms)) {
+        refuse(m, sender);
+        return;
+    }
     const uint8_t old_owner = u.owner_player;
     if (read_unit_update(m.head, sizeof m.head, u) != vorlak::OK) return;
-    move_figures(u, u.x - before.x, u.y - before.y);
-    if (!keeps_the_rules(m.side, m.slot, before, sender)) return;
+    if (!move_figures(u, before)) {
+        u = before;
+        mp_trace("refused update of %d:%d from %d: figures moved out of range", m.side, m.slot, sender);
+        refuse(m, sender);
+        return;
+    }
+    if (!keeps_the_rules(m.side, m.slot, before, sender)) {
+        refuse(m, sender);
+        return;
+    }
     note_player_clock(sender, m.clock);
     remember_applied(m.side, m.slot, m.clock, u);
     // Someone else's word on an own unit: the owner sends it again at the end.
@@ -299,7 +372,83 @@ void apply_unit_record(const unit_record_msg& m, int32_t sender) {
 
 void apply_unit_ack(const unit_ack_msg& m, int32_t sender) {
     unit_record& u = unit_table[m.side][m.slot];
-    if (u.last_send_ms == m.send_ms) u.ack_pending = static_cast<uint8_t>(u.ack_pending & ~(1u << sender));
+    const uint8_t bit = static_cast<uint8_t>(1u << sender);
+    if (m.refused) mp_trace("update of %d:%d refused by %d", m.side, m.slot, sender);
+    if (u.last_send_ms == m.send_ms) u.ack_pending = static_cast<uint8_t>(u.ack_pending & ~bit);
+    capture_copy& c = g_captures[m.side][m.slot];
+    if (c.pending && c.send_ms == m.send_ms) c.pending = static_cast<uint8_t>(c.pending & ~bit);
+}
+
+void send_guns_taken(int side, int attacker, int defender, int battery) {
+    if (!valid_unit_ref(side, attacker) || !valid_unit_ref(1 - side, defender) || !valid_unit_ref(side, battery)) return;
+    if (!session_up()) return;
+    drain_game_messages();
+    unit_record& guns = unit_table[side][battery];
+    unit_record& d = unit_table[1 - side][defender];
+    guns.ack_pending = 0;
+    guns.last_send_ms = next_send_ms(guns);
+    d.last_send_ms = guns.last_send_ms;
+    guns_taken_msg m;
+    m.side = static_cast<uint8_t>(side);
+    m.slot = static_cast<int16_t>(battery);
+    m.clock = clock_to_send();
+    m.attacker = static_cast<int16_t>(attacker);
+    m.defender = static_cast<int16_t>(defender);
+    write_unit_update(d, m.defender_head, sizeof m.defender_head);
+    m.battery = guns;
+    capture_copy& c = g_captures[side][battery];
+    c.bytes = encode_game_message(m);
+    c.send_ms = guns.last_send_ms;
+    c.pending = live_other_players_mask();
+    c.resent_at = plat::now_ms();
+    // What this machine holds as agreed of both units is what it sent.
+    remember_applied(1 - side, defender, m.clock, d);
+    remember_applied(side, battery, m.clock, guns);
+    unit_copy& s = g_sent[side][battery];
+    s.valid = true;
+    s.clock = m.clock;
+    s.send_ms = guns.last_send_ms;
+    std::memcpy(s.head, g_applied[side][battery].head, sizeof s.head);
+    send_game_bytes(c.bytes, 0, 0);
+    drain_game_messages();
+}
+
+void apply_guns_taken(const guns_taken_msg& m, int32_t sender) {
+    const int side = m.side;
+    const unit_record& a = unit_table[side][m.attacker];
+    unit_record& d = unit_table[1 - side][m.defender];
+    unit_record& guns = unit_table[side][m.slot];
+    const uint32_t send_ms = m.battery.last_send_ms;
+    // Taken before (its acknowledgement lost): answered again.
+    if (guns.is_used() && (guns.flags & CAPTURED_GUNS_FLAG) && guns.last_send_ms == send_ms) {
+        acknowledge(side, m.slot, send_ms, sender);
+        return;
+    }
+    // Only the player who commands the attacker decides its melee; the guns go to the slot
+    // the capture chose, which must be free here as it was there, to the side's first player.
+    const char* why = !a.is_used() || a.owner_player != sender               ? "not his attacker"
+                      : guns.is_used()                                        ? "the battery's slot is taken"
+                      : d.is_used() && d.kind != UNIT_ARTILLERY               ? "the defender is no battery"
+                      : m.battery.owner_player != side_first_player[side]     ? "not the side's guns"
+                                                                               : nullptr;
+    if (why) {
+        mp_trace("refused capture %d:%d from %d: %s", side, m.slot, sender, why);
+        acknowledge(side, m.slot, send_ms, sender, true);
+        return;
+    }
+    const unit_record d_before = d, guns_before = guns;
+    read_unit_update(m.defender_head, sizeof m.defender_head, d);
+    guns = m.battery;
+    guns.ack_pending = 0;
+    if (!keeps_the_rules(side, m.slot, guns_before, sender)) {
+        d = d_before;
+        acknowledge(side, m.slot, send_ms, sender, true);
+        return;
+    }
+    note_player_clock(sender, m.clock);
+    remember_applied(1 - side, m.defender, m.clock, d);
+    remember_applied(side, m.slot, m.clock, guns);
+    acknowledge(side, m.slot, send_ms, sender);
 }
 
 void resend_unacked_updates() {
@@ -321,11 +470,22 @@ void resend_unacked_updates() {
             for (int32_t i = 0; i < MAX_PLAYERS; ++i)
                 if (u.ack_pending & (1u << i)) resend_as_sent(side, slot, game_player_table[i].id);
         }
+    for (auto& side : g_captures)
+        for (capture_copy& c : side) {
+            c.pending &= live;
+            if (c.pending == 0 || now - c.resent_at < RESEND_AFTER_MS) continue;
+            c.resent_at = now;
+            for (int32_t i = 0; i < MAX_PLAYERS; ++i)
+                if (c.pending & (1u << i)) send_game_bytes(c.bytes, game_player_table[i].id, 0);
+        }
 }
 
 int32_t unacked_own_units() {
     int32_t n = 0;
     const uint8_t live = live_other_players_mask();
+    for (const auto& side : g_captures)
+        for (const capture_copy& c : side)
+            if (c.pending & live) ++n;
     for (auto& side : unit_table)
         for (unit_record& u : side)
             if (u.is_used() && u.owner_player == local_player_index && (u.ack_pending & live)) ++n;
@@ -357,8 +517,10 @@ uint64_t units_hash(uint64_t h) {
     for (int side = 0; side < SIDE_COUNT; ++side)
         for (int slot = 0; slot < UNITS_PER_SIDE; ++slot) {
             const unit_record& u = unit_table[side][slot];
+            // A slot empty here counts as empty, whoever emptied it: an owner whose unit
+            // another player's capture emptied keeps his last send of it, the others the capture.
             const unit_copy& c = u.owner_player == local_player_index ? g_sent[side][slot] : g_applied[side][slot];
-            h = fnv(h, c.valid ? c.head : none, UNIT_UPDATE_BYTES);
+            h = fnv(h, c.valid && u.is_used() ? c.head : none, UNIT_UPDATE_BYTES);
         }
     return h;
 }
@@ -383,6 +545,19 @@ constexpr uint64_t FNV_START = 1469598103934665603ull;
 
 }  // namespace
 
+std::string captured_guns_held() {
+    std::string out;
+    for (int side = 0; side < SIDE_COUNT; ++side)
+        for (int slot = 0; slot < UNITS_PER_SIDE; ++slot) {
+            const unit_record& u = unit_table[side][slot];
+            if (!u.is_used() || u.kind != UNIT_ARTILLERY || !(u.flags & CAPTURED_GUNS_FLAG)) continue;
+            char entry[48];
+            std::snprintf(entry, sizeof entry, "%s%d:%d", out.empty() ? "" : ";", side, slot);
+            out += entry;
+        }
+    return out.empty() ? "none" : out;
+}
+
 uint64_t agreed_state_hash() { return places_hash(tallies_hash(units_hash(FNV_START))); }
 
 std::string agreed_state_parts() {
@@ -398,5 +573,7 @@ void reset_unit_sync() {
             g_sent[side][slot] = {};
             g_applied[side][slot] = {};
             g_resent_at[side][slot] = 0;
+            g_captures[side][slot] = {};
         }
+    g_clock_sent = 0;
 }

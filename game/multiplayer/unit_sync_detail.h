@@ -8,12 +8,18 @@
 /// An empty slot, or an update older (by the sender's clock, then its send time) than the
 /// last one applied to the unit, is ignored. So is one from a player who may not change the
 /// unit (not its owner, nor taking its command for himself, nor deciding its melee), and one
-/// that would leave the unit breaking a rule a saved game's unit keeps: neither is acknowledged.
+/// that would leave the unit breaking a rule a saved game's unit keeps: neither is taken, and
+/// (type 2) the sender hears that it was refused (type 16) rather than repeating it forever.
 void apply_unit_update(const unit_update_msg& m, int32_t sender);
 /// Type 9: the whole record, acknowledged with type 12; a record breaking a rule a saved
 /// game's unit keeps is not taken.
 void apply_unit_record(const unit_record_msg& m, int32_t sender);
-/// Type 12: clears the sender's bit when the echoed send time is the unit's last.
+/// Type 15: a capture from the player who commands the attacker: the defender emptied and the
+/// battery put in the slot the capture chose (free here), acknowledged for that slot; one that
+/// cannot be taken here is answered with type 16. A repeat of one taken is acknowledged again.
+void apply_guns_taken(const guns_taken_msg& m, int32_t sender);
+/// Types 12 and 16: clears the sender's bit when the echoed send time is the unit's last (or
+/// the capture's); a refusal also ends the repeats to him.
 void apply_unit_ack(const unit_ack_msg& m, int32_t sender);
 /// Bits of the live players below players_at_start other than this machine's.
 uint8_t live_other_players_mask();

@@ -123,9 +123,10 @@ TEST_F(versions, a_second_or_third_version_joiner_hears_our_version_and_nothing_
     plat::net_session_desc desc;
     ASSERT_EQ(h->get_session_desc(desc), plat::NET_OK);
     // Open and then closed (running): the answer is the same and names nothing either way.
-    for (const uint8_t version : {2, 3})
+    // Version 3, whose game messages differ from ours, is refused alike.
+    for (const uint8_t version : {uint8_t{2}, uint8_t{3}})
     for (const uint32_t flags : {0u, plat::NET_SESSION_JOIN_DISABLED}) {
-        SCOPED_TRACE(version);
+        SCOPED_TRACE(static_cast<int>(version));
         ASSERT_EQ(h->set_session_flags(flags), plat::NET_OK);
         raw_socket old;
         old.send_to(h->port(), old_join_request(version, desc.instance, 0x77));

@@ -116,8 +116,8 @@ closed|killed|stopped)
   done
   # The host's last set-up step is done: the battle runs; a little later it is disturbed.
   if [ "$mode" != closed ]; then
-    for _ in $(seq 1 600); do grep -q "barrier 11" "$host/err.txt" 2>/dev/null && break; sleep 0.1; done
-    grep -q "barrier 11" "$host/err.txt" || fail "the host's battle did not start"
+    for _ in $(seq 1 600); do grep -q "barrier 14" "$host/err.txt" 2>/dev/null && break; sleep 0.1; done
+    grep -q "barrier 14" "$host/err.txt" || fail "the host's battle did not start"
     sleep 4
   fi
   if [ "$mode" = killed ]; then

@@ -94,6 +94,27 @@ TEST_F(Breaking, AUnitBelow20MenLeavesTheBattleAndStopsCounting) {
     EXPECT_EQ(unit(0, general).brigade_count(COUNT_COUNTED), 0);
 }
 
+// In a network battle a spent unit leaves on its owner's machine, which marks it for sending;
+// another machine keeps it until the owner's word comes, as its count of the men may be behind.
+TEST_F(Breaking, ASpentUnitLeavesOnlyOnItsOwnersMachineInANetworkBattle) {
+    for (const int32_t owner : {0, 1}) {
+        SCOPED_TRACE(owner);
+        reset_battle_tables();
+        network_mode = 1;
+        local_player_index = 0;
+        put(0, UNIT_COMMANDER, CX, CY + 600, 20, 0x111, 0, 1);
+        const int me = put(0, UNIT_INFANTRY, CX, CY, 19, 0x111, 0, 1);
+        unit(0, me).owner_player = static_cast<uint8_t>(owner);
+        unit(0, me).flags &= ~0x80000000u;
+        unit_decide(0, me);
+        EXPECT_EQ(unit(0, me).kind == UNIT_NONE, owner == 0);
+        if (owner == 0) {
+            EXPECT_TRUE(unit(0, me).flags & 0x80000000u);
+        }
+        network_mode = 0;
+    }
+}
+
 TEST_F(Breaking, EntrenchingIsSlowUpTo100AndQuickOnlyEarly) {
     struct case_t {
         const char* name;

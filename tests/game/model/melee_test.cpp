@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "game/model/service_recorder.h"
 #include "game/model/melee.h"
@@ -298,6 +299,38 @@ TEST_F(Melee, NetworkGameSendsTheDefender) {
     EXPECT_EQ(rec.log.unit_updates[0].side, 1);
     EXPECT_EQ(rec.log.unit_updates[0].slot, d);
     EXPECT_EQ(rec.log.unit_updates[0].to, 0);
+}
+
+struct guns_call {
+    int side, attacker, defender, battery;
+};
+std::vector<guns_call> g_guns_calls;
+void record_guns_taken(int side, int attacker, int defender, int battery) {
+    g_guns_calls.push_back({side, attacker, defender, battery});
+}
+
+// Guns taken in a network game go out as one capture (the emptied defender and the new
+// battery together), not as an update of the emptied slot alone that the others would refuse.
+TEST_F(Melee, NetworkGameSendsTheCaptureWhole) {
+    network_mode = 1;
+    local_player_index = 0;
+    place(UNIT_INFANTRY, 300, UNIT_ARTILLERY, 120, 1, ANGLE_NORTH);
+    unit(1, d).flags |= 0x40000;  // taken before: taken again whenever it loses
+    g_guns_calls.clear();
+    model_hook_table.send_guns_taken = record_guns_taken;
+    scoped_service_recorder rec;
+    decide_against_battery(a, d);
+    model_hook_table.send_guns_taken = nullptr;
+    ASSERT_EQ(unit(1, d).kind, UNIT_NONE);
+    ASSERT_EQ(g_guns_calls.size(), 1u);
+    const guns_call& c = g_guns_calls[0];
+    EXPECT_EQ(c.side, 0);
+    EXPECT_EQ(c.attacker, a);
+    EXPECT_EQ(c.defender, d);
+    ASSERT_TRUE(valid_unit_ref(0, c.battery));
+    EXPECT_EQ(unit(0, c.battery).kind, UNIT_ARTILLERY);
+    EXPECT_TRUE(unit(0, c.battery).flags & 0x40000);
+    EXPECT_TRUE(rec.log.unit_updates.empty());
 }
 
 TEST_F(Melee, BadSlotsAreRefused) {

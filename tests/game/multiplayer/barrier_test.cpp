@@ -237,15 +237,16 @@ TEST(Barrier, APlayerWhoLeftDuringTheStepsIsNotWaitedForAtTheLast) {
     multiplayer_battle_running = 1;
     forget_barrier_answers();
     ASSERT_EQ(remove_game_player(BARRIER_ID0 + 2, BARRIER_ID0, BARRIER_ID0), 2);
-    fill_player_table();
+    take_sides_deal(host_sides_deal());
     EXPECT_TRUE(player_table[2].flags & PLAYER_DROPPED);
     EXPECT_FALSE(player_table[1].flags & PLAYER_DROPPED);
     barrier_mask = 0;
     fake_session::on_send = [](const sent_message& m) {
         // Only the player still here answers.
-        if (is_barrier_message(m, 11)) fake_session::inbox.push_back({BARRIER_ID0 + 1, {GM_BARRIER, 11}});
+        if (is_barrier_message(m, SIDES_STEP))
+            fake_session::inbox.push_back({BARRIER_ID0 + 1, {GM_BARRIER, static_cast<uint8_t>(SIDES_STEP)}});
     };
-    EXPECT_EQ(sync_step(11), 1);
+    EXPECT_EQ(sync_step(SIDES_STEP), 1);
 }
 
 }  // namespace

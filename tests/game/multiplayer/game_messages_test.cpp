@@ -89,8 +89,13 @@ TEST(GameMessages, GoldenBytesOfSetupState) {
     s.pending_arrivals[1] = 200;
     s.custom_name_count = 4;
     s.objective_count = 6;
+    s.player_count = 2;
+    s.player_ids[0] = 0x10004;
+    s.player_ids[1] = 0x10002;
+    s.player_ids[2] = 0x10009;  // past the count: not sent
+    s.started = 1;
     bytes b = encode_game_message(s);
-    ASSERT_EQ(b.size(), 200u);
+    ASSERT_EQ(b.size(), 232u);
     EXPECT_EQ(b[0], 4);
     EXPECT_EQ(b[1], 0x05);
     EXPECT_EQ(bytes(b.begin() + 2, b.begin() + 10), (bytes{0, 1, 2, 3, 0, 1, 2, 3}));
@@ -104,6 +109,11 @@ TEST(GameMessages, GoldenBytesOfSetupState) {
     EXPECT_EQ(bytes(b.begin() + 180, b.begin() + 184), le32(200));
     EXPECT_EQ(bytes(b.begin() + 192, b.begin() + 196), le32(4));
     EXPECT_EQ(bytes(b.begin() + 196, b.begin() + 200), le32(6));
+    EXPECT_EQ(b[13], 2);
+    EXPECT_EQ(b[14], 1);
+    EXPECT_EQ(bytes(b.begin() + 200, b.begin() + 204), le32(0x10004));
+    EXPECT_EQ(bytes(b.begin() + 204, b.begin() + 208), le32(0x10002));
+    EXPECT_EQ(bytes(b.begin() + 208, b.end()), bytes(24, 0));
 
     setup_state_msg back = decoded<setup_state_msg>(b);
     EXPECT_TRUE(back.from_host);
@@ -333,7 +343,13 @@ TEST(GameMessages, MalformedMessagesAreRefusedAndChangeNothing) {
         {"regiment's target -2", with(with(update, 8 + 8, {UNIT_INFANTRY}), 8 + 22, {0xFE, 0xFF}), FROM_HOST, vorlak::INVALID_PARAM},
         {"update men -1", with(update, 8 + 24, {0xFF, 0xFF}), FROM_HOST, vorlak::INVALID_PARAM},
         {"record order-of-battle line 512", with(with(record, 8 + 8, {UNIT_CAVALRY}), 8 + 26, {0, 2}), FROM_HOST, vorlak::INVALID_PARAM},
-        {"unknown type 14", {14, 0, 0, 0}, FROM_HOST, UNKNOWN_MESSAGE},
+        {"unknown type 19", {19, 0, 0, 0}, FROM_HOST, UNKNOWN_MESSAGE},
+        {"sides from client", {GM_SIDES, 1, 0, 2}, FROM_CLIENT, NOT_FROM_HOST},
+        {"sides of 9 players", {GM_SIDES, 1, 0, 9}, FROM_HOST, vorlak::INVALID_PARAM},
+        {"setup of 9 players", with(setup, 13, {9}), FROM_HOST, vorlak::INVALID_PARAM},
+        {"setup player id 0", with(with(setup, 13, {1}), 200, le32(0)), FROM_HOST, vorlak::INVALID_PARAM},
+        {"setup player twice", with(with(with(setup, 13, {2}), 200, le32(7)), 204, le32(7)), FROM_HOST, vorlak::INVALID_PARAM},
+        {"setup started 2", with(setup, 14, {2}), FROM_HOST, vorlak::INVALID_PARAM},
         {"unknown type 30", bytes(1332, 30), FROM_HOST, UNKNOWN_MESSAGE},
         {"unknown type 61", bytes(708, 61), FROM_HOST, UNKNOWN_MESSAGE},
     };

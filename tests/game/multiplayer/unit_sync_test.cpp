@@ -42,6 +42,9 @@ std::vector<uint8_t> update_from(const unit_record& u, int side, int slot, int32
     return b;
 }
 
+/// The answer of a refusal: the ack's layout under type 16.
+std::vector<uint8_t> refusal(int side, int slot, uint32_t ms);
+
 std::vector<uint8_t> ack(int side, int slot, uint32_t ms) {
     std::vector<uint8_t> b(8, 0);
     b[0] = GM_UNIT_ACK;
@@ -130,23 +133,44 @@ TEST(UnitSync, ReceivedUpdateIsAppliedAcknowledgedAndOlderOnesIgnored) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].bytes, ack(0, 3, 777));
     EXPECT_EQ(sent[0].to, 0x10001u);
-    // The older one arrives late: by the sender's clock it is ignored, and not acknowledged.
+    // The older one arrives late: by the sender's clock it is ignored, and answered as
+    // refused (its own send time echoed, which clears nothing of the newer send's).
     f.deliver(1, update_from(older, 0, 3, 1004));
     EXPECT_EQ(u.x, 5100);
-    EXPECT_TRUE(f.take_sent().empty());
+    sent = f.take_sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].bytes, refusal(0, 3, 700));
     // Same clock, earlier send time: also older.
     f.deliver(1, update_from(older, 0, 3, 1005));
     EXPECT_EQ(u.x, 5100);
 }
 
-TEST(UnitSync, UpdateForAnEmptySlotIsIgnoredAndNotAcknowledged) {
+std::vector<uint8_t> refusal(int side, int slot, uint32_t ms) {
+    std::vector<uint8_t> b = ack(side, slot, ms);
+    b[0] = GM_UNIT_REFUSED;
+    return b;
+}
+
+TEST(UnitSync, UpdateForAnEmptySlotIsIgnoredAndAnsweredAsRefused) {
     network_battle_fixture f(2, 0);
     unit_record donor{};
     donor.id = 1;
     donor.kind = UNIT_INFANTRY;
+    donor.last_send_ms = 77;
+    donor.owner_player = 1;
+    unit_table[1][9].owner_player = 1;  // its owner's, as the slot was left when it emptied
     f.deliver(1, update_from(donor, 1, 9, 1001));
     EXPECT_FALSE(unit_table[1][9].is_used());
-    EXPECT_TRUE(f.take_sent().empty());
+    auto sent = f.take_sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].bytes, refusal(1, 9, 77));
+    // The owner's word that the unit left, for a slot empty here too: nothing to refuse.
+    donor.kind = UNIT_NONE;
+    donor.last_send_ms = 78;
+    f.deliver(1, update_from(donor, 1, 9, 1002));
+    sent = f.take_sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].bytes, ack(1, 9, 78));
 }
 
 TEST(UnitSync, WholeRecordFromTheHostIsCopiedAndAcknowledged) {
@@ -277,7 +301,8 @@ struct owner_case {
     uint8_t owner;      ///< of the unit on this machine
     uint32_t from;      ///< sender's index
     uint8_t new_owner;  ///< in the update
-    bool melee_here;    ///< the unit and a unit of the sender on the other side are engaged here
+    int melee_here;     ///< a unit of the sender on the other side: 0 far off, 1 engaged with
+                        ///< the unit here, 2 at arm's length but not (or no longer) marked engaged
     bool all_on_side0;  ///< side 1 has no player: its units are the host's
     bool taken;
 };
@@ -292,6 +317,8 @@ TEST(UnitSync, AnUpdateIsTakenOnlyFromWhoMayChangeTheUnit) {
         {"the other side changes it out of melee", 0, 2, 1, 2, false, false, false},
         {"the other side decides its melee", 0, 2, 1, 2, true, false, true},
         {"the other side decides its melee and takes it", 0, 2, 1, 1, true, false, false},
+        {"the other side decides its melee, the engagement overwritten here", 0, 2, 1, 2, 2, false, true},
+        {"the other side changes it from near but not in melee range", 0, 2, 1, 2, 3, false, false},
         {"a side without a player: from the host", 1, 0, 0, 0, false, true, true},
         {"a side without a player: a client takes it", 1, 0, 1, 1, false, true, false},
         {"a side without a player: a client changes it", 1, 0, 1, 0, false, true, false},
@@ -304,10 +331,12 @@ TEST(UnitSync, AnUpdateIsTakenOnlyFromWhoMayChangeTheUnit) {
         unit_record& u = make_unit(c.side, 6, c.owner);
         // The sender's own unit on the other side, engaged with this one when the case says so.
         unit_record& other = make_unit(1 - c.side, 9, static_cast<uint8_t>(c.from));
-        if (c.melee_here) {
+        if (c.melee_here == 1) {
             u.flags |= IN_MELEE;
             other.flags |= IN_MELEE;
         }
+        // Far off, or beside it (150), or in musket range but not at arm's length (700).
+        other.x = u.x + (c.melee_here == 0 ? 6000 : c.melee_here == 3 ? 700 : 150);
         const unit_record before = u;
         unit_record changed = u;
         changed.x += 300;
@@ -322,7 +351,8 @@ TEST(UnitSync, AnUpdateIsTakenOnlyFromWhoMayChangeTheUnit) {
             EXPECT_EQ(sent[0].bytes, ack(c.side, 6, 4321));
         } else {
             EXPECT_EQ(std::memcmp(&u, &before, sizeof u), 0) << "the unit is as it was";
-            EXPECT_TRUE(sent.empty()) << "a refused update is not acknowledged";
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0].bytes, refusal(c.side, 6, 4321)) << "a refused update is answered as refused";
             EXPECT_EQ(player_last_clock[c.from], -1);
         }
     }
@@ -370,7 +400,8 @@ TEST(UnitSync, AnUpdateThatWouldBreakTheUnitIsRefusedWhole) {
             EXPECT_TRUE(check_battle_tables(battle_tables_now(), table_check::FROM_FILE).empty());
         } else {
             EXPECT_EQ(std::memcmp(&u, &before, sizeof u), 0) << "the unit is as it was";
-            EXPECT_TRUE(sent.empty());
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0].bytes, refusal(1, 4, 55));
         }
     }
 }

@@ -1,0 +1,235 @@
+/** @file setup_agreement_test.cpp The start of a network battle seen from each machine: whoever heard a leave or a click at another moment, every machine gives every player the same side and the same players the computer's sides. */
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "fake_link.h"
+#include "plat/clock.h"
+
+namespace {
+
+constexpr uint32_t ID0 = 0x10000;
+
+struct setup_manual_clock {
+    setup_manual_clock() { plat::use_manual_clock(true, 1000); }
+    ~setup_manual_clock() { plat::use_manual_clock(false); }
+};
+
+/// The machine of player `local` of three at the battle's start: the host on side 0 dealt
+/// 0xAA, so player 1 plays side 1 and player 2 side 0.
+struct starting_machine : network_battle_fixture {
+    explicit starting_machine(int32_t local) : network_battle_fixture(3, local) {
+        side_mask = 0xAA;
+        ready_mask = 0b111;
+        local_player_index = local;
+        setup_screen_active = 0;
+        start_state_seen = 0;
+        sides_seen = 0;
+        forget_barrier_answers();
+    }
+    /// What run_multiplayer_setup does when the set-up screen ends.
+    static void start() {
+        players_at_start = player_count;
+        start_side_mask = side_mask;
+        multiplayer_battle_running = 1;
+        for (player_record& p : player_table) p.flags = 0;
+    }
+    ~starting_machine() {
+        multiplayer_battle_running = 0;
+        setup_screen_active = 0;
+    }
+};
+
+bool is_barrier(const sent_message& m, int32_t step) {
+    return m.bytes.size() == 2 && m.bytes[0] == GM_BARRIER && m.bytes[1] == step;
+}
+
+/// The host's state of the first step, as the host sends it once its battle has started.
+std::vector<uint8_t> host_start_state(int32_t players, uint8_t sides) {
+    setup_state_msg m;
+    m.from_host = true;
+    m.ready = static_cast<uint8_t>((1u << players) - 1u);
+    m.side = sides;
+    m.scenario_number = 3;
+    for (int32_t* t : {m.start, m.end}) {
+        t[0] = 600;
+        t[1] = t[2] = 1;
+        t[3] = 1863;
+    }
+    m.player_count = static_cast<uint8_t>(players);
+    for (int32_t i = 0; i < players; ++i) m.player_ids[i] = ID0 + static_cast<uint32_t>(i);
+    m.started = 1;
+    return encode_game_message(m);
+}
+
+/// Player 1, alone on side 1, leaves while the scenario is copied. The host hears it at
+/// once; player 2 hears it only after the sides step. Both must leave side 1 to the computer
+/// and give no side to the player who left.
+TEST(SetupAgreement, ASideWhoseOnlyPlayerLeftDuringTheCopyIsTheComputersOnEveryMachine) {
+    setup_manual_clock clock;
+    std::vector<uint8_t> sides_bytes;
+    {
+        starting_machine host(0);
+        host.start();
+        ASSERT_EQ(remove_game_player(ID0 + 1, ID0, ID0), 1);
+        fake_session::on_send = [&](const sent_message& m) {
+            if (m.bytes.size() >= 1 && m.bytes[0] == GM_SIDES) sides_bytes = m.bytes;
+            if (is_barrier(m, SIDES_STEP) && m.to == 0)
+                fake_session::inbox.push_back({ID0 + 2, {GM_BARRIER, static_cast<uint8_t>(SIDES_STEP)}});
+        };
+        ASSERT_TRUE(run_sides_step());
+        EXPECT_NE(network_mode & 2, 0) << "the host leaves side 1 to the computer";
+        EXPECT_EQ(side_first_player[1], 0) << "side 1's units are the host's";
+        EXPECT_EQ(side_first_player[0], 0);
+        EXPECT_EQ(player_table[2].side, 0);
+    }
+    ASSERT_EQ(sides_bytes, (std::vector<uint8_t>{GM_SIDES, 0b010, 0b010, 3}));
+    {
+        starting_machine client(2);
+        client.start();
+        fake_session::inbox.push_back({ID0, sides_bytes});
+        fake_session::inbox.push_back({ID0, {GM_BARRIER, static_cast<uint8_t>(SIDES_STEP)}});
+        ASSERT_TRUE(run_sides_step());
+        EXPECT_NE(network_mode & 2, 0) << "player 2 leaves side 1 to the computer as well";
+        EXPECT_EQ(side_first_player[1], 0);
+        EXPECT_TRUE(player_table[1].flags & PLAYER_DROPPED) << "the host's word: he is gone";
+        EXPECT_EQ(player_table[2].side, 0);
+        const auto sent = client.take_sent();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_TRUE(is_barrier(sent.back(), SIDES_STEP));
+        EXPECT_EQ(sent.back().to, ID0);
+    }
+}
+
+/// Player 1 leaves just as the battle starts: player 2 hears it before its set-up screen
+/// closes (and takes him out of its table), the host only after its own start (and keeps him
+/// as dropped). The host's first step names its players: player 2 must play side 0 on both.
+TEST(SetupAgreement, ALeaveHeardBeforeTheStartOnAClientAndAfterItOnTheHostGivesTheSameSides) {
+    setup_manual_clock clock;
+    starting_machine client(2);
+    ASSERT_EQ(remove_game_player(ID0 + 1, ID0, ID0 + 2), 1);
+    ASSERT_EQ(player_count, 2);
+    ASSERT_EQ(local_player_index, 1);
+    client.start();
+    // The host started with three players and 0xAA (three bits: 0b010); he learns of the
+    // leave during the copy and says so at the sides step.
+    fake_session::inbox.push_back({ID0, host_start_state(3, 0b010)});
+    fake_session::inbox.push_back({ID0, {GM_BARRIER, 1}});
+    expect_step(1);
+    ASSERT_TRUE(client_wait([] { return start_state_seen != 0; }));
+    ASSERT_EQ(sync_step(1), 1);
+    EXPECT_EQ(player_count, 3);
+    EXPECT_EQ(players_at_start, 3);
+    EXPECT_EQ(local_player_index, 2) << "the host's order";
+    EXPECT_TRUE(player_table[1].flags & PLAYER_DROPPED);
+    fake_session::inbox.push_back({ID0, {GM_SIDES, 0b010, 0b010, 3}});
+    fake_session::inbox.push_back({ID0, {GM_BARRIER, static_cast<uint8_t>(SIDES_STEP)}});
+    ASSERT_TRUE(run_sides_step());
+    EXPECT_EQ(player_table[2].side, 0);
+    EXPECT_EQ(player_table[0].side, 0);
+    EXPECT_EQ((start_side_mask >> local_player_index) & 1, 0) << "player 2 plays side 0, as on the host";
+}
+
+/// A state of the host sent before its start and arriving late deals nothing: the players
+/// and sides of the battle come from the host's started state alone.
+TEST(SetupAgreement, AHostStateFromBeforeItsStartDealsNoSides) {
+    starting_machine client(2);
+    client.start();
+    std::vector<uint8_t> early = host_start_state(3, 0b110);
+    early[14] = 0;
+    client.deliver(0, early);
+    EXPECT_EQ(start_state_seen, 0);
+    EXPECT_EQ(start_side_mask, 0xAA);
+    client.deliver(0, host_start_state(3, 0b010));
+    EXPECT_EQ(start_state_seen, 1);
+    EXPECT_EQ(start_side_mask, 0b010);
+}
+
+/// A client joins the host's saved network game straight after a battle of its own: what
+/// that battle left in its tables must not stay beside the units the host deals, and the
+/// saved losses go on from the host's file.
+TEST(SetupAgreement, AClientOfASavedNetworkGameHoldsOnlyTheUnitsAndLossesTheHostDeals) {
+    starting_machine client(1);
+    unit_record& leftover = unit_table[1][7];
+    leftover.kind = UNIT_INFANTRY;
+    leftover.men = 300;
+    leftover.owner_player = 1;
+    battle_tally[1][1][1] = 999;
+    client.start();
+    std::vector<uint8_t> state = host_start_state(2, 0b10);
+    state[11] = static_cast<uint8_t>(-2);
+    client.deliver(0, state);
+    EXPECT_FALSE(unit_table[1][7].is_used()) << "the last battle's regiment is gone";
+    // A dealt unit stays when the host's state comes again, late.
+    unit_record_msg dealt;
+    dealt.side = 0;
+    dealt.slot = 3;
+    dealt.clock = 1000;
+    dealt.unit.kind = UNIT_INFANTRY;
+    dealt.unit.men = 200;
+    dealt.unit.x = dealt.unit.y = 5000;
+    dealt.unit.command_index = -1;
+    client.deliver(0, encode_game_message(dealt));
+    ASSERT_TRUE(unit_table[0][3].is_used());
+    client.deliver(0, state);
+    EXPECT_TRUE(unit_table[0][3].is_used());
+    status_msg saved;
+    saved.clock = 18000;
+    saved.deadline = 19000;
+    saved.tally[1][1][1] = 42;
+    saved.flags = STATUS_SET_CLOCK;
+    client.deliver(0, encode_game_message(saved));
+    EXPECT_EQ(game_clock, 18000);
+    EXPECT_EQ(battle_tally[1][1][1], 42);
+    std::memset(battle_tally, 0, sizeof battle_tally);
+}
+
+/// The host takes a client's ready flag, side and difficulty while its set-up screen is
+/// open; a click that reaches it after the screen closed moves nothing.
+TEST(SetupAgreement, TheHostTakesAClientsChoiceOnlyWhileItsSetUpScreenIsOpen) {
+    starting_machine host(0);
+    setup_state_msg click;
+    click.from_host = false;
+    click.ready = 1;
+    click.side = 0;
+    click.difficulty[1] = 3;
+    const std::vector<uint8_t> bytes = encode_game_message(click);
+    ASSERT_EQ(bytes.size(), 11u);
+    struct row {
+        int32_t screen_open;
+        uint8_t sides, ready, difficulty;
+    } rows[] = {{0, 0xAA, 0b101, 2}, {1, 0xA8, 0b111, 3}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.screen_open);
+        side_mask = 0xAA;
+        ready_mask = 0b101;
+        player_difficulty[1] = 2;
+        setup_screen_active = r.screen_open;
+        host.deliver(1, bytes);
+        EXPECT_EQ(side_mask, r.sides);
+        EXPECT_EQ(ready_mask, r.ready);
+        EXPECT_EQ(player_difficulty[1], r.difficulty);
+    }
+}
+
+/// A client that answered scenario block 7 (step 4 + 7) hears that question again late,
+/// while it waits on the sides step: the sides step must not pass on it. Only the host's
+/// question of the sides step closes it.
+TEST(SetupAgreement, ALateRepeatOfABlocksQuestionDoesNotPassTheSidesStep) {
+    setup_manual_clock clock;
+    starting_machine client(1);
+    client.start();
+    fake_session::inbox.push_back({ID0, {GM_BARRIER, 11}});
+    barrier_mask = 0;
+    ASSERT_EQ(sync_step(4 + 7), 1);
+    client.take_sent();
+    fake_session::inbox.push_back({ID0, {GM_SIDES, 0b010, 0, 3}});
+    fake_session::inbox.push_back({ID0, {GM_BARRIER, 11}});
+    EXPECT_FALSE(run_sides_step()) << "the wait ends without the host's question";
+    for (const sent_message& m : client.take_sent()) EXPECT_FALSE(is_barrier(m, SIDES_STEP));
+    fake_session::inbox.push_back({ID0, {GM_BARRIER, static_cast<uint8_t>(SIDES_STEP)}});
+    sides_seen = 1;
+    EXPECT_EQ(sync_step(SIDES_STEP), 1);
+}
+
+}  // namespace
