@@ -41,6 +41,8 @@ constexpr int OBJECTIVE_MESSAGE_COUNT = 20;
 constexpr int MESSAGE_PLAYERS = 8;
 constexpr int CHAT_TEXT_BYTES = 80;          ///< at most 79 characters and the zero
 constexpr int SETUP_TEXT_BYTES = 64;
+/// One briefing line of the host's set-up state (longer ones are cut).
+constexpr int SETUP_BRIEFING_BYTES = 128;
 constexpr int MESSAGE_NAME_COUNT = 32;
 constexpr int MESSAGE_NAME_BYTES = 18;
 
@@ -82,7 +84,9 @@ struct game_time_msg { int32_t clock = 0; };
 ///   0 type | 1 ready | 2 difficulty[8] | 10 side | 11 i8 scenario number | 12 variant |
 ///   13 players | 14 started (1: the sides as dealt at the battle's start) | 16 title[64] | 80 description[64] | 144 start i32[4] | 160 end i32[4] |
 ///   176 pending arrivals i32[4] | 192 i32 custom-name count | 196 i32 objective count |
-///   200 the players' ids u32[8] in the host's order (the masks' bit i is the i-th id)
+///   200 the players' ids u32[8] in the host's order (the masks' bit i is the i-th id) |
+///   232 the scenario's two briefing lines, text[128] each (the description field holds only
+///   the start of the first: the report shows both lines whole on every machine)
 struct setup_state_msg {
     bool from_host = true;
     uint8_t ready = 0;                       ///< host: ready_mask; client: own_ready
@@ -100,9 +104,10 @@ struct setup_state_msg {
     uint8_t player_count = 0;                ///< 0..8; the ids past it are zero
     uint8_t started = 0;                     ///< 1 once the host's battle has started
     uint32_t player_ids[MESSAGE_PLAYERS] = {};
+    char briefing[2][SETUP_BRIEFING_BYTES] = {};
 };
 /// The size of the host's set-up state.
-constexpr size_t HOST_SETUP_STATE_BYTES = 232;
+constexpr size_t HOST_SETUP_STATE_BYTES = 232 + 2 * SETUP_BRIEFING_BYTES;
 /// GM_SIDES: the sides step as the host decided it, the same on every machine: the sides
 /// as dealt at the start, the players who had left by then (nobody's side counts them) and
 /// how many players the battle started with.

@@ -80,7 +80,9 @@ result decode_setup(const uint8_t* d, size_t size, const message_source& from, s
     if (!m.from_host) return OK;
     m.scenario_number = static_cast<int8_t>(d[11]);
     m.scenario_variant = d[12];
-    if (!get_text(d + 16, SETUP_TEXT_BYTES, m.title) || !get_text(d + 80, SETUP_TEXT_BYTES, m.description))
+    if (!get_text(d + 16, SETUP_TEXT_BYTES, m.title) || !get_text(d + 80, SETUP_TEXT_BYTES, m.description) ||
+        !get_text(d + 232, SETUP_BRIEFING_BYTES, m.briefing[0]) ||
+        !get_text(d + 232 + SETUP_BRIEFING_BYTES, SETUP_BRIEFING_BYTES, m.briefing[1]))
         return INVALID_TEXT;
     for (int i = 0; i < 4; ++i) {
         m.start[i] = get_i32(d + 144 + 4 * i);

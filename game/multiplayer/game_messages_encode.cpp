@@ -59,6 +59,8 @@ struct encoder {
         b[13] = m.player_count;
         b[14] = m.started;
         for (int i = 0; i < MESSAGE_PLAYERS; ++i) put_u32(&b[200 + 4 * i], i < m.player_count ? m.player_ids[i] : 0);
+        for (int k = 0; k < 2; ++k)
+            put_text(&b[232 + k * SETUP_BRIEFING_BYTES], SETUP_BRIEFING_BYTES, m.briefing[k], sizeof m.briefing[k]);
         return b;
     }
     std::vector<uint8_t> operator()(const barrier_msg& m) const { return {GM_BARRIER, m.step}; }

@@ -34,8 +34,6 @@ namespace {
 // How long the host goes on repeating a saved game's unit records nobody has acknowledged.
 constexpr uint32_t SAVED_DEAL_REPAIR_MS = 10000;
 
-char g_description[SETUP_TEXT_BYTES] = {};
-
 /// One line of the synchronising screen: a step, or all the objectives' steps on one line.
 struct sync_line {
     int32_t step;
@@ -112,7 +110,9 @@ setup_state_msg make_setup_state() {
     m.scenario_number = static_cast<int8_t>(scenario_number);
     m.scenario_variant = static_cast<uint8_t>(scenario_variant);
     std::snprintf(m.title, sizeof m.title, "%s", scenario_title);
-    std::snprintf(m.description, sizeof m.description, "%s", g_description);
+    // Longer lines are cut at the fields' sizes (the encoder keeps the zero at the end).
+    std::memcpy(m.description, scenario_briefing[0], sizeof m.description);
+    for (int k = 0; k < 2; ++k) std::memcpy(m.briefing[k], scenario_briefing[k], sizeof m.briefing[k]);
     const int32_t start[4] = {scenario_start_minute, scenario_start_day, scenario_start_month, scenario_start_year};
     const int32_t end[4] = {scenario_end_minute, scenario_end_day, scenario_end_month, scenario_end_year};
     std::memcpy(m.start, start, sizeof start);
@@ -167,7 +167,9 @@ void apply_setup_state(const setup_state_msg& m, int32_t sender) {
     scenario_number = m.scenario_number;
     scenario_variant = m.scenario_variant;
     std::memcpy(scenario_title, m.title, sizeof m.title);
-    std::memcpy(g_description, m.description, sizeof m.description);
+    // The report's "Situation" is the host's briefing: a client's own is of its last battle.
+    std::memset(scenario_briefing, 0, sizeof scenario_briefing);
+    for (int k = 0; k < 2; ++k) std::memcpy(scenario_briefing[k], m.briefing[k], sizeof m.briefing[k]);
     scenario_start_minute = m.start[0];
     scenario_start_day = m.start[1];
     scenario_start_month = m.start[2];

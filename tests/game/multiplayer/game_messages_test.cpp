@@ -94,8 +94,10 @@ TEST(GameMessages, GoldenBytesOfSetupState) {
     s.player_ids[1] = 0x10002;
     s.player_ids[2] = 0x10009;  // past the count: not sent
     s.started = 1;
+    std::strcpy(s.briefing[0], "Dawn over the ford.");
+    std::strcpy(s.briefing[1], "Hold it.");
     bytes b = encode_game_message(s);
-    ASSERT_EQ(b.size(), 232u);
+    ASSERT_EQ(b.size(), 488u);
     EXPECT_EQ(b[0], 4);
     EXPECT_EQ(b[1], 0x05);
     EXPECT_EQ(bytes(b.begin() + 2, b.begin() + 10), (bytes{0, 1, 2, 3, 0, 1, 2, 3}));
@@ -113,13 +115,17 @@ TEST(GameMessages, GoldenBytesOfSetupState) {
     EXPECT_EQ(b[14], 1);
     EXPECT_EQ(bytes(b.begin() + 200, b.begin() + 204), le32(0x10004));
     EXPECT_EQ(bytes(b.begin() + 204, b.begin() + 208), le32(0x10002));
-    EXPECT_EQ(bytes(b.begin() + 208, b.end()), bytes(24, 0));
+    EXPECT_EQ(bytes(b.begin() + 208, b.begin() + 232), bytes(24, 0));
+    EXPECT_EQ(std::memcmp(&b[232], "Dawn over the ford.\0", 20), 0);
+    EXPECT_EQ(std::memcmp(&b[360], "Hold it.\0", 9), 0);
 
     setup_state_msg back = decoded<setup_state_msg>(b);
     EXPECT_TRUE(back.from_host);
     EXPECT_EQ(back.scenario_number, -2);
     EXPECT_STREQ(back.title, "Harrow Ford");
     EXPECT_EQ(back.end[3], 1863);
+    EXPECT_STREQ(back.briefing[0], "Dawn over the ford.");
+    EXPECT_STREQ(back.briefing[1], "Hold it.");
 
     // A client's form is the first 11 bytes, accepted from any player.
     s.from_host = false;
@@ -301,6 +307,7 @@ TEST(GameMessages, MalformedMessagesAreRefusedAndChangeNothing) {
         {"unterminated chat", filled(chat, 1, 80), FROM_CLIENT, vorlak::INVALID_TEXT},
         {"unterminated title", filled(setup, 16, 64), FROM_HOST, vorlak::INVALID_TEXT},
         {"unterminated description", filled(setup, 80, 64), FROM_HOST, vorlak::INVALID_TEXT},
+        {"unterminated briefing line", filled(setup, 360, 128), FROM_HOST, vorlak::INVALID_TEXT},
         {"unterminated unit name", filled(record, 8 + 65, 17), FROM_HOST, vorlak::INVALID_TEXT},
         {"unterminated custom name", filled(names, 132 + 18 * 31, 18), FROM_HOST, vorlak::INVALID_TEXT},
         {"unterminated place name", filled(objective, 8 + 8, 24), FROM_HOST, vorlak::INVALID_PARAM},

@@ -1,9 +1,11 @@
 /** @file setup_agreement_test.cpp The start of a network battle seen from each machine: whoever heard a leave or a click at another moment, every machine gives every player the same side and the same players the computer's sides. */
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "fake_link.h"
+#include "game/model/scenario.h"
 #include "plat/clock.h"
 
 namespace {
@@ -233,3 +235,25 @@ TEST(SetupAgreement, ALateRepeatOfABlocksQuestionDoesNotPassTheSidesStep) {
 }
 
 }  // namespace
+
+/// A client that played a battle of its own before joins: the report's situation text must be
+/// the host's briefing, both lines whole, not what its own last battle left.
+TEST(SetupAgreement, AClientsSituationIsTheHostsBriefingWhole) {
+    starting_machine host(0);
+    const char* line0 = "Both armies march on the open ground north of the town, and the rain has stopped.";
+    const char* line1 = "Whoever holds Fenwick Rise by evening holds the roads to Marrowdale.";
+    std::snprintf(scenario_briefing[0], sizeof scenario_briefing[0], "%s", line0);
+    std::snprintf(scenario_briefing[1], sizeof scenario_briefing[1], "%s", line1);
+    scenario_number = 1;
+    scenario_start_minute = scenario_end_minute = 600;
+    scenario_start_day = scenario_end_day = scenario_start_month = scenario_end_month = 1;
+    scenario_start_year = scenario_end_year = 1863;
+    const std::vector<uint8_t> sent = encode_game_message(make_setup_state());
+
+    starting_machine client(1);
+    std::snprintf(scenario_briefing[0], sizeof scenario_briefing[0], "%s", "The last battle's first line");
+    std::snprintf(scenario_briefing[1], sizeof scenario_briefing[1], "%s", "and its second");
+    client.deliver(0, sent);
+    EXPECT_STREQ(scenario_briefing[0], line0);
+    EXPECT_STREQ(scenario_briefing[1], line1);
+}
