@@ -247,7 +247,11 @@ void resolve_fire(int32_t shooter_side, int32_t shooter_slot, int32_t target_sid
 
     if (!battery) {
         t.flags |= 0x10020;
-        if (t.kind == UNIT_ARTILLERY && (t.flags & RELEASED)) release_reserve(target_side, target_slot);
+        // Like a break, a release is its owner's machine's to make: any other would hold a
+        // released battery, given to its own player, that every other machine holds in reserve.
+        if (t.kind == UNIT_ARTILLERY && (t.flags & RELEASED) &&
+            (network_mode == 0 || t.owner_player == local_player_index))
+            release_reserve(target_side, target_slot);
     }
     if (s.kind == UNIT_INFANTRY && t.kind == UNIT_ARTILLERY && t.formation == COLUMN &&
         t.pending_formation == COLUMN) {

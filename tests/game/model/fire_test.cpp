@@ -266,3 +266,39 @@ TEST_F(Fire, ShotsFromBehindTheirOwnLinesAreChecked) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reserve battery under small-arms fire is released by whichever machine holds it: in a
+// network battle only its owner's, so that no machine holds a released battery (or one given
+// to a player of the other side) that the others still hold in reserve.
+TEST_F(Fire, AReserveBatteryUnderFireIsReleasedOnlyByItsOwnersMachine) {
+    const struct {
+        const char* what;
+        int net;
+        int owner;
+        bool released;
+    } rows[] = {
+        {"single player", 0, 0, true},
+        {"network, the battery is this machine's", 1, 0, true},
+        {"network, the battery is another player's", 1, 1, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        reset_battle_tables();
+        network_mode = r.net;
+        local_player_index = 0;
+        const int s = add_unit(0, UNIT_INFANTRY, X, Y, 400, 0x111, 0, 1);
+        const int t = add_unit(1, UNIT_ARTILLERY, X, Y - 320, 120, 0x211, 0, 1);
+        unit(1, t).flags = 0x20000;
+        unit(1, t).owner_player = static_cast<uint8_t>(r.owner);
+        vorlak::random_seed(seed_for_draws({{2, 0}, {4, 3}, {2, 1}, {3, 1}}));
+        resolve_fire(0, s, 1, t);
+        EXPECT_TRUE(unit(1, t).flags & 0x10020) << "the fire is felt on every machine";
+        EXPECT_EQ((unit(1, t).flags & 0x20000) == 0, r.released);
+        EXPECT_EQ(unit(1, t).owner_player, r.owner) << "the battery stays its owner's";
+    }
+    network_mode = 0;
+}
+
+}  // namespace
