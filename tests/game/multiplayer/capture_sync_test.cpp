@@ -17,6 +17,9 @@ constexpr uint32_t CAPTURED_GUNS_BIT = 0x40000;
 /// regiment in slot 2 that has just overrun it. Seen from `local`.
 struct melee_machines : network_battle_fixture {
     explicit melee_machines(int32_t local) : network_battle_fixture(2, local) {
+        // The send times a record carries are read from this clock: the same on each machine
+        // made here, so that their agreed states can be compared.
+        plat::use_manual_clock(true, 1000);
         local_player_index = local;
         side_first_player[0] = 0;
         side_first_player[1] = 1;
@@ -34,7 +37,10 @@ struct melee_machines : network_battle_fixture {
         u.command_index = -1;
         std::snprintf(u.name, sizeof u.name, "%s", name);
     }
-    ~melee_machines() { side_first_player[0] = side_first_player[1] = 0; }
+    ~melee_machines() {
+        side_first_player[0] = side_first_player[1] = 0;
+        plat::use_manual_clock(false);
+    }
 };
 
 /// What the capture leaves on the machine that decided it: the battery's slot emptied, a
