@@ -100,6 +100,8 @@ void note_agreed_end() {
     char hash[32];
     std::snprintf(hash, sizeof hash, "%016" PRIx64, agreed_state_hash());
     harness_note("mp_agreed", hash);
+    // Each battle of the sitting keeps its own line: a second battle must agree as the first.
+    harness_note(("mp_agreed_" + std::to_string(checkpoint_count("network_end_agreed") + 1)).c_str(), hash);
     harness_note("mp_agreed_parts", agreed_state_parts());
     evaluate_battle_report(1);
     battle_reckoning r{};

@@ -305,9 +305,9 @@ int32_t load_lobby_choice(const lobby_setup& choice) {
 }
 
 int32_t run_multiplayer_setup(int32_t from_lobby) {
-    // Cleared before the session is joined, not on the set-up screen: a host may kick while
+    // Forgotten before the session is joined, not on the set-up screen: a host may kick while
     // this machine still waits for his set-up, and that kick must not be forgotten.
-    kicked = 0;
+    forget_last_session();
     if (!from_lobby) create_game_session();
     game_session* s = current_game_session();
     if (s == nullptr) return 0;
