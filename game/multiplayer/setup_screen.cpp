@@ -1,6 +1,7 @@
 /** @file setup_screen.cpp The multiplayer set-up from connection to battle: the host's choice (menu or lobby), the set-up screen where players mark themselves ready and choose side and difficulty, and the copy of the scenario to every machine. */
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_schedule.h"
@@ -428,6 +429,7 @@ int32_t run_multiplayer_setup(int32_t from_lobby) {
     largest_player_lag = 0;
     end_phase = 0;
     end_synced = 0;
+    harness_note("mp_side", std::to_string(player_side));
     checkpoint("setup_done");
     return 1;
 }
