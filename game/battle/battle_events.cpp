@@ -47,11 +47,11 @@ void test_early_victory() {
     }
 }
 
-void test_battle_end(int32_t minute) {
+void test_battle_end(int32_t minute, bool ending = false) {
     if (battle_end_handled) return;
     const bool decides_clock = !network_battle() || session_host != 0 || battle_end_code != 0;
     const bool time_up = minute >= scenario_end_minute && game_clock >= battle_deadline && decides_clock;
-    if (!time_up && !(network_battle() && battle_ended)) return;
+    if (!ending && !time_up && !(network_battle() && battle_ended)) return;
     if ((scenario_flags & 1) && battle_hooks.tutorial_stop) battle_hooks.tutorial_stop();
     if (network_battle() && battle_hooks.sync_battle_end) battle_hooks.sync_battle_end();
     const int32_t result = battle_hooks.show_battle_report ? battle_hooks.show_battle_report(1) : 0;
@@ -64,6 +64,11 @@ void test_battle_end(int32_t minute) {
 }
 
 }  // namespace
+
+void end_network_battle_now() {
+    if (!network_battle() || !battle_end_code || battle_end_handled) return;
+    test_battle_end(scenario_end_minute, true);
+}
 
 void update_battle_events() {
     int32_t minute = game_clock / TICKS_PER_MINUTE;

@@ -330,6 +330,7 @@ void run_battle() {
         }
         ++ticks_run;
         if (battle_loop_calls.after_pass) battle_loop_calls.after_pass();
+        if (battle_end_code && !quit_flag) end_network_battle_now();
         if (quit_flag || battle_end_code) break;
     }
     end_battle();

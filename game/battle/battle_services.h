@@ -24,6 +24,11 @@ class surface;
 /// Once a game minute: control of the valued places, the minute counters and warnings,
 /// arrivals and reserves coming available, early victory and the end of the battle.
 void update_battle_events();
+/// A network battle whose end came while this machine stood still (a pause, a wait for
+/// another machine, an end heard from another machine or a place's sudden death off the
+/// minute): the end test runs now, agreeing the end with every machine and showing the
+/// report, instead of the battle being left without either.
+void end_network_battle_now();
 
 /// Every 15 game minutes: autosave, and the countdown of units held in reserve.
 void update_reserve_release();

@@ -138,6 +138,14 @@ bool run_step() {
         ++s.next;
         return true;
     }
+    if (word == "clock_at") {
+        // A player watching the battle's clock on the screen until it shows a time.
+        int32_t tick = 0;
+        in >> tick;
+        if (game_clock < tick) return false;
+        ++s.next;
+        return true;
+    }
     if (word == "soak") {
         // Replaced by its random steps, which then run like any others.
         int32_t steps = 0;

@@ -28,6 +28,8 @@
 //                          (harness_soak.h), the same for the same seed
 //   palette <name>         writes "<name> <entries>": how many entries of the screen's
 //                          palette differ from those it had when the last battle began
+//   clock_at <tick>        until the battle's game clock has reached the tick (a player
+//                          watching the clock)
 //   clock <name>           writes "<name> <game clock>" (and at once "harness: clock <name>
 //                          <game clock>" to stderr)
 //   hear <name>            writes "<name> <frames>" to the dump: the frames with sound in

@@ -100,6 +100,8 @@ void note_agreed_end() {
     char hash[32];
     std::snprintf(hash, sizeof hash, "%016" PRIx64, agreed_state_hash());
     harness_note("mp_agreed", hash);
+    // Each battle of the sitting keeps its own line: a second battle must agree as the first.
+    harness_note(("mp_agreed_" + std::to_string(checkpoint_count("network_end_agreed") + 1)).c_str(), hash);
     harness_note("mp_agreed_parts", agreed_state_parts());
     harness_note("mp_captured_guns", captured_guns_held());
     evaluate_battle_report(1);
@@ -212,6 +214,7 @@ void send_barrier(uint8_t step, uint32_t to, uint32_t flags) {
 
 int32_t network_pass() {
     if (!session_up()) return 0;
+    const int32_t waited = paused;
     if (player_side >= 0 && player_side < SIDE_COUNT) send_changed_units(player_side, true);
     resend_unacked_updates();
     if ((network_mode & 2) && player_side >= 0 && player_side < SIDE_COUNT) send_changed_units(1 - player_side, true);
@@ -248,6 +251,9 @@ int32_t network_pass() {
     // began with ends here (waiting for the clock to pass the start first would wait for
     // ever, since a paused clock stands still). Only the pause key's pause outlasts it.
     if (paused && !key_pause) paused = 0;
+    // The wait for the other machines, the battle's start among them, is no player's pause:
+    // the men it silenced, or never let be heard, sound again once it is over.
+    if (waited && !paused) select_ambient_loop();
     return 0;
 }
 

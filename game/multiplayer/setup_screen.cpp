@@ -1,6 +1,7 @@
 /** @file setup_screen.cpp The multiplayer set-up from connection to battle: the host's choice (menu or lobby), the set-up screen where players mark themselves ready and choose side and difficulty, and the copy of the scenario to every machine. */
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_schedule.h"
@@ -282,9 +283,9 @@ int32_t load_lobby_choice(const lobby_setup& choice) {
 }
 
 int32_t run_multiplayer_setup(int32_t from_lobby) {
-    // Cleared before the session is joined, not on the set-up screen: a host may kick while
+    // Forgotten before the session is joined, not on the set-up screen: a host may kick while
     // this machine still waits for his set-up, and that kick must not be forgotten.
-    kicked = 0;
+    forget_last_session();
     if (!from_lobby) create_game_session();
     game_session* s = current_game_session();
     if (s == nullptr) return 0;
@@ -401,6 +402,7 @@ int32_t run_multiplayer_setup(int32_t from_lobby) {
     largest_player_lag = 0;
     end_phase = 0;
     end_synced = 0;
+    harness_note("mp_side", std::to_string(player_side));
     checkpoint("setup_done");
     return 1;
 }

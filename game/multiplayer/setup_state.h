@@ -100,6 +100,9 @@ void expect_step(int32_t step);
 bool client_wait(const std::function<bool()>& arrived);
 /// 1 start, 0 backed out or failed, -1 the launcher was started.
 int32_t run_multiplayer_setup(int32_t from_lobby);
+/// Forgets every state of the last session and its battle (players, masks, steps, unit
+/// copies, chat, end exchange), so that the next set-up starts as in a fresh program.
+void forget_last_session();
 /// Applies what the lobby chose on the host: scenario or random battle. 1 when loaded.
 int32_t load_lobby_choice(const lobby_setup& choice);
 

@@ -13,6 +13,7 @@
 #include "game/model/scenario.h"
 #include "game/battle/harness.h"
 #include "game/shell/report_rules.h"
+#include "game/shell/save_game.h"
 #include "game/battle/input_record.h"
 #include "game/battle/main_window.h"
 #include "game/shell/screen_hooks.h"
@@ -57,6 +58,9 @@ void build_dark_tables() {
 void reset_for_new_battle(bool network_campaign) {
     const bool was_quit = quit_flag != 0;
     game_clock = 19200;
+    // The last battle's end and verdict: a network battle ends with its end flag set, and a
+    // battle begun with it still set would end at once.
+    forget_unsaved_battle_state();
     game_speed = 1;
     paused = 0;
     network_mode = 0;
