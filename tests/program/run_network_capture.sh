@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Two marrowdale processes on 127.0.0.1 under the null back end fight one network battle in
-# which Confederate brigades stand close to weak Union batteries and overrun them. The guns
+# which Confederate brigades stand close to Union batteries and overrun them. The guns
 # taken are decided on one machine (the one that owns the attacking regiment) and must stand
 # on both: both must reach the agreed end with the same agreed state and the same captured
 # batteries.
@@ -15,18 +15,20 @@ mkdir -p "$out"
 lib_init marro-capture
 take_ports "$3"
 
-# The short battle, eight minutes long, with eight weak Union batteries in a row and five
-# Confederate brigades a fifth of a cell in front of them, ordered to attack: their fire raises
-# the batteries' stress before they close, and a beaten battery is taken when a random draw
-# falls below its stress (certain once the stress is near its top).
+# The short battle, three minutes long (every fight for guns is over in its first two), with
+# eight Union batteries of good quality in a row and five Confederate brigades a fifth of a cell
+# in front of them, ordered to attack: their fire raises the batteries' stress before they
+# close, and a beaten battery is taken when a random draw falls below its stress. The batteries
+# are at full strength: taken guns keep at most the men the beaten battery has left, and a crew
+# under the twenty men a unit needs would leave the battle at once, taking the capture with it.
 short_scenario "$game" "$work/capture.scn"
-sed -i -e 's/^9:33,1,9,1858,F/9:38,1,9,1858,F/' -e 's/^u13A,22,51,/u13A,22,51,/' \
-  -e 's/^c111,15,48,l,4,100,/c111,21.80,49,l,4,100,/' -e 's/^c112,15,42,l,4,100,/c112,21.80,51,l,4,100,/' "$work/capture.scn"
-for line in u11A,22,48 u12A,22,49 u21A,22,50 u22A,22,52 u23A,22,53 u31A,22,54 u32A,22,55; do
-  printf "%s,l,12,40,-1,9:2,0,x,0,0,0\r\n" "$line"
+sed -i -e 's/^c111,15,48,l,4,100,/c111,21.80,49,l,4,100,/' -e 's/^c112,15,42,l,4,100,/c112,21.80,51,l,4,100,/' \
+  "$work/capture.scn"
+for line in u11B,22,48 u13B,22,49 u21A,22,50 u22B,22,52 u23B,22,53 u32A,22,54 u42A,22,55; do
+  printf "%s,l,12,100,-1,9:2,0,x,0,0,0\r\n" "$line"
 done >> "$work/capture.scn"
 for line in c113,21.80,53 c114,21.80,55 c121,21.80,47; do printf "%s,l,4,100,-1,9:2,0,A,0,0,0\r\n" "$line"; done >> "$work/capture.scn"
-[ "$(grep -c -e '^9:38,' -e '^c1[12][1-4],21.80,' -e '^u[123][123]A,22,' "$work/capture.scn")" -eq 14 ] ||
+[ "$(grep -c -e '^9:33,' -e '^c1[12][1-4],21.80,' -e '^u[1-4][1-4][AB],22,.*,100,' "$work/capture.scn")" -eq 14 ] ||
   fail "the capture scenario could not be made"
 
 # One battle in fresh folders: both processes must reach the agreed end with the same agreed
@@ -63,8 +65,8 @@ play_battle() {
 }
 
 net=(MARRO_NET_PORT_BASE="$port" MARRO_NET_PORT_COUNT=8 MARRO_NET_TIMEOUT_MS=6000)
-# Whether guns are taken at all is the rules' draw (two battles in three take some): a battle
-# without a capture, agreed as every battle must be, is fought again, at most three times.
+# Whether guns are taken at all is the rules' draw; this battle nearly always takes some. A
+# battle without a capture, agreed as every battle must be, is fought again, at most three times.
 for round in 1 2 3; do
   if play_battle; then
     echo "the guns captured at $guns stand on both machines: $(value "$work/p0" mp_agreed) (battle $round)"
