@@ -260,6 +260,13 @@ bool decides_melee_of(const unit_record& u, int side, int32_t sender) {
     return false;
 }
 
+/// The captured guns stand where the battery stood, give or take the few ticks by which two
+/// machines' positions may differ.
+bool within_reach(const unit_record& guns, const unit_record& battery) {
+    const int64_t dx = int64_t{guns.x} - battery.x, dy = int64_t{guns.y} - battery.y;
+    return dx >= -MELEE_REACH && dx <= MELEE_REACH && dy >= -MELEE_REACH && dy <= MELEE_REACH;
+}
+
 /// Who may change a unit: its owner as this machine holds it (a side without a player is the
 /// host's, who owns its units); a player of the unit's side who takes its command for
 /// himself (a released reserve, a commander or battery taken over); and the player whose unit
@@ -429,6 +436,8 @@ void apply_guns_taken(const guns_taken_msg& m, int32_t sender) {
     const char* why = !a.is_used() || a.owner_player != sender               ? "not his attacker"
                       : guns.is_used()                                        ? "the battery's slot is taken"
                       : d.is_used() && d.kind != UNIT_ARTILLERY               ? "the defender is no battery"
+                      : d.is_used() && !decides_melee_of(d, 1 - side, sender) ? "his men do not fight it"
+                      : d.is_used() && !within_reach(m.battery, d)            ? "the guns stand elsewhere"
                       : m.battery.owner_player != side_first_player[side]     ? "not the side's guns"
                                                                                : nullptr;
     if (why) {

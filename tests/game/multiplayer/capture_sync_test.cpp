@@ -176,3 +176,42 @@ TEST(CaptureSync, UpdatesSentAfterTheEndSetTheClockBackAreStillTaken) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A capture is checked like a saved game's battery: the guns must stand where the battery
+/// stood, and the sender's men must be at it. Either way off, it is refused and changes nothing.
+TEST(CaptureSync, ACaptureFarFromTheBatteryIsRefused) {
+    const struct {
+        const char* what;
+        int32_t guns_x;
+        int32_t attacker_x;
+    } rows[] = {
+        {"the guns placed across the field", 15000, 5100},
+        {"the attacker nowhere near", 5000, 15000},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::vector<uint8_t> bytes;
+        {
+            melee_machines a(1);
+            capture_here();
+            unit_table[1][7].x = r.guns_x;
+            unit_table[1][2].x = r.attacker_x;
+            send_guns_taken(1, 2, 4, 7);
+            const auto sent = a.take_sent();
+            ASSERT_EQ(sent.size(), 1u);
+            bytes = sent[0].bytes;
+        }
+        melee_machines b(0);
+        unit_table[1][2].x = r.attacker_x;
+        b.deliver(1, bytes);
+        EXPECT_TRUE(unit_table[0][4].is_used()) << "the battery stands";
+        EXPECT_FALSE(unit_table[1][7].is_used());
+        const auto sent = b.take_sent();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].bytes[0], GM_UNIT_REFUSED);
+    }
+}
+
+}  // namespace
