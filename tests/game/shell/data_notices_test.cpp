@@ -9,6 +9,7 @@
 #include "game/battle/harness.h"
 #include "game/model/scenario_text.h"
 #include "game/shell/data_notices.h"
+#include "game/shell/dialog_photo.h"
 #include "game/shell/library_look.h"
 #include "game/shell/program_fixture.h"
 #include "plat/screen.h"
@@ -20,20 +21,6 @@
 
 namespace data_notices_test {
 
-/// The message's idle: a few passes to settle, then its box is photographed and closed.
-std::string g_picture;
-
-int32_t photograph_and_close() {
-    static int32_t passes = 0;
-    vorlak::text_dialog* d = vorlak::current_dialog();
-    if (d == nullptr) return 0;
-    if (++passes < 20) return 1;
-    passes = 0;
-    const plat::point o = plat::client_to_screen(d->hwnd(), {0, 0});
-    golden::save_screen_png(g_picture, o.x, o.y, d->dialog_width, d->dialog_height);
-    d->on_command(-1);
-    return 1;
-}
 
 class data_notices : public main_window_test {};
 

@@ -12,6 +12,7 @@
 #include "game/model/battle_globals.h"
 #include "game/model/text_lookup.h"
 #include "game/shell/hall_of_fame_file.h"
+#include "game/shell/dialog_photo.h"
 #include "game/shell/library_look.h"
 #include "plat/screen.h"
 #include "support/screen_png.h"
@@ -309,20 +310,6 @@ TEST_F(hall_screen_test, a_table_that_cannot_be_written_is_told_to_the_player) {
     ::alarm(0);
 }
 
-std::string g_picture;
-
-/// The message's idle: a few passes to settle, then its box is photographed and closed.
-int32_t photograph_and_close() {
-    static int32_t passes = 0;
-    vorlak::text_dialog* d = vorlak::current_dialog();
-    if (d == nullptr) return 0;
-    if (++passes < 20) return 1;
-    passes = 0;
-    const plat::point o = plat::client_to_screen(d->hwnd(), {0, 0});
-    golden::save_screen_png(g_picture, o.x, o.y, d->dialog_width, d->dialog_height);
-    d->on_command(-1);
-    return 1;
-}
 
 // The message in each of the game's languages, as the player sees it.
 TEST_F(hall_screen_test, the_message_names_the_file_and_the_reason) {
