@@ -429,12 +429,7 @@ void take_sides_deal(const sides_msg& m) {
 }
 
 void assign_sides_to_players() {
-    int32_t count[SIDE_COUNT] = {0, 0};
-    for (int32_t i = 0; i < player_count && i < MAX_PLAYERS; ++i)
-        if ((player_table[i].side == 0 || player_table[i].side == 1) && !(player_table[i].flags & PLAYER_DROPPED))
-            ++count[player_table[i].side];
-    // A side without players is played by the computer, on the host's machine.
-    if (count[0] == 0 || count[1] == 0) network_mode |= 2;
+    // Which side the computer plays was decided with the deal (take_sides_deal), alike everywhere.
     if (scenario_number != -2) return;
     deal_saved_units(side_first_player, SAVED_DEAL_REPAIR_MS);
     uint32_t flags = static_cast<uint32_t>(status_flags) | STATUS_SET_CLOCK;

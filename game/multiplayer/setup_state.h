@@ -75,7 +75,7 @@ constexpr uint32_t BARRIER_LIMIT_MS = 1200;
 void take_barrier(uint8_t step, uint32_t sender_id);
 /// Forgets the steps this client answered (a new set-up or a new end handshake).
 void forget_barrier_answers();
-/// Host: the computer plays a side without players still there; a saved network game is dealt out.
+/// Host, after the sides were dealt: a saved network game's units are dealt out.
 void assign_sides_to_players();
 /// Fills player_table from the sides dealt at the start and the session's names; the players
 /// in `gone` are dropped and own no side (first player of each side: the first one there).
