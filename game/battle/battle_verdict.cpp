@@ -15,6 +15,7 @@ int32_t victory_state = -1;
 int32_t battle_winner = -1;
 int32_t victory_level = 0;
 int32_t lowest_difficulty = 0;
+int32_t final_table_taken = 0;
 
 namespace {
 
@@ -29,7 +30,9 @@ void report_tally(battle_reckoning& r) {
         std::memcpy(r.tally, battle_tally, sizeof r.tally);
         return;
     }
-    if (local_player_index >= 0 && local_player_index < MAX_PLAYERS)
+    // Until the machines hold one final table the own copy follows the own tally; the dealt
+    // copy is the one every machine counts, and this machine's differs from it under loss.
+    if (!final_table_taken && local_player_index >= 0 && local_player_index < MAX_PLAYERS)
         std::memcpy(player_table[local_player_index].tally, battle_tally, sizeof battle_tally);
     std::memset(r.tally, 0, sizeof r.tally);
     const int players = clamp(players_at_start, 1, MAX_PLAYERS);

@@ -10,6 +10,9 @@ extern int32_t victory_state;
 extern int32_t battle_winner;
 /// -3..3 from the Union's view at the last end-of-battle reckoning (never 0 there); 0 before.
 extern int32_t victory_level;
+/// 1 once this machine holds the final table of a network battle that every machine holds:
+/// the report then counts the players' tally copies as dealt, its own among them.
+extern int32_t final_table_taken;
 /// Lowest difficulty played after the battle's first ten minutes (scores use it).
 extern int32_t lowest_difficulty;
 

@@ -13,6 +13,7 @@
 #include "game/battle/place_control.h"
 #include "game/model/battle_tables_io.h"
 #include "game/model/scenario.h"
+#include "game/multiplayer/end_table.h"
 #include "game/multiplayer/game_protocol.h"
 #include "game/multiplayer/setup_state.h"
 #include "game/multiplayer/unit_sync_detail.h"
@@ -29,7 +30,6 @@
 int32_t largest_player_lag = 0;
 int32_t battle_over_seen = 0;
 int32_t end_phase = 0;
-uint32_t end_tallies_dealt = 0;
 int32_t end_synced = 0;
 
 namespace {
@@ -98,11 +98,11 @@ std::string custom_names_in_battle() {
 void note_agreed_end() {
     harness_note("mp_end", "agreed");
     char hash[32];
-    std::snprintf(hash, sizeof hash, "%016" PRIx64, agreed_state_hash());
+    std::snprintf(hash, sizeof hash, "%016" PRIx64, final_state_hash());
     harness_note("mp_agreed", hash);
     // Each battle of the sitting keeps its own line: a second battle must agree as the first.
     harness_note(("mp_agreed_" + std::to_string(checkpoint_count("network_end_agreed") + 1)).c_str(), hash);
-    harness_note("mp_agreed_parts", agreed_state_parts());
+    harness_note("mp_agreed_parts", final_state_parts());
     harness_note("mp_captured_guns", captured_guns_held());
     evaluate_battle_report(1);
     battle_reckoning r{};
@@ -289,11 +289,6 @@ void note_failed_end(int32_t reason) {
     checkpoint("network_end_failed");
 }
 
-bool player_dropped(int32_t i) { return (player_table[i].flags & PLAYER_DROPPED) != 0; }
-
-}  // namespace
-
-namespace {
 
 /// One step of the end handshake in whichever part this machine plays when it comes (a
 /// client may become the host meanwhile): the host sends the step's data and asks; a client
@@ -332,12 +327,10 @@ bool end_step(int32_t step, int32_t& reason, Send send, Ready ready, Idle idle, 
 int32_t run_end_handshake(int32_t& reason) {
     reason = 0;
     forget_barrier_answers();
-    end_tallies_dealt = 0;
     end_phase = 1;
-    // The own tally first: a deal of it by the host, which may come as soon as the first
-    // barrier is answered, must not be overwritten afterwards.
-    if (local_player_index >= 0 && local_player_index < MAX_PLAYERS)
-        std::memcpy(player_table[local_player_index].tally, battle_tally, sizeof battle_tally);
+    // A client's own tally and reserve values as its battle ended go to every machine, sure
+    // to arrive: the host deals them in the final table (a client that becomes host has them).
+    if (!is_host) send_game_bytes(encode_end_report(), 0, vorlak::SEND_GUARANTEED);
     // Every machine has ended: the host says so until every client has answered step 99; a
     // client reports its end until it hears it.
     uint32_t reported_at = plat::now_ms() - END_REPORT_MS;
@@ -350,16 +343,36 @@ int32_t run_end_handshake(int32_t& reason) {
             99, reason, [] { send_game_bytes({GM_BATTLE_OVER}, 0, 0); }, [] { return battle_over_seen != 0; },
             report_end, [] { return false; }))
         return 0;
-    // The host deals every live player's tally; a player who went meanwhile is not dealt.
+    // The host deals the final table once it has every live client's end report.
     end_phase = 2;
-    const int32_t n = players_at_start < MAX_PLAYERS ? players_at_start : MAX_PLAYERS;
-    for (int32_t i = 0; i < n; ++i)
-        if (!end_step(
-                90 + i, reason, [i] { send_status_with(i, player_table[i].tally, 0); },
-                [i] { return (end_tallies_dealt & (1u << i)) != 0; }, [] {}, [i] { return player_dropped(i); }))
+    network_wait w;
+    while (is_host && (live_other_players_mask() & ~end_reports_in()) != 0) {
+        pump_network_wait();
+        drain_game_messages();
+        plat::sleep_ms(5);
+        if (w.must_stop()) {
+            reason = w.reason;
             return 0;
+        }
+    }
+    for (int32_t part = 0; part < FINAL_TABLE_PARTS; ++part) {
+        std::vector<uint8_t> bytes;
+        const auto deal = [&bytes, part] {
+            // Made once, from the host's tables as they stand, and laid over its own first.
+            if (bytes.empty()) {
+                bytes = encode_final_part(part);
+                lay_final_part(bytes.data(), bytes.size());
+            }
+            send_game_bytes(bytes, 0, vorlak::SEND_GUARANTEED);
+        };
+        if (!end_step(
+                FINAL_TABLE_STEP + part, reason, deal, [part] { return (final_parts_in() & (1u << part)) != 0; }, [] {},
+                [] { return false; }))
+            return 0;
+    }
     // Nobody else is left: there was no one to agree with (the others went, or they took
     // this machine for gone while it stood still).
+    const int32_t n = players_at_start < MAX_PLAYERS ? players_at_start : MAX_PLAYERS;
     if (n >= 2 && live_other_players_mask() == 0) {
         reason = 5;
         return 0;

@@ -182,6 +182,10 @@ struct message_source {
     bool from_host() const { return sender_id == host_id && host_id != 0; }
 };
 
+/// A unit head as a peer sent it: a known kind, an owner below 8 and, unless the slot is
+/// empty, its linked command or slot, men count and order-of-battle line in range.
+bool unit_head_ok(const uint8_t* head);
+
 /// The bytes of a message, exactly as long as its type's size (the host's setup state 200,
 /// a client's 11). Texts are cut to fit and always end in a zero byte.
 std::vector<uint8_t> encode_game_message(const game_message& message);

@@ -41,19 +41,6 @@ bool battle_time_ok(const int32_t (&t)[4]) {
            t[3] <= 9999;
 }
 
-// The unit head's kind picks the unit's behaviour, its owner indexes the player table, the
-// word at 22 a command (commanders) or an enemy slot (others), the word at 26 a line of the
-// order of battle, and the men count the figures moved with the unit.
-bool unit_head_ok(const uint8_t* head) {
-    const uint8_t kind = head[UNIT_HEAD_KIND];
-    if (!(kind <= UNIT_CAVALRY || kind == UNIT_NONE) || head[UNIT_HEAD_OWNER] >= MESSAGE_PLAYERS) return false;
-    if (kind == UNIT_NONE) return true;  // an emptied slot: nothing of it is used
-    const int16_t linked = get_i16(head + UNIT_HEAD_LINK);
-    const int16_t men = get_i16(head + UNIT_HEAD_MEN);
-    const int16_t line = get_i16(head + UNIT_HEAD_LINE);
-    const int32_t links = kind == UNIT_COMMANDER ? COMMANDS_PER_SIDE : UNITS_PER_SIDE;
-    return linked >= -1 && linked < links && men >= 0 && line >= -1 && line < OOB_LINE_COUNT;
-}
 
 bool place_bytes_ok(const uint8_t* p) {
     return has_zero(p + PLACE_NAME_AT, PLACE_NAME_BYTES) && owner_byte_ok(p[PLACE_OWNER_AT]) &&
@@ -288,6 +275,20 @@ result decode_into(const uint8_t* d, size_t size, const message_source& from, ga
 }
 
 }  // namespace
+
+// The unit head's kind picks the unit's behaviour, its owner indexes the player table, the
+// word at 22 a command (commanders) or an enemy slot (others), the word at 26 a line of the
+// order of battle, and the men count the figures moved with the unit.
+bool unit_head_ok(const uint8_t* head) {
+    const uint8_t kind = head[UNIT_HEAD_KIND];
+    if (!(kind <= UNIT_CAVALRY || kind == UNIT_NONE) || head[UNIT_HEAD_OWNER] >= MESSAGE_PLAYERS) return false;
+    if (kind == UNIT_NONE) return true;  // an emptied slot: nothing of it is used
+    const int16_t linked = get_i16(head + UNIT_HEAD_LINK);
+    const int16_t men = get_i16(head + UNIT_HEAD_MEN);
+    const int16_t line = get_i16(head + UNIT_HEAD_LINE);
+    const int32_t links = kind == UNIT_COMMANDER ? COMMANDS_PER_SIDE : UNITS_PER_SIDE;
+    return linked >= -1 && linked < links && men >= 0 && line >= -1 && line < OOB_LINE_COUNT;
+}
 
 result decode_game_message(const uint8_t* data, size_t size, const message_source& from, game_message& out) {
     if (data == nullptr || size < 1) return INVALID_PARAM;

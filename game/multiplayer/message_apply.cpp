@@ -6,6 +6,7 @@
 #include "game/battle/battle_schedule.h"
 #include "game/battle/battle_services.h"
 #include "game/model/battle_text.h"
+#include "game/multiplayer/end_table.h"
 #include "game/multiplayer/game_protocol.h"
 #include "game/multiplayer/setup_state.h"
 #include "game/multiplayer/unit_sync_detail.h"
@@ -49,21 +50,8 @@ void apply(const objective_owner_msg& m) {
 }
 
 void apply(const status_msg& m, int32_t sender, bool from_host) {
-    if (end_phase != 0) {
-        // In the end exchange the host deals each player's tally, naming him in the clock
-        // field; a client keeps every deal, whichever player it waits for now. Anything
-        // else is stale: a status sent before the end, or a client's end report repeated.
-        const int32_t players = players_at_start < MAX_PLAYERS ? players_at_start : MAX_PLAYERS;
-        if (!is_host && from_host && m.clock >= 0 && m.clock < players) {
-            std::memcpy(player_table[m.clock].tally, m.tally, sizeof m.tally);
-            end_tallies_dealt |= 1u << m.clock;
-        } else if (is_host && end_phase == 1 && !from_host) {
-            // A client's end report: its final tally, which the host deals out next.
-            note_player_clock(sender, m.clock);
-            std::memcpy(player_table[sender].tally, m.tally, sizeof m.tally);
-        }
-        return;
-    }
+    // In the end exchange the tallies travel in the final table: a status is stale there.
+    if (end_phase != 0) return;
     note_player_clock(sender, m.clock);
     std::memcpy(player_table[sender].tally, m.tally, sizeof m.tally);
     uint32_t flags = m.flags;
@@ -130,6 +118,11 @@ int32_t apply_game_message(uint32_t sender_id, const uint8_t* data, size_t size)
     const int32_t sender = player_index_of(sender_id);
     if (sender < 0 || data == nullptr || size == 0) return 0;
     message_source from{sender_id, active_link ? active_link->host_id() : host_player_id};
+    if (is_end_message(data[0])) {
+        const int32_t took = take_end_message(sender, from.from_host(), data, size);
+        if (took) last_applied_type = data[0];
+        return took;
+    }
     game_message msg;
     if (const vorlak::result r = decode_game_message(data, size, from, msg); r != vorlak::OK) {
         mp_trace("refused type %u from %d: %d", data[0], sender, static_cast<int>(r));

@@ -39,7 +39,6 @@ void forget_last_session() {
     setup_state_seen = 0;
     battle_over_seen = 0;
     end_phase = 0;
-    end_tallies_dealt = 0;
     end_synced = 0;
     largest_player_lag = 0;
     waited_player = -1;

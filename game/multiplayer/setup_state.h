@@ -18,11 +18,8 @@ extern int32_t announced_custom_names;
 /// A client saw the host's "battle over".
 extern int32_t battle_over_seen;
 /// The end handshake on this machine: 0 not running, 1 waiting until every machine has
-/// ended, 2 the host deals every live player's tally. While it runs, statuses other than
-/// the host's deals (and, on the host in phase 1, the clients' end reports) are stale.
+/// ended, 2 the host deals the final table. While it runs, every status is stale.
 extern int32_t end_phase;
-/// Bit i: the host's deal of player i's tally arrived (a client in the end handshake).
-extern uint32_t end_tallies_dealt;
 /// How often a client reports its end until it hears the host's "battle over".
 constexpr uint32_t END_REPORT_MS = 500;
 /// The label of the line that says the end was not agreed.

@@ -8,6 +8,7 @@
 #include "game/model/service_recorder.h"
 #include "game/model/battle_tables_check.h"
 #include "game/model/battle_tables_io.h"
+#include "game/multiplayer/end_table.h"
 #include "game/multiplayer/game_protocol.h"
 #include "game/multiplayer/unit_sync_detail.h"
 #include "plat/clock.h"
@@ -73,9 +74,8 @@ uint32_t next_send_ms(const unit_record& u) {
 
 bool fits_int32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
-/// Moves the figures by the unit's move as a peer named it. A peer's position may lie
-/// anywhere in 32 bits: the move is taken in 64 bits, and a move that would carry a figure
-/// out of 32 bits leaves the figures where they were and is refused (false).
+}  // namespace
+
 bool move_figures(unit_record& u, const unit_record& before) {
     const int64_t dx = int64_t{u.x} - before.x, dy = int64_t{u.y} - before.y;
     int n = figure_count(u.men);
@@ -89,6 +89,8 @@ bool move_figures(unit_record& u, const unit_record& before) {
     }
     return true;
 }
+
+namespace {
 
 bool older_than_applied(int side, int slot, int32_t clock, uint32_t send_ms) {
     const unit_copy& a = g_applied[side][slot];
@@ -128,6 +130,12 @@ uint64_t fnv(uint64_t h, const void* data, size_t n) {
 }
 
 }  // namespace
+
+const uint8_t* applied_unit_head(int side, int slot) {
+    if (side < 0 || side >= SIDE_COUNT || slot < 0 || slot >= UNITS_PER_SIDE) return nullptr;
+    const unit_copy& a = g_applied[side][slot];
+    return a.valid ? a.head : nullptr;
+}
 
 void note_player_clock(int32_t sender, int32_t clock) {
     if (sender < 0 || sender >= MAX_PLAYERS) return;
@@ -585,4 +593,5 @@ void reset_unit_sync() {
             g_captures[side][slot] = {};
         }
     g_clock_sent = 0;
+    reset_end_table();
 }

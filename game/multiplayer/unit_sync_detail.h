@@ -25,3 +25,9 @@ void apply_unit_ack(const unit_ack_msg& m, int32_t sender);
 uint8_t live_other_players_mask();
 /// A player's clock as his messages report it; a reordered older report does not move it back.
 void note_player_clock(int32_t sender, int32_t clock);
+/// The head this machine last applied for a unit another player sent, or nullptr when none.
+const uint8_t* applied_unit_head(int side, int slot);
+/// Moves the figures by the unit's move as a peer named it. A peer's position may lie
+/// anywhere in 32 bits: the move is taken in 64 bits, and a move that would carry a figure
+/// out of 32 bits leaves the figures where they were and is refused (false).
+bool move_figures(unit_record& u, const unit_record& before);

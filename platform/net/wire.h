@@ -69,8 +69,9 @@ namespace plat::wire {
 constexpr uint32_t MAGIC = 0x544E4B56;
 /// Raised whenever what travels changes, the game's own messages inside DATA included: peers
 /// of two versions never play together. 4: joins prove their address and codes name their
-/// receiver; the game's set-up names its players and sides, and captured guns travel.
-constexpr uint8_t VERSION = 4;
+/// receiver; the game's set-up names its players and sides, and captured guns travel. 5: the
+/// end of a battle carries each client's end report and the host's final table.
+constexpr uint8_t VERSION = 5;
 constexpr uint8_t FIRST_VERSION = 1;
 constexpr size_t NUMBER_AT = 28;
 constexpr size_t MAC_AT = 32;

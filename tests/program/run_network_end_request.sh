@@ -9,17 +9,26 @@
 # the clock. The Confederate player asks past the middle: the battle ends on both machines,
 # both pass the agreed end and reach the report with the same agreed state, the Confederates
 # the winners. The Confederate player is the host or the client, as the last argument says.
-#   run_network_end_request.sh <game directory> <output folder> <port probe> <host|client>
+# With "give-up" the battle is the whole first scenario, whose second Union brigade is due at
+# 10:00: the Union host gives the battle up long before, so that his machine brings that line
+# in at the end while the client learns of the end; both must still end with one battle.
+# Nobody presses a key to go faster: each waits for the checkpoints the end passes.
+#   run_network_end_request.sh <game directory> <output folder> <port probe> <host|client|give-up>
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 game=$1 out=$2 asker=$4
 mkdir -p "$out"
 lib_init marro-end-request
 take_ports "$3"
-short_scenario "$game" "$work/short.scn"
-sed -i -e '/^u13A,/d' -e '/^u132,/d' "$work/short.scn"
+if [ "$asker" = give-up ]; then
+  cp "$game/marro00.scn" "$work/short.scn"
+  grep -q "^u132,.*,10:00," "$work/short.scn" || fail "the first scenario has no Union line due at 10:00"
+else
+  short_scenario "$game" "$work/short.scn"
+  sed -i -e '/^u13A,/d' -e '/^u132,/d' "$work/short.scn"
+fi
 confederate=0
-[ "$asker" = client ] && confederate=1
+[ "$asker" != host ] && confederate=1
 
 # end_request: the GAME menu from the menu bar, its seventh entry "end the battle now".
 end_request() {
@@ -38,11 +47,17 @@ for i in 0 1; do
     [ "$i" -eq "$confederate" ] && printf "%s\n" "click 475 200" "pause 300"
     echo "click 250 200"
     battle_begins
-    if [ "$i" -eq "$confederate" ]; then
+    if [ "$asker" = give-up ]; then
+      # The Union host gives up from the GAME menu's eighth entry; the other only looks on.
+      if [ "$i" -ne "$confederate" ]; then
+        printf "%s\n" "clock giving_up" "move 400 300" "pause 300" "click 20 10" "wait popup_menu" \
+          "key DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN" "key RETURN"
+      fi
+    elif [ "$i" -eq "$confederate" ]; then
       printf "%s\n" "clock_at 18312" "clock asking"
       end_request
-      # Half a second later the battle stands at its end, where the request put it.
-      printf "%s\n" "pause 500" "clock asked"
+      # Once the end begins the battle stands at its end, where the request put it.
+      printf "%s\n" "wait network_end" "clock asked"
     else
       end_request
       printf "%s\n" "clock_at 18315" "key P" "clock paused"
@@ -68,6 +83,12 @@ for i in 0 1; do
   [ "$(value "$d" mp_winner)" = 1 ] || fail "player $i names the winner $(value "$d" mp_winner)"
   cp "$d/dump.txt" "$out/net_end_request_${asker}_p$i.txt"
 done
+if [ "$asker" = give-up ]; then
+  giving_up=$(value "$work/p$union" giving_up)
+  [ -n "$giving_up" ] && [ "$giving_up" -lt $((600 * 32)) ] || fail "the Union host gave up at clock ${giving_up:-?}, not before 10:00"
+  echo "the Union host gave up at clock $giving_up with a line still to arrive; both machines hold one battle"
+  exit 0
+fi
 value "$work/p$union" effects | grep -q "nosir\*1" || fail "the Union player's request was not refused: $(value "$work/p$union" effects)"
 asking=$(value "$work/p$confederate" asking) asked=$(value "$work/p$confederate" asked)
 [ "$asking" -lt 18330 ] || fail "the Confederate player asked at $asking, too near the battle's end to tell"

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "fake_link.h"
+#include "game/multiplayer/end_table.h"
 #include "game/battle/harness.h"
 #include "plat/clock.h"
 
@@ -66,7 +67,7 @@ TEST(Barrier, EndHandshakeOnTheHostKeepsAnswersAcrossItsResends) {
     std::set<int32_t> dealt;
     fake_session::on_send = [&](const sent_message& m) {
         if (m.bytes.size() == 1 && m.bytes[0] == GM_BATTLE_OVER) ++rounds;
-        if (m.bytes.size() == 216 && m.bytes[0] == GM_STATUS) dealt.insert(m.bytes[4]);
+        if (!m.bytes.empty() && m.bytes[0] >= GM_FINAL_TABLE) dealt.insert(m.bytes[0] - GM_FINAL_TABLE);
         if (m.bytes.size() != 2 || m.bytes[0] != GM_BARRIER || m.to != 0) return;
         const uint8_t step = m.bytes[1];
         const bool client1 = step != 99 || rounds % 2 == 0;
@@ -75,12 +76,14 @@ TEST(Barrier, EndHandshakeOnTheHostKeepsAnswersAcrossItsResends) {
         if (client2) fake_session::inbox.push_back({BARRIER_ID0 + 2, {GM_BARRIER, step}});
     };
     battle_tally[0][1][2] = 31;
+    // Each client's end report is there before the host begins to deal.
+    for (uint32_t i = 1; i <= 2; ++i) fake_session::inbox.push_back({BARRIER_ID0 + i, encode_end_report()});
     int32_t reason = -1;
     const uint32_t start = plat::now_ms();
     EXPECT_EQ(run_end_handshake(reason), 1);
     EXPECT_EQ(reason, 0);
     EXPECT_LT(plat::now_ms() - start, 5000u);
-    EXPECT_EQ(dealt, (std::set<int32_t>{0, 1, 2}));
+    EXPECT_EQ(dealt, (std::set<int32_t>{0, 1, 2, 3, 4}));
     EXPECT_EQ(player_table[0].tally[0][1][2], 31);
     end_phase = 0;
     std::memset(battle_tally, 0, sizeof battle_tally);
@@ -162,43 +165,33 @@ std::vector<uint8_t> end_status_bytes(int32_t clock, int32_t mark, uint32_t flag
     return encode_game_message(m);
 }
 
-/// In the end exchange a client keeps only the host's deals (the clock field names the
-/// player dealt); a status from before the end, or another client's end report, is stale
-/// and changes no tally and no clock.
-TEST(EndExchange, StaleStatusesAreDropped) {
+/// In the end exchange the tallies travel in the final table: no status, the host's or a
+/// client's, changes a tally copy or the clock there.
+TEST(EndExchange, StatusesChangeNothingInTheEndExchange) {
     struct row {
         const char* what;
-        bool host_side;          // seen on the host (else on client 2)
+        bool host_side;  // seen on the host (else on client 2)
         int32_t phase;
         uint32_t from_index;
         int32_t clock;
-        int32_t changed_player;  // whose tally copy takes the mark, -1 none
     } rows[] = {
-        {"host's deal of player 1", false, 2, 0, 1, 1},
-        {"host's deal of player 0 while another is awaited", false, 2, 0, 0, 0},
-        {"host's status from before the end", false, 2, 0, 1000, -1},
-        {"host's deal naming no player", false, 2, 0, 3, -1},
-        {"a client's end report", false, 2, 1, 1, -1},
-        {"a deal while every machine still ends", false, 1, 0, 2, 2},
-        {"client's end report on the host", true, 1, 1, 1000, 1},
-        {"client's report repeated once the host deals", true, 2, 1, 1000, -1},
-        {"client naming a player on the host", true, 2, 2, 0, -1},
+        {"host's status naming player 1", false, 2, 0, 1},
+        {"host's status from before the end", false, 2, 0, 1000},
+        {"a client's end status", false, 2, 1, 1},
+        {"a status while every machine still ends", false, 1, 0, 2},
+        {"client's end status on the host", true, 1, 1, 1000},
+        {"client's status repeated once the host deals", true, 2, 1, 1000},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         network_battle_fixture f(3, r.host_side ? 0 : 2);
         for (int32_t i = 0; i < 3; ++i) player_table[i].tally[0][0][0] = 10 + i;
         end_phase = r.phase;
-        end_tallies_dealt = 0;
         battle_end_code = battle_ended = 1;
         game_clock = 1200;
         f.deliver(r.from_index, end_status_bytes(r.clock, 77, STATUS_END | STATUS_SET_CLOCK));
-        for (int32_t i = 0; i < 3; ++i)
-            EXPECT_EQ(player_table[i].tally[0][0][0], i == r.changed_player ? 77 : 10 + i) << "player " << i;
+        for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(player_table[i].tally[0][0][0], 10 + i) << "player " << i;
         EXPECT_EQ(game_clock, 1200);
-        if (!r.host_side) {
-            EXPECT_EQ(end_tallies_dealt, r.changed_player < 0 ? 0u : 1u << r.changed_player);
-        }
         end_phase = 0;
     }
 }
