@@ -1,5 +1,4 @@
 /** @file unit_sync.cpp Unit updates between the machines of a network battle: owner-authoritative sends, their acknowledgement and resend, and what every machine holds as agreed. */
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "game/model/fire_detail.h"
 #include "game/multiplayer/game_protocol.h"
 #include "game/multiplayer/unit_sync_detail.h"
+#include "game/multiplayer/unit_word.h"
 #include "plat/clock.h"
 #include "vorlak/core/labels.h"
 #include "vorlak/core/text_params.h"
@@ -40,39 +40,6 @@ int32_t g_clock_sent = 0;
 int32_t clock_to_send() {
     if (game_clock > g_clock_sent) g_clock_sent = game_clock;
     return g_clock_sent;
-}
-
-/// Whose word a unit is, and since when: the clock at which its owner took its command (0
-/// for the owner it entered the battle with) and that owner. Every update of the unit carries
-/// its owner's clock of taking in the header's clock field, so that two teammates taking one
-/// unit at once are ordered alike on every machine: the later take (by clock, then by player
-/// index) stands, and the earlier one's updates, wherever they arrive, are no longer his.
-struct take_record {
-    bool valid = false;
-    int32_t since = 0;
-    int32_t taker = -1;
-};
-take_record g_take[SIDE_COUNT][UNITS_PER_SIDE];
-
-/// The take this machine holds for a unit; a unit whose owner changed without a take heard
-/// here (or none recorded yet) is its owner's since the start.
-take_record held_take(int side, int slot) {
-    const take_record& t = g_take[side][slot];
-    const int32_t owner = unit_table[side][slot].owner_player;
-    if (t.valid && t.taker == owner) return t;
-    return {true, 0, owner};
-}
-
-bool later_take(int32_t since, int32_t taker, const take_record& held) {
-    return since != held.since ? since > held.since : taker > held.taker;
-}
-
-/// The clock an own unit's update carries: when this machine took its command. A unit it
-/// holds but whose recorded owner is another player has just been taken here.
-int32_t own_since(int side, int slot) {
-    take_record& t = g_take[side][slot];
-    if (!(t.valid && t.taker == local_player_index)) t = {true, t.valid ? clock_to_send() : 0, local_player_index};
-    return t.since;
 }
 
 /// A capture this machine decided, by the new battery's slot: the message as it went out and
@@ -199,7 +166,7 @@ void send_unit_update(int side, int slot, int keep_acks, int to) {
             u.ack_pending = live_other_players_mask();
             u.last_send_ms = next_send_ms(u);
         }
-        clock = own_since(side, slot);
+        clock = own_since(side, slot, clock_to_send());
     }
     uint8_t head[UNIT_UPDATE_BYTES];
     write_unit_update(u, head, sizeof head);
@@ -287,92 +254,13 @@ void deal_saved_units(const int32_t owners[SIDE_COUNT], uint32_t repair_ms) {
 
 namespace {
 
-constexpr uint32_t IN_MELEE_FLAG = 0x100000;
 constexpr uint32_t CAPTURED_GUNS_FLAG = 0x40000;
-
-/// How near an attacker stands to the unit it fights: arm's length as the rules measure it,
-/// with room for the few ticks by which two machines' positions may differ.
-constexpr int32_t MELEE_REACH = 400;
-
-/// The sender's unit of the other side that fights `u`: both marked engaged here, or his unit
-/// at arm's length from it; null when he has none. The engagement marks are each machine's
-/// own, and the defender's owner's updates may have taken them off here before the fight's
-/// decision comes.
-const unit_record* melee_opponent(const unit_record& u, int side, int32_t sender) {
-    for (const unit_record& a : unit_table[1 - side]) {
-        if (!a.is_used() || a.owner_player != sender) continue;
-        if ((a.flags & IN_MELEE_FLAG) && (u.flags & IN_MELEE_FLAG)) return &a;
-        const int64_t dx = int64_t{a.x} - u.x, dy = int64_t{a.y} - u.y;
-        if (dx >= -MELEE_REACH && dx <= MELEE_REACH && dy >= -MELEE_REACH && dy <= MELEE_REACH) return &a;
-    }
-    return nullptr;
-}
-
-bool decides_melee_of(const unit_record& u, int side, int32_t sender) { return melee_opponent(u, side, sender) != nullptr; }
 
 /// The captured guns stand where the battery stood, give or take the few ticks by which two
 /// machines' positions may differ.
 bool within_reach(const unit_record& guns, const unit_record& battery) {
     const int64_t dx = int64_t{guns.x} - battery.x, dy = int64_t{guns.y} - battery.y;
     return dx >= -MELEE_REACH && dx <= MELEE_REACH && dy >= -MELEE_REACH && dy <= MELEE_REACH;
-}
-
-/// Whose word an update is, as this machine holds the unit.
-enum class word {
-    OWNER,   ///< its owner's (a side without a player is the host's, who owns its units)
-    TAKE,    ///< a player of its side taking its command for himself, later than the take held
-    STALE,   ///< a take, or an update of one, that a later take held here has overruled
-    MELEE,   ///< the player whose unit fights this machine's own unit deciding that fight
-    NOT_HIS, ///< anyone else's
-};
-
-word whose_word(int side, int slot, const uint8_t* head, int32_t clock, int32_t sender) {
-    const unit_record& u = unit_table[side][slot];
-    if (sender < 0 || sender >= MAX_PLAYERS) return word::NOT_HIS;
-    const uint8_t new_owner = head[16];
-    if (u.owner_player == sender) return word::OWNER;
-    if (new_owner == sender && player_table[sender].side == side)
-        return later_take(clock, sender, held_take(side, slot)) ? word::TAKE : word::STALE;
-    // A fight's decision is its defender's owner's to take: only he takes it, and only while
-    // his battle runs; his next update carries it on to everyone.
-    if (new_owner == u.owner_player && u.owner_player == local_player_index && !battle_ended &&
-        decides_melee_of(u, side, sender))
-        return word::MELEE;
-    return word::NOT_HIS;
-}
-
-// What deciding a fight changes of the unit that fought it: it stops, or falls back broken
-// with more stress; it loses men, and its men may have struck some down; the winner takes
-// over the loser's works.
-constexpr uint32_t MELEE_FLAGS = 0x1 | 0x2 | 0x40 | 0x8000 | IN_MELEE_FLAG | 0x200000 | 0x800000 | 0x4000000;
-constexpr uint8_t BROKEN_FORMATION = 3;
-constexpr int32_t FALL_BACK_DISTANCE = 640;
-constexpr int32_t MOST_STRESS_OF_A_FIGHT = 25;
-
-int32_t clamp32(int64_t v, int64_t lo, int64_t hi) { return static_cast<int32_t>(v < lo ? lo : v > hi ? hi : v); }
-
-/// The decision laid over this machine's own unit `u`, each field only as a fight can change
-/// it from what the unit is here and within what the fight with `a` can do; the rest of the
-/// unit (where it stands, its kind, its name, its owner) stays this machine's own.
-void take_melee_decision(unit_record& u, const unit_record& decided, const unit_record& a) {
-    u.flags = (u.flags & ~MELEE_FLAGS) | (decided.flags & MELEE_FLAGS);
-    if (u.kind != UNIT_COMMANDER && decided.formation == BROKEN_FORMATION) u.formation = BROKEN_FORMATION;
-    u.stress = static_cast<uint8_t>(clamp32(decided.stress, u.stress, std::min(255, u.stress + MOST_STRESS_OF_A_FIGHT)));
-    // A fight costs at most an eighth of both units' men.
-    const int32_t most_lost = (std::max<int32_t>(u.men, 0) + std::max<int32_t>(a.men, 0)) / 8;
-    u.men = static_cast<int16_t>(clamp32(decided.men, std::max(0, u.men - most_lost), u.men));
-    if (u.kind != UNIT_COMMANDER)
-        u.casualties_inflicted = clamp32(decided.casualties_inflicted, u.casualties_inflicted,
-                                         int64_t{u.casualties_inflicted} + most_lost);
-    u.entrenchment = static_cast<uint8_t>(clamp32(decided.entrenchment, u.entrenchment, std::max(u.entrenchment, a.entrenchment)));
-    const int64_t dx = int64_t{decided.dest_x} - u.x, dy = int64_t{decided.dest_y} - u.y;
-    const int64_t reach = FALL_BACK_DISTANCE + MELEE_REACH;
-    if (decided.dest_x != -1 && dx >= -reach && dx <= reach && dy >= -reach && dy <= reach) {
-        u.dest_x = decided.dest_x;
-        u.dest_y = decided.dest_y;
-    } else {
-        u.dest_x = -1;
-    }
 }
 
 /// The unit as the update leaves it must keep every rule a unit keeps in play, its counters
@@ -487,7 +375,7 @@ void apply_unit_update(const unit_update_msg& m, int32_t sender) {
     }
     note_player_clock(sender, m.clock);
     remember_applied(m.side, m.slot, m.clock, u, sender);
-    g_take[m.side][m.slot] = {true, m.clock, u.owner_player};
+    note_take(m.side, m.slot, m.clock, u.owner_player);
     // The unit left the battle: whatever aimed at it here aims at nothing now.
     if (!u.is_used()) fire_detail::drop_targets_on(m.side, m.slot);
     if (m.side == player_side && old_owner == local_player_index && u.owner_player != local_player_index &&
@@ -514,7 +402,7 @@ void apply_unit_record(const unit_record_msg& m, int32_t sender) {
     note_player_clock(sender, m.clock);
     remember_applied(m.side, m.slot, m.clock, u, sender);
     // A dealt unit is its new owner's from the start of the game dealt.
-    g_take[m.side][m.slot] = {};
+    note_take(m.side, m.slot, -1, -1);
     acknowledge(m.side, m.slot, u.last_send_ms, sender);
 }
 
@@ -562,8 +450,8 @@ void send_guns_taken(int side, int attacker, int defender, int battery) {
     // What this machine holds as agreed of both units is what it sent.
     remember_applied(1 - side, defender, m.clock, d, local_player_index);
     remember_applied(side, battery, m.clock, guns, local_player_index);
-    g_take[1 - side][defender] = {};
-    g_take[side][battery] = {true, m.clock, guns.owner_player};
+    note_take(1 - side, defender, -1, -1);
+    note_take(side, battery, m.clock, guns.owner_player);
     unit_copy& s = g_sent[side][battery];
     s.valid = true;
     s.clock = m.clock;
@@ -589,7 +477,7 @@ void apply_guns_taken(const guns_taken_msg& m, int32_t sender) {
     const char* why = !a.is_used() || a.owner_player != sender               ? "not his attacker"
                       : guns.is_used()                                        ? "the battery's slot is taken"
                       : d.is_used() && d.kind != UNIT_ARTILLERY               ? "the defender is no battery"
-                      : d.is_used() && !decides_melee_of(d, 1 - side, sender) ? "his men do not fight it"
+                      : d.is_used() && !melee_opponent(d, 1 - side, sender) ? "his men do not fight it"
                       : d.is_used() && !within_reach(m.battery, d)            ? "the guns stand elsewhere"
                       : m.battery.owner_player != side_first_player[side]     ? "not the side's guns"
                                                                                : nullptr;
@@ -610,8 +498,8 @@ void apply_guns_taken(const guns_taken_msg& m, int32_t sender) {
     note_player_clock(sender, m.clock);
     remember_applied(1 - side, m.defender, m.clock, d, sender);
     remember_applied(side, m.slot, m.clock, guns, sender);
-    g_take[1 - side][m.defender] = {};
-    g_take[side][m.slot] = {true, m.clock, guns.owner_player};
+    note_take(1 - side, m.defender, -1, -1);
+    note_take(side, m.slot, m.clock, guns.owner_player);
     fire_detail::drop_targets_on(1 - side, m.defender);
     acknowledge(side, m.slot, send_ms, sender);
 }
@@ -623,11 +511,7 @@ void resend_unacked_updates() {
     for (int side = 0; side < SIDE_COUNT; ++side)
         for (int slot = 0; slot < UNITS_PER_SIDE; ++slot) {
             unit_record& u = unit_table[side][slot];
-            // The owner a unit entered the battle with holds it since the start; a slot
-            // emptied forgets its last unit's takes.
-            take_record& t = g_take[side][slot];
-            if (!u.is_used()) t = {};
-            else if (!t.valid) t = {true, 0, u.owner_player};
+            note_first_owner(side, slot);
             if (!u.is_used() || u.ack_pending == 0) continue;
             if (now - u.last_send_ms < RESEND_AFTER_MS || now - g_resent_at[side][slot] < RESEND_AFTER_MS) continue;
             if (u.owner_player != local_player_index) {
@@ -744,7 +628,7 @@ void reset_unit_sync() {
             g_applied[side][slot] = {};
             g_resent_at[side][slot] = 0;
             g_captures[side][slot] = {};
-            g_take[side][slot] = {};
+            note_take(side, slot, -1, -1);
         }
     g_clock_sent = 0;
 }
