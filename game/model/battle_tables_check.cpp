@@ -21,6 +21,7 @@ struct field_band {
 
 field_band band(table_check mode) {
     if (mode == table_check::FROM_FILE) return {FILE_MIN, FILE_MAX_X, FILE_MAX_Y};
+    // A peer's unit in play stands where play may take it.
     return {FIELD_MIN, FIELD_MAX_X, FIELD_MAX_Y};
 }
 
@@ -39,7 +40,7 @@ constexpr int32_t DISTANCE_MAX = 1 << 20;
 
 std::string check_counters(const unit_record& u, const std::string& at, table_check mode) {
     const auto bad = [&](int i) { return at + " counter " + std::to_string(i) + " at " + std::to_string(u.brigade_count(i)); };
-    const bool file = mode == table_check::FROM_FILE;
+    const bool file = mode != table_check::IN_PLAY;
     for (int i : COUNTED_REPORTS)
         if (u.brigade_count(i) < 0 || (file && u.brigade_count(i) > BRIGADE_COUNT_MAX)) return bad(i);
     if (u.brigade_count(ENTRENCHMENT_SUM) < 0 || (file && u.brigade_count(ENTRENCHMENT_SUM) > 4 * BRIGADE_COUNT_MAX))
@@ -99,7 +100,7 @@ std::string check_unit(const battle_tables_ref& t, int side, int slot, table_che
         }
         if (u.order_x < -1 || u.order_x >= UNITS_PER_SIDE) return at + " masking friend " + std::to_string(u.order_x);
         if (u.casualties_inflicted < 0 ||
-            (mode == table_check::FROM_FILE && u.casualties_inflicted > TABLE_MAX_INFLICTED))
+            (mode != table_check::IN_PLAY && u.casualties_inflicted > TABLE_MAX_INFLICTED))
             return at + " inflicted " + std::to_string(u.casualties_inflicted);
     }
     if (!field.point(u.x, u.y)) return at + " off the field at " + std::to_string(u.x) + "," + std::to_string(u.y);
@@ -139,7 +140,9 @@ std::string check_side(const battle_tables_ref& t, int side, table_check mode) {
 
 bool side_or_none(uint8_t side) { return side == 0 || side == 1 || side == 255; }
 
-std::string check_entry(const scenario_unit_entry& e, int i, table_check mode) {
+}  // namespace
+
+std::string check_scenario_entry(const scenario_unit_entry& e, int i, table_check mode) {
     const std::string at = "scenario line " + std::to_string(i);
     if (!side_or_none(e.side)) return at + " side " + std::to_string(e.side);
     if (!side_or_none(e.initial_side)) return at + " first side " + std::to_string(e.initial_side);
@@ -153,7 +156,15 @@ std::string check_entry(const scenario_unit_entry& e, int i, table_check mode) {
     return "";
 }
 
-}  // namespace
+std::string check_place(const place_record& p, int i, table_check mode) {
+    const std::string at = "place " + std::to_string(i);
+    if (p.owner != 0 && p.owner != 1 && p.owner != NO_OWNER) return at + " owner " + std::to_string(p.owner);
+    if (p.initial_owner != 0 && p.initial_owner != 1 && p.initial_owner != NO_OWNER)
+        return at + " first owner " + std::to_string(p.initial_owner);
+    if (!terminated(p.name, sizeof p.name)) return at + " name without its end";
+    if (!band(mode).point_or_none(p.x, p.y)) return at + " off the field";
+    return "";
+}
 
 int32_t max_formation(uint8_t kind) { return kind == UNIT_COMMANDER ? 6 : 4; }
 
@@ -165,16 +176,9 @@ battle_tables_ref battle_tables_now() {
 std::string check_battle_tables(const battle_tables_ref& t, table_check mode) {
     for (int side = 0; side < SIDE_COUNT; ++side)
         if (std::string broken = check_side(t, side, mode); !broken.empty()) return broken;
-    for (int i = 0; i < PLACE_COUNT; ++i) {
-        const place_record& p = t.places[i];
-        const std::string at = "place " + std::to_string(i);
-        if (p.owner != 0 && p.owner != 1 && p.owner != NO_OWNER) return at + " owner " + std::to_string(p.owner);
-        if (p.initial_owner != 0 && p.initial_owner != 1 && p.initial_owner != NO_OWNER)
-            return at + " first owner " + std::to_string(p.initial_owner);
-        if (!terminated(p.name, sizeof p.name)) return at + " name without its end";
-        if (!band(mode).point_or_none(p.x, p.y)) return at + " off the field";
-    }
+    for (int i = 0; i < PLACE_COUNT; ++i)
+        if (std::string broken = check_place(t.places[i], i, mode); !broken.empty()) return broken;
     for (int i = 0; i < SCENARIO_ENTRY_COUNT; ++i)
-        if (std::string broken = check_entry(t.entries[i], i, mode); !broken.empty()) return broken;
+        if (std::string broken = check_scenario_entry(t.entries[i], i, mode); !broken.empty()) return broken;
     return "";
 }

@@ -57,8 +57,10 @@ battle_tables_ref battle_tables_now();
 /// What a check holds the tables to. In play, counters that only grow (men a unit has hit,
 /// the tallies) need only be positive; tables read from a file must also keep such counters
 /// far below where a battle could make them overflow, so a file starts no nearer the edge
-/// than a battle does.
-enum class table_check { IN_PLAY, FROM_FILE };
+/// than a battle does. A unit a peer sends in the battle may stand wherever play may take it
+/// (the play band), but its counters are held to a file's bounds: a peer's word is outside
+/// input like a file's.
+enum class table_check { IN_PLAY, FROM_FILE, FROM_PEER };
 
 /// The first broken rule of the tables, or an empty text when they are sound: kinds,
 /// strengths, figures, names, targets, commands and scenario lines pointing at slots that
@@ -68,6 +70,11 @@ std::string check_battle_tables(const battle_tables_ref& tables, table_check mod
 /// The first broken rule of one unit slot of the tables (an empty slot keeps none), or an
 /// empty text: what check_battle_tables holds every slot to, for one record taken alone.
 std::string check_unit(const battle_tables_ref& tables, int side, int slot, table_check mode);
+
+/// The first broken rule of one scenario line (index `i`), or an empty text.
+std::string check_scenario_entry(const scenario_unit_entry& e, int i, table_check mode);
+/// The first broken rule of one place (index `i`), or an empty text.
+std::string check_place(const place_record& p, int i, table_check mode);
 
 /// True when `v` is -1 (none) or a position coordinate inside the widened field.
 inline bool position_or_none(int32_t v, int32_t max) { return v == -1 || (v >= FIELD_MIN && v <= max); }

@@ -15,7 +15,11 @@
 
 constexpr uint8_t GM_NEW_HOST = 0;           ///< 8 bytes: u32 @4 new host's player id
 constexpr uint8_t GM_OBJECTIVE_OWNER = 1;    ///< 12 bytes: i32 @4 place, i32 @8 owner side (-1 none)
-constexpr uint8_t GM_UNIT_UPDATE = 2;        ///< 72 bytes: u8 @1 side, i16 @2 slot, i32 @4 clock, 64 @8 unit head
+/// 72 bytes: u8 @1 side, i16 @2 slot, i32 @4 clock, 64 @8 unit head. From the unit's owner
+/// the clock is his game clock when he took the unit's command (0: held from the start), which
+/// orders two takes alike on every machine; from the player whose unit fights it (a fight's
+/// decision, to the owner alone) his game clock.
+constexpr uint8_t GM_UNIT_UPDATE = 2;
 constexpr uint8_t GM_GAME_TIME = 3;          ///< 8 bytes: i32 @4 game clock
 constexpr uint8_t GM_SETUP_STATE = 4;        ///< 200 bytes from the host, 11 from a client (setup_state_msg)
 constexpr uint8_t GM_BARRIER = 5;            ///< 2 bytes: u8 @1 barrier step
@@ -192,7 +196,8 @@ std::vector<uint8_t> encode_game_message(const game_message& message);
 
 /// Reads one received message. Fails, leaving `out` untouched, when the message is shorter
 /// than its type needs (longer ones are read up to their size), when a side is above 1, a
-/// unit slot above 199, a place above 181, a block or objective number beyond its range,
+/// unit slot above 199, a place above 181, a block or objective number beyond its range, a
+/// place or scenario line a scenario file could not hold (places and points off the field),
 /// a text lacks its terminating zero, an owner byte is not 0, 1 or 255, or when a type
 /// that only the host sends (new host, place owner, the host's setup state, whole unit,
 /// kick, battle over, scenario blocks, objectives, unit names, sides) comes from anyone else.

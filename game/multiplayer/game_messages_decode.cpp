@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game/model/battle_tables_check.h"
 #include "game/model/battle_tables_io.h"
 #include "game/multiplayer/game_messages.h"
 #include "game/multiplayer/game_messages_bytes.h"
@@ -46,6 +47,10 @@ bool place_bytes_ok(const uint8_t* p) {
     return has_zero(p + PLACE_NAME_AT, PLACE_NAME_BYTES) && owner_byte_ok(p[PLACE_OWNER_AT]) &&
            owner_byte_ok(p[PLACE_INITIAL_OWNER_AT]);
 }
+
+// The host's places and scenario lines are held to what a scenario file's are: a place or a
+// deployment point far off the field would be walked to, drawn and measured from.
+bool place_sound(const place_record& p, int32_t index) { return check_place(p, index, table_check::FROM_FILE).empty(); }
 
 result unit_header(const uint8_t* d, uint8_t& side, int16_t& slot, int32_t& clock) {
     side = d[1];
@@ -114,6 +119,8 @@ result decode_block(const uint8_t* d, size_t size, scenario_block_msg& m) {
         const scenario_unit_entry& en = m.entries[i];
         bool side_byte_ok = owner_byte_ok(en.side) && owner_byte_ok(en.initial_side);
         if (!side_byte_ok || en.slot < -1 || en.slot >= UNITS_PER_SIDE) return INVALID_PARAM;
+        if (!check_scenario_entry(en, m.block * SCENARIO_BLOCK_ENTRIES + i, table_check::FROM_FILE).empty())
+            return INVALID_PARAM;
     }
     return OK;
 }
@@ -268,6 +275,7 @@ result decode_into(const uint8_t* d, size_t size, const message_source& from, ga
         if (!place_ok(m.place)) return INVALID_PARAM;
         if (!place_bytes_ok(d + 8)) return INVALID_PARAM;
         read_place_record(d + 8, PLACE_RECORD_BYTES, m.record);
+        if (!place_sound(m.record, m.place)) return INVALID_PARAM;
         out = m;
         return OK;
     }

@@ -67,6 +67,18 @@ void apply(const status_msg& m, int32_t sender, bool from_host) {
         std::memcpy(battle_tally, m.tally, sizeof battle_tally);
     }
     if (flags & (STATUS_PLACES_TO_SIDE0 | STATUS_PLACES_TO_SIDE1)) {
+        // A player who gives the battle up hands the places to the other side: his word can
+        // cost his own side the battle, never win it places or the victory. A give-up to his
+        // own side (or to both) is no give-up, and the end it came with is not taken either.
+        const uint32_t to_other_side = player_table[sender].side == 0   ? STATUS_PLACES_TO_SIDE1
+                                       : player_table[sender].side == 1 ? STATUS_PLACES_TO_SIDE0
+                                                                         : 0;
+        if ((flags & (STATUS_PLACES_TO_SIDE0 | STATUS_PLACES_TO_SIDE1)) != to_other_side) {
+            mp_trace("refused give-up from %d of side %d: flags %u", sender, player_table[sender].side, flags);
+            flags &= ~(STATUS_PLACES_TO_SIDE0 | STATUS_PLACES_TO_SIDE1 | STATUS_END);
+        }
+    }
+    if (flags & (STATUS_PLACES_TO_SIDE0 | STATUS_PLACES_TO_SIDE1)) {
         const uint8_t side = (flags & STATUS_PLACES_TO_SIDE1) ? 1 : 0;
         for (place_record& p : place_table)
             if (p.x != -1 && p.value != 0) p.owner = side;
@@ -161,8 +173,7 @@ int32_t apply_game_message(uint32_t sender_id, const uint8_t* data, size_t size)
             } else if constexpr (std::is_same_v<T, scenario_block_msg>) {
                 take_scenario_block(m);
             } else if constexpr (std::is_same_v<T, objective_msg>) {
-                place_table[m.place] = m.record;
-                objectives_taken |= 1u << m.index;
+                take_objective(m);
             } else if constexpr (std::is_same_v<T, unit_names_msg>) {
                 take_unit_names(m);
             } else if constexpr (std::is_same_v<T, guns_taken_msg>) {

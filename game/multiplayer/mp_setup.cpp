@@ -210,6 +210,12 @@ scenario_block_msg make_scenario_block(int32_t n) {
 
 void take_scenario_block(const scenario_block_msg& m) {
     if (is_host || m.block >= SCENARIO_BLOCK_COUNT) return;
+    // Only the block this machine's copy waits for is taken: one heard late, at a later step
+    // or in the battle, would put back place owners and lines the battle has since changed.
+    if (barrier_step != SCENARIO_BLOCK_STEP + m.block) return;
+    // The first block starts the lines afresh: an earlier battle's lines beyond the host's
+    // last block would otherwise arrive on this machine alone.
+    if (m.block == 0) clear_scenario_unit_list();
     variant_level = m.variant_difficulty;
     for (int32_t i = 0; i < PLACE_COUNT; ++i) {
         place_table[i].value = m.place_value[i];
@@ -223,6 +229,13 @@ void take_scenario_block(const scenario_block_msg& m) {
     // The set-up word a saved game keeps belongs to the client's last game, not this one.
     saved_session.multiplayer_setup_word = 0;
     scenario_blocks_taken |= 1u << m.block;
+}
+
+void take_objective(const objective_msg& m) {
+    // As a block: only the place this machine's copy waits for, never one heard in the battle.
+    if (is_host || barrier_step != OBJECTIVE_STEP + m.index) return;
+    place_table[m.place] = m.record;
+    objectives_taken |= 1u << m.index;
 }
 
 unit_names_msg make_unit_names() {

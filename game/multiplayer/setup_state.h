@@ -47,8 +47,13 @@ void apply_setup_state(const setup_state_msg& m, int32_t sender);
 setup_state_msg make_setup_state();
 /// Sends the set-up state: the host to all, a client to the host (guaranteed).
 void send_setup_state();
-/// A client takes one scenario block: difficulty, place values and owners, 20 entries.
+/// A client takes one scenario block: difficulty, place values and owners, 20 entries; only
+/// the block its copy waits for (step 4 + n), and block 0 empties the lines first.
 void take_scenario_block(const scenario_block_msg& m);
+/// A client's copy of objective i (type 40 + i), taken only while its copy waits for it.
+void take_objective(const objective_msg& m);
+/// The copy's steps: objective i is step 100 + i, scenario block n step 4 + n.
+constexpr int32_t OBJECTIVE_STEP = 100, SCENARIO_BLOCK_STEP = 4;
 /// The host's scenario block n.
 scenario_block_msg make_scenario_block(int32_t n);
 /// The host's custom unit names as they travel (keys and names past the count are zero).

@@ -8,9 +8,11 @@
 #include "game/model/service_recorder.h"
 #include "game/model/battle_tables_check.h"
 #include "game/model/battle_tables_io.h"
+#include "game/model/fire_detail.h"
 #include "game/multiplayer/end_table.h"
 #include "game/multiplayer/game_protocol.h"
 #include "game/multiplayer/unit_sync_detail.h"
+#include "game/multiplayer/unit_word.h"
 #include "plat/clock.h"
 #include "vorlak/core/labels.h"
 #include "vorlak/core/text_params.h"
@@ -25,11 +27,21 @@ struct unit_copy {
     bool valid = false;
     int32_t clock = 0;
     uint32_t send_ms = 0;
+    int32_t sender = -1;  ///< whose word it was (applied copies)
     uint8_t head[UNIT_UPDATE_BYTES] = {};
 };
 unit_copy g_sent[SIDE_COUNT][UNITS_PER_SIDE];
 unit_copy g_applied[SIDE_COUNT][UNITS_PER_SIDE];
 uint32_t g_resent_at[SIDE_COUNT][UNITS_PER_SIDE];
+
+/// The clock this machine names a take or a capture with never goes back: the end of a battle
+/// sets the game clock back to the end minute, and a take named then would order before one
+/// this machine made earlier.
+int32_t g_clock_sent = 0;
+int32_t clock_to_send() {
+    if (game_clock > g_clock_sent) g_clock_sent = game_clock;
+    return g_clock_sent;
+}
 
 /// A capture this machine decided, by the new battery's slot: the message as it went out and
 /// the players who have not yet taken it. Repeated until each has, or has left.
@@ -40,16 +52,6 @@ struct capture_copy {
     uint32_t resent_at = 0;
 };
 capture_copy g_captures[SIDE_COUNT][UNITS_PER_SIDE];
-
-/// The clock this machine's unit messages carry never goes back: the end of a battle sets the
-/// game clock back to the end minute, and a receiver takes an update named with an earlier
-/// clock than the last one it applied for an old one, and leaves it (the agreed state would
-/// then differ by the last moves before the end).
-int32_t g_clock_sent = 0;
-int32_t clock_to_send() {
-    if (game_clock > g_clock_sent) g_clock_sent = game_clock;
-    return g_clock_sent;
-}
 
 bool session_up() { return active_link != nullptr && (network_mode & 1) != 0; }
 
@@ -92,9 +94,10 @@ bool move_figures(unit_record& u, const unit_record& before) {
 
 namespace {
 
-bool older_than_applied(int side, int slot, int32_t clock, uint32_t send_ms) {
+/// An owner's updates are ordered among his own only: by his clock of taking, then his send time.
+bool older_than_applied(int side, int slot, int32_t clock, uint32_t send_ms, int32_t sender) {
     const unit_copy& a = g_applied[side][slot];
-    if (!a.valid) return false;
+    if (!a.valid || a.sender != sender) return false;
     if (clock != a.clock) return clock < a.clock;
     return static_cast<int32_t>(send_ms - a.send_ms) < 0;
 }
@@ -109,11 +112,12 @@ void acknowledge(int side, int slot, uint32_t send_ms, int32_t sender, bool refu
     send_game_bytes(b, game_player_table[sender].id, 0);
 }
 
-void remember_applied(int side, int slot, int32_t clock, const unit_record& u) {
+void remember_applied(int side, int slot, int32_t clock, const unit_record& u, int32_t sender) {
     unit_copy& a = g_applied[side][slot];
     a.valid = true;
     a.clock = clock;
     a.send_ms = u.last_send_ms;
+    a.sender = sender;
     write_unit_update(u, a.head, sizeof a.head);
 }
 
@@ -156,14 +160,24 @@ void send_unit_update(int side, int slot, int keep_acks, int to) {
     if (!session_up()) return;
     drain_game_messages();
     unit_record& u = unit_table[side][slot];
-    const uint32_t addressee = static_cast<uint32_t>(to);
-    if (addressee == 0 && !keep_acks) {
-        u.ack_pending = live_other_players_mask();
-        u.last_send_ms = next_send_ms(u);
+    uint32_t addressee = static_cast<uint32_t>(to);
+    int32_t clock = 0;
+    if (u.owner_player != local_player_index) {
+        // Another player's unit: what this machine decided of it (a melee) goes to its owner
+        // alone. Only he takes it, and his next update carries it to everyone: no machine
+        // holds a decision its owner has not made his own.
+        if (u.owner_player >= MAX_PLAYERS || !((live_other_players_mask() >> u.owner_player) & 1u)) return;
+        addressee = game_player_table[u.owner_player].id;
+        clock = clock_to_send();
+    } else {
+        if (addressee == 0 && !keep_acks) {
+            u.ack_pending = live_other_players_mask();
+            u.last_send_ms = next_send_ms(u);
+        }
+        clock = own_since(side, slot, clock_to_send());
     }
     uint8_t head[UNIT_UPDATE_BYTES];
     write_unit_update(u, head, sizeof head);
-    const int32_t clock = clock_to_send();
     send_game_bytes(update_bytes(GM_UNIT_UPDATE, side, slot, clock, head), addressee, 0);
     if (addressee == 0) {
         unit_copy& s = g_sent[side][slot];
@@ -248,25 +262,7 @@ void deal_saved_units(const int32_t owners[SIDE_COUNT], uint32_t repair_ms) {
 
 namespace {
 
-constexpr uint32_t IN_MELEE_FLAG = 0x100000;
 constexpr uint32_t CAPTURED_GUNS_FLAG = 0x40000;
-
-/// How near an attacker stands to the unit it fights: arm's length as the rules measure it,
-/// with room for the few ticks by which two machines' positions may differ.
-constexpr int32_t MELEE_REACH = 400;
-
-/// The sender commands a unit of the other side that fights `u`: both marked engaged here, or
-/// his unit at arm's length from it. The engagement marks are each machine's own, and the
-/// defender's owner's updates may have taken them off here before the fight's decision comes.
-bool decides_melee_of(const unit_record& u, int side, int32_t sender) {
-    for (const unit_record& a : unit_table[1 - side]) {
-        if (!a.is_used() || a.owner_player != sender) continue;
-        if ((a.flags & IN_MELEE_FLAG) && (u.flags & IN_MELEE_FLAG)) return true;
-        const int64_t dx = int64_t{a.x} - u.x, dy = int64_t{a.y} - u.y;
-        if (dx >= -MELEE_REACH && dx <= MELEE_REACH && dy >= -MELEE_REACH && dy <= MELEE_REACH) return true;
-    }
-    return false;
-}
 
 /// The captured guns stand where the battery stood, give or take the few ticks by which two
 /// machines' positions may differ.
@@ -275,23 +271,10 @@ bool within_reach(const unit_record& guns, const unit_record& battery) {
     return dx >= -MELEE_REACH && dx <= MELEE_REACH && dy >= -MELEE_REACH && dy <= MELEE_REACH;
 }
 
-/// Who may change a unit: its owner as this machine holds it (a side without a player is the
-/// host's, who owns its units); a player of the unit's side who takes its command for
-/// himself (a released reserve, a commander or battery taken over); and the player whose unit
-/// of the other side fights it (decides_melee_of) and decides that fight, without changing
-/// its owner.
-bool may_change(const unit_record& u, const uint8_t* head, int side, int32_t sender) {
-    if (sender < 0 || sender >= MAX_PLAYERS) return false;
-    const uint8_t new_owner = head[16];
-    if (u.owner_player == sender) return true;
-    if (new_owner == sender && player_table[sender].side == side) return true;
-    return new_owner == u.owner_player && decides_melee_of(u, side, sender);
-}
-
-/// The unit as the update leaves it must keep every rule a saved game's unit keeps; when it
-/// does not, the record goes back to what it was.
+/// The unit as the update leaves it must keep every rule a unit keeps in play, its counters
+/// held to a file's bounds; when it does not, the record goes back to what it was.
 bool keeps_the_rules(int side, int slot, const unit_record& before, int32_t sender) {
-    const std::string broken = check_unit(battle_tables_now(), side, slot, table_check::FROM_FILE);
+    const std::string broken = check_unit(battle_tables_now(), side, slot, table_check::FROM_PEER);
     if (broken.empty()) return true;
     unit_table[side][slot] = before;
     mp_trace("refused update of %d:%d from %d: %s", side, slot, sender, broken.c_str());
@@ -313,11 +296,53 @@ void refuse(const unit_update_msg& m, int32_t sender) {
     if (!m.no_ack) acknowledge(m.side, m.slot, head_send_ms(m.head), sender, true);
 }
 
+namespace {
+
+/// A decision of a fight with this machine's own unit, from the player whose unit fights it:
+/// taken within what a fight changes, and sent on as this machine's own update.
+void apply_melee_decision(const unit_update_msg& m, int32_t sender) {
+    unit_record& u = unit_table[m.side][m.slot];
+    const unit_record* a = melee_opponent(u, m.side, sender);
+    unit_record decided = u;
+    if (!a || !u.is_used() || read_unit_update(m.head, sizeof m.head, decided) != vorlak::OK) {
+        refuse(m, sender);
+        return;
+    }
+    const unit_record before = u;
+    take_melee_decision(u, decided, *a);
+    if (!keeps_the_rules(m.side, m.slot, before, sender)) {
+        refuse(m, sender);
+        return;
+    }
+    // The unit is no longer what this machine last sent: it goes again with the next pass.
+    u.flags |= 0x80000000u;
+    g_sent[m.side][m.slot].valid = false;
+    if (!m.no_ack) acknowledge(m.side, m.slot, head_send_ms(m.head), sender);
+}
+
+/// A target the sender's unit names that is already gone here is dropped: the rest of the
+/// update stands (the owner drops it himself once he hears the slot emptied).
+void drop_dead_target(unit_record& u, int side) {
+    if (u.kind == UNIT_NONE || u.kind == UNIT_COMMANDER) return;
+    if (u.target >= 0 && u.target < UNITS_PER_SIDE && !unit_table[1 - side][u.target].is_used()) u.target = -1;
+}
+
+}  // namespace
+
 void apply_unit_update(const unit_update_msg& m, int32_t sender) {
     unit_record& u = unit_table[m.side][m.slot];
-    if (!may_change(u, m.head, m.side, sender)) {
-        mp_trace("refused update of %d:%d from %d: not his to change", m.side, m.slot, sender);
+    const word w = whose_word(m.side, m.slot, m.head, m.clock, sender);
+    if (w == word::MELEE) {
+        apply_melee_decision(m, sender);
+        return;
+    }
+    if (w != word::OWNER && w != word::TAKE) {
+        mp_trace("refused update of %d:%d from %d: %s", m.side, m.slot, sender,
+                 w == word::STALE ? "a later take stands" : "not his to change");
         refuse(m, sender);
+        // Two teammates took the unit at once, and this machine's take stands: its word goes
+        // again, so that every machine holds it whichever take reached it last.
+        if (w == word::STALE && u.owner_player == local_player_index && u.is_used()) u.flags |= 0x80000000u;
         return;
     }
     const unit_record before = u;
@@ -339,12 +364,13 @@ void apply_unit_update(const unit_update_msg& m, int32_t sender) {
     }
     const uint32_t send_ms = head_send_ms(m.head);
     // A reordered older update must not overwrite a newer one; repeating it changes nothing.
-    if (older_than_applied(m.side, m.slot, m.clock, send_ms)) {
+    if (w == word::OWNER && older_than_applied(m.side, m.slot, m.clock, send_ms, sender)) {
         refuse(m, sender);
         return;
     }
     const uint8_t old_owner = u.owner_player;
     if (read_unit_update(m.head, sizeof m.head, u) != vorlak::OK) return;
+    drop_dead_target(u, m.side);
     if (!move_figures(u, before)) {
         u = before;
         mp_trace("refused update of %d:%d from %d: figures moved out of range", m.side, m.slot, sender);
@@ -356,9 +382,10 @@ void apply_unit_update(const unit_update_msg& m, int32_t sender) {
         return;
     }
     note_player_clock(sender, m.clock);
-    remember_applied(m.side, m.slot, m.clock, u);
-    // Someone else's word on an own unit: the owner sends it again at the end.
-    if (u.owner_player == local_player_index) g_sent[m.side][m.slot].valid = false;
+    remember_applied(m.side, m.slot, m.clock, u, sender);
+    note_take(m.side, m.slot, m.clock, u.owner_player);
+    // The unit left the battle: whatever aimed at it here aims at nothing now.
+    if (!u.is_used()) fire_detail::drop_targets_on(m.side, m.slot);
     if (m.side == player_side && old_owner == local_player_index && u.owner_player != local_player_index &&
         u.owner_player < MAX_PLAYERS && (u.kind == UNIT_ARTILLERY || brigade_commander(u))) {
         vorlak::set_text_param(0, u.name);
@@ -381,7 +408,9 @@ void apply_unit_record(const unit_record_msg& m, int32_t sender) {
     if (!keeps_the_rules(m.side, m.slot, before, sender)) return;
     u.ack_pending = 0;
     note_player_clock(sender, m.clock);
-    remember_applied(m.side, m.slot, m.clock, u);
+    remember_applied(m.side, m.slot, m.clock, u, sender);
+    // A dealt unit is its new owner's from the start of the game dealt.
+    note_take(m.side, m.slot, -1, -1);
     acknowledge(m.side, m.slot, u.last_send_ms, sender);
 }
 
@@ -389,6 +418,16 @@ void apply_unit_ack(const unit_ack_msg& m, int32_t sender) {
     unit_record& u = unit_table[m.side][m.slot];
     const uint8_t bit = static_cast<uint8_t>(1u << sender);
     if (m.refused) mp_trace("update of %d:%d refused by %d", m.side, m.slot, sender);
+    // The owner did not take this machine's decision of a fight with his unit: the unit is
+    // again what its owner last said of it, as on every other machine.
+    if (m.refused && sender == u.owner_player && u.owner_player != local_player_index && u.is_used()) {
+        const unit_copy& a = g_applied[m.side][m.slot];
+        if (a.valid && a.sender == sender) {
+            const unit_record before = u;
+            read_unit_update(a.head, sizeof a.head, u);
+            if (!move_figures(u, before)) u = before;
+        }
+    }
     if (u.last_send_ms == m.send_ms) u.ack_pending = static_cast<uint8_t>(u.ack_pending & ~bit);
     capture_copy& c = g_captures[m.side][m.slot];
     if (c.pending && c.send_ms == m.send_ms) c.pending = static_cast<uint8_t>(c.pending & ~bit);
@@ -417,8 +456,10 @@ void send_guns_taken(int side, int attacker, int defender, int battery) {
     c.pending = live_other_players_mask();
     c.resent_at = plat::now_ms();
     // What this machine holds as agreed of both units is what it sent.
-    remember_applied(1 - side, defender, m.clock, d);
-    remember_applied(side, battery, m.clock, guns);
+    remember_applied(1 - side, defender, m.clock, d, local_player_index);
+    remember_applied(side, battery, m.clock, guns, local_player_index);
+    note_take(1 - side, defender, -1, -1);
+    note_take(side, battery, m.clock, guns.owner_player);
     unit_copy& s = g_sent[side][battery];
     s.valid = true;
     s.clock = m.clock;
@@ -444,7 +485,7 @@ void apply_guns_taken(const guns_taken_msg& m, int32_t sender) {
     const char* why = !a.is_used() || a.owner_player != sender               ? "not his attacker"
                       : guns.is_used()                                        ? "the battery's slot is taken"
                       : d.is_used() && d.kind != UNIT_ARTILLERY               ? "the defender is no battery"
-                      : d.is_used() && !decides_melee_of(d, 1 - side, sender) ? "his men do not fight it"
+                      : d.is_used() && !melee_opponent(d, 1 - side, sender) ? "his men do not fight it"
                       : d.is_used() && !within_reach(m.battery, d)            ? "the guns stand elsewhere"
                       : m.battery.owner_player != side_first_player[side]     ? "not the side's guns"
                                                                                : nullptr;
@@ -463,8 +504,11 @@ void apply_guns_taken(const guns_taken_msg& m, int32_t sender) {
         return;
     }
     note_player_clock(sender, m.clock);
-    remember_applied(1 - side, m.defender, m.clock, d);
-    remember_applied(side, m.slot, m.clock, guns);
+    remember_applied(1 - side, m.defender, m.clock, d, sender);
+    remember_applied(side, m.slot, m.clock, guns, sender);
+    note_take(1 - side, m.defender, -1, -1);
+    note_take(side, m.slot, m.clock, guns.owner_player);
+    fire_detail::drop_targets_on(1 - side, m.defender);
     acknowledge(side, m.slot, send_ms, sender);
 }
 
@@ -475,6 +519,7 @@ void resend_unacked_updates() {
     for (int side = 0; side < SIDE_COUNT; ++side)
         for (int slot = 0; slot < UNITS_PER_SIDE; ++slot) {
             unit_record& u = unit_table[side][slot];
+            note_first_owner(side, slot);
             if (!u.is_used() || u.ack_pending == 0) continue;
             if (now - u.last_send_ms < RESEND_AFTER_MS || now - g_resent_at[side][slot] < RESEND_AFTER_MS) continue;
             if (u.owner_player != local_player_index) {
@@ -591,6 +636,7 @@ void reset_unit_sync() {
             g_applied[side][slot] = {};
             g_resent_at[side][slot] = 0;
             g_captures[side][slot] = {};
+            note_take(side, slot, -1, -1);
         }
     g_clock_sent = 0;
     reset_end_table();

@@ -5,11 +5,13 @@
 #include "game/multiplayer/game_messages.h"
 
 /// Types 2 and 13: the head laid over the unit, figures moved with it, acknowledged (type 2).
-/// An empty slot, or an update older (by the sender's clock, then its send time) than the
-/// last one applied to the unit, is ignored. So is one from a player who may not change the
-/// unit (not its owner, nor taking its command for himself, nor deciding its melee), and one
-/// that would leave the unit breaking a rule a saved game's unit keeps: neither is taken, and
-/// (type 2) the sender hears that it was refused (type 16) rather than repeating it forever.
+/// Taken whole from the unit's owner (an update older, by his clock of taking, then his send
+/// time, than his last one applied is ignored) and from a player of its side whose take of its
+/// command is later than the one held (whose_word); a target already gone here is dropped. A
+/// fight's decision on this machine's own unit is taken only as a fight changes it and goes
+/// on as this machine's update. Anything else, an empty slot, and an update that would leave
+/// the unit breaking a rule a unit in play keeps is not taken, and (type 2) the sender hears
+/// that it was refused (type 16) rather than repeating it forever.
 void apply_unit_update(const unit_update_msg& m, int32_t sender);
 /// Type 9: the whole record, acknowledged with type 12; a record breaking a rule a saved
 /// game's unit keeps is not taken.
@@ -19,7 +21,8 @@ void apply_unit_record(const unit_record_msg& m, int32_t sender);
 /// cannot be taken here is answered with type 16. A repeat of one taken is acknowledged again.
 void apply_guns_taken(const guns_taken_msg& m, int32_t sender);
 /// Types 12 and 16: clears the sender's bit when the echoed send time is the unit's last (or
-/// the capture's); a refusal also ends the repeats to him.
+/// the capture's); a refusal also ends the repeats to him. The owner's refusal of this
+/// machine's decision of a fight puts his unit back as he last sent it.
 void apply_unit_ack(const unit_ack_msg& m, int32_t sender);
 /// Bits of the live players below players_at_start other than this machine's.
 uint8_t live_other_players_mask();

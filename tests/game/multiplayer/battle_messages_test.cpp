@@ -33,7 +33,9 @@ TEST(BattleMessages, StatusFlags) {
         {STATUS_SET_CLOCK, 0, 1200, 6400, 0, 255},  // a saved game dealt out: its deadline too
         {STATUS_SET_CLOCK, 1, 1000, 5000, 1, 255},
         {STATUS_END, 0, 600 * 32 - 1, 600 * 32 - 2, 1, 255},
-        {STATUS_PLACES_TO_SIDE0, 0, 600 * 32 - 1, 600 * 32 - 2, 1, 0},
+        // The sender plays side 0: his give-up hands the places to side 1, and can never be
+        // one to his own side.
+        {STATUS_PLACES_TO_SIDE0, 0, 1000, 5000, 0, 255},
         {STATUS_PLACES_TO_SIDE1, 0, 600 * 32 - 1, 600 * 32 - 2, 1, 1},
     };
     for (const row& r : rows) {
@@ -53,6 +55,39 @@ TEST(BattleMessages, StatusFlags) {
         EXPECT_EQ(place_table[4].owner, r.owner);
         EXPECT_EQ(player_table[0].tally[1][2][3], 77);
         EXPECT_EQ(player_last_clock[0], 1200);
+    }
+}
+
+/// A give-up can only favour the other side of the player who gives up: from three players
+/// (1 on side 1, 0 and 2 on side 0), each give-up that would hand his own side the places, or
+/// both sides at once, neither moves a place nor ends the battle; the tally still counts.
+TEST(BattleMessages, AGiveUpOnlyEverFavoursTheOtherSide) {
+    const struct {
+        const char* what;
+        uint32_t from;
+        uint32_t flags;
+        uint8_t owner;  ///< of the valued place after it, 255 untouched
+    } rows[] = {
+        {"side 1 gives up", 1, STATUS_PLACES_TO_SIDE0 | STATUS_END, 0},
+        {"side 1 hands itself the places", 1, STATUS_PLACES_TO_SIDE1 | STATUS_END, 255},
+        {"side 1 hands itself the places without the end", 1, STATUS_PLACES_TO_SIDE1, 255},
+        {"side 0 gives up", 2, STATUS_PLACES_TO_SIDE1 | STATUS_END, 1},
+        {"side 0 hands itself the places", 2, STATUS_PLACES_TO_SIDE0 | STATUS_END, 255},
+        {"both sides at once", 1, STATUS_PLACES_TO_SIDE0 | STATUS_PLACES_TO_SIDE1 | STATUS_END, 255},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        network_battle_fixture f(3, 0);
+        scenario_end_minute = 600;
+        battle_deadline = 5000;
+        place_table[4].x = 100;
+        place_table[4].value = 3;
+        place_table[4].owner = 255;
+        f.deliver(r.from, status(1200, 6400, r.flags, 77));
+        EXPECT_EQ(place_table[4].owner, r.owner);
+        EXPECT_EQ(battle_ended, r.owner != 255 ? 1 : 0);
+        EXPECT_EQ(game_clock, r.owner != 255 ? 600 * 32 - 1 : 1000);
+        EXPECT_EQ(player_table[r.from].tally[1][2][3], 77);
     }
 }
 

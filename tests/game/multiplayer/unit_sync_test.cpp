@@ -304,7 +304,7 @@ struct owner_case {
     int melee_here;     ///< a unit of the sender on the other side: 0 far off, 1 engaged with
                         ///< the unit here, 2 at arm's length but not (or no longer) marked engaged
     bool all_on_side0;  ///< side 1 has no player: its units are the host's
-    bool taken;
+    int taken;          ///< 0 refused, 1 taken whole, 2 taken as a fight's decision only
 };
 
 TEST(UnitSync, AnUpdateIsTakenOnlyFromWhoMayChangeTheUnit) {
@@ -315,9 +315,10 @@ TEST(UnitSync, AnUpdateIsTakenOnlyFromWhoMayChangeTheUnit) {
         {"a player of its side takes its command", 0, 2, 0, 0, false, false, true},
         {"the other side takes its command", 0, 2, 1, 1, false, false, false},
         {"the other side changes it out of melee", 0, 2, 1, 2, false, false, false},
-        {"the other side decides its melee", 0, 2, 1, 2, true, false, true},
+        {"the other side decides its melee", 0, 2, 1, 2, true, false, 2},
         {"the other side decides its melee and takes it", 0, 2, 1, 1, true, false, false},
-        {"the other side decides its melee, the engagement overwritten here", 0, 2, 1, 2, 2, false, true},
+        {"the other side decides its melee, the engagement overwritten here", 0, 2, 1, 2, 2, false, 2},
+        {"the other side decides the melee of a unit this machine does not own", 0, 0, 1, 0, true, false, false},
         {"the other side changes it from near but not in melee range", 0, 2, 1, 2, 3, false, false},
         {"a side without a player: from the host", 1, 0, 0, 0, false, true, true},
         {"a side without a player: a client takes it", 1, 0, 1, 1, false, true, false},
@@ -345,7 +346,8 @@ TEST(UnitSync, AnUpdateIsTakenOnlyFromWhoMayChangeTheUnit) {
         f.deliver(c.from, update_from(changed, c.side, 6, 1003));
         const std::vector<sent_message> sent = f.take_sent();
         if (c.taken) {
-            EXPECT_EQ(u.x, before.x + 300);
+            // A fight's decision moves nobody: only its owner's word does.
+            EXPECT_EQ(u.x, c.taken == 1 ? before.x + 300 : before.x);
             EXPECT_EQ(u.owner_player, c.new_owner);
             ASSERT_EQ(sent.size(), 1u);
             EXPECT_EQ(sent[0].bytes, ack(c.side, 6, 4321));
@@ -366,17 +368,20 @@ struct value_case {
 
 TEST(UnitSync, AnUpdateThatWouldBreakTheUnitIsRefusedWhole) {
     const value_case cases[] = {
-        {"on the field's far corner", [](unit_record& u) { u.x = FILE_MAX_X; u.y = FILE_MAX_Y; }, true},
+        // Play may push a unit farther off the field than a file may place it.
+        {"on the field's far corner", [](unit_record& u) { u.x = FIELD_MAX_X; u.y = FIELD_MAX_Y; }, true},
+        {"beyond a file's band, where play may take it", [](unit_record& u) { u.x = FILE_MAX_X + 5000; u.dest_x = FILE_MIN - 6000; u.dest_y = 100; }, true},
         {"the most men a unit holds", [](unit_record& u) { u.men = TABLE_MAX_MEN; }, true},
-        {"off the field", [](unit_record& u) { u.x = FILE_MAX_X + 1; }, false},
+        {"off the field", [](unit_record& u) { u.x = FIELD_MAX_X + 1; }, false},
         {"far off the field", [](unit_record& u) { u.y = -2000000000; }, false},
-        {"destination off the field", [](unit_record& u) { u.dest_x = 100; u.dest_y = FILE_MAX_Y + 5000; }, false},
+        {"destination off the field", [](unit_record& u) { u.dest_x = 100; u.dest_y = FIELD_MAX_Y + 5000; }, false},
         {"more men than any unit", [](unit_record& u) { u.men = TABLE_MAX_MEN + 1; }, false},
-        {"targets an empty slot", [](unit_record& u) { u.target = 150; }, false},
+        // The target is already gone here: dropped, and the rest taken (the tables stay sound).
+        {"targets a slot empty here", [](unit_record& u) { u.target = 150; u.x += 40; }, true},
         {"masked by a slot that is none", [](unit_record& u) { u.order_x = 200; }, false},
         {"an unknown formation", [](unit_record& u) { u.formation = 9; }, false},
         {"more casualties than a battle makes", [](unit_record& u) { u.casualties_inflicted = TABLE_MAX_INFLICTED + 1; }, false},
-        {"figures pushed off the field", [](unit_record& u) { u.x = FILE_MIN; }, false},
+        {"figures pushed off the field", [](unit_record& u) { u.x = FIELD_MIN; }, false},
         {"becomes a commander with a regiment's figures", [](unit_record& u) { u.kind = UNIT_COMMANDER; u.target = 3; }, false},
     };
     for (const value_case& c : cases) {
@@ -396,8 +401,10 @@ TEST(UnitSync, AnUpdateThatWouldBreakTheUnitIsRefusedWhole) {
         f.deliver(1, update_from(changed, 1, 4, 1002));
         const std::vector<sent_message> sent = f.take_sent();
         if (c.taken) {
-            EXPECT_EQ(sent.size(), 1u);
-            EXPECT_TRUE(check_battle_tables(battle_tables_now(), table_check::FROM_FILE).empty());
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0].bytes, ack(1, 4, 55));
+            EXPECT_EQ(std::memcmp(&u.x, &changed.x, 4), 0) << "the update stands";
+            EXPECT_EQ(check_battle_tables(battle_tables_now(), table_check::IN_PLAY), "");
         } else {
             EXPECT_EQ(std::memcmp(&u, &before, sizeof u), 0) << "the unit is as it was";
             ASSERT_EQ(sent.size(), 1u);
