@@ -45,11 +45,12 @@ void leave_setup(game_session* s) {
     const bool lost = !active_link || !active_link->connected();
     harness_note("mp_setup_left", kicked ? "kicked" : lost ? "session lost" : setup_host_gone ? "host gone" : "left");
     // Why, when the player did not choose it: the set-up has no host any more, or this
-    // machine is no longer in the session.
+    // machine is no longer in the session. Written between the players' rows (eight at most)
+    // and the message lines, where nothing else stands.
     if (!kicked && (lost || setup_host_gone)) {
         const char* why = vorlak::label_text(lost ? LABEL_DROPPED_FROM_BATTLE : LABEL_SETUP_HOST_GONE);
         post_message_line(why);
-        text_at(why, 160, 198, 249);
+        text_at(why, 160, 160, 249);
     }
     text_at(vorlak::label_text(192), 160, 208, 249);
     present_screen();
