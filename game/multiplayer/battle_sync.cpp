@@ -15,6 +15,7 @@
 #include "game/model/scenario.h"
 #include "game/multiplayer/end_table.h"
 #include "game/multiplayer/game_protocol.h"
+#include "game/multiplayer/session_events.h"
 #include "game/multiplayer/setup_state.h"
 #include "game/multiplayer/unit_sync_detail.h"
 #include "game/shell/front_end.h"
@@ -143,6 +144,11 @@ bool network_wait::must_stop() {
         reason = 2;
         return true;
     }
+    // Nobody holds the set-up's scenario once its host has gone: no new host follows there.
+    if (setup_host_gone) {
+        reason = 3;
+        return true;
+    }
     // The session names the new host as soon as the old one is gone: only a host that is
     // still gone then ends the wait.
     if (!is_host && current_host_id() != 0) {
@@ -213,7 +219,7 @@ void send_barrier(uint8_t step, uint32_t to, uint32_t flags) {
 }
 
 int32_t network_pass() {
-    if (!session_up()) return 0;
+    if (!session_up() || leave_battle_when_dropped()) return 0;
     const int32_t waited = paused;
     if (player_side >= 0 && player_side < SIDE_COUNT) send_changed_units(player_side, true);
     resend_unacked_updates();
@@ -275,16 +281,8 @@ const char* end_outcome(int32_t reason) {
 /// this machine's own.
 void note_failed_end(int32_t reason) {
     mp_trace("end not agreed: %s", end_outcome(reason));
-    post_message_line(vorlak::label_text(LABEL_END_NOT_AGREED));
-    // The report follows at once: the line is shown over the battle first, on a strip of its
-    // own across the screen, long enough to be read.
-    if (battle_screen != nullptr) {
-        const int32_t top = menu_bar_shown ? 18 : 0;
-        battle_screen->fill_rect_xywh(0, scale_from_320(top), scale_from_320(320), scale_from_320(9), 255);
-        draw_design_text(*battle_screen, 9, vorlak::label_text(LABEL_END_NOT_AGREED), 160, top + 1, 0, false, true);
-        present_screen();
-        wait_hundredths(200, 1);
-    }
+    // The report follows at once: the line is shown over the battle first.
+    show_network_notice(vorlak::label_text(LABEL_END_NOT_AGREED));
     harness_note("mp_end", end_outcome(reason));
     checkpoint("network_end_failed");
 }

@@ -7,6 +7,7 @@
 
 #include "game/battle/battle_services.h"
 #include "game/multiplayer/game_protocol.h"
+#include "game/multiplayer/session_events.h"
 #include "game/battle/harness.h"
 #include "plat/net.h"
 #include "vorlak/core/labels.h"
@@ -58,7 +59,9 @@ game_session::~game_session() {
 }
 
 void game_session::on_player_joined(const char* name, uint32_t player) {
-    if (add_game_player(player, host_player_id, own_player_id) < 0) return;
+    const int32_t taken = take_joined_player(player, name, host_player_id, own_player_id);
+    if (taken == -2) remove_player(player);
+    if (taken < 0) return;
     std::snprintf(opponent_name, sizeof opponent_name, "%s", name ? name : "");
     post_player_line(name, 181);
     mp_trace("player %u joined", player);
@@ -68,7 +71,7 @@ void game_session::on_player_joined(const char* name, uint32_t player) {
 }
 
 void game_session::on_player_left(const char* name, uint32_t player) {
-    if (remove_game_player(player, host_player_id, own_player_id) < 0) return;
+    if (take_left_player(player, host_player_id, own_player_id) < 0) return;
     mp_trace("player %u left", player);
     post_player_line(name, 182);
     checkpoint("player_left");
@@ -77,6 +80,7 @@ void game_session::on_player_left(const char* name, uint32_t player) {
 void game_session::on_session_lost() { lost = true; }
 
 void game_session::on_became_host() {
+    take_became_host();
     is_host = 1;
     session_host = 1;
     // Both the session's record of the host and the game's: the game's tells the messages

@@ -369,7 +369,8 @@ int32_t sync_step(int32_t step) {
         plat::sleep_ms(5);
     }
     // A client that became the host while it waited takes the host's part of the step.
-    if (!done && !host_barrier(step)) {
+    // A client made the host during the set-up holds no scenario: nobody answers it.
+    if (!done && (setup_host_gone || !host_barrier(step))) {
         // The step is asked again at once: its line stays as it is.
         mp_trace("barrier %d failed, mask %u", step, barrier_mask);
         return 0;

@@ -15,11 +15,35 @@ uint8_t start_side_mask = 0;
 uint8_t player_difficulty[MAX_PLAYERS] = {};
 char opponent_name[32] = "Opponent";
 int32_t multiplayer_battle_running = 0;
+int32_t setup_running = 0, setup_host_gone = 0;
 int32_t own_ready = 0, wished_side = 0, own_difficulty = 2, barrier_step = 0, kicked = 0, setup_screen_active = 0;
 int32_t objective_count = 0;
 uint32_t voice_group = 0;
 int32_t difficulty_locked = 0;
 const game_link* active_link = nullptr;
+
+namespace {
+
+/// The players this machine saw leave the session since it joined (the last ones kept):
+/// a client that takes the host's players must tell them from those it has not heard join.
+constexpr int32_t LEFT_KEPT = 32;
+uint32_t g_left[LEFT_KEPT] = {};
+int32_t g_left_count = 0;
+
+void note_left(uint32_t id) {
+    if (seen_leaving(id)) return;
+    g_left[g_left_count % LEFT_KEPT] = id;
+    ++g_left_count;
+}
+
+}  // namespace
+
+bool seen_leaving(uint32_t id) {
+    const int32_t n = g_left_count < LEFT_KEPT ? g_left_count : LEFT_KEPT;
+    for (int32_t i = 0; i < n; ++i)
+        if (g_left[i] == id && id != 0) return true;
+    return false;
+}
 
 uint8_t insert_mask_bit(uint8_t mask, int32_t c) {
     if (c < 0 || c > 7) return mask;
@@ -38,6 +62,7 @@ uint8_t remove_mask_bit(uint8_t mask, int32_t i) {
 void clear_game_players() {
     for (game_player_entry& e : game_player_table) e = {};
     player_count = 0;
+    g_left_count = 0;
 }
 
 void sort_players_by(uint32_t host_id, uint32_t own_id) {
@@ -98,6 +123,7 @@ int32_t add_game_player(uint32_t id, uint32_t host_id, uint32_t own_id) {
 int32_t remove_game_player(uint32_t id, uint32_t host_id, uint32_t own_id) {
     const int32_t i = player_index_of(id);
     if (i < 0) return -1;
+    note_left(id);
     ready_mask = remove_mask_bit(ready_mask, i);
     side_mask = remove_mask_bit(side_mask, i);
     if (multiplayer_battle_running) {
@@ -130,7 +156,9 @@ bool take_host_player_order(const uint32_t* ids, int32_t count, uint32_t own_id)
         table[i].id = ids[i];
         const int32_t was = player_index_of(ids[i]);
         // A player this machine already saw leave is in the host's battle as one who left.
-        flags[i] = was < 0 ? PLAYER_DROPPED : player_table[was].flags;
+        // One it has not heard join yet (the host's word of him is late here) plays like the
+        // others: he is waited for until heard, and his join, when it comes, changes nothing.
+        flags[i] = was >= 0 ? player_table[was].flags : seen_leaving(ids[i]) ? PLAYER_DROPPED : 0u;
         if (was >= 0) clocks[i] = player_last_clock[was];
     }
     for (int32_t i = 0; i < MAX_PLAYERS; ++i) {

@@ -26,6 +26,11 @@ extern uint8_t player_difficulty[MAX_PLAYERS];
 extern char opponent_name[32];
 /// Set while a network battle runs: a player who leaves then keeps his index.
 extern int32_t multiplayer_battle_running;
+/// Set from the start of the set-up until its battle begins or the set-up is left.
+extern int32_t setup_running;
+/// The host went while the set-up ran (or this machine was made the host then): nobody holds
+/// the scenario to go on with, and every wait of the set-up ends.
+extern int32_t setup_host_gone;
 
 // Set-up globals.
 extern int32_t own_ready, wished_side, own_difficulty, barrier_step, kicked, setup_screen_active;
@@ -54,7 +59,7 @@ uint8_t insert_mask_bit(uint8_t mask, int32_t c);
 /// Removes bit i: bits below stay, bits above move down, bit 7 becomes 0.
 uint8_t remove_mask_bit(uint8_t mask, int32_t i);
 
-/// Empties the player table (all entries zero, no players).
+/// Empties the player table (all entries zero, no players) and forgets who left.
 void clear_game_players();
 /// Orders the table by the given host id (host first, then ids ascending, compared
 /// unsigned) and finds the local index (player_count when the own id is absent).
@@ -72,12 +77,15 @@ int32_t current_host_index();
 /// A player joined: added (a ninth is ignored), table ordered, his bit inserted in the
 /// three masks. Returns his index, -1 when ignored.
 int32_t add_game_player(uint32_t id, uint32_t host_id, uint32_t own_id);
+/// This machine saw the player leave the session (before or during the battle).
+bool seen_leaving(uint32_t id);
 /// A player left: his bit goes from the ready and side masks; during a battle (from the
 /// start of the scenario copy on) he is marked dropped and every index kept, otherwise
 /// removed (later entries and difficulties move down). Returns the index he had, -1 when
 /// he was not in the table.
 int32_t remove_game_player(uint32_t id, uint32_t host_id, uint32_t own_id);
 /// A client takes the host's players, in the host's order, as the battle's: a player this
-/// machine saw leave stays in as dropped, one the host no longer has is gone. False (nothing
-/// changed) when the list is empty, too long or lacks this machine's own id.
+/// machine saw leave stays in as dropped, one it has not yet heard join is in like the others,
+/// one the host no longer has is gone. False (nothing changed) when the list is empty, too
+/// long or lacks this machine's own id.
 bool take_host_player_order(const uint32_t* ids, int32_t count, uint32_t own_id);

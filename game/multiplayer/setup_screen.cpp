@@ -13,6 +13,7 @@
 #include "game/model/random_battle.h"
 #include "game/multiplayer/game_protocol.h"
 #include "game/multiplayer/game_session.h"
+#include "game/multiplayer/session_events.h"
 #include "game/multiplayer/setup_state.h"
 #include "game/shell/front_end.h"
 #include "game/battle/game_fonts.h"
@@ -41,9 +42,16 @@ void text_at(const char* text, int32_t x, int32_t y, int32_t colour, bool centre
 }
 
 void leave_setup(game_session* s) {
-    harness_note("mp_setup_left", kicked                                         ? "kicked"
-                                  : !active_link || !active_link->connected() ? "session lost"
-                                                                              : "left");
+    const bool lost = !active_link || !active_link->connected();
+    harness_note("mp_setup_left", kicked ? "kicked" : lost ? "session lost" : setup_host_gone ? "host gone" : "left");
+    // Why, when the player did not choose it: the set-up has no host any more, or this
+    // machine is no longer in the session. Written between the players' rows (eight at most)
+    // and the message lines, where nothing else stands.
+    if (!kicked && (lost || setup_host_gone)) {
+        const char* why = vorlak::label_text(lost ? LABEL_DROPPED_FROM_BATTLE : LABEL_SETUP_HOST_GONE);
+        post_message_line(why);
+        text_at(why, 160, 160, 249);
+    }
     text_at(vorlak::label_text(192), 160, 208, 249);
     present_screen();
     checkpoint("setup_left");
@@ -109,14 +117,14 @@ int32_t run_setup_screen(game_session* s) {
         drain_game_messages();
         draw_setup_screen();
         const uint8_t all = static_cast<uint8_t>((1u << player_count) - 1u);
-        if (player_count > 1 && (ready_mask & all) == all) {
+        if (!setup_host_gone && player_count > 1 && (ready_mask & all) == all) {
             setup_screen_active = 0;
             return 1;
         }
         draw_setup_lines_and_chat();
         present_screen();
         setup_screen_voice();
-        if (kicked || !active_link || !active_link->connected()) break;
+        if (kicked || setup_host_gone || !active_link || !active_link->connected()) break;
         harness_service();
         if (!no_key_pending()) {
             const int32_t c = take_char();
@@ -282,10 +290,24 @@ int32_t load_lobby_choice(const lobby_setup& choice) {
     return generate_random_battle(choice.random_kind, choice.random_seed, -1, -1, 2, -1, 2, -1, -1, 0, 0, 0, 0) == vorlak::OK ? 1 : 0;
 }
 
+namespace {
+
+/// The set-up runs from the session's join to its battle's start: a host going meanwhile ends it.
+struct setup_run {
+    setup_run() {
+        setup_running = 1;
+        setup_host_gone = 0;
+    }
+    ~setup_run() { setup_running = 0; }
+};
+
+}  // namespace
+
 int32_t run_multiplayer_setup(int32_t from_lobby) {
     // Forgotten before the session is joined, not on the set-up screen: a host may kick while
     // this machine still waits for his set-up, and that kick must not be forgotten.
     forget_last_session();
+    const setup_run running;
     if (!from_lobby) create_game_session();
     game_session* s = current_game_session();
     if (s == nullptr) return 0;
@@ -341,7 +363,9 @@ int32_t run_multiplayer_setup(int32_t from_lobby) {
             }
             if (w.must_stop()) {
                 scenario_number = -4;
-                s->close();
+                // The player's Esc needs no word; a host or session gone does.
+                if (w.reason == 1) s->close();
+                else leave_setup(s);
                 return 0;
             }
             pump_network_wait();

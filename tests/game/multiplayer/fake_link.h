@@ -47,7 +47,9 @@ struct fake_session {
         n = "P" + std::to_string(id - 0x10000);
         return n.c_str();
     }
-    static int32_t connected() { return 1; }
+    /// Cleared by a test whose machine the session has let go.
+    static inline int32_t up = 1;
+    static int32_t connected() { return up; }
     static inline const game_link link = {send, receive, host_id, own_id, name, connected};
 };
 
@@ -58,6 +60,7 @@ struct network_battle_fixture {
         fake_session::sent.clear();
         fake_session::inbox.clear();
         fake_session::on_send = nullptr;
+        fake_session::up = 1;
         fake_session::host = 0x10000;
         fake_session::own = 0x10000 + static_cast<uint32_t>(local);
         clear_game_players();

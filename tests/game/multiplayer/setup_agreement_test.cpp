@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fake_link.h"
+#include "game/multiplayer/session_events.h"
 #include "game/model/scenario.h"
 #include "plat/clock.h"
 
@@ -232,6 +233,67 @@ TEST(SetupAgreement, ALateRepeatOfABlocksQuestionDoesNotPassTheSidesStep) {
     fake_session::inbox.push_back({ID0, {GM_BARRIER, static_cast<uint8_t>(SIDES_STEP)}});
     sides_seen = 1;
     EXPECT_EQ(sync_step(SIDES_STEP), 1);
+}
+
+/// Player 3 joined on the host's set-up screen; player 1's machine hears his join only
+/// after it took the host's first step, which names him. He plays on the host, so he must
+/// play here too: not dropped, addressed by this machine's updates until he answers, and
+/// his late join changes nothing.
+TEST(SetupAgreement, APlayerTheHostStartedWithIsInTheBattleWhereHisJoinIsHeardLate) {
+    setup_manual_clock clock;
+    starting_machine client(1);
+    client.start();
+    client.deliver(0, host_start_state(4, 0b1010));
+    ASSERT_EQ(start_state_seen, 1);
+    ASSERT_EQ(players_at_start, 4);
+    ASSERT_EQ(player_index_of(ID0 + 3), 3);
+    EXPECT_FALSE(player_table[3].flags & PLAYER_DROPPED);
+    unit_record& u = unit_table[1][0];
+    u.kind = UNIT_INFANTRY;
+    u.men = 300;
+    u.x = u.y = 5000;
+    u.command_index = -1;
+    u.owner_player = 1;
+    send_unit_update(1, 0, 0, 0);
+    client.take_sent();
+    plat::advance_clock(250);
+    resend_unacked_updates();
+    bool resent_to_late_joiner = false;
+    for (const sent_message& m : client.take_sent())
+        resent_to_late_joiner = resent_to_late_joiner || (m.bytes[0] == GM_UNIT_UPDATE && m.to == ID0 + 3);
+    EXPECT_TRUE(resent_to_late_joiner) << "the unanswered update goes again to player 3";
+    EXPECT_EQ(take_joined_player(ID0 + 3, "Late", ID0, ID0 + 1), -1);
+    EXPECT_EQ(player_count, 4);
+    EXPECT_FALSE(player_table[3].flags & PLAYER_DROPPED);
+    EXPECT_STREQ(player_table[3].name, "Late") << "the report names him";
+}
+
+/// A join the host hears once its battle has started joins nothing: the player is told
+/// (GM_KICK to him alone) and stays out of the host's table and of its first step; before
+/// the start the same join is taken in.
+TEST(SetupAgreement, AJoinTheHostHearsAfterItsStartIsRefusedAndTold) {
+    struct row {
+        int32_t started;
+        int32_t taken;
+        int32_t players;
+    } rows[] = {{0, 3, 4}, {1, -2, 3}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.started);
+        starting_machine host(0);
+        if (r.started) host.start();
+        EXPECT_EQ(take_joined_player(ID0 + 3, "Late", ID0, ID0), r.taken);
+        EXPECT_EQ(player_count, r.players);
+        const auto sent = host.take_sent();
+        if (r.started) {
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0].bytes, std::vector<uint8_t>{GM_KICK});
+            EXPECT_EQ(sent[0].to, ID0 + 3);
+            EXPECT_NE(sent[0].flags & vorlak::SEND_GUARANTEED, 0u);
+            EXPECT_EQ(make_setup_state().player_count, 3) << "the first step names the three who started";
+        } else {
+            EXPECT_TRUE(sent.empty());
+        }
+    }
 }
 
 }  // namespace
