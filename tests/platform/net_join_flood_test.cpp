@@ -106,7 +106,7 @@ TEST_P(join_flood, one_sender_fills_neither_the_hosts_memory_nor_its_pool_and_a_
         size_t at_most;  ///< answers (signed) or codes checked (forged) the flood may buy
     };
     const flood_case cases[] = {
-        {"signed, one source", 0x7F000002, false, false, plat::session_engine::PENDING_PER_ADDRESS},
+        {"signed, one address with a port per request", 0x7F000002, true, false, plat::session_engine::PENDING_PER_ADDRESS},
         {"forged, one source", 0x7F000003, false, true, plat::session_engine::SEEN_PER_SOURCE},
         {"forged, one address with a port per request", 0x7F000004, true, true, plat::session_engine::SEEN_PER_ADDRESS},
     };
@@ -119,7 +119,11 @@ TEST_P(join_flood, one_sender_fills_neither_the_hosts_memory_nor_its_pool_and_a_
         // More requests than the host remembers in all, each in a cookie's life.
         for (uint32_t n = 0; n < plat::session_engine::SEEN_LIMIT + 100; ++n) {
             m.nonce = 1000 + n;
-            if (c.port_each) m.ep.port = static_cast<uint16_t>(BASE + 100 + n);
+            if (c.port_each) {
+                // A joiner of his own each time: a port and a key nobody in the session holds.
+                m.ep.port = static_cast<uint16_t>(BASE + 100 + n);
+                nc::make_keypair(m.keys);
+            }
             request_with_its_cookie(m, c.forged);
         }
         const size_t bought = c.forged ? host().rejected() - rejected : to_address(c.address)[wire::JOIN_REPLY];
