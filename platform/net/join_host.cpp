@@ -83,25 +83,40 @@ void session_engine::answer_again(const endpoint& from, uint32_t nonce) {
     }
 }
 
-void session_engine::handle_join_request(const wire::datagram& d, const uint8_t* data, size_t size,
-                                         const endpoint& from) {
-    if (!in_session_ || !hosting_ || lost_ || !(d.session == desc_.instance)) return;
+bool session_engine::answered_with_cookie(const wire::datagram& d, const uint8_t* data, size_t size,
+                                          const endpoint& from, uint8_t* request) {
+    // A flood of requests must not hold up the members: what its cookie needs is worked out
+    // without the session's lock, which it takes only to look at the session for a moment.
     const uint32_t now = now_ms();
-    uint8_t request[net_crypto::MAC];
     request_digest(data, size, from, request);
-    // First the joiner proves he hears at his source address. Until he does the host keeps
-    // nothing and answers with a cookie shorter than the request, whoever the source names.
-    // The cookie covers this very request: another nonce or key needs a cookie of its own.
-    if (!cookie_holds(d, request, now)) {
-        std::vector<uint8_t> b = start_datagram(wire::COOKIE);
+    if (cookie_holds(d, request, now)) return false;
+    std::vector<uint8_t> b;
+    {
+        std::lock_guard<std::mutex> g(m_);
+        if (!in_session_ || !hosting_ || lost_ || !(d.session == desc_.instance)) return true;
+        b = start_datagram(wire::COOKIE);
         wire::writer w(b);
         w.u32(d.nonce);
         uint8_t cookie[net_crypto::MAC];
         make_cookie(request, now / COOKIE_BUCKET_MS, cookie);
         w.bytes(cookie, sizeof cookie);
-        if (b.size() <= size) transmit(from, std::move(b));
-        return;
+        // First the joiner proves he hears at his source address. Until he does the host keeps
+        // nothing and answers with a cookie shorter than the request, whoever the source names.
+        // The cookie covers this very request: another nonce or key needs a cookie of its own.
+        if (b.size() > size) return true;
+        if (faults_.active()) {
+            transmit(from, std::move(b));
+            return true;
+        }
     }
+    link_->transmit(from, b.data(), b.size());
+    return true;
+}
+
+void session_engine::handle_join_request(const wire::datagram& d, const uint8_t* data, size_t size,
+                                         const endpoint& from, const uint8_t* request) {
+    if (!in_session_ || !hosting_ || lost_ || !(d.session == desc_.instance)) return;
+    const uint32_t now = now_ms();
     answers_.erase(std::remove_if(answers_.begin(), answers_.end(),
                                   [now](const join_answer& a) { return now - a.at > ANSWER_KEEP_MS; }),
                    answers_.end());
@@ -112,8 +127,18 @@ void session_engine::handle_join_request(const wire::datagram& d, const uint8_t*
         answer_again(from, d.nonce);
         return;
     }
+    // The same request again once the table has let it go: its answer is kept longer.
+    for (const join_answer& a : answers_)
+        if (a.ep == from && a.nonce == d.nonce) return answer_again(from, d.nonce);
+    // A removed player stays out, from his address and with his key; a key a member holds, or
+    // the address of one, joins nobody new (a member whose leave went missing is back once the
+    // host has timed him out). None of it is remembered: the joiner's next try is looked at
+    // anew, and none of it costs a key agreement.
+    if (is_banned(from, d.key) || std::memcmp(d.key, keys_.pk, sizeof keys_.pk) == 0) return;
+    for (const auto& [pid, p] : peers_)
+        if (p.ep == from || std::memcmp(p.key, d.key, sizeof p.key) == 0) return;
     // The pool of those who have not taken part is full of ones too new to let go: nothing is
-    // spent on the request and nothing kept of it, so the joiner's next try is looked at anew.
+    // spent on the request and nothing kept of it either.
     uint32_t push_out = 0;
     if (!room_in_pool(from, now, push_out) || !remember(request, from, now)) return;
     // A request counts only when signed with the keys its own public key agrees with ours:
@@ -123,16 +148,6 @@ void session_engine::handle_join_request(const wire::datagram& d, const uint8_t*
         reject();
         return;
     }
-    // A removed player stays out, from his address and with his key.
-    if (is_banned(from, d.key)) return;
-    // The same request again once the table has let it go: its answer is kept longer.
-    for (const join_answer& a : answers_)
-        if (a.ep == from && a.nonce == d.nonce) return answer_again(from, d.nonce);
-    // A key a member holds, or the address of one, joins nobody new (a member whose leave went
-    // missing is back once the host has timed him out).
-    if (std::memcmp(d.key, keys_.pk, sizeof keys_.pk) == 0) return;
-    for (const auto& [pid, p] : peers_)
-        if (p.ep == from || std::memcmp(p.key, d.key, sizeof p.key) == 0) return;
     uint8_t proof[net_crypto::MAC];
     net_crypto::digest(keys.rx, password_.data(), password_.size(), proof);
     uint32_t result = NET_OK;

@@ -166,7 +166,12 @@ private:
     void log_rejected(uint32_t now);
     void drop_unresponsive(uint32_t now);
     void handle_enum_query(const wire::datagram& d, const endpoint& from);
-    void handle_join_request(const wire::datagram& d, const uint8_t* data, size_t size, const endpoint& from);
+    /// Host, without the lock held: a join request without a cookie for that very request gets
+    /// one (true); false when it holds, with the request's digest in `request` for what follows.
+    bool answered_with_cookie(const wire::datagram& d, const uint8_t* data, size_t size, const endpoint& from,
+                              uint8_t* request);
+    void handle_join_request(const wire::datagram& d, const uint8_t* data, size_t size, const endpoint& from,
+                             const uint8_t* request);
     /// The digest of a join request as sent from `from`, its code and cookie left out: what
     /// its cookie covers and what the host remembers it by.
     void request_digest(const uint8_t* data, size_t size, const endpoint& from, uint8_t* out) const;

@@ -115,6 +115,13 @@ void session_engine::on_datagram(const uint8_t* data, size_t size, const endpoin
     }
     wire::datagram d;
     if (!wire::decode(data, size, d)) return;
+    if (d.kind == wire::JOIN_REQUEST) {
+        uint8_t request[net_crypto::MAC];
+        if (answered_with_cookie(d, data, size, from, request)) return;
+        std::lock_guard<std::mutex> g(m_);
+        handle_join_request(d, data, size, from, request);
+        return;
+    }
     std::lock_guard<std::mutex> g(m_);
     handle(d, data, size, from);
 }
@@ -193,7 +200,6 @@ void session_engine::handle(const wire::datagram& d, const uint8_t* data, size_t
             found_.push_back(std::move(f));
             return;
         }
-        case wire::JOIN_REQUEST: handle_join_request(d, data, size, from); return;
         case wire::COOKIE: handle_cookie(d, from); return;
         case wire::JOIN_REPLY: handle_join_reply(d, data, size, from); return;
         default: break;
