@@ -1,5 +1,7 @@
 /** @file net_service.cpp The session service's public face: providers, transport choice, the
  *  lobby hand-over file and net_service forwarding to its engine. */
+#include <arpa/inet.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -58,6 +60,17 @@ int32_t net_lobby_settings(net_lobby_connection& out) {
             const long n = std::strtol(value.c_str(), &end, 10);
             if (value.empty() || *end != '\0' || n < 2 || n > 64) return NET_INVALIDPARAM;
             c.max_players = static_cast<int32_t>(n);
+        } else if (key == "host") {
+            // a.b.c.d:port; a host named wrongly is no host at all.
+            const size_t colon = value.find(':');
+            in_addr a{};
+            char* end = nullptr;
+            const long port = colon == std::string::npos ? 0 : std::strtol(value.c_str() + colon + 1, &end, 10);
+            if (colon == std::string::npos || inet_pton(AF_INET, value.substr(0, colon).c_str(), &a) != 1 ||
+                colon + 1 == value.size() || *end != '\0' || port < 1 || port > 65535)
+                return NET_INVALIDPARAM;
+            c.host_address = ntohl(a.s_addr);
+            c.host_port = static_cast<uint16_t>(port);
         }
     }
     if (!have_mode || c.session.empty()) return NET_INVALIDPARAM;

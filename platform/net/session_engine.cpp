@@ -97,7 +97,9 @@ int32_t session_engine::enum_sessions(const net_guid& app, std::vector<net_sessi
         d.current_players = static_cast<int32_t>(f.desc.current_players);
         d.user_value = f.desc.user_value;
         d.has_password = f.desc.has_password;
-        d.name = f.desc.name;
+        d.name = d.host_name = f.desc.name;
+        d.host_address = f.host.address;
+        d.host_port = f.host.port;
         out.push_back(std::move(d));
     }
     // Two sessions of one name are told apart by where they answered from: a look-alike
@@ -393,9 +395,9 @@ int32_t session_engine::send(uint32_t to, const void* data, uint32_t size) {
     if (lost_) return NET_SESSIONLOST;
     std::vector<uint32_t> targets;
     if (to == NET_ALL_PLAYERS) {
-        // A joiner who has not yet taken part hears what the host says to all (he takes part
-        // in answer to it), but is told of nobody and hears nobody else.
-        for (const auto& [id, p] : peers_) targets.push_back(id);
+        // Only those who took part: a joiner hears nothing of the session before he speaks up.
+        for (const auto& [id, p] : peers_)
+            if (p.announced) targets.push_back(id);
     } else if ((to & NET_GROUP_ID_BIT) != 0) {
         auto it = groups_.find(to);
         if (it == groups_.end()) return NET_INVALIDGROUP;
@@ -466,10 +468,6 @@ int32_t session_engine::current_players() const {
     int32_t n = own_id_ != 0 ? 1 : 0;
     for (const auto& [id, p] : peers_) n += p.announced ? 1 : 0;
     return n;
-}
-
-size_t session_engine::pending_count() const {
-    return static_cast<size_t>(std::count_if(peers_.begin(), peers_.end(), [](const auto& e) { return !e.second.announced; }));
 }
 
 wire::session_record session_engine::current_desc() const {

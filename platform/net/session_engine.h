@@ -28,10 +28,19 @@ public:
     static constexpr size_t FOUND_LIMIT = 64;
     /// Removed players whose address and key the host keeps refusing.
     static constexpr size_t BANNED_LIMIT = 64;
-    /// Joined players who have not yet taken part that the host keeps; the oldest makes room.
+    /// Joined players who have not yet taken part that the host keeps; the oldest makes room,
+    /// but only once he has waited longer than a real client takes to speak up.
     static constexpr size_t PENDING_LIMIT = 16;
+    /// Of the pool, what the joiners of one address may hold: one sender never fills it.
+    static constexpr size_t PENDING_PER_ADDRESS = 8;
+    static constexpr uint32_t PENDING_GRACE_MS = 3000;
     /// Join requests the host remembers having taken, for as long as their cookie holds.
     static constexpr size_t SEEN_LIMIT = 1024;
+    /// Of them, what one source (address and port) and one machine (address) may hold: no
+    /// single sender fills the table, and each costs the host a bounded number of key
+    /// agreements whatever he sends.
+    static constexpr size_t SEEN_PER_SOURCE = 64;
+    static constexpr size_t SEEN_PER_ADDRESS = 256;
     /// A cookie holds in the time bucket it was made in and the next one.
     static constexpr uint32_t COOKIE_BUCKET_MS = 2000;
 
@@ -93,6 +102,8 @@ private:
         uint32_t last_heard = 0;
         uint32_t ctl_out = 1, ctl_in = 1, ctl_sent_at = 0;
         std::deque<unacked_control> unacked;
+        /// Host: control messages for one who has not taken part yet; he hears them once he does.
+        std::deque<unacked_control> held;
         bool stalled = false;   ///< his unacknowledged control messages reached the limit
     };
     struct group {
@@ -109,7 +120,8 @@ private:
         net_guid shown;
     };
     struct seen_request {
-        uint8_t code[net_crypto::MAC] = {};
+        uint8_t request[net_crypto::MAC] = {};  ///< digest of the request and its source
+        endpoint from;
         uint32_t at = 0;
     };
     struct banned {
@@ -154,12 +166,25 @@ private:
     void log_rejected(uint32_t now);
     void drop_unresponsive(uint32_t now);
     void handle_enum_query(const wire::datagram& d, const endpoint& from);
-    void handle_join_request(const wire::datagram& d, const uint8_t* data, size_t size, const endpoint& from);
-    /// The cookie of a join request's public key from `from` in a time bucket.
-    void make_cookie(const endpoint& from, const uint8_t* key, uint32_t bucket, uint8_t* out) const;
-    bool cookie_holds(const wire::datagram& d, const endpoint& from, uint32_t now) const;
-    /// True (and remembered) the first time a join request's code is seen.
-    bool first_sight(const uint8_t* code, uint32_t now);
+    /// Host, without the lock held: a join request without a cookie for that very request gets
+    /// one (true); false when it holds, with the request's digest in `request` for what follows.
+    bool answered_with_cookie(const wire::datagram& d, const uint8_t* data, size_t size, const endpoint& from,
+                              uint8_t* request);
+    void handle_join_request(const wire::datagram& d, const uint8_t* data, size_t size, const endpoint& from,
+                             const uint8_t* request);
+    /// The digest of a join request as sent from `from`, its code and cookie left out: what
+    /// its cookie covers and what the host remembers it by.
+    void request_digest(const uint8_t* data, size_t size, const endpoint& from, uint8_t* out) const;
+    /// The cookie of that very request in a time bucket.
+    void make_cookie(const uint8_t* request, uint32_t bucket, uint8_t* out) const;
+    bool cookie_holds(const wire::datagram& d, const uint8_t* request, uint32_t now) const;
+    /// True when the request (by its digest) was taken within its cookie's life.
+    bool seen_before(const uint8_t* request, uint32_t now);
+    /// Remembers a new request before any key agreement is spent on it; false when its sender
+    /// may take no more (or nobody may).
+    bool remember(const uint8_t* request, const endpoint& from, uint32_t now);
+    /// Host: a repeated request from its own address gets the answer it had, a few times.
+    void answer_again(const endpoint& from, uint32_t nonce);
     void send_join_answer(const wire::datagram& d, const net_crypto::pair_keys& keys, uint32_t result,
                           uint32_t id, const uint8_t* fresh, const endpoint& from, uint32_t now);
     void handle_cookie(const wire::datagram& d, const endpoint& from);
@@ -168,8 +193,12 @@ private:
     void drop_pending(uint32_t id);
     /// Tells a player himself that he is out of the session.
     void tell_out(peer& p);
-    void evict_oldest_pending();
-    size_t pending_count() const;
+    /// Whom a new joiner from `from` pushes out of the waiting pool of those who have not taken
+    /// part: 0 when there is room, none (false) when everybody who might make room joined
+    /// too recently to be let go.
+    bool room_in_pool(const endpoint& from, uint32_t now, uint32_t& push_out) const;
+    /// He has taken part: what the session said meanwhile goes out to him now.
+    void release_held(peer& p);
     void handle_join_reply(const wire::datagram& d, const uint8_t* data, size_t size, const endpoint& from);
     bool is_banned(const endpoint& ep, const uint8_t* key) const;
     void handle_control(peer& p, const wire::datagram& d);

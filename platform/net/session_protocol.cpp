@@ -1,5 +1,6 @@
 /** @file session_protocol.cpp The session engine's datagram handling and its clock: enumeration
- *  answers, the join handshake, reliable control messages, keep-alive, time-out, migration. */
+ *  answers, the joiner's side of the join handshake, reliable control messages, keep-alive,
+ *  time-out, migration (the host's side of a join is join_host.cpp). */
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -13,9 +14,6 @@ namespace plat {
 namespace {
 constexpr uint32_t CONTROL_RESEND_MS = 100;
 constexpr size_t CONTROL_BURST = 16;
-constexpr uint32_t ANSWER_KEEP_MS = 10000;
-constexpr size_t ANSWER_LIMIT = 64;  // join answers kept for repeated requests
-constexpr int ANSWER_RESENDS = 4;    // copies of one kept answer: a replayed request buys no more
 }  // namespace
 
 namespace {
@@ -92,6 +90,12 @@ void session_engine::send_control(peer& p, const std::vector<uint8_t>& body) {
         return;
     }
     const uint32_t now = now_ms();
+    if (!p.announced) {
+        // Nothing of the session reaches one who has not taken part; it waits for him.
+        if (p.held.size() >= UNACKED_LIMIT) p.stalled = true;
+        else p.held.push_back({p.ctl_out++, now, b});
+        return;
+    }
     p.unacked.push_back({p.ctl_out++, now, b});
     if (p.unacked.size() == 1) p.ctl_sent_at = now;
     seal_and_send(p, std::move(b));
@@ -111,6 +115,13 @@ void session_engine::on_datagram(const uint8_t* data, size_t size, const endpoin
     }
     wire::datagram d;
     if (!wire::decode(data, size, d)) return;
+    if (d.kind == wire::JOIN_REQUEST) {
+        uint8_t request[net_crypto::MAC];
+        if (answered_with_cookie(d, data, size, from, request)) return;
+        std::lock_guard<std::mutex> g(m_);
+        handle_join_request(d, data, size, from, request);
+        return;
+    }
     std::lock_guard<std::mutex> g(m_);
     handle(d, data, size, from);
 }
@@ -189,7 +200,6 @@ void session_engine::handle(const wire::datagram& d, const uint8_t* data, size_t
             found_.push_back(std::move(f));
             return;
         }
-        case wire::JOIN_REQUEST: handle_join_request(d, data, size, from); return;
         case wire::COOKIE: handle_cookie(d, from); return;
         case wire::JOIN_REPLY: handle_join_reply(d, data, size, from); return;
         default: break;
@@ -261,146 +271,10 @@ void session_engine::handle_enum_query(const wire::datagram& d, const endpoint& 
     }
 }
 
-void session_engine::make_cookie(const endpoint& from, const uint8_t* key, uint32_t bucket, uint8_t* out) const {
-    std::vector<uint8_t> in;
-    wire::writer w(in);
-    w.u32(from.address);
-    w.u16(from.port);
-    w.u32(bucket);
-    w.bytes(key, net_crypto::PUBLIC_KEY);
-    net_crypto::digest(cookie_secret_, in.data(), in.size(), out);
-}
-
-bool session_engine::cookie_holds(const wire::datagram& d, const endpoint& from, uint32_t now) const {
-    const uint32_t bucket = now / COOKIE_BUCKET_MS;
-    for (const uint32_t b : {bucket, bucket - 1}) {
-        uint8_t expected[net_crypto::MAC];
-        make_cookie(from, d.key, b, expected);
-        if (net_crypto::same_mac(expected, d.cookie)) return true;
-    }
-    return false;
-}
-
-bool session_engine::first_sight(const uint8_t* code, uint32_t now) {
-    // A request is remembered for as long as its cookie can hold; after that the cookie refuses it.
-    const uint32_t keep = 2 * COOKIE_BUCKET_MS;
-    seen_.erase(std::remove_if(seen_.begin(), seen_.end(), [&](const seen_request& r) { return now - r.at > keep; }),
-                seen_.end());
-    for (const seen_request& r : seen_)
-        if (net_crypto::same_mac(r.code, code)) return false;
-    // Too many to remember: take none rather than forget one that could come again.
-    if (seen_.size() >= SEEN_LIMIT) return false;
-    seen_request r;
-    std::memcpy(r.code, code, sizeof r.code);
-    r.at = now;
-    seen_.push_back(r);
-    return true;
-}
-
 void session_engine::handle_cookie(const wire::datagram& d, const endpoint& from) {
     if (join_nonce_ == 0 || join_answered_ || !(from == join_host_) || d.nonce != join_nonce_) return;
     std::memcpy(join_cookie_, d.cookie, sizeof join_cookie_);
     join_cookie_new_ = true;
-}
-
-void session_engine::handle_join_request(const wire::datagram& d, const uint8_t* data, size_t size,
-                                         const endpoint& from) {
-    if (!in_session_ || !hosting_ || lost_ || !(d.session == desc_.instance)) return;
-    const uint32_t now = now_ms();
-    // First the joiner proves he hears at his source address. Until he does the host keeps
-    // nothing and answers with a cookie shorter than the request, whoever the source names.
-    if (!cookie_holds(d, from, now)) {
-        std::vector<uint8_t> b = start_datagram(wire::COOKIE);
-        wire::writer w(b);
-        w.u32(d.nonce);
-        uint8_t cookie[net_crypto::MAC];
-        make_cookie(from, d.key, now / COOKIE_BUCKET_MS, cookie);
-        w.bytes(cookie, sizeof cookie);
-        if (b.size() <= size) transmit(from, std::move(b));
-        return;
-    }
-    // A request counts only when signed with the keys its own public key agrees with ours:
-    // anything else (a forged or altered one) changes nothing and hears nothing.
-    net_crypto::pair_keys keys;
-    if (!net_crypto::agree(keys_, d.key, true, keys) || !net_crypto::check(keys.rx, 0, data, size, wire::MAC_AT)) {
-        reject();
-        return;
-    }
-    // A removed player stays out, from his address and with his key.
-    if (is_banned(from, d.key)) return;
-    answers_.erase(std::remove_if(answers_.begin(), answers_.end(),
-                                  [now](const join_answer& a) { return now - a.at > ANSWER_KEEP_MS; }),
-                   answers_.end());
-    // A request again from its own address: its answer went missing. It gets the same answer, a
-    // few times at most.
-    for (join_answer& a : answers_) {
-        if (a.ep == from && a.nonce == d.nonce) {
-            if (a.resent++ >= ANSWER_RESENDS) return;
-            std::vector<uint8_t> copy = a.bytes;
-            transmit(from, std::move(copy));
-            return;
-        }
-    }
-    // A request is good once; a key a member holds, or the address of one, joins nobody new
-    // (a member whose leave went missing is back once the host has timed him out).
-    if (std::memcmp(d.key, keys_.pk, sizeof keys_.pk) == 0) return;
-    for (const auto& [pid, p] : peers_)
-        if (p.ep == from || std::memcmp(p.key, d.key, sizeof p.key) == 0) return;
-    if (!first_sight(data + wire::MAC_AT, now)) return;
-    uint8_t proof[net_crypto::MAC];
-    net_crypto::digest(keys.rx, password_.data(), password_.size(), proof);
-    uint32_t result = NET_OK;
-    if (!(d.application == app_)) result = NET_NOSESSIONS;
-    else if ((desc_.flags & NET_SESSION_JOIN_DISABLED) != 0) result = NET_NONEWPLAYERS;
-    else if (current_players() >= static_cast<int32_t>(desc_.max_players)) result = NET_CANTADDPLAYER;
-    else if (!net_crypto::same_mac(proof, d.proof)) result = NET_INVALIDPASSWORD;
-    const uint32_t id = result == NET_OK ? next_id_++ : 0;
-    uint8_t fresh[net_crypto::FRESH] = {};
-    if (result == NET_OK) net_crypto::random_bytes(fresh, sizeof fresh);
-    send_join_answer(d, keys, result, id, fresh, from, now);
-    if (result != NET_OK) return;
-    // The server flag and the others are the host's to give. He is the host's alone until he
-    // takes part: nobody else hears of him, and he holds no place in the session yet.
-    if (pending_count() >= PENDING_LIMIT) evict_oldest_pending();
-    wire::player_record r{id, d.flags & NET_JOINER_FLAGS, from.address, from.port, d.name, {}, {}};
-    std::memcpy(r.key, d.key, sizeof r.key);
-    std::memcpy(r.fresh, fresh, sizeof r.fresh);
-    if (!add_peer(r, from, false)) return;
-    peers_[id].announced = false;
-}
-
-void session_engine::send_join_answer(const wire::datagram& d, const net_crypto::pair_keys& keys, uint32_t result,
-                                      uint32_t id, const uint8_t* fresh, const endpoint& from, uint32_t now) {
-    // A refusal says why and nothing more: not the session, nor who is in it.
-    std::vector<uint8_t> b = start_datagram(wire::JOIN_REPLY);
-    wire::writer w(b);
-    w.u32(d.nonce);
-    w.u32(result);
-    if (result == NET_OK) {
-        w.u32(id);
-        w.u32(host_id_);
-        w.bytes(fresh, net_crypto::FRESH);
-        wire::session_record s = current_desc();
-        s.current_players += 1;
-        w.session(s);
-        const auto players = player_records(0);
-        w.u16(static_cast<uint16_t>(players.size()));
-        for (const auto& p : players) w.player(p, true);
-        w.u16(static_cast<uint16_t>(std::min(groups_.size(), wire::MAX_LIST)));
-        size_t n = 0;
-        for (const auto& [gid, g] : groups_) {
-            if (n++ == wire::MAX_LIST) break;
-            w.u32(gid);
-            w.text(g.name);
-            const size_t m = std::min(g.members.size(), wire::MAX_LIST);
-            w.u16(static_cast<uint16_t>(m));
-            for (size_t i = 0; i < m; ++i) w.u32(g.members[i]);
-        }
-    }
-    net_crypto::sign(keys.tx, 0, b.data(), b.size(), wire::MAC_AT, b.data() + wire::MAC_AT);
-    if (answers_.size() >= ANSWER_LIMIT) answers_.erase(answers_.begin());
-    answers_.push_back({from, d.nonce, now, 0, b});
-    transmit(from, std::move(b));
 }
 
 bool session_engine::takes_part(peer& p, const wire::datagram& d) {
@@ -412,6 +286,7 @@ bool session_engine::takes_part(peer& p, const wire::datagram& d) {
         return false;
     }
     p.announced = true;
+    release_held(p);
     wire::player_record r{p.id, p.flags, p.ep.address, p.ep.port, p.name, {}, {}};
     std::memcpy(r.key, p.key, sizeof r.key);
     std::memcpy(r.fresh, p.fresh, sizeof r.fresh);
@@ -430,16 +305,6 @@ void session_engine::drop_pending(uint32_t id) {
     // He hears it; nobody else knew of him.
     tell_out(it->second);
     drop_player(id);
-}
-
-void session_engine::evict_oldest_pending() {
-    uint32_t oldest = 0, at = 0;
-    for (const auto& [id, p] : peers_) {
-        if (p.announced || (oldest != 0 && static_cast<int32_t>(p.joined_at - at) >= 0)) continue;
-        oldest = id;
-        at = p.joined_at;
-    }
-    if (oldest != 0) drop_pending(oldest);
 }
 
 void session_engine::handle_join_reply(const wire::datagram& d, const uint8_t* data, size_t size, const endpoint& from) {

@@ -17,6 +17,7 @@ namespace plat {
 namespace {
 
 constexpr int POLL_MS = 5;
+constexpr int BATCH = 256;
 
 class udp_link final : public link {
 public:
@@ -92,7 +93,9 @@ private:
         while (running_) {
             pollfd p{fd_, POLLIN, 0};
             ::poll(&p, 1, POLL_MS);
-            for (;;) {
+            // A bounded batch, then the clock: a flood that never lets the socket run dry
+            // must not stop keep-alives and resends.
+            for (int batch = 0; batch < BATCH; ++batch) {
                 sockaddr_in a{};
                 socklen_t len = sizeof a;
                 const ssize_t n = ::recvfrom(fd_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&a), &len);

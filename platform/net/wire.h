@@ -24,8 +24,9 @@
  * Before the host keeps anything of a joiner or sends him more than he sent, the joiner proves
  * that he receives at his source address: a JOIN_REQUEST without a cookie the host accepts
  * gets a COOKIE answer (smaller than the request) and nothing else; the cookie is a keyed
- * digest, under a secret of the host, of the source address, a time bucket and the request's
- * public key, and the joiner sends his request again with it. An ENUM_QUERY is padded to
+ * digest, under a secret of the host, of a time bucket and that very request (its source
+ * address and every byte but its code and cookie), and the joiner sends the same request again
+ * with it: a request with another nonce or key needs a cookie of its own. An ENUM_QUERY is padded to
  * ENUM_QUERY_SIZE, and the host's answer is never longer than the query.
  *
  * Texts are u16 length + bytes (at most 255); lists are u16 count (at most 64) + records.
@@ -83,6 +84,8 @@ constexpr size_t FIRST_VERSION_HEADER_SIZE = 28;
 constexpr size_t MAX_TEXT = 255;
 constexpr size_t COOKIE_SIZE = net_crypto::MAC;
 constexpr size_t FRESH_SIZE = net_crypto::FRESH;
+/// Where a JOIN_REQUEST carries its cookie: header, application, nonce, flags, key, proof.
+constexpr size_t JOIN_COOKIE_AT = HEADER_SIZE + 16 + 4 + 4 + KEY_SIZE + MAC_SIZE;
 /// An enumeration query is padded to this: the answer, which names the session and its
 /// players, must fit in what the asker sent.
 constexpr size_t ENUM_QUERY_SIZE = 1200;

@@ -66,7 +66,9 @@ TEST_F(churn, the_hosts_queues_stay_flat_and_a_member_that_never_acknowledges_is
     int cycles = 0, service_joins = 0, words = 1;  // the silent member's word
     bool silent_dropped_at_some_point = false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
-    for (uint32_t nonce = 1; std::chrono::steady_clock::now() < end; ++nonce) {
+    // One source has a bounded number of requests taken within a cookie's life (a flood from
+    // it buys no more): the churn stays within that share.
+    for (uint32_t nonce = 1; std::chrono::steady_clock::now() < end && nonce < plat::session_engine::SEEN_PER_SOURCE; ++nonce) {
         EXPECT_TRUE(rejoin(nonce * 2, nonce % 2 == 0)) << nonce;
         words += nonce % 2 == 0 ? 1 : 0;
         if (nonce % 8 == 0) {

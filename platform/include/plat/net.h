@@ -28,10 +28,12 @@
  *  the password's proof inside. Before the host keeps anything of him, gives him a place or
  *  sends him more bytes than he sent, he proves that he receives at his source address: the
  *  host answers a request without a valid cookie with a cookie (a keyed digest of the address,
- *  a time bucket and the request's key) in a datagram shorter than the request, and takes only
+ *  a time bucket and that very request) in a datagram shorter than the request, and takes only
  *  a request signed with that cookie in it; enumeration queries are padded so that the answer
- *  is never longer than the query. A request is taken once; a public key a member holds, or a
- *  member's address, joins nobody new. The host's answer gives the joiner fresh bytes to which
+ *  is never longer than the query. A request is taken once, and looked up before the host
+ *  spends a key agreement on it; within a cookie's life one source (address and port) may
+ *  have 64 requests taken, one address 256, all together 1024. A public key a member holds,
+ *  or a member's address, joins nobody new. The host's answer gives the joiner fresh bytes to which
  *  his keys with every member are bound, so his next datagrams prove he read it. The host
  *  tells every member the others' addresses, public keys and fresh bytes, and every two
  *  members agree their own keys from those. A datagram of the session counts only when it
@@ -76,6 +78,7 @@ enum net_result : int32_t {
     NET_NOTLOBBIED = 17,
     NET_CANTCREATESESSION = 18,
     NET_BADVERSION = 19,  ///< the host speaks another version of the session protocol
+    NET_TWOHOSTS = 20,    ///< two hosts answer with the session's name and nothing says which is meant
 };
 
 constexpr uint32_t NET_SYSTEM_ID = 0;
@@ -141,6 +144,11 @@ struct net_session_desc {
     bool has_password = false;
     std::string name;
     std::string password;  ///< given to open_create; never reported back
+    /// Enumeration: the name as the host gave it (`name` carries the host's address after it
+    /// when another host answered with the same), and where the host answered from.
+    std::string host_name;
+    uint32_t host_address = 0;
+    uint16_t host_port = 0;
 };
 
 struct net_player_desc {
@@ -167,11 +175,15 @@ bool net_parse_faults(const char* text, net_faults& out);
 void net_set_faults(const net_faults* faults);
 
 /// A lobby's hand-over, read from the file named by MARRO_NET_LOBBY: lines "key=value" with keys
-/// "mode" (create or join), "session", "player", "password", "max_players".
+/// "mode" (create or join), "session", "player", "password", "max_players", "host".
 struct net_lobby_connection {
     bool create = false;
     std::string session, player, password;
     int32_t max_players = 8;
+    /// "host" (join only, "a.b.c.d:port"): the one host whose session of that name is meant;
+    /// 0 when the lobby names none.
+    uint32_t host_address = 0;
+    uint16_t host_port = 0;
 };
 /// NET_OK and the connection; NET_NOTLOBBIED without the variable; NET_INVALIDPARAM for a bad file.
 int32_t net_lobby_settings(net_lobby_connection& out);
@@ -248,8 +260,10 @@ public:
     /// What makes a joined player a member (host only): until a payload of his passes the test,
     /// the host keeps him to itself: no other player and not the program hears of him, his
     /// data goes nowhere, he holds no place in a full session, and the host drops him after
-    /// MARRO_NET_QUIET_MS. He hears what the host sends to all (what he takes part in answer
-    /// to). Without a test any non-empty payload counts.
+    /// MARRO_NET_QUIET_MS. He hears nothing of the session but his join answer and keep-alives
+    /// (no message to all, no word of the others) until he has taken part; a newer joiner pushes
+    /// him out of the full waiting pool only once he has waited longer than a real client
+    /// takes to speak up. Without a test any non-empty payload counts.
     void set_participation_test(net_participation_test test);
 
     /// For benchmarks and tests: the own player id (0 before create_player) and the host's id.

@@ -352,6 +352,9 @@ TEST_F(hosting, a_joiner_who_never_takes_part_holds_up_none_of_the_hosts_guarant
     EXPECT_LT(plat::now_ms() - t0, 20u * 10u) << "the sends waited for the silent joiner";
     for (uint32_t seq = host_net.sequence - 19; seq <= host_net.sequence; ++seq)
         EXPECT_EQ(member.copies(seq, 0x04).size(), 1u);
+    // Nor does the host's message to all reach him: he hears nothing of the session until he
+    // takes part.
+    EXPECT_TRUE(silent.got.empty()) << silent.got.size() << " messages to all reached one who never took part";
     host_net.set_idle_hook(nullptr, nullptr);
 }
 

@@ -96,6 +96,64 @@ TEST_F(lobby, a_join_without_a_player_name_fails) {
     EXPECT_EQ(guest.last_result, vorlak::NULL_ARGUMENT);
 }
 
+TEST_F(lobby, two_hosts_of_one_name_take_the_joiner_only_where_the_lobby_placed_him) {
+    // The lobby's session and a look-alike of the same name on another port.
+    struct hosting_net : network {
+        using network::service;
+    };
+    hosting_net real, fake;
+    ASSERT_EQ(real.init(APP_GUID, 0, 8), vorlak::OK);
+    ASSERT_EQ(fake.init(APP_GUID, 0, 8), vorlak::OK);
+    use_file("create.txt", "mode=create\nsession=Ridge\nplayer=Boss\n");
+    ASSERT_EQ(real.connect_from_lobby(), 1);
+    real.enable_joining();
+    use_file("fake.txt", "mode=create\nsession=Ridge\nplayer=Fake\n");
+    ASSERT_EQ(fake.connect_from_lobby(), 1);
+    fake.enable_joining();
+    auto at = [](hosting_net& n) { return "\nhost=127.0.0.1:" + std::to_string(n.service()->port()) + "\n"; };
+    struct placed {
+        const char* what;
+        std::string host_line;
+        int32_t outcome;
+        const char* host_name;  ///< whom he joined; none when refused
+    };
+    const placed cases[] = {
+        {"no host named", "\n", 0, nullptr},
+        {"the real host named", at(real), 2, "Boss"},
+        {"the look-alike named", at(fake), 2, "Fake"},
+    };
+    for (const placed& c : cases) {
+        SCOPED_TRACE(c.what);
+        network guest;
+        ASSERT_EQ(guest.init(APP_GUID, 0, 8), vorlak::OK);
+        use_file("join.txt", "mode=join\nsession=Ridge\nplayer=Guest" + c.host_line);
+        const uint32_t t0 = plat::now_ms();
+        EXPECT_EQ(guest.connect_from_lobby(), c.outcome);
+        if (c.host_name == nullptr) {
+            EXPECT_EQ(guest.own_player_id, 0u);
+            EXPECT_EQ(guest.last_service_result, plat::NET_TWOHOSTS) << "refused without saying why";
+            EXPECT_LT(plat::now_ms() - t0, 2000u) << "looked on for the whole lobby wait";
+        } else {
+            EXPECT_STREQ(guest.player_name(plat::NET_FIRST_PLAYER_ID), c.host_name);
+        }
+    }
+}
+
+TEST_F(lobby, a_host_line_that_names_no_host_is_a_bad_file) {
+    for (const char* bad : {"host=127.0.0.1", "host=127.0.0.1:", "host=127.0.0.1:70000", "host=nowhere:41500",
+                            "host=127.0.0.1:41500x"}) {
+        SCOPED_TRACE(bad);
+        use_file("bad.txt", std::string("mode=join\nsession=Ridge\nplayer=P\n") + bad + "\n");
+        plat::net_lobby_connection c;
+        EXPECT_EQ(plat::net_lobby_settings(c), plat::NET_INVALIDPARAM);
+    }
+    use_file("good.txt", "mode=join\nsession=Ridge\nplayer=P\nhost=127.0.0.1:41502\n");
+    plat::net_lobby_connection c;
+    ASSERT_EQ(plat::net_lobby_settings(c), plat::NET_OK);
+    EXPECT_EQ(c.host_address, 0x7F000001u);
+    EXPECT_EQ(c.host_port, 41502);
+}
+
 class table : public net_test {};
 
 TEST_F(table, a_player_beyond_the_table_is_listed_but_gets_no_slot_and_leaving_compacts_it) {
