@@ -59,6 +59,8 @@ public:
 
     /// With the hub locked.
     void put(const endpoint& from, std::vector<uint8_t>&& bytes) { queue_.push_back({from, std::move(bytes)}); }
+    /// With the hub locked.
+    void discard() { queue_.clear(); }
 
     void enum_targets(const net_settings& s, std::vector<endpoint>& out) const override {
         out.clear();
@@ -135,6 +137,13 @@ void in_process_inject(const endpoint& from, const endpoint& to, const std::vect
     if (it == h.links.end() || to.address != LOOPBACK) return;
     std::vector<uint8_t> copy = bytes;
     it->second->put(from, std::move(copy));
+}
+
+void in_process_discard(const endpoint& at) {
+    hub& h = the_hub();
+    std::lock_guard<std::mutex> g(h.lock);
+    auto it = h.links.find(at.port);
+    if (it != h.links.end() && at.address == LOOPBACK) it->second->discard();
 }
 
 }  // namespace plat

@@ -26,7 +26,10 @@ struct net_settings {
     uint16_t port_count = 16;
     std::vector<uint32_t> hosts;
     bool broadcast = false;
-    uint32_t enum_ms = 150, keepalive_ms = 200, timeout_ms = 1500, join_ms = 3000;
+    /// timeout_ms: the silence after which the host drops a member, well above the stalls of a
+    /// loaded machine or a busy link; a member gives the host HOST_GRACE_MS more (see
+    /// session_engine) before he counts it gone.
+    uint32_t enum_ms = 150, keepalive_ms = 200, timeout_ms = 6000, join_ms = 3000;
     /// How long a joined player may go without taking part before the host drops him: one who
     /// never takes part must not hold the others.
     uint32_t quiet_ms = 10000;
@@ -78,5 +81,8 @@ using in_process_tap = std::function<void(const endpoint& from, const endpoint& 
 void in_process_set_tap(in_process_tap tap);
 /// For tests: hands `bytes` to whoever holds `to`, as if it came from `from` (any address).
 void in_process_inject(const endpoint& from, const endpoint& to, const std::vector<uint8_t>& bytes);
+/// For tests: loses every datagram still waiting for whoever holds `at`, as a full socket
+/// buffer or a broken link loses them.
+void in_process_discard(const endpoint& at);
 
 }  // namespace plat

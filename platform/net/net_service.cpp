@@ -134,5 +134,6 @@ uint16_t net_service::port() const { return engine_->port(); }
 uint64_t net_service::rejected() const { return engine_->rejected(); }
 net_queue_sizes net_service::queue_sizes() const { return engine_->queue_sizes(); }
 int32_t net_service::destroy_player(uint32_t id) { return engine_->destroy_player(id); }
+int32_t net_service::time_out_player(uint32_t id) { return engine_->time_out_player(id); }
 
 }  // namespace plat

@@ -189,6 +189,7 @@ void session_engine::reset_session() {
     own_name_.clear();
     peers_.clear();
     banned_.clear();
+    gone_.clear();
     groups_.clear();
     inbox_.clear();
     join_target_set_ = false;
@@ -570,8 +571,7 @@ int32_t session_engine::destroy_player(uint32_t id) {
     std::memcpy(b.key, p.key, sizeof b.key);
     banned_.push_back(b);
     // He hears it himself, then the others.
-    tell_out(p);
-    remove_and_announce(id);
+    let_go(id);
     return NET_OK;
 }
 

@@ -43,6 +43,16 @@ public:
     static constexpr size_t SEEN_PER_ADDRESS = 256;
     /// A cookie holds in the time bucket it was made in and the next one.
     static constexpr uint32_t COOKIE_BUCKET_MS = 2000;
+    /// A member counts the host gone only this long after the host would have dropped him for
+    /// the same silence: a host that still runs has answered one of his datagrams with GONE by
+    /// then, so no member takes the place of a host that still answers.
+    static constexpr uint32_t HOST_GRACE_MS = 2000;
+    /// Dropped members the host answers with GONE, for how long, and how often each.
+    static constexpr size_t GONE_LIMIT = 64;
+    static constexpr uint32_t GONE_KEEP_MS = 60000;
+    static constexpr uint32_t GONE_ANSWER_MS = 100;
+    /// A gap this long between two ticks is time this process did not run.
+    static constexpr uint32_t STALL_MS = 1000;
 
     session_engine(std::unique_ptr<link> l, const net_settings& s);
     ~session_engine();
@@ -74,6 +84,7 @@ public:
     uint64_t rejected();
     net_queue_sizes queue_sizes();
     int32_t destroy_player(uint32_t id);
+    int32_t time_out_player(uint32_t id);
 
     // Called by the link.
     void on_datagram(const uint8_t* data, size_t size, const endpoint& from);
@@ -128,6 +139,14 @@ private:
         endpoint ep;
         uint8_t key[net_crypto::PUBLIC_KEY] = {};
     };
+    /// Host: a member it dropped, whose datagrams it answers with GONE.
+    struct gone_member {
+        uint32_t id = 0;
+        endpoint ep;
+        net_crypto::pair_keys keys;
+        uint32_t number_out = 0;
+        uint32_t at = 0, answered_at = 0;
+    };
     struct join_answer {
         endpoint ep;
         uint32_t nonce = 0;
@@ -149,6 +168,8 @@ private:
     // Sending.
     void transmit(const endpoint& to, std::vector<uint8_t>&& bytes);
     std::vector<uint8_t> start_datagram(uint8_t kind);
+    /// Numbers a datagram to player `to` with the next of `number_out` and signs it.
+    static void seal(std::vector<uint8_t>& bytes, uint32_t& number_out, const net_crypto::pair_keys& keys, uint32_t to);
     /// Numbers and signs a member's datagram to `p` and sends it.
     void seal_and_send(peer& p, std::vector<uint8_t>&& bytes);
     void send_control(peer& p, const std::vector<uint8_t>& body);
@@ -165,6 +186,12 @@ private:
     void reject() { ++rejected_; }
     void log_rejected(uint32_t now);
     void drop_unresponsive(uint32_t now);
+    /// The silence after which we count `id` gone (the host its members, a member the host).
+    uint32_t silence_limit(uint32_t id) const;
+    /// Our own stall of `gap` ms is nobody's silence: every clock of the others moves on by it.
+    void credit_stall(uint32_t gap, uint32_t now);
+    /// Host: a datagram of a member it dropped gets GONE (true); false for anything else.
+    bool answer_gone(const wire::datagram& d, const uint8_t* data, size_t size, const endpoint& from);
     void handle_enum_query(const wire::datagram& d, const endpoint& from);
     /// Host, without the lock held: a join request without a cookie for that very request gets
     /// one (true); false when it holds, with the request's digest in `request` for what follows.
@@ -209,6 +236,8 @@ private:
     bool add_peer(const wire::player_record& r, const endpoint& ep, bool announce);
     void drop_player(uint32_t id);
     void remove_and_announce(uint32_t id);
+    /// Host: drops a member who went silent or stopped answering; he is told and remembered.
+    void let_go(uint32_t id);
     void host_lost();
     void session_lost();
     void post_system(std::vector<uint8_t>&& bytes);
@@ -245,6 +274,8 @@ private:
     std::string own_name_;
     std::map<uint32_t, peer> peers_;
     std::vector<banned> banned_;
+    std::vector<gone_member> gone_;
+    uint32_t last_tick_ = 0;
     std::map<uint32_t, group> groups_;
     static constexpr size_t INBOX_LIMIT = 4096;  ///< messages kept unread before more are dropped
     std::deque<inbound> inbox_;

@@ -44,13 +44,18 @@ std::vector<uint8_t> session_engine::start_datagram(uint8_t kind) {
     return b;
 }
 
+void session_engine::seal(std::vector<uint8_t>& bytes, uint32_t& number_out, const net_crypto::pair_keys& keys,
+                          uint32_t to) {
+    // Numbers start at 1 and wrap past 0, which the receiver's window never takes.
+    if (++number_out == 0) ++number_out;
+    const uint32_t n = number_out;
+    for (int i = 0; i < 4; ++i) bytes[wire::NUMBER_AT + static_cast<size_t>(i)] = static_cast<uint8_t>(n >> (8 * i));
+    net_crypto::sign(keys.tx, to, bytes.data(), bytes.size(), wire::MAC_AT, bytes.data() + wire::MAC_AT);
+}
+
 void session_engine::seal_and_send(peer& p, std::vector<uint8_t>&& bytes) {
     if (bytes.size() < wire::HEADER_SIZE) return;
-    // Numbers start at 1 and wrap past 0, which the receiver's window never takes.
-    if (++p.number_out == 0) ++p.number_out;
-    const uint32_t n = p.number_out;
-    for (int i = 0; i < 4; ++i) bytes[wire::NUMBER_AT + static_cast<size_t>(i)] = static_cast<uint8_t>(n >> (8 * i));
-    net_crypto::sign(p.keys.tx, p.id, bytes.data(), bytes.size(), wire::MAC_AT, bytes.data() + wire::MAC_AT);
+    seal(bytes, p.number_out, p.keys, p.id);
     transmit(p.ep, std::move(bytes));
 }
 
@@ -207,6 +212,7 @@ void session_engine::handle(const wire::datagram& d, const uint8_t* data, size_t
     // Everything else belongs to the open session and counts only from a member's own address,
     // signed with his key; anything else changes nothing.
     if (!in_session_) return;
+    if (hosting_ && peers_.count(d.sender) == 0 && answer_gone(d, data, size, from)) return;
     peer* sender = authentic(d, data, size, from);
     if (sender == nullptr) return;
     peer& p = *sender;
@@ -238,6 +244,10 @@ void session_engine::handle(const wire::datagram& d, const uint8_t* data, size_t
             return;
         }
         case wire::KEEPALIVE: return;
+        case wire::GONE:
+            // The host has dropped us and still answers: we are out, and nobody's new host.
+            if (p.id == host_id_ && !hosting_) session_lost();
+            return;
         case wire::LEAVE:
             if (d.sender == host_id_ && !hosting_) host_lost();
             else if (hosting_) remove_and_announce(d.sender);
@@ -398,6 +408,10 @@ void session_engine::on_tick(uint32_t now) {
     const uint32_t fresh = now_ms();
     if (static_cast<int32_t>(fresh - now) > 0) now = fresh;
     flush_delayed(now);
+    // The link ticks every few milliseconds (the UDP thread) or at every call of the program
+    // (in-process): a long gap is time this process did not run.
+    if (last_tick_ != 0 && now - last_tick_ > STALL_MS) credit_stall(now - last_tick_, now);
+    last_tick_ = now;
     if (!in_session_ || own_id_ == 0 || lost_) {
         log_rejected(now);
         return;
@@ -423,10 +437,10 @@ void session_engine::on_tick(uint32_t now) {
     // The host times out the others; the others time out the host.
     std::vector<uint32_t> silent;
     for (const auto& [id, p] : peers_)
-        if ((hosting_ || id == host_id_) && now - p.last_heard > cfg_.timeout_ms) silent.push_back(id);
+        if ((hosting_ || id == host_id_) && now - p.last_heard > silence_limit(id)) silent.push_back(id);
     for (uint32_t id : silent) {
         if (hosting_) {
-            remove_and_announce(id);
+            let_go(id);
         } else if (id == host_id_) {
             host_lost();
             for (auto& [pid, p] : peers_) p.last_heard = now;  // the new host starts with a clean slate
@@ -439,7 +453,7 @@ void session_engine::drop_unresponsive(uint32_t now) {
     // unacknowledged past the time-out (or up to the limit) is gone as if silent.
     std::vector<uint32_t> gone;
     for (const auto& [id, p] : peers_) {
-        const bool overdue = !p.unacked.empty() && now - p.unacked.front().first_sent > cfg_.timeout_ms;
+        const bool overdue = !p.unacked.empty() && now - p.unacked.front().first_sent > silence_limit(id);
         // The host also drops a player who has not taken part since he joined, whatever else
         // he sends: keep-alives and acknowledgements keep nobody in.
         const bool idle = hosting_ && !p.announced && now - p.joined_at > cfg_.quiet_ms;
@@ -447,7 +461,7 @@ void session_engine::drop_unresponsive(uint32_t now) {
     }
     for (uint32_t id : gone) {
         if (hosting_) {
-            remove_and_announce(id);
+            let_go(id);
         } else if (id == host_id_) {
             host_lost();
             for (auto& [pid, p] : peers_) p.last_heard = now;

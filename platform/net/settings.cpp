@@ -92,7 +92,7 @@ net_settings net_settings::from_environment() {
     if (s.port_base + s.port_count > 65535) s.port_count = static_cast<uint16_t>(65535 - s.port_base);
     s.enum_ms = env_number("MARRO_NET_ENUM_MS", 150, 1, 60000);
     s.keepalive_ms = env_number("MARRO_NET_KEEPALIVE_MS", 200, 10, 60000);
-    s.timeout_ms = env_number("MARRO_NET_TIMEOUT_MS", 1500, 50, 600000);
+    s.timeout_ms = env_number("MARRO_NET_TIMEOUT_MS", s.timeout_ms, 50, 600000);
     s.join_ms = env_number("MARRO_NET_JOIN_MS", 3000, 10, 600000);
     s.quiet_ms = env_number("MARRO_NET_QUIET_MS", 10000, 50, 600000);
     s.broadcast = env_number("MARRO_NET_BROADCAST", 0, 0, 1) == 1;

@@ -253,7 +253,8 @@ bool decode(const uint8_t* data, size_t size, datagram& d) {
             d.payload_size = r.left();
             return r.ok() && d.payload_size <= NET_MAX_PAYLOAD;
         case KEEPALIVE:
-        case LEAVE: ok = true; break;
+        case LEAVE:
+        case GONE: ok = true; break;
         default: return false;
     }
     return ok && r.ok() && r.left() == 0;

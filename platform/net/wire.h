@@ -3,7 +3,7 @@
  * Every datagram (all integers little-endian):
  * | offset | size | field                                                          |
  * | 0      | 4    | magic 0x544E4B56                                                |
- * | 4      | 1    | version (4)                                                     |
+ * | 4      | 1    | version (5)                                                     |
  * | 5      | 1    | kind (below)                                                    |
  * | 6      | 2    | zero                                                            |
  * | 8      | 4    | sender's player id (0 before it has one)                        |
@@ -14,7 +14,7 @@
  * The first six bytes (magic, version, kind) and the kind numbers stay the same in every
  * version, so a peer can tell a datagram of another version from noise.
  *
- * A member's datagrams (CONTROL, CONTROL_ACK, DATA, KEEPALIVE, LEAVE) carry a number and a
+ * A member's datagrams (CONTROL, CONTROL_ACK, DATA, KEEPALIVE, LEAVE, GONE) carry a number and a
  * code under the sending key the sender and the receiver agreed on (crypto.h), made for the
  * receiver's id; the receiver takes a number once, and only from a datagram whose code holds.
  * A JOIN_REQUEST is signed with the key the joiner agreed with the host's public key (from the
@@ -47,6 +47,9 @@
  * - CONTROL_ACK: next expected control sequence u32
  * - DATA: target u32 (player, 0 = all, or group), payload (the rest, at most 8192)
  * - KEEPALIVE, LEAVE: empty
+ * - GONE: empty; the host's answer to a datagram of a member it has dropped, signed with the
+ *   keys it had agreed with him: he learns he is out from the first datagram it refuses. It is
+ *   never longer than what it answers.
  * session = instance (16), flags, maximum, current, user value, has password u8, name;
  * player = id, flags, IPv4 address, port u16, name, and public key (32) and fresh bytes (16)
  * where the list carries keys; group = id, name, member count u16, ids.
@@ -54,7 +57,8 @@
  * Older versions are refused: the first (body at offset 28, its JOIN_REQUEST nonce at 44) is
  * answered in its own layout with NET_BADVERSION; the second (a token at 28, body at 36) and
  * any later one tell our version byte apart and report NET_BADVERSION themselves. The third
- * had the layout above without cookies, fresh bytes or the receiver in the code.
+ * had the layout above without cookies, fresh bytes or the receiver in the code; the fourth
+ * had no GONE, and a joiner of it would never hear that he was dropped.
  */
 #pragma once
 #include <cstddef>
@@ -71,7 +75,8 @@ constexpr uint32_t MAGIC = 0x544E4B56;
 /// Raised whenever what travels changes, the game's own messages inside DATA included: peers
 /// of two versions never play together. 4: joins prove their address and codes name their
 /// receiver; the game's set-up names its players and sides, and captured guns travel. 5: the
-/// end of a battle carries each client's end report and the host's final table.
+/// end of a battle carries each client's end report and the host's final table; a dropped
+/// member is answered GONE; a join cookie covers the very request it answers.
 constexpr uint8_t VERSION = 5;
 constexpr uint8_t FIRST_VERSION = 1;
 constexpr size_t NUMBER_AT = 28;
@@ -102,6 +107,7 @@ enum kind : uint8_t {
     KEEPALIVE,
     LEAVE,
     COOKIE,
+    GONE,
 };
 
 enum control_kind : uint8_t {

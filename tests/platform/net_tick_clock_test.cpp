@@ -91,9 +91,13 @@ TEST_F(tick_clock, a_control_message_sent_after_the_ticks_clock_reading_drops_no
         sender.on_tick(read_by_the_transport);
         EXPECT_EQ(players_known(sender), 2u) << "the other player was dropped";
         EXPECT_EQ(sender.host_id(), e.host_id);
-        // The message is still owed an answer and is resent; a real silence still counts.
-        plat::advance_clock(500);
-        sender.on_tick(plat::now_ms());
+        // The message is still owed an answer and is resent; a real silence still counts (a
+        // joiner gives the host a grace beyond the time-out; the clock ticks all along).
+        const uint32_t silence = 500 + (sd.hosting ? 0 : plat::session_engine::HOST_GRACE_MS);
+        for (uint32_t t = 0; t < silence; t += 100) {
+            plat::advance_clock(100);
+            sender.on_tick(plat::now_ms());
+        }
         EXPECT_EQ(players_known(sender), 1u) << "a control message unanswered past the time-out drops its player";
     }
 }

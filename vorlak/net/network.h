@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "vorlak/core/list_instances.h"
@@ -218,6 +219,9 @@ private:
     uint32_t road_to_many(std::vector<uint8_t>& msg, uint32_t target, bool group, uint32_t send_flags);
     bool transmit(uint32_t to, const std::vector<uint8_t>& msg);
     bool wait_for(wait_frame& f, uint32_t interval, uint32_t sent_at, uint32_t started);
+    /// The wait limit passed with `f`'s pending players unanswered: nobody waits for them again
+    /// until they acknowledge something, and the host drops them. True when none is left.
+    bool give_up(wait_frame& f);
     void mark_slots();
     void idle();
     // Receiving.
@@ -248,6 +252,8 @@ private:
     void* idle_context_ = nullptr;
     std::vector<wait_frame*> waits_;
     std::map<uint32_t, dup_window> windows_;
+    /// Players who let a whole wait pass unacknowledged: no send waits for them.
+    std::set<uint32_t> unanswering_;
     uint8_t receive_area_[MAX_ENVELOPE] = {};
 };
 

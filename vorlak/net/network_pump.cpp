@@ -153,6 +153,7 @@ bool network::handle_message(uint32_t from, uint32_t size, int32_t& result) {
         voice_message(first, from, e.sequence, e.payload, e.payload_size);
     const uint8_t second = e.type & (game_rules_ ? 0x06 : 0x0E);
     if (second == NETMSG_ACK) {
+        unanswering_.erase(from);  // he answers again: he is waited for again
         take_ack(from, e.sequence, result);
         return !game_rules_;
     }

@@ -6,6 +6,10 @@
  * nested send neither clears nor re-marks the outer one's set. Resends to one player double
  * their interval up to RESEND_INTERVAL_CAP_MS; no send waits longer than SEND_WAIT_LIMIT_MS.
  * A resend to a player the session has already let go is his leaving, not a failed send.
+ * A player who leaves a message unacknowledged for the whole wait is not waited for again
+ * until he acknowledges something; the host drops him from the session as if he had gone
+ * silent (keep-alives come from the session's own thread and keep nobody in), which for the
+ * send that waited is his leaving.
  */
 #include <algorithm>
 #include <thread>
@@ -95,6 +99,23 @@ void network::mark_slots() {
     }
 }
 
+bool network::give_up(wait_frame& f) {
+    const uint32_t own = service_->own_id();
+    const bool host = own != 0 && service_->host_id() == own;
+    for (uint32_t id : f.pending) {
+        unanswering_.insert(id);
+        net_delivery_log().write_values("No acknowledgement within the wait limit", static_cast<int32_t>(id),
+                                        static_cast<int32_t>(f.sequence), host ? 1 : 0);
+        if (!host) continue;
+        // Gone from the session already (the pump has not yet said so) counts the same.
+        const int32_t r = service_->time_out_player(id);
+        if (r == plat::NET_OK || r == plat::NET_INVALIDPLAYER) f.left.push_back(id);
+    }
+    for (uint32_t id : f.left) f.pending.erase(std::remove(f.pending.begin(), f.pending.end(), id), f.pending.end());
+    mark_slots();
+    return f.pending.empty();
+}
+
 bool network::wait_for(wait_frame& f, uint32_t interval, uint32_t sent_at, uint32_t started) {
     for (;;) {
         pump();
@@ -108,6 +129,11 @@ bool network::wait_for(wait_frame& f, uint32_t interval, uint32_t sent_at, uint3
 uint32_t network::road_to_one(std::vector<uint8_t>& msg, uint32_t player, uint32_t send_flags) {
     const uint32_t seq = sequence;
     const bool no_wait = !game_rules_ && (send_flags & SEND_NO_WAIT) != 0;
+    if (unanswering_.count(player) != 0 && !no_wait) {
+        // He has let a whole wait pass: he gets the message, nobody waits for him.
+        transmit(player, msg);
+        return 0;
+    }
     if (no_wait) {
         if (!transmit(player, msg)) return 0;
         const uint32_t now = plat::now_ms();
@@ -141,6 +167,7 @@ uint32_t network::road_to_one(std::vector<uint8_t>& msg, uint32_t player, uint32
         net_delivery_log().write_values("1st guaranteed attempt failed", static_cast<int32_t>(own_player_id),
                                         round, static_cast<int32_t>(seq));
     }
+    if (result == 0 && !f.pending.empty() && plat::now_ms() - started >= SEND_WAIT_LIMIT_MS) give_up(f);
     waits_.pop_back();
     mark_slots();
     return result;
@@ -159,6 +186,8 @@ uint32_t network::road_to_many(std::vector<uint8_t>& msg, uint32_t target, bool 
         for (int32_t i = 0; i < slot_limit(); ++i)
             if (players[i].id != 0) f.pending.push_back(players[i].id);
     }
+    // Who let a whole wait pass hears this too, but nobody waits for him.
+    for (uint32_t id : unanswering_) f.pending.erase(std::remove(f.pending.begin(), f.pending.end(), id), f.pending.end());
     const uint32_t first_sent = plat::now_ms();
     if (!transmit(target, msg)) return 0;
     const bool no_wait = !game_rules_ && (send_flags & SEND_NO_WAIT) != 0;
@@ -199,6 +228,9 @@ uint32_t network::road_to_many(std::vector<uint8_t>& msg, uint32_t target, bool 
             break;
         }
     }
+    // Those the host drops for it have left, which ends their part of the send.
+    if (result == 0 && !f.pending.empty() && plat::now_ms() - first_sent >= SEND_WAIT_LIMIT_MS && give_up(f))
+        result = seq;
     waits_.pop_back();
     mark_slots();
     return result;

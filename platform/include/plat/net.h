@@ -7,11 +7,14 @@
  *  - MARRO_NET_HOSTS: comma-separated IPv4 addresses that enumeration also asks (none by default);
  *    with it (or broadcast) the socket listens on every interface, otherwise on 127.0.0.1 only.
  *  - MARRO_NET_BROADCAST=1: enumeration also broadcasts on the LAN (off by default).
- *  - MARRO_NET_ENUM_MS (150), MARRO_NET_KEEPALIVE_MS (200), MARRO_NET_TIMEOUT_MS (1500),
+ *  - MARRO_NET_ENUM_MS (150), MARRO_NET_KEEPALIVE_MS (200), MARRO_NET_TIMEOUT_MS (6000),
  *    MARRO_NET_JOIN_MS (3000), MARRO_NET_QUIET_MS (10000): enumeration window, keep-alive
- *    interval, silence after which a player counts as gone, how long a join waits for the
- *    host, and how long after his join a player may go without taking part before the host
- *    drops him (one who never takes part holds nobody up and no place).
+ *    interval, silence after which the host drops a player (a member gives the host 2 s more
+ *    before he counts it gone, so that a host that still answers has told him first), how
+ *    long a join waits for the host, and how long after his join a player may go without
+ *    taking part before the host drops him (one who never takes part holds nobody up and no
+ *    place). A process that was stopped for a while (its own clock thread did not run) counts
+ *    nobody's silence over that time.
  *  - MARRO_NET_FAULTS: fault injection on every datagram sent, e.g.
  *    "drop=0.2,dup=0.1,reorder=0.1,delay=0-30,seed=7" (fractions, milliseconds).
  *  - MARRO_NET_LOBBY: path of a lobby settings file (see net_lobby_settings).
@@ -40,7 +43,10 @@
  *  comes from the address its sender joined from, carries a code made with the key its sender
  *  agreed with this receiver and for this receiver's id, and a number this receiver has not
  *  taken yet; any other changes nothing and is counted (rejected(), and a line in the session
- *  log at most once a second). A joiner is the host's alone until he takes part (see
+ *  log at most once a second). A player the host dropped is told at once, and the host answers
+ *  each later datagram of his (at most one every 100 ms, for a minute) with a notice signed
+ *  with his key and no longer than what he sent: his session is lost (NETSYS_SESSION_LOST)
+ *  and he does not take the host's place. A joiner is the host's alone until he takes part (see
  *  set_participation_test). A joiner keeps only the player flags NET_JOINER_FLAGS allows. A
  *  player the host removed (destroy_player) is refused from then on.
  *
@@ -236,6 +242,10 @@ public:
     /// address or with his key are refused from then on. NET_INVALIDPLAYER, NET_GENERIC (not
     /// hosting) or NET_UNINITIALIZED.
     int32_t destroy_player(uint32_t id);
+    /// Host only: drops a remote player as if he had gone silent (one who leaves the caller's
+    /// acknowledged messages unanswered): he is told, the others are told, and he may join
+    /// again. Results as destroy_player.
+    int32_t time_out_player(uint32_t id);
     int32_t player_name(uint32_t id, std::string& out);
     int32_t get_session_desc(net_session_desc& out);
     /// Only the host may change the session's flags.
