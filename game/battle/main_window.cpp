@@ -75,14 +75,6 @@ int32_t main_window_class::on_key_down(int32_t key) {
 
 int32_t main_window_class::on_key_up(int32_t) { return 0; }
 
-// The second press of a double click comes instead of its button-down: it holds the button
-// down all the same, so that a drag begun right after a click on a unit gives its order.
-void main_window_class::on_left_double_click(int32_t x, int32_t y) {
-    store_click(x, y, 1, 1);
-    on_left_down(x, y);
-}
+void main_window_class::on_left_double_click(int32_t x, int32_t y) { store_click(x, y, 1, 1); }
 
-void main_window_class::on_right_double_click(int32_t x, int32_t y) {
-    store_click(x, y, 2, 1);
-    on_right_down(x, y);
-}
+void main_window_class::on_right_double_click(int32_t x, int32_t y) { store_click(x, y, 2, 1); }

@@ -55,32 +55,6 @@ TEST_F(input_record_test, clicks_fill_the_record_in_pixels_and_design_units) {
     }
 }
 
-TEST_F(input_record_test, the_second_press_of_a_double_click_holds_the_button_down) {
-    // A click on a unit and a press right after it on the same spot: the press is the double
-    // click, and while it is held the button counts as down where it went down (a drag).
-    for (const int button : {0, 1}) {
-        SCOPED_TRACE(button);
-        reset_input_record();
-        key_state.mouse_held = 0;
-        plat::advance_clock(1000);
-        plat::inject_mouse_move(300, 200);
-        plat::inject_mouse_button(button, true);
-        plat::inject_mouse_button(button, false);
-        pump_mouse();
-        plat::inject_mouse_move(301, 201);
-        plat::inject_mouse_button(button, true);
-        pump_mouse();
-        EXPECT_EQ(input_record.double_click, 1);
-        EXPECT_EQ(key_state.mouse_held, button == 0 ? 1 : 2);
-        EXPECT_EQ(input_record.press_x, 301 * 2 / 5);
-        EXPECT_EQ(input_record.press_y, 201 * 2 / 5);
-        plat::inject_mouse_move(340, 150);
-        plat::inject_mouse_button(button, false);
-        pump_mouse();
-        EXPECT_EQ(key_state.mouse_held, 0);
-    }
-}
-
 TEST_F(input_record_test, a_held_button_is_seen_until_released) {
     plat::inject_mouse_move(100, 100);
     plat::inject_mouse_button(1, true);
