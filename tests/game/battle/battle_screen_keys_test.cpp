@@ -397,7 +397,9 @@ TEST_F(screen_keys, TheEdgeScrollsOnAtOnceWhileThePointerStaysThere) {
         EXPECT_EQ(view_centre.x, c.end.x);
         EXPECT_EQ(view_centre.y, c.end.y);
         for (int32_t angle : override_angles) EXPECT_EQ(static_cast<uint32_t>(angle), static_cast<uint32_t>(c.direction) << 29);
-        if (c.network) EXPECT_EQ(view_request.y, 25088 - step);
+        if (c.network) {
+            EXPECT_EQ(view_request.y, 25088 - step);
+        }
     }
     network_mode = 0;
     view_direction = 0;

@@ -308,8 +308,9 @@ TEST_F(AfterActionPages, TheEndReportDrawsItsArmsLostUnitsAndMedalsFromOurArt) {
         const int32_t b = static_cast<uint8_t>(bytes[at]), r = static_cast<uint8_t>(bytes[at + 2]);
         return r > 150 && r > b + 40;
     };
-    EXPECT_TRUE(warm(REPORT_MEDAL_X + 22, REPORT_MEDAL_Y + 26)) << "level " << victory_level;
-    for (int32_t i = 1; i < 3; ++i) EXPECT_FALSE(warm(REPORT_MEDAL_X + 22 + 48 * i, REPORT_MEDAL_Y + 26)) << i;
+    constexpr int32_t medal_x = 332, medal_y = 267;
+    EXPECT_TRUE(warm(medal_x + 22, medal_y + 26)) << "level " << victory_level;
+    for (int32_t i = 1; i < 3; ++i) EXPECT_FALSE(warm(medal_x + 22 + 48 * i, medal_y + 26)) << i;
     EXPECT_FALSE(warm(400, 412 + 26));
 }
 
