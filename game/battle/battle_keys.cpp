@@ -96,8 +96,11 @@ void halt(int32_t slot) {
     u.flags &= ORDER_BITS_KEEP;
     u.face_bearing = 255;
     if (u.kind == UNIT_COMMANDER) {
-        if (u.dest_x < 0) issue_order(side(), slot, -1, 1);
-        sound(u, SOUND_BRIGADE_HALT, 0);
+        // Only a commander standing still calls his brigade to a halt.
+        if (u.dest_x < 0) {
+            issue_order(side(), slot, -1, 1);
+            sound(u, SOUND_BRIGADE_HALT, 0);
+        }
     } else {
         u.flags |= 4;
         sound(u, SOUND_CHALT, 200);
@@ -159,9 +162,10 @@ void advance(int32_t slot) {
     u.flags |= 4;
     u.order_x = u.dest_x;
     u.order_y = u.dest_y;
-    for (int32_t s = slot + 1; s < UNITS_PER_SIDE && unit_table[side()][s].is_used(); ++s) {
+    // He and his brigade step off along his commanded heading, each from where it stands.
+    for (int32_t s = slot; s < UNITS_PER_SIDE && unit_table[side()][s].is_used(); ++s) {
         unit_record& r = unit_table[side()][s];
-        if (!is_subordinate(u.id, r.id)) break;
+        if (s != slot && !is_subordinate(u.id, r.id)) break;
         if ((r.flags & UF_OWN_ACCORD) || r.formation == 3) continue;
         r.heading = u.formation_heading;
         offset_by_bearing(r.x, r.y, r.heading, 960, r.dest_x, r.dest_y);
@@ -291,12 +295,13 @@ void dispatch_key(int32_t c, int32_t key, int32_t double_click) {
             else issue_order(side(), slot, 3, 1);
             return;
         case 'X':
+            // The brigade closes up on him; the key then toggles his own flag as for any unit.
             for (int32_t s = slot + 1; s < UNITS_PER_SIDE && unit_table[side()][s].is_used(); ++s) {
                 unit_record& r = unit_table[side()][s];
                 if (!is_subordinate(u->id, r.id)) break;
                 r.flags = (r.flags & ~UF_OWN_ACCORD) | UF_CHANGED;
             }
-            return;
+            break;
         case 'b': case 'd': case 'r': case 'm': case 's': {
             static const char keys[] = "bdrms";
             static const int32_t orders[] = {6, 1, 4, 5, 2};
@@ -393,7 +398,7 @@ void dispatch_key(int32_t c, int32_t key, int32_t double_click) {
             sound(*u, SOUND_CLIMBER, pitch());
         } else if (u->kind == UNIT_CAVALRY && !(u->flags & 0x4000)) {
             sound(*u, SOUND_NOSIR, pitch());
-        } else if (!cmd) {
+        } else {
             sound(*u, u->kind == UNIT_CAVALRY ? SOUND_MOUNT : SOUND_CCOLUMN, pitch());
             set_unit_formation(side(), slot, 0);
             u->flags |= UF_OWN_ACCORD;
@@ -410,7 +415,6 @@ void dispatch_key(int32_t c, int32_t key, int32_t double_click) {
         else if (u->kind != UNIT_ARTILLERY) u->flags ^= 0x4000000u;
         return;
     case 'l':
-        if (cmd) return;
         if (u->kind == UNIT_ARTILLERY) sound(*u, SOUND_CUNLIMBR, pitch());
         else { sound(*u, SOUND_CLINE, pitch()); u->flags |= UF_OWN_ACCORD; }
         set_unit_formation(side(), slot, 1);
@@ -439,7 +443,6 @@ void dispatch_key(int32_t c, int32_t key, int32_t double_click) {
         if (double_click) u->flags = (u->flags | 0x400000u) & ~UF_OWN_ACCORD;
         return;
     case 's':
-        if (cmd) return;
         if (u->kind == UNIT_ARTILLERY) { sound(*u, SOUND_NOSIR, pitch()); return; }
         set_unit_formation(side(), slot, 2);
         sound(*u, SOUND_CSKIRM, pitch());

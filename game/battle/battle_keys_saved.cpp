@@ -4,6 +4,7 @@
 #include "game/battle/battle_menus.h"
 #include "game/battle/battle_services.h"
 #include "game/battle/view_state.h"
+#include "game/model/battle_tables.h"
 
 int32_t saved_game_key(int32_t c) {
     switch (c) {
@@ -13,8 +14,10 @@ int32_t saved_game_key(int32_t c) {
     case 'L':
         // A loaded battle goes on from its own view.
         if (battle_menu_calls.load_game_dialog && battle_menu_calls.load_game_dialog(-1) == 1) {
+            // The loaded battle's own countdown to its end report starts again from half an
+            // hour, with the minutes already fought set to the same.
             view_request = view_centre;
-            minutes_left = 30;
+            elapsed_minutes = 30;
             minutes_to_end = 30;
         }
         return 1;

@@ -21,7 +21,6 @@
 #include "game/battle/main_window.h"
 #include "game/battle/input_record.h"
 #include "game/model/campaign_state.h"
-#include "game/model/campaign_state.h"
 #include "game/model/courier_log.h"
 #include "vorlak/core/labels.h"
 
@@ -86,7 +85,9 @@ void finish_battle() {
 }
 
 int32_t end_battle_now() {
-    if (!network() && show_all_mode) {
+    // Seeing everything (the map key's or the lesson's switch) is no battle to win: it ends
+    // in the player's favour at once.
+    if (!network() && (show_all_mode || tutorial_show_all)) {
         give_places_to(side());
         finish_battle();
         return 1;
@@ -145,7 +146,8 @@ int32_t battle_menu_entry(int32_t menu, int32_t entry) {
             view_request = view_centre;
             break;
         case 2: {
-            popup_initial_item = paused ? 0 : game_speed + 1;
+            // The list opens on the speed the battle runs at, paused or not.
+            popup_initial_item = game_speed + 1;
             const int32_t choice = ask("GAMESPEED", 71, 19);
             if (choice <= 0) { paused = 1; break; }
             game_speed = choice - 1;

@@ -25,7 +25,7 @@ const quit_texts g_texts[3] = {
     {"Wollen Sie wirklich ABBRECHEN?", "Ja", "Nein"},
 };
 
-constexpr int32_t ANSWER_CHOSEN = 251, ANSWER_OTHER = 7;
+constexpr int32_t ANSWER_CHOSEN = 251, ANSWER_OTHER = 0;
 
 void wait_for_buttons_up() {
     while (key_state.mouse_held != 0 || plat::async_key_down(plat::VK_LBUTTON) || plat::async_key_down(plat::VK_RBUTTON)) {
@@ -53,9 +53,9 @@ int32_t confirm_quit() {
     wait_for_buttons_up();
     int32_t yes = 0;
     for (int32_t cycle = 0;; ++cycle) {
-        main_window.fill_rect_xywh(scale_from_320(100), scale_from_320(80), scale_from_320(120), scale_from_320(40), 0);
+        // A frame over the screen as it stands: the question carries its own shadow.
         frame_design(100, 80, 120, 40, 255);
-        draw_design_text(main_window, 3, t.question, 160, 83, (cycle / 2) % 2 ? 248 : 255, true, true);
+        draw_design_text(main_window, 3, t.question, 160, 88, (cycle / 2) % 2 ? 248 : 255, true, true);
         bool decided = false;
         if (no_key_pending()) {
             const plat::point p = plat::cursor_pos();
@@ -70,8 +70,7 @@ int32_t confirm_quit() {
                 decided = true;
             }
         }
-        // The box is filled dark so that the question reads over any ground: the answer not
-        // chosen is drawn in the light grey of the framed popups, never in the box's own black.
+        // The chosen answer lights up; the other stands in black.
         draw_design_text(main_window, 4, t.yes, 128, 100, yes ? ANSWER_CHOSEN : ANSWER_OTHER, false, true);
         draw_design_text(main_window, 4, t.no, 192, 100, yes ? ANSWER_OTHER : ANSWER_CHOSEN, false, true);
         frame_design(110, 98, 36, 14, yes ? ANSWER_CHOSEN : ANSWER_OTHER);

@@ -108,9 +108,8 @@ void go_on_with_saved_network_battle() {
 
 void after_battle() {
     checkpoint("after_battle");
-    // A single battle goes on only when its report's "Continue" made it a campaign; left any
-    // other way (Esc, a tutorial, a loaded single battle) it ends at the menu.
-    if (!(battle_mode_flags & 0x10) && network_mode == 0) return;
+    // Every battle, single, tutorial or loaded, leads where its winner points; the quit
+    // question and the report's main-menu button (the quit flag) keep the menu.
     const int32_t by_winner = battle_winner == 0 ? 0 : battle_winner == 1 ? 1 : 2;
     const int32_t fought = scenario_number;
     scenario_number = checked_next_scenario(campaign_next_scenario[by_winner]);

@@ -9,6 +9,7 @@
 #include "game/battle/battle_services.h"
 #include "game/battle/popup_menu.h"
 #include "game/model/battle_tables.h"
+#include "game/model/campaign_state.h"
 #include "game/model/map_files.h"
 #include "game/model/scenario.h"
 #include "game/battle/harness.h"
@@ -74,7 +75,12 @@ void reset_for_new_battle(bool network_campaign) {
     post_message_line("");
     add_courier_message("", -1, -1);
     if (was_quit) battle_mode_flags &= ~0x10;
-    if (!network_campaign) scenario_number = -1;
+    if (!network_campaign) {
+        scenario_number = -1;
+        // A battle from the menu leads only where its own briefing points: a tutorial or a
+        // random battle (no briefing) goes back to the menu, not to the last battle's next.
+        for (int32_t& n : campaign_next_scenario) n = -1;
+    }
 }
 
 /// A network battle whose report went on with the campaign: its next battle is chosen on a

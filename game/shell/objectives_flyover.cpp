@@ -2,6 +2,7 @@
 #include "game/shell/objectives_flyover.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "game/battle/battle_loop.h"
@@ -303,8 +304,25 @@ void reinforcements_text(int32_t side, char* out, int32_t out_size) {
     char a[16], b[16];
     std::snprintf(a, sizeof a, "%d", brigades);
     std::snprintf(b, sizeof b, "%d", batteries);
+    // Each noun agrees with its number: the entry's lines are brigade, brigades, battery,
+    // batteries; French takes the singular for none as well.
+    std::string nouns[4];
+    text_buffer[0] = '\0';
+    if (load_text("menu", "REINFORCEMENTNOUNS", 0) == 0) {
+        const char* at = text_buffer;
+        for (std::string& noun : nouns) {
+            const char* end = std::strchr(at, '\n');
+            noun.assign(at, end ? static_cast<size_t>(end - at) : std::strlen(at));
+            if (!noun.empty() && noun.back() == '\r') noun.pop_back();
+            if (!end) break;
+            at = end + 1;
+        }
+    }
+    auto one = [](int32_t n) { return n == 1 || (language_id == 1 && n == 0); };
     vorlak::set_text_param(0, a);
     vorlak::set_text_param(1, b);
+    vorlak::set_text_param(2, nouns[one(brigades) ? 0 : 1].c_str());
+    vorlak::set_text_param(3, nouns[one(batteries) ? 2 : 3].c_str());
     if (load_text("menu", "REINFORCEMENTS", 0) == 0) std::snprintf(out, static_cast<size_t>(out_size), "%s", text_buffer);
 }
 

@@ -153,6 +153,8 @@ void picker_screen::prepare_background() {
     if (back_.load_picture("listmap.pcx", setup_.palette, 10, 236) != vorlak::OK) back_.clear(TEXT_INK);
     if (setup_.palette != nullptr) setup_.palette->apply();
     build_shade_table();
+    if (!plain_.has_pixels()) plain_.create(800, 600);
+    back_.copy_to(&plain_, 0, 0, 0, 0, 800, 600);
     draw_place_names();
     draw_heading_and_buttons();
 }
@@ -306,6 +308,23 @@ void picker_screen::draw_preview_texts(bool random_row) {
         right = std::min(798, std::max(right, cx + half));
     }
     s.reset_clip();
+    // The texts stand on the bare map: a place name under them would run into their lines,
+    // so every name the box meets is left out whole.
+    if (plain_.has_pixels()) {
+        plain_.copy_to(&s, left, 4, left, 4, right - left, 86);
+        if (vorlak::font* f = setup_.small_font) {
+            for (int32_t i = 0; i < PLACE_LETTERS; ++i) {
+                const place_record& p = place_table[i];
+                if (p.x < 0 || p.name[0] == '\0') continue;
+                int32_t sx = 0, sy = 0;
+                world_to_overview_xy(p.x, p.y, sx, sy);
+                const int32_t w = f->text_width(p.name) + 4, h = f->size() + 4;
+                const int32_t x0 = sx + MAP_SHIFT - w / 2, y0 = sy - 2;
+                if (x0 < right && x0 + w > left && y0 < 90 && y0 + h > 4)
+                    plain_.copy_to(&s, x0, y0, x0, y0, w, h);
+            }
+        }
+    }
     s.remap_ltrb(left, 4, right, 90, shade_);
     const int32_t ys[4] = {design(4), design(12), design(20), design(26)};
     for (int32_t k = 0; k < 4; ++k)

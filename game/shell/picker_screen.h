@@ -64,6 +64,7 @@ private:
     vorlak::sprite icons_[PICKER_ORDERED_POSITIONS];
     bool icons_loaded_ = false;
     vorlak::surface back_;
+    vorlak::surface plain_;  // the map without its place names, under the preview's texts
     picker_list list_;
     vorlak::window_callbacks saved_callbacks_{};
     uint8_t shade_[256] = {};

@@ -92,10 +92,9 @@ void first_showing() {
     const int32_t level = victory_level;
     const int32_t count = level < 0 ? -level : level;
     for (int32_t i = 0; i < count && i < 3; ++i) {
-        // The victor's medals, one per level, in a row between the verdict and the award
-        // boxes: the middle of the page holds the open places, listed upwards from y 340.
+        // The victor's medals come one by one, each with its cheer, in one place.
         if (vorlak::sprite* s = unit_art.level_medals[level > 0 ? 0 : 1][i])
-            s->draw(&main_window, report_medal_x(count, i), REPORT_MEDAL_Y);
+            s->draw(&main_window, REPORT_MEDAL_X, REPORT_MEDAL_Y);
         page_present();
         play_sound(level > 0 ? SOUND_HURRAH : SOUND_YEEHAW, 100, 50 - view_random.range(0, 100), 100 - view_random.range(0, 200), 0);
         wait_hundredths(150, 0);

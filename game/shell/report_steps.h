@@ -15,9 +15,8 @@ struct report_state {
     bool first_drawing = true;
 };
 
-/// Where the end page shows the victor's medals (44 x 48 each, one per level, centred).
-constexpr int32_t REPORT_MEDAL_Y = 412;
-constexpr int32_t report_medal_x(int32_t count, int32_t i) { return 400 - (48 * count - 4) / 2 + 48 * i; }
+/// Where the end page shows the victor's medals, one per level, each over the last.
+constexpr int32_t REPORT_MEDAL_X = 332, REPORT_MEDAL_Y = 267;
 
 /// A report column's width, where its arm labels start after the arm's icon, the bar's width,
 /// and the least room beside the bar, between two numbers, and before the weight's "x w".

@@ -7,8 +7,10 @@
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_menus.h"
 #include "game/battle/view_state.h"
+#include "game/model/campaign_state.h"
 #include "game/battle/input_record.h"
 #include "plat/input.h"
+#include "game/model/geometry.h"
 
 namespace {
 
@@ -130,6 +132,13 @@ TEST_F(battle_input_test, UnitKeyRows) {
         {"< refuses the commander's left", UNIT_COMMANDER, 0x111, '<', 0, 0x8000, 0},
         {"> refuses the commander's right", UNIT_COMMANDER, 0x111, '>', 0, 0x4000, 0},
         {"q commander drops its own double quick", UNIT_COMMANDER, 0x111, 'q', 0x200000, 0, 0x200000},
+        // Commanders are among the "others" of the column, line and skirmish keys, and a
+        // brigade commander's X toggles his own flag after releasing his brigade.
+        {"X brigade commander toggles his own flag", UNIT_COMMANDER, 0x111, 'X', 0, 0x10, 0},
+        {"X brigade commander toggles it back", UNIT_COMMANDER, 0x111, 'X', 0x10, 0, 0x10},
+        {"c commander in column on his own", UNIT_COMMANDER, 0x111, 'c', 0, 0x10, 0},
+        {"l commander in line on his own", UNIT_COMMANDER, 0x111, 'l', 0, 0x10, 0},
+        {"s higher commander skirmishes on his own", UNIT_COMMANDER, 0x110, 's', 0, 0x10, 0},
     };
     for (const row& r : rows) {
         reset_battle_tables();
@@ -321,6 +330,49 @@ TEST_F(battle_input_test, TabVisitsEachUnitAndStartsAgainFromTheCurrentOne) {
     EXPECT_NE(selected_unit, c);
 }
 
+TEST_F(battle_input_test, CommanderKeysReachHisFormation) {
+    // Column, line and skirmish put a commander himself in that formation.
+    const struct { int32_t id; char c; int formation; } keys[] = {{0x111, 'c', 0}, {0x111, 'l', 1}, {0x110, 's', 2}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(std::string(1, k.c));
+        reset_battle_tables();
+        const int32_t cmd = add_unit(0, UNIT_COMMANDER, 5000, 5000, 10, k.id, 6);
+        selected_unit = cmd;
+        dispatch_battle_key(k.c, 0, 0);
+        EXPECT_EQ(unit_table[0][cmd].formation, k.formation);
+    }
+}
+
+TEST_F(battle_input_test, AdvanceTakesTheCommanderAlongWithHisBrigade) {
+    // His commanded heading points east while he faces north: the advance's order point lies
+    // north, but he steps off east with his regiments, each 960 ahead of where it stands; a
+    // regiment on its own accord and a broken one stay.
+    const int32_t cmd = add_unit(0, UNIT_COMMANDER, 5000, 5000, 10, 0x111, 6);
+    const int32_t reg = add_unit(0, UNIT_INFANTRY, 5000, 5600, 500, 0x111, 1);
+    const int32_t own = add_unit(0, UNIT_INFANTRY, 5000, 6200, 500, 0x111, 1);
+    const int32_t broken = add_unit(0, UNIT_INFANTRY, 5000, 6800, 500, 0x111, 3);
+    unit_record& c = unit_table[0][cmd];
+    c.heading = 0;
+    c.formation_heading = 0x40000000u;
+    unit_table[0][own].flags |= UF_OWN_ACCORD;
+    unit_table[0][own].dest_x = unit_table[0][broken].dest_x = -1;
+    selected_unit = cmd;
+    dispatch_battle_key('a', 0, 0);
+    int32_t ex = 0, ey = 0;
+    offset_by_bearing(5000, 5000, 0, 960, ex, ey);
+    EXPECT_EQ(c.order_x, ex);
+    EXPECT_EQ(c.order_y, ey);
+    offset_by_bearing(5000, 5000, 0x40000000u, 960, ex, ey);
+    EXPECT_EQ(c.heading, 0x40000000u);
+    EXPECT_EQ(c.dest_x, ex);
+    EXPECT_EQ(c.dest_y, ey);
+    offset_by_bearing(5000, 5600, 0x40000000u, 960, ex, ey);
+    EXPECT_EQ(unit_table[0][reg].dest_x, ex);
+    EXPECT_EQ(unit_table[0][reg].dest_y, ey);
+    EXPECT_EQ(unit_table[0][own].dest_x, -1);
+    EXPECT_EQ(unit_table[0][broken].dest_x, -1);
+}
+
 TEST_F(battle_input_test, BrigadeKeysAndDigitsSelectCommanders) {
     const int32_t cmd = add_unit(0, UNIT_COMMANDER, 5000, 5000, 10, 0x111, 0);
     add_unit(0, UNIT_INFANTRY, 5100, 5000, 500, 0x111, 1);
@@ -399,11 +451,26 @@ TEST_F(battle_input_test, EndNowAndGiveUpSetTheEndState) {
     EXPECT_EQ(battle_menu_entry(0, 6), 0);
     EXPECT_EQ(battle_end_code, 0);
 
-    show_all_mode = 1;
-    EXPECT_EQ(battle_menu_entry(0, 6), 1);
-    EXPECT_EQ(place_table[0].owner, 0);
-    EXPECT_EQ(place_table[2].owner, 1);  // no value: untouched
+    // Either show-all switch (the map key's, the lesson's) ends it for the player at once,
+    // whatever the report would say; in a network battle neither does.
+    const struct { int32_t map, lesson, network, ends; } switches[] = {
+        {1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 0, 1}, {0, 1, 1, 0}, {1, 0, 1, 0},
+    };
+    for (const auto& k : switches) {
+        SCOPED_TRACE(std::to_string(k.map) + std::to_string(k.lesson) + std::to_string(k.network));
+        battle_end_code = 0;
+        place_table[0].owner = 1;
+        show_all_mode = k.map;
+        tutorial_show_all = k.lesson;
+        network_mode = k.network;
+        EXPECT_EQ(battle_menu_entry(0, 6), k.ends);
+        EXPECT_EQ(battle_end_code, k.ends);
+        EXPECT_EQ(place_table[0].owner, k.ends ? 0 : 1);
+        EXPECT_EQ(place_table[2].owner, 1);  // no value: untouched
+    }
     show_all_mode = 0;
+    tutorial_show_all = 0;
+    network_mode = 0;
 
     battle_end_code = 0;
     paused = 1;

@@ -253,6 +253,36 @@ TEST_F(BattleSoundEngine, TheBattlesStartFadesTheMenuMusicAndStopsItWhenItCannot
 }
 
 
+TEST_F(BattleSoundEngine, OnlyACommanderStandingStillCallsTheBrigadeHalt) {
+    // Space halts a commander either way; the brigade's halt call is heard only from one
+    // without a destination. A regiment always calls its own halt.
+    const struct halt_case {
+        int kind;
+        int32_t dest_x;
+        int brigade_halts, regiment_halts;
+    } cases[] = {{UNIT_COMMANDER, -1, 1, 0}, {UNIT_COMMANDER, 9000, 0, 0}, {UNIT_INFANTRY, 9000, 0, 1}};
+    interface_prefs = 0x400;
+    for (const halt_case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.dest_x));
+        reset_battle_tables();
+        listener_position = {12000, 20000};
+        view_centre = {12000, 20000};
+        selected_unit = create_unit(0, c.kind, 12000, 20000, c.kind == UNIT_COMMANDER ? 20 : 400, 0x121, 0, 1);
+        unit_table[0][selected_unit].dest_x = c.dest_x;
+        unit_table[0][selected_unit].dest_y = c.dest_x < 0 ? -1 : 9000;
+        take_log();
+        dispatch_battle_key(' ', 0, 0);
+        int brigade = 0, regiment = 0;
+        for (const engine_play& p : take_log()) {
+            brigade += base_name(p.file) == wav(SOUND_BRIGADE_HALT);
+            regiment += base_name(p.file) == wav(SOUND_CHALT);
+        }
+        EXPECT_EQ(brigade, c.brigade_halts);
+        EXPECT_EQ(regiment, c.regiment_halts);
+        EXPECT_EQ(unit_table[0][selected_unit].dest_x, -1);
+    }
+}
+
 int32_t g_report_verdict = -1;
 
 TEST_F(BattleSoundEngine, EndingTheBattleWithoutTheLeadIsRefusedAloud) {

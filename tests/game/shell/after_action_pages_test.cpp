@@ -298,18 +298,20 @@ TEST_F(AfterActionPages, TheEndReportDrawsItsArmsLostUnitsAndMedalsFromOurArt) {
     shot("battle_report_art");
     EXPECT_TRUE(looks_as_kept("report_end_page"));
     EXPECT_NE(victory_level, 0);
-    // While it waited, the medals of the victor stood in the middle of the page: one picture
-    // per level, none of the map's direction chevrons.
+    // While it waited, the victor's medal stood at (332, 267), where each of them came in
+    // turn; none stood anywhere else on the row beside it or below it.
     const std::string bytes = read_file(waiting.c_str());
     ASSERT_GE(bytes.size(), 54u + 800u * 600u * 3u);
-    const int32_t level = victory_level < 0 ? -victory_level : victory_level;
-    for (int32_t i = 0; i < 3; ++i) {
+    auto warm = [&](int32_t x, int32_t y) {
         // The medal's centre is its gold star: bright and warm (red above blue).
-        const int32_t x = report_medal_x(level, i) + 22, y = REPORT_MEDAL_Y + 26;
         const size_t at = 54 + (static_cast<size_t>(599 - y) * 800 + x) * 3;
         const int32_t b = static_cast<uint8_t>(bytes[at]), r = static_cast<uint8_t>(bytes[at + 2]);
-        EXPECT_EQ(r > 150 && r > b + 40, i < level) << "medal " << i << " of level " << victory_level;
-    }
+        return r > 150 && r > b + 40;
+    };
+    constexpr int32_t medal_x = 332, medal_y = 267;
+    EXPECT_TRUE(warm(medal_x + 22, medal_y + 26)) << "level " << victory_level;
+    for (int32_t i = 1; i < 3; ++i) EXPECT_FALSE(warm(medal_x + 22 + 48 * i, medal_y + 26)) << i;
+    EXPECT_FALSE(warm(400, 412 + 26));
 }
 
 TEST_F(AfterActionPages, TheEndReportsSepiaFadeTakesTwoSecondsAndItsPause) {

@@ -137,21 +137,41 @@ TEST_F(CampaignLoop, ComputerGeneralsPlayTheCampaignToItsEndAndTheHallOfFame) {
     EXPECT_EQ(first_empty_award_entry(), 0);  // emptied after the campaign
 }
 
-TEST_F(CampaignLoop, ASingleBattleLeftWithoutContinueStaysAtTheMenu) {
-    // Its briefing named the next battles, but only the report's "Continue" (which makes it
-    // a campaign) goes on; left by Esc it ends where it began.
-    player_side = 0;
-    battle_mode_flags = 0;
-    scenario_number = 5;
-    campaign_next_scenario[0] = 6;
-    campaign_next_scenario[1] = 7;
-    campaign_next_scenario[2] = 6;
-    battle_winner = 0;
-    harness_start_with_text("");
-    after_battle();
-    EXPECT_TRUE(g_scripts.empty());
-    EXPECT_EQ(checkpoint_count("battle_started"), 0);
-    EXPECT_EQ(scenario_number, 5);
+TEST_F(CampaignLoop, ASingleBattleGoesWhereItsWinnerPointsUnlessThePlayerQuit) {
+    // Its briefing named the next battles. Left with the report's Esc (no quit flag) the
+    // next briefing follows, as after any battle; left by the quit question or the report's
+    // main-menu button (the quit flag) it ends at the menu.
+    const struct single_case {
+        int32_t quit, winner;
+        const char* script;  ///< the next briefing, "" none
+    } cases[] = {{0, 0, "u06.dlg"}, {0, 1, "u07.dlg"}, {0, -1, "u08.dlg"}, {1, 0, ""}};
+    for (const single_case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.quit) + " " + std::to_string(c.winner));
+        g_scripts.clear();
+        // The briefing player answers that the script is missing: the road ends there.
+        shell_hook_table.run_dialogue_script = [](const char* name) {
+            g_scripts.emplace_back(name);
+            return 1;
+        };
+        player_side = 0;
+        battle_mode_flags = 0;
+        quit_flag = c.quit;
+        scenario_number = 5;
+        campaign_next_scenario[0] = 6;
+        campaign_next_scenario[1] = 7;
+        campaign_next_scenario[2] = 8;
+        battle_winner = c.winner;
+        harness_start_with_text("");
+        after_battle();
+        EXPECT_EQ(checkpoint_count("battle_started"), 0);
+        if (*c.script) {
+            ASSERT_EQ(g_scripts.size(), 1u);
+            EXPECT_EQ(g_scripts[0], c.script);
+        } else {
+            EXPECT_TRUE(g_scripts.empty());
+        }
+    }
+    quit_flag = 0;
     for (int32_t& n : campaign_next_scenario) n = -1;
 }
 

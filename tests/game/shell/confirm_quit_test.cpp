@@ -72,16 +72,35 @@ TEST_F(confirm_quit_test, both_answers_show_and_the_chosen_one_is_marked) {
     };
     // The pointer on "Yes", then far from it ("No" chosen).
     const entry cases[] = {{320, 250, 110, 174}, {700, 500, 174, 110}};
+    // The box is drawn over the screen as it stands (a grey ground here), not filled.
+    constexpr int32_t GROUND = 8;
     for (const entry& c : cases) {
-        main_window.clear(0);
+        main_window.clear(GROUND);
         reset_input_record();
         harness_start_with_text("wait quit_question\npause 100\nclick " + std::to_string(c.pointer_x) + " " +
                                 std::to_string(c.pointer_y) + "\n");
         EXPECT_EQ(confirm_quit(), c.chosen_left == 110 ? 1 : 0);
-        // The word not chosen is drawn too, in a colour that shows on the box's black.
-        EXPECT_GT(answer_pixels(c.other_left, 7), 30) << c.pointer_x;
+        // The word not chosen is drawn too, in black, on the ground left as it was.
+        EXPECT_GT(answer_pixels(c.other_left, 0), 30) << c.pointer_x;
+        EXPECT_GT(answer_pixels(c.other_left, GROUND), 100) << c.pointer_x;
+        EXPECT_EQ(answer_pixels(c.other_left, 7), 0) << c.pointer_x;
         EXPECT_EQ(answer_pixels(c.other_left, 251), 0) << c.pointer_x;
         EXPECT_GT(answer_pixels(c.chosen_left, 251), 30) << c.pointer_x;
+        // The question's first row of pixels lies at design y 88 (220 pixels), none above it
+        // inside the frame.
+        int32_t above = 0, at = 0;
+        for (int32_t x = 252; x < 548; ++x) {
+            for (int32_t y = scale_from_320(80) + 2; y < scale_from_320(88); ++y) {
+                const int32_t p = main_window.get_pixel(x, y);
+                above += (p == 255 || p == 248) ? 1 : 0;
+            }
+            for (int32_t y = scale_from_320(88); y < scale_from_320(88) + 8; ++y) {
+                const int32_t p = main_window.get_pixel(x, y);
+                at += (p == 255 || p == 248) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(above, 0) << c.pointer_x;
+        EXPECT_GT(at, 30) << c.pointer_x;
     }
     EXPECT_TRUE(golden::screen_matches("quit_question_no"));
 }

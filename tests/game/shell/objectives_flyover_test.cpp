@@ -16,6 +16,7 @@
 #include "game/shell/objectives_flyover.h"
 #include "plat/library.h"
 #include "program_fixture.h"
+#include "vorlak/core/language.h"
 #include "vorlak/sound/engine_binding.h"
 #include "vorlak/sound/fake_engine/fake_engine.h"
 
@@ -181,10 +182,29 @@ TEST_F(flyover_texts, the_size_and_quality_line_and_the_reinforcements_due) {
     char due[160];
     reinforcements_text(0, due, sizeof due);
     EXPECT_STREQ(due, "") << "nothing due, nothing said";
-    pending_arrivals[0][0] = 2;
-    pending_arrivals[0][1] = 1;
-    reinforcements_text(0, due, sizeof due);
-    EXPECT_STREQ(due, "Still to come: 2 brigades and 1 batteries");
+    // Each noun agrees with its number, in each language (French: none takes the singular).
+    const struct due_case {
+        int32_t language, brigades, batteries;
+        const char* said;
+    } dues[] = {
+        {0, 2, 1, "Still to come: 2 brigades and 1 battery"},
+        {0, 1, 0, "Still to come: 1 brigade and 0 batteries"},
+        {0, 1, 3, "Still to come: 1 brigade and 3 batteries"},
+        {1, 1, 2, "Renforts attendus : 1 brigade et 2 batteries"},
+        {1, 3, 0, "Renforts attendus : 3 brigades et 0 batterie"},
+        {2, 1, 1, "Noch erwartet: 1 Brigade und 1 Batterie"},
+        {2, 0, 4, "Noch erwartet: 0 Brigaden und 4 Batterien"},
+    };
+    for (const due_case& d : dues) {
+        vorlak::set_language(d.language);
+        language_id = d.language;
+        pending_arrivals[0][0] = d.brigades;
+        pending_arrivals[0][1] = d.batteries;
+        reinforcements_text(0, due, sizeof due);
+        EXPECT_STREQ(due, d.said);
+    }
+    vorlak::set_language(0);
+    language_id = 0;
     clear_units();
 }
 

@@ -6,6 +6,13 @@
 #include <string>
 
 #include "game/battle/popup_menu.h"
+#include "game/battle/battle_menus.h"
+#include "game/battle/battle_loop.h"
+#include "game/model/text_lookup.h"
+#include "plat/input.h"
+#include "plat/screen.h"
+#include <cstdio>
+#include <cstring>
 #include "game/battle/screen_layout.h"
 #include "game/battle/view_state.h"
 #include "game/battle/harness.h"
@@ -172,6 +179,71 @@ TEST_F(PopupLook, TheHighlightFollowsThePointerAndEnterTakesTheItemUnderIt) {
         EXPECT_EQ(popup_menu_choose(MENU, 40, 40), c.chosen) << c.layout_x << "," << c.layout_y;
         harness_stop();
     }
+}
+
+/// The picture a harness shot wrote (24-bit), as one colour per pixel from the top row.
+std::vector<plat::rgb> read_shot(const std::string& path, int32_t& width, int32_t& height) {
+    std::vector<uint8_t> file;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        uint8_t buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) file.insert(file.end(), buf, buf + n);
+        std::fclose(f);
+    }
+    auto u32 = [&](size_t at) { return static_cast<int32_t>(file[at] | file[at + 1] << 8 | file[at + 2] << 16 | file[at + 3] << 24); };
+    width = height = 0;
+    if (file.size() < 54 || file[0] != 'B' || file[1] != 'M' || file[28] != 24) return {};
+    width = u32(18);
+    height = u32(22);
+    const size_t offset = static_cast<size_t>(u32(10)), stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+    if (width <= 0 || height <= 0 || offset + stride * static_cast<size_t>(height) > file.size()) return {};
+    std::vector<plat::rgb> rows(static_cast<size_t>(width * height));
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const size_t at = offset + stride * static_cast<size_t>(height - 1 - y) + static_cast<size_t>(x) * 3;
+            rows[static_cast<size_t>(y * width + x)] = {file[at + 2], file[at + 1], file[at]};
+        }
+    return rows;
+}
+
+TEST_F(PopupLook, TheSpeedMenuMarksTheSpeedItRunsAtEvenWhilePaused) {
+    // The GAME menu's speed entry opens its list with entry speed + 1 lit, paused or not; the
+    // first drawing is photographed before the pointer (far off the box) takes the light away.
+    text_buffer[0] = 0;
+    ASSERT_EQ(load_text("menu", "GAMESPEED", 0), 0);
+    const std::string menu = text_buffer;
+    const popup_layout p = popup_menu_layout(menu.c_str(), 71, 19, screen_width_of);
+    ASSERT_TRUE(p.framed);
+    ASSERT_EQ(p.item_count, 4);
+    const std::string png = golden::screenshot_path("speed_menu_first_drawing");
+    std::filesystem::create_directories(std::filesystem::path(png).parent_path());
+    const std::string shot = png.substr(0, png.size() - 4) + ".bmp";
+    const struct { int32_t paused, speed; } cases[] = {{0, 1}, {1, 1}, {1, 2}, {0, 0}, {1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.paused) + " " + std::to_string(c.speed));
+        paused = c.paused;
+        game_speed = c.speed;
+        plat::set_cursor_pos(790, 590);
+        harness_start_with_text("wait popup_menu\nshot " + shot + "\nkey ESC\n");
+        battle_menu_entry(0, 2);
+        harness_stop();
+        int32_t w = 0, h = 0;
+        const std::vector<plat::rgb> screen = read_shot(shot, w, h);
+        ASSERT_EQ(w, 800);
+        ASSERT_EQ(h, 600);
+        plat::rgb light{};
+        plat::get_screen_palette(p.highlight_colour, 1, &light);
+        for (int32_t item = 0; item < p.item_count; ++item) {
+            const int32_t line = p.first_item_line + item;
+            int32_t lit = 0;
+            for (int32_t y = scale_from_320(p.y + 5 + 7 * line); y < scale_from_320(p.y + 5 + 7 * (line + 1)); ++y)
+                for (int32_t x = scale_from_320(p.x) + 2; x < scale_from_320(p.right) - 1; ++x)
+                    lit += std::memcmp(&screen[static_cast<size_t>(y * 800 + x)], &light, sizeof light) == 0;
+            if (item == c.speed + 1) EXPECT_GT(lit, 20) << item;
+            else EXPECT_EQ(lit, 0) << item;
+        }
+    }
+    paused = 0;
+    game_speed = 1;
 }
 
 TEST_F(PopupLook, AMessageLooksTheSameWhateverFontAScreenLeftInTheSurface) {

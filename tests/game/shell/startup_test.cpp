@@ -1,6 +1,8 @@
 /** @file startup_test.cpp The whole program's start: failures that stop it cleanly, first runs, stored preferences, tutorials and the close request. */
 #include <gtest/gtest.h>
 
+#include "game/model/campaign_state.h"
+
 #include "game/model/battle_tables.h"
 #include "game/shell/report_rules.h"
 #include "game/shell/save_game.h"
@@ -157,6 +159,15 @@ TEST_F(startup_test, a_single_battle_runs_to_its_end_and_comes_back_to_the_menu)
     EXPECT_EQ(checkpoint_count("after_battle"), 1);
     EXPECT_GE(g_clock_at_end, scenario_end_minute * TICKS_PER_MINUTE);
     EXPECT_TRUE(harness_script_done());
+}
+
+TEST_F(startup_test, a_menu_cycle_forgets_where_the_last_battle_pointed) {
+    // A tutorial or a random battle has no briefing to name its next battle: after it the
+    // menu comes back, wherever the battle before it pointed.
+    write_settings("Interface Pref.=-2147483648\r\nWindowed Mode=1\r\n");
+    for (int32_t i = 0; i < 3; ++i) campaign_next_scenario[i] = 6 + i;
+    EXPECT_EQ(run("wait main_menu\nkey ESC\n"), 0);
+    for (int32_t n : campaign_next_scenario) EXPECT_EQ(n, -1);
 }
 
 using startup_death_test = startup_test;
