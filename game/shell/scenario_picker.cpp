@@ -11,6 +11,7 @@
 #include "game/shell/picker_screen.h"
 #include "game/model/random_battle.h"
 #include "game/model/scenario.h"
+#include "game/shell/data_notices.h"
 #include "game/shell/shell_services.h"
 #include "vorlak/dialog/popup.h"
 
@@ -87,7 +88,11 @@ int32_t pick_scenario(int32_t scenario, int32_t side, int32_t level, int32_t dir
     if (scenario < -1 || scenario > 99) return 0;
     battle_mode_flags = 0;
     clear_campaign_lists();
-    if (read_map_data() != vorlak::OK) return 0;
+    if (read_map_data() != vorlak::OK) {
+        // Without the map no battle can be made: the player hears why, not just nothing.
+        if (!direct) tell_battle_refused(nullptr, g_setup.idle);
+        return 0;
+    }
     if (direct) return load_chosen(scenario, side, level) == 1 ? 1 : 0;
 
     const bool tutorial = scenario_flags != 0;
