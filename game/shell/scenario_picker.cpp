@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <string>
 
 #include "game/battle/battle_services.h"
 #include "game/model/battle_tables.h"
@@ -11,6 +12,7 @@
 #include "game/shell/picker_screen.h"
 #include "game/model/random_battle.h"
 #include "game/model/scenario.h"
+#include "game/model/scenario_text.h"
 #include "game/shell/data_notices.h"
 #include "game/shell/shell_services.h"
 #include "vorlak/dialog/popup.h"
@@ -53,7 +55,11 @@ int32_t load_chosen(int32_t scenario, int32_t side, int32_t level) {
     if (tutorial) zoom_level = 5;
     char name[16];
     std::snprintf(name, sizeof name, "%s%02d.scn", tutorial ? "tutor" : "marro", static_cast<int>(scenario));
-    if (read_scenario(name, 0) == 0) return -1;
+    if (read_scenario(name, 0) == 0) {
+        // A file that is not there leaves no reader's words behind: its name says it.
+        if (last_data_error().empty()) report_refusal(std::string(name) + ": the file is missing");
+        return -1;
+    }
     if (tutorial) {
         name[7] = '\0';  // the script is named after the file without its extension
         tutorial_start(name);
