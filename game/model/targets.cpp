@@ -17,12 +17,14 @@ void battery_target(decision_survey& s, unit_record& u) {
         const unit_record* t = live_unit(1 - s.side, u.target);
         const int32_t dir = t != nullptr ? direction_index(bearing_to(u, t->x, t->y)) : -1;
         if (dir != -1 && s.target_score[dir] != -1) {
-            // The player's choice stands while the target can still be fired at.
+            // The player's choice stands while the target can still be fired at, whatever
+            // the others score: an enemy up a rise or a shaken one may score 0 or below.
             s.target_score[dir] = 1;
             s.target_slot[dir] = u.target;
-        } else {
-            u.flags &= ~PLAYER_TARGET;
+            s.enemy = u.target;
+            return;
         }
+        u.flags &= ~PLAYER_TARGET;
     }
     int32_t best = -1;
     for (int i = 0; i < DECISION_DIRECTIONS; ++i) {

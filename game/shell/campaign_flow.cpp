@@ -51,6 +51,12 @@ void close_session() {
     if (shell_hook_table.close_session) shell_hook_table.close_session();
 }
 
+/// A campaign that cannot go on ends with its reason on the screen, as the picker tells it.
+void end_campaign_refused(const std::string& reason) {
+    tell_battle_refused(reason.c_str());
+    checkpoint("campaign_ended");
+}
+
 bool ends_in_script(const char* name) {
     const size_t n = std::strlen(name);
     return n > 0 && (name[n - 1] == 'g' || name[n - 1] == 'G');
@@ -138,7 +144,8 @@ void run_campaign_loop() {
     while (!quit_flag) {
         if (ends_in_script(campaign_script_name)) {
             if (++scripts_in_a_row > 32) {
-                checkpoint("campaign_ended");
+                end_campaign_refused(std::string(campaign_script_name) +
+                                     ": the campaign's scripts name each other and never a battle");
                 return;
             }
             show_evening_before(campaign_script_name);
@@ -147,7 +154,7 @@ void run_campaign_loop() {
                                         : 1;
             if (missing) {
                 // Without its script the campaign cannot know its next battle: it ends.
-                checkpoint("campaign_ended");
+                end_campaign_refused(std::string(campaign_script_name) + ": the campaign's script cannot be read");
                 return;
             }
             continue;
@@ -157,7 +164,9 @@ void run_campaign_loop() {
         if (scenario_number < 0) return;
         reset_battle_tables();
         if (load_scenario(campaign_script_name, false) != vorlak::OK) {
-            checkpoint("campaign_ended");
+            // A file that is not there leaves no reader's words behind: its name says it.
+            const std::string why = battle_refusal_text();
+            end_campaign_refused(why.empty() ? std::string(campaign_script_name) + ": the file is missing" : why);
             return;
         }
         prepare_battle_start();

@@ -35,3 +35,14 @@ void tell_data_left_out() {
 }
 
 std::string battle_refusal_text() { return last_data_error(); }
+
+void tell_battle_refused(const char* reason, vorlak::idle_function idle) {
+    const std::string text = reason != nullptr ? std::string(reason) : battle_refusal_text();
+    vorlak::set_text_param(0, text.c_str());
+    checkpoint("scenario_failed");
+    const vorlak::idle_function serve = [] {
+        harness_service();
+        return int32_t{1};
+    };
+    vorlak::popup_show("menu", "SCENARIOFAILED", idle != nullptr ? idle : serve);
+}

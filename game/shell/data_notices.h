@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "vorlak/dialog/popup.h"
+
 /// When the scenario just read left something out (a unit line that deploys nothing, a line
 /// read with fields missing), a message names it before the battle; the notes are then
 /// forgotten, so that each is told once.
@@ -14,3 +16,8 @@ std::string left_out_text();
 /// Why the last battle could not be prepared, in words: the file and line the readers
 /// refused, or the random battle's reason ("" when nothing was said).
 std::string battle_refusal_text();
+
+/// Tells the player that a battle could not be prepared ("SCENARIOFAILED"), with `reason`
+/// (the readers' last refusal when null); passes "scenario_failed" and waits for the answer,
+/// `idle` running while it waits (the harness's script when null).
+void tell_battle_refused(const char* reason = nullptr, vorlak::idle_function idle = nullptr);

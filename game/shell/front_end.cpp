@@ -266,7 +266,12 @@ void run_front_end() {
         reset_for_new_battle(network_campaign);
         if (first_run) {
             variant_option = 2;
-            if (!pick(0, player_side, 0, 0)) return;
+            if (!pick(0, player_side, 0, 0)) {
+                // The opening battle could not be made (the picker said why): the menu comes
+                // now, or every pass would be this film and this refusal again.
+                first_run = 0;
+                continue;
+            }
             script_name_for(0);
             dialogue(campaign_script_name);
             start_battle_and_follow();

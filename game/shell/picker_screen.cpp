@@ -256,8 +256,7 @@ int32_t picker_screen::run_list() {
 
 void picker_screen::show_failure() {
     // The reason the readers gave (file and line, or the random battle's) is shown with it.
-    vorlak::set_text_param(0, battle_refusal_text().c_str());
-    vorlak::popup_show("menu", "SCENARIOFAILED", setup_.idle);
+    tell_battle_refused(nullptr, setup_.idle);
 }
 
 void picker_screen::draw_icon(int32_t icon, int32_t place) {

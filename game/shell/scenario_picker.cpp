@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <string>
 
 #include "game/battle/battle_services.h"
 #include "game/model/battle_tables.h"
@@ -11,6 +12,8 @@
 #include "game/shell/picker_screen.h"
 #include "game/model/random_battle.h"
 #include "game/model/scenario.h"
+#include "game/model/scenario_text.h"
+#include "game/shell/data_notices.h"
 #include "game/shell/shell_services.h"
 #include "vorlak/dialog/popup.h"
 
@@ -52,7 +55,11 @@ int32_t load_chosen(int32_t scenario, int32_t side, int32_t level) {
     if (tutorial) zoom_level = 5;
     char name[16];
     std::snprintf(name, sizeof name, "%s%02d.scn", tutorial ? "tutor" : "marro", static_cast<int>(scenario));
-    if (read_scenario(name, 0) == 0) return -1;
+    if (read_scenario(name, 0) == 0) {
+        // A file that is not there leaves no reader's words behind: its name says it.
+        if (last_data_error().empty()) report_refusal(std::string(name) + ": the file is missing");
+        return -1;
+    }
     if (tutorial) {
         name[7] = '\0';  // the script is named after the file without its extension
         tutorial_start(name);
@@ -87,7 +94,11 @@ int32_t pick_scenario(int32_t scenario, int32_t side, int32_t level, int32_t dir
     if (scenario < -1 || scenario > 99) return 0;
     battle_mode_flags = 0;
     clear_campaign_lists();
-    if (read_map_data() != vorlak::OK) return 0;
+    if (read_map_data() != vorlak::OK) {
+        // Without the map no battle can be made: the player hears why, not just nothing.
+        if (!direct) tell_battle_refused(nullptr, g_setup.idle);
+        return 0;
+    }
     if (direct) return load_chosen(scenario, side, level) == 1 ? 1 : 0;
 
     const bool tutorial = scenario_flags != 0;

@@ -32,6 +32,10 @@ public:
 };
 
 backend& current_backend();
+
+/// For a back end whose OS display is lost: delivers the close request to its receiver at
+/// once (set_close_receiver) and ends the process with exit code 3 should the receiver not.
+[[noreturn]] void close_at_once_and_end();
 backend* make_null_backend();
 backend* make_sdl_backend();
 

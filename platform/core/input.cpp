@@ -1,6 +1,9 @@
 /** @file input.cpp Keyboard and mouse state, key characters, focus, activation and capture. */
 #include "plat/input.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "backend_iface.h"
 #include "input_state.h"
 #include "plat/clock.h"
@@ -192,6 +195,20 @@ void inject_close_request() {
     e.modifiers = detail::modifiers_now();
     detail::queue_input(e);
 }
+
+namespace detail {
+
+void close_at_once_and_end() {
+    // The OS display is gone: no input comes and nothing shows any more. The close request
+    // reaches its receiver now, as the system's close would; whatever the receiver does, the
+    // process ends here, before anything else asks for the lost display.
+    const hwnd receiver = input().close_receiver;
+    if (receiver && find(receiver)) send_message(get_top_level(receiver), WM_SYSCOMMAND, SC_CLOSE, 0);
+    std::fflush(nullptr);
+    std::_Exit(3);
+}
+
+}  // namespace detail
 
 hwnd set_focus(hwnd h) {
     auto& s = input();

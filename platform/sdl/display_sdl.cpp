@@ -5,6 +5,7 @@
 
 #include "plat/backend.h"
 #include "plat/display.h"
+#include "x11_display.h"
 
 namespace plat {
 namespace {
@@ -20,6 +21,25 @@ SDL_Window* os_window() {
         if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
     }
     return nullptr;
+}
+
+// How long a window manager may take to make the window cover the desktop.
+constexpr Uint32 FULLSCREEN_WAIT_MS = 1000;
+
+// Whether the window really covers the desktop: SDL takes a full-screen request as done
+// whether the window system did it or not, so the X server itself is asked where it can be.
+bool covers_desktop(SDL_Window* w) {
+    int dw = 0, dh = 0;
+    if (!desktop_size(dw, dh)) return true;
+    const Uint32 start = SDL_GetTicks();
+    for (;;) {
+        int ww = 0, wh = 0;
+        if (!detail::x11_window_size(w, ww, wh)) SDL_GetWindowSize(w, &ww, &wh);
+        if (ww >= dw && wh >= dh) return true;
+        if (SDL_GetTicks() - start >= FULLSCREEN_WAIT_MS) return false;
+        SDL_Delay(20);
+        SDL_PumpEvents();
+    }
 }
 
 }  // namespace
@@ -43,9 +63,18 @@ int fullscreen_state() {
 }
 
 int switch_fullscreen(bool fullscreen) {
-    if (!os_window()) return 0;
+    SDL_Window* w = os_window();
+    if (!w) return 0;
     set_fullscreen(fullscreen);
     SDL_PumpEvents();  // lets the renderer see the new window size before the next present
+    if (fullscreen && !covers_desktop(w)) {
+        // The window system kept the window as it was (a bare X server, a window manager
+        // without full screen) while SDL counts it full screen: it goes back to a window,
+        // which the picture then fills as it is.
+        set_fullscreen(false);
+        SDL_PumpEvents();
+        return 1;
+    }
     return fullscreen_state() == (fullscreen ? 1 : 0) ? 0 : 1;
 }
 

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "../core/backend_iface.h"
+#include "../core/screen_fit.h"
 #include "cp1252.h"
 #include "plat/input.h"
 #include "plat/msgbox.h"
 #include "plat/screen.h"
 #include "sdl_keys.h"
+#include "x11_display.h"
 
 namespace plat::detail {
 namespace {
@@ -41,6 +43,10 @@ public:
     const char* name() const override { return "sdl"; }
 
     int open(const display_options& options) override {
+        // A terminate or interrupt signal ends the program as the system means it to, at once:
+        // SDL's handlers would only queue a quit event, which nobody reads once the program
+        // no longer polls (a display that went away, a long wait).
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 2;
         video_ = true;
         const int scale = options.scale < 1 ? 1 : options.scale;
@@ -60,6 +66,7 @@ public:
         }
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         SDL_StartTextInput();
+        end_when_x_display_lost();
         return 0;
     }
 
@@ -84,7 +91,6 @@ public:
             if (!texture_) return;
             tex_w_ = width;
             tex_h_ = height;
-            SDL_RenderSetLogicalSize(renderer_, width, height);
         }
         uint32_t lut[256];
         for (int i = 0; i < 256; ++i)
@@ -137,9 +143,8 @@ public:
 
     void warp_mouse(int x, int y) override {
         if (!window_ || !renderer_) return;
-        int wx = x, wy = y;
-        SDL_RenderLogicalToWindow(renderer_, float(x), float(y), &wx, &wy);
-        SDL_WarpMouseInWindow(window_, wx, wy);
+        const point at = screen_to_window(shown_for_pointer(), tex_w_, tex_h_, {x, y});
+        SDL_WarpMouseInWindow(window_, at.x, at.y);
     }
 
     int message_box(const char* text, const char* caption, uint32_t flags) override {
@@ -173,15 +178,10 @@ public:
         if (!renderer_ || !texture_) return false;
         // Drawn once more without presenting, then read back from the renderer's target.
         draw();
-        SDL_Rect viewport;
-        SDL_RenderGetViewport(renderer_, &viewport);
         int ow = 0, oh = 0;
         if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return false;
         std::vector<uint32_t> argb(size_t(ow) * size_t(oh));
-        SDL_RenderSetLogicalSize(renderer_, 0, 0);
-        const int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), ow * 4);
-        SDL_RenderSetLogicalSize(renderer_, tex_w_, tex_h_);
-        if (rc != 0) return false;
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), ow * 4) != 0) return false;
         out.resize(argb.size());
         for (size_t i = 0; i < argb.size(); ++i)
             out[i] = {uint8_t(argb[i] >> 16), uint8_t(argb[i] >> 8), uint8_t(argb[i])};
@@ -199,10 +199,36 @@ public:
     }
 
 private:
+    // The picture fills as much of the window as the window has now, whatever size it was
+    // asked to take: the window system may have refused or changed it.
     void draw() {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        int ow = 0, oh = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0) return;
+        const rect shown = screen_in_window(ow, oh, tex_w_, tex_h_);
+        const SDL_Rect to{shown.left, shown.top, shown.width(), shown.height()};
+        SDL_RenderCopy(renderer_, texture_, nullptr, &to);
+    }
+
+    // The picture's place in the window's own units, which the pointer's positions come in
+    // (they may differ from the drawing's pixels on a high-density display).
+    rect shown_for_pointer() const {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        return screen_in_window(ww, wh, tex_w_, tex_h_);
+    }
+
+    point pointer_on_screen(int x, int y) const {
+        if (tex_w_ <= 0 || tex_h_ <= 0) return {x, y};
+        return window_to_screen(shown_for_pointer(), tex_w_, tex_h_, {x, y});
+    }
+
+    // A window that changed size or was uncovered shows the last picture again at once.
+    void show_again() {
+        if (!texture_) return;
+        draw();
+        SDL_RenderPresent(renderer_);
     }
 
     // A pointer that left the window is at none of the screen's edges: whatever scrolls or
@@ -230,12 +256,16 @@ private:
         case SDL_QUIT:
             inject_close_request();
             break;
-        case SDL_MOUSEMOTION:
+        case SDL_MOUSEMOTION: {
             flush_pending_key();
-            inject_mouse_move(e.motion.x, e.motion.y);
+            const point p = pointer_on_screen(e.motion.x, e.motion.y);
+            inject_mouse_move(p.x, p.y);
             break;
+        }
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_LEAVE) pointer_left();
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                show_again();
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -245,7 +275,8 @@ private:
                                : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                       : -1;
             if (button < 0) break;
-            if (cursor_pos().x != e.button.x || cursor_pos().y != e.button.y) inject_mouse_move(e.button.x, e.button.y);
+            const point p = pointer_on_screen(e.button.x, e.button.y);
+            if (cursor_pos().x != p.x || cursor_pos().y != p.y) inject_mouse_move(p.x, p.y);
             inject_mouse_button(button, e.type == SDL_MOUSEBUTTONDOWN);
             break;
         }

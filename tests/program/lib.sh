@@ -207,3 +207,14 @@ same_values() {
       fail "$k differs: $(basename "$a") $(value "$a" "$k"), $(basename "$b") $(value "$b" "$k")"
   done
 }
+
+# start_xvfb: a virtual X display of 1024 x 768 with no window manager at all; exports
+# DISPLAY, sets $xvfb_pid and adds the server to $pids.
+start_xvfb() {
+  local display
+  exec 3< <(exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
+  xvfb_pid=$!
+  pids+=("$xvfb_pid")
+  read -r -t 20 display <&3 || fail "Xvfb did not start"
+  export DISPLAY=":$display"
+}

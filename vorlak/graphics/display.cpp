@@ -42,11 +42,9 @@ result display::open(plat::hwnd window, int32_t width, int32_t height, int32_t b
     open_ = true;
     window_ = window;
     if (plat::screen_width() != width || plat::screen_height() != height) plat::set_screen_size(width, height);
-    if (plat::switch_fullscreen(true) != 0) {
-        // The size stays set until the next close, as a half-made mode would.
-        report_ddraw_error(display_error_code("DDERR_NOEXCLUSIVEMODE"));
-        return DISPLAY_FAILED;
-    }
+    // A window system that will not make the window cover the desktop leaves it a window (the
+    // platform has put it back): the mode is set in that window, which shows the whole picture.
+    plat::switch_fullscreen(true);
     if (g_services.set_screen_size) g_services.set_screen_size(width, height);
     if (!plat::screen_pixels()) return LIBERR_GENERAL;
     primary_ = true;

@@ -49,9 +49,10 @@ public:
 
     /// Sets the mode for the window. 0 (nothing done) for a depth of 0; 16 for no window; 7
     /// for a handle that names no live window; 18 after the error popup when the mode cannot
-    /// be set (a depth other than 8, a side outside 1 .. MAX_DISPLAY_SIDE, the OS refusing full
-    /// screen); 1 when the virtual screen has no pixels afterwards. A width or height of 0 takes
-    /// the virtual screen's present size.
+    /// be set (a depth other than 8, a side outside 1 .. MAX_DISPLAY_SIDE); 1 when the virtual
+    /// screen has no pixels afterwards. A width or height of 0 takes the virtual screen's
+    /// present size. When the OS will not make the window full screen the mode is set all the
+    /// same and the window stays a window (plat::fullscreen_state() tells which).
     result open(plat::hwnd window, int32_t width, int32_t height, int32_t bits_per_pixel);
     result open_at_screen_size(plat::hwnd window, int32_t bits_per_pixel) {
         return open(window, 0, 0, bits_per_pixel);

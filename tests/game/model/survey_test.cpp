@@ -138,6 +138,51 @@ TEST_F(Survey, AFriendOnTheLineOfFireTakesTheBatterysTargetAway) {
     }
 }
 
+// The player's own choice of target stands against every rival while it can still be fired
+// at, also against one that scores 0 or below (up a rise); it goes only when it can not.
+TEST_F(Survey, APlayersFixedBatteryTargetStandsAgainstEveryRival) {
+    struct rival_case {
+        const char* name;
+        int32_t rival_dx;    // the rival stands this far east of the guns
+        int rise;            // height steps of the ground under the rival
+        int32_t fixed_dy;    // the fixed target stands this far north
+        bool fixed_broken;
+        bool rival_scores_below_1;
+        bool kept;           // the fixed target stays the target
+    };
+    const rival_case cases[] = {
+        {"rival 7 height steps up", 1040, 7, -2000, false, true, true},
+        {"rival nearer on level ground", 1040, 0, -2000, false, false, true},
+        // The player's choice is his to make, also beyond the reach the guns would choose.
+        {"fixed target far away", 1040, 7, -5600, false, true, true},
+        {"fixed target broken", 1040, 7, -2000, true, true, false},
+    };
+    for (const rival_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        human_side_mask = 1;
+        const int guns = put(0, UNIT_ARTILLERY, CX, CY, 120, 0x101, 0, 1);
+        const int fixed = put(1, UNIT_INFANTRY, CX, CY + c.fixed_dy, 400, 0x211, 8, 1);
+        const int rival = put(1, UNIT_INFANTRY, CX + c.rival_dx, CY, 400, 0x212, 12, 1);
+        if (c.fixed_broken) unit(1, fixed).formation = 3;
+        // The rise: from two cells east of the guns on, the guns' own cell and the next flat.
+        const int32_t gx = CX >> 9;
+        const int32_t gy = CY >> 9;
+        for (int32_t x = gx + 2; x <= gx + 4; ++x)
+            for (int32_t y = gy - 2; y <= gy + 2; ++y) height_grid[x * HEIGHT_ROWS + y] = static_cast<uint8_t>(c.rise);
+        unit(0, guns).target = static_cast<int16_t>(fixed);
+        unit(0, guns).flags |= 0x4000;
+        const decision_survey s = look(0, guns);
+        const int32_t rival_dir = 8;  // due east, in 32 directions clockwise from north
+        ASSERT_EQ(s.target_slot[rival_dir], rival);
+        EXPECT_EQ(s.target_score[rival_dir] < 1, c.rival_scores_below_1) << s.target_score[rival_dir];
+        EXPECT_EQ(unit(0, guns).target, c.kept ? fixed : rival);
+        // The flag marks the player's own choice: a target the guns chose themselves lacks it.
+        EXPECT_EQ((unit(0, guns).flags & 0x4000) != 0, c.kept);
+        clear_terrain();
+    }
+}
+
 // A computer side's battery weighs every target by how shaken it is and which way it faces,
 // and judges its reach on that weighed score.
 TEST_F(Survey, AComputerBatteryWeighsItsTargetsAndJudgesReachOnTheWeighing) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,12 +19,14 @@
 #include "game/shell/campaign_network.h"
 #include "game/shell/dialogue_script.h"
 #include "game/shell/front_end.h"
+#include "game/shell/library_look.h"
 #include "game/shell/report_rules.h"
 #include "game/shell/save_game.h"
 #include "game/shell/scenario_picker.h"
 #include "game/shell/shell_services.h"
 #include "program_fixture.h"
 #include "vorlak/core/random.h"
+#include "vorlak/core/text_params.h"
 #include "game/shell/shell_globals_guard.h"
 
 namespace {
@@ -175,19 +179,52 @@ TEST_F(CampaignLoop, ASingleBattleGoesWhereItsWinnerPointsUnlessThePlayerQuit) {
     for (int32_t& n : campaign_next_scenario) n = -1;
 }
 
-TEST_F(CampaignLoop, AMissingScriptEndsTheCampaign) {
+// A campaign that cannot go on ends with its reason on the screen, not without a word.
+TEST_F(CampaignLoop, ACampaignThatCannotGoOnSaysWhy) {
+    apply_library_look();
+    // A scenario file whose first line is not what the reader takes.
+    {
+        std::ofstream damaged("marro41.scn", std::ios::binary);
+        damaged << "this is no scenario\r\n";
+    }
+    struct refusal_case {
+        const char* name;
+        const char* next;     ///< the campaign's next script or scenario file
+        bool with_briefings;  ///< the briefing player is there
+        const char* reason;   ///< the start of the reason shown
+    };
+    const refusal_case cases[] = {
+        {"a missing script", "c42.dlg", true, "c42.dlg: the campaign's script cannot be read"},
+        {"no briefing player", "c05.dlg", false, "c05.dlg: the campaign's script cannot be read"},
+        {"a missing scenario file", "marro42.scn", true, "marro42.scn: the file is missing"},
+        {"a damaged scenario file", "marro41.scn", true, "marro41.scn:"},
+    };
+    std::vector<std::string> pictures;
     player_side = 1;
-    std::snprintf(campaign_script_name, sizeof campaign_script_name, "c42.dlg");
-    harness_start_with_text("");
-    run_campaign_loop();
-    EXPECT_EQ(checkpoint_count("campaign_ended"), 1);
-    EXPECT_EQ(checkpoint_count("battle_started"), 0);
-    // Without the briefing player every script counts as missing.
-    shell_hook_table.run_dialogue_script = nullptr;
-    std::snprintf(campaign_script_name, sizeof campaign_script_name, "c05.dlg");
-    run_campaign_loop();
-    EXPECT_EQ(checkpoint_count("campaign_ended"), 2);
-    EXPECT_EQ(checkpoint_count("battle_started"), 0);
+    // The box is photographed once it has had the time to come up on the clock of the wall.
+    plat::use_manual_clock(false);
+    for (const refusal_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell_hook_table.run_dialogue_script = c.with_briefings ? play_script : nullptr;
+        std::snprintf(campaign_script_name, sizeof campaign_script_name, "%s", c.next);
+        const std::string picture = std::string(MARRO_BINARY_DIR) + "/campaign_refused_" +
+                                    std::to_string(pictures.size()) + ".bmp";
+        std::filesystem::remove(picture);
+        harness_start_with_text("wait scenario_failed\npause 300\nshot " + picture + "\nkey RETURN\n");
+        run_campaign_loop();
+        EXPECT_TRUE(harness_script_done()) << "no message was shown";
+        EXPECT_EQ(checkpoint_count("campaign_ended"), 1);
+        EXPECT_EQ(checkpoint_count("battle_started"), 0);
+        EXPECT_EQ(std::string(vorlak::global_text_params().text_params[0]).rfind(c.reason, 0), 0u)
+            << vorlak::global_text_params().text_params[0];
+        std::ifstream in(picture, std::ios::binary);
+        pictures.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        EXPECT_FALSE(pictures.back().empty());
+    }
+    // Each reason reaches the screen: no two boxes look the same.
+    for (size_t i = 0; i < pictures.size(); ++i)
+        for (size_t j = i + 1; j < pictures.size(); ++j) EXPECT_TRUE(pictures[i] != pictures[j]) << i << " " << j;
+    plat::use_manual_clock(true, 1000);
 }
 
 }  // namespace
