@@ -1,11 +1,13 @@
 /** @file map_files.cpp Readers of the battlefield's files: heights, terrain planes and place names. */
 #include "game/model/map_files.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "game/model/battle_tables.h"
 #include "game/model/scenario_text.h"
 #include "game/model/terrain.h"
+#include "plat/files.h"
 
 namespace {
 
@@ -31,6 +33,8 @@ int32_t picture_place_index(const std::string& row, size_t c) {
     }
     return index;
 }
+
+static_assert(plat::TERRAIN_PLANES_BYTES == static_cast<size_t>(TERRAIN_FILE_BYTES), "the terrain file's bound is its size");
 
 }  // namespace
 
@@ -74,11 +78,9 @@ vorlak::result parse_heights(const std::string& file_name, const std::string& co
 
 vorlak::result read_heights(const char* path) {
     std::string content;
-    const vorlak::result r = load_data_file(path, content);
-    if (r != vorlak::OK) {
-        report_data_error(path ? path : "(null)", 0, "cannot open the height file");
-        return r;
-    }
+    const vorlak::result r = load_text_data_file(path, content);
+    if (r == vorlak::FILE_NOT_FOUND) report_data_error(path ? path : "(null)", 0, "cannot open the height file");
+    if (r != vorlak::OK) return r;
     return parse_heights(path, content);
 }
 
@@ -102,13 +104,24 @@ vorlak::result parse_terrain_planes(const std::string& file_name, const std::str
 
 vorlak::result read_terrain_planes() {
     std::string bytes;
-    // A missing terrain file keeps the planes: the battle is still playable on open ground.
-    const vorlak::result r = load_data_file(TERRAIN_FILE_NAME, bytes);
-    if (r != vorlak::OK) return r;
+    errno = 0;
+    // Read through the bound of its kind: a file larger than the planes is refused unread.
+    if (!plat::read_whole_file(TERRAIN_FILE_NAME, bytes, plat::TERRAIN_PLANES_BYTES)) {
+        const int error = errno;
+        // A missing terrain file keeps the planes: the battle is still playable on open ground.
+        if (error == ENOENT) return vorlak::FILE_NOT_FOUND;
+        report_data_error(TERRAIN_FILE_NAME, 0,
+                          error == EFBIG ? "terrain file has " + std::to_string(plat::file_size(TERRAIN_FILE_NAME)) +
+                                               " bytes, 26264 needed"
+                                         : "cannot be read: " + plat::file_error_text(error));
+        return vorlak::INVALID_TEXT;
+    }
     return parse_terrain_planes(TERRAIN_FILE_NAME, bytes);
 }
 
 vorlak::result parse_place_names(const std::string& file_name, const std::string& content) {
+    int32_t declared_names = -1;
+    if (read_line_count(file_name, content, declared_names) != vorlak::OK) return vorlak::INVALID_TEXT;
     data_text_reader reader(file_name, content);
     // Work on a copy so that a refused file leaves the table as it was.
     place_record places[PLACE_COUNT];
@@ -134,7 +147,13 @@ vorlak::result parse_place_names(const std::string& file_name, const std::string
                           "only " + std::to_string(row) + " picture rows, 98 needed");
         return vorlak::INVALID_TEXT;
     }
+    const int32_t picture_end = reader.line_number();
+    int32_t name_lines = 0;
+    int32_t last_line = picture_end;
     while (reader.next_line(line)) {
+        if (!line.empty() && line[0] == '*') continue;
+        ++name_lines;
+        last_line = reader.line_number();
         if (line.empty() || !is_capital(line[0])) continue;
         int32_t index = line[0] - 'A';
         if (line.size() > 1 && is_digit(line[1])) index += 26 * (line[1] - '0');
@@ -147,17 +166,22 @@ vorlak::result parse_place_names(const std::string& file_name, const std::string
         std::memset(places[index].name, 0, sizeof places[index].name);
         std::memcpy(places[index].name, name.data(), name.size());
     }
+    // A place file that ends with its picture was cut there: every place would go unnamed.
+    if (name_lines == 0) {
+        report_data_error(file_name, picture_end, "the file ends after its map picture: the place names are missing (it was cut short)");
+        return vorlak::INVALID_TEXT;
+    }
+    if (check_line_count(file_name, declared_names, name_lines, last_line, "name lines") != vorlak::OK)
+        return vorlak::INVALID_TEXT;
     std::memcpy(place_table, places, sizeof places);
     return vorlak::OK;
 }
 
 vorlak::result read_place_names(const char* path) {
     std::string content;
-    const vorlak::result r = load_data_file(path, content);
-    if (r != vorlak::OK) {
-        report_data_error(path ? path : "(null)", 0, "cannot open the place file");
-        return r;
-    }
+    const vorlak::result r = load_text_data_file(path, content);
+    if (r == vorlak::FILE_NOT_FOUND) report_data_error(path ? path : "(null)", 0, "cannot open the place file");
+    if (r != vorlak::OK) return r;
     return parse_place_names(path, content);
 }
 

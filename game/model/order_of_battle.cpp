@@ -128,5 +128,12 @@ vorlak::result load_oob(const char* path, std::vector<oob_record>& records) {
         if (r != vorlak::INVALID_TEXT) report_data_error(path ? path : "(null)", 0, "cannot open the order-of-battle file");
         return r;
     }
-    return parse_oob(path, content, records);
+    const vorlak::result parsed = parse_oob(path, content, records);
+    // An army of no unit is no army: its file was emptied or damaged past reading (a file of
+    // lone CR line ends reads as one comment).
+    if (parsed == vorlak::OK && records.empty()) {
+        report_data_error(path, 0, "the order-of-battle file holds no unit: it is empty or damaged");
+        return vorlak::INVALID_TEXT;
+    }
+    return parsed;
 }

@@ -195,9 +195,12 @@ vorlak::result parse_scenario(const std::string& file_name, const std::string& c
     std::memset(scenario_briefing, 0, sizeof scenario_briefing);
     scenario_icon_place = -1;
 
+    int32_t declared_lines = -1;
+    vorlak::result r = read_line_count(file_name, content, declared_lines);
+    if (r != vorlak::OK) return r;
     data_text_reader reader(file_name, content);
     int32_t start_hour = 0;
-    vorlak::result r = read_header(reader, start_hour);
+    r = read_header(reader, start_hour);
     if (r != vorlak::OK || header_only) return r;
 
     const int32_t number = number_from_file_name(file_name);
@@ -232,8 +235,10 @@ vorlak::result parse_scenario(const std::string& file_name, const std::string& c
         std::fill(std::begin(scenario_unit_file_line), std::end(scenario_unit_file_line), 0);
     }
     g_last_line = reader.line_number();
+    int32_t body_lines = 0;
     while (next_content_line(reader, line)) {
         g_last_line = reader.line_number();
+        ++body_lines;
         r = read_scenario_body_line(state, line);
         if (r != vorlak::OK) {
             // A refused file must not leave half an army waiting.
@@ -241,7 +246,10 @@ vorlak::result parse_scenario(const std::string& file_name, const std::string& c
             return r;
         }
     }
-    return vorlak::OK;
+    // A file cut at a line end reads like a whole one; only its own count tells them apart.
+    r = check_line_count(file_name, declared_lines, body_lines, g_last_line, "body lines");
+    if (r != vorlak::OK && state.take_units) clear_scenario_unit_list();
+    return r;
 }
 
 vorlak::result check_scenario_armies(const std::string& scenario_file, int32_t last_line) {

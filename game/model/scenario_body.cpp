@@ -24,6 +24,9 @@
 namespace {
 
 constexpr int32_t SPREAD_WITH_PREVIOUS = 99;
+// Unit lines hold 13 fields and more; the other lines of a body a few (a random army line,
+// which holds more, begins with its own mark).
+constexpr size_t DAMAGED_UNIT_LINE_FIELDS = 8;
 constexpr int32_t PLACE_NAME_MAX = 23;
 
 const std::string& field(const std::vector<std::string>& fields, size_t i) {
@@ -121,8 +124,26 @@ bool take_unit_line(scenario_body_state& state, bool capital) {
     return true;
 }
 
+/// Whether a variant mask field reads as the mask it means: hexadecimal digits (x for all
+/// four bits), or -1 for always. Anything else would read as 0, a line that never deploys.
+bool readable_variant_mask(const std::string& text) {
+    bool digit = false;
+    for (const char c : text) {
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == 'x' || c == 'X')
+            digit = true;
+        else if (c != '-' && c != ' ' && c != '\t')
+            return false;
+    }
+    return digit;
+}
+
 vorlak::result read_unit_line(scenario_body_state& state, const std::string& line) {
     const bool capital = line[0] == 'C' || line[0] == 'U';
+    {
+        const std::vector<std::string> f = split_fields(std::string_view(line).substr(1));
+        if (f.size() > 6 && !readable_variant_mask(f[6]))
+            return refuse(state, "the unit line's variant mask \"" + f[6] + "\" is not hexadecimal: the unit would never come");
+    }
     if (!take_unit_line(state, capital)) return vorlak::OK;
     if (state.lines_taken >= SCENARIO_ENTRY_COUNT)
         return refuse(state, "more than 200 unit lines");
@@ -374,6 +395,13 @@ vorlak::result read_scenario_body_line(scenario_body_state& state, const std::st
     const char kind = line[0];
     const bool unit_line = kind == 'C' || kind == 'U' || kind == 'c' || kind == 'u';
     const bool army_line = kind == '?' || kind == '=' || kind == '!' || kind == ':';
+    // A line of a unit line's many fields whose first character names no kind of line is a
+    // unit line whose side letter was damaged: passed over, its unit would be missing from
+    // the battle without a word.
+    if (!unit_line && !army_line && kind != '+' && kind != 'T' && kind != '@' &&
+        split_fields(line).size() >= DAMAGED_UNIT_LINE_FIELDS)
+        return refuse(state, "a line of " + std::to_string(split_fields(line).size()) +
+                                 " fields begins with no side letter (u, U, c or C): a damaged unit line");
     if (state.take_units) {
         // The alternative switch is drawn for every body line.
         int32_t alternative = 0;

@@ -65,16 +65,6 @@ bool data_text_reader::next_line(std::string& line) {
     return true;
 }
 
-vorlak::result load_data_file(const char* path, std::string& content) {
-    content.clear();
-    if (!path || !*path) return vorlak::INVALID_PARAM;
-    if (!plat::read_whole_file(path, content)) {
-        content.clear();
-        return vorlak::FILE_NOT_FOUND;
-    }
-    return vorlak::OK;
-}
-
 void report_data_error(const std::string& file_name, int32_t line, const std::string& message) {
     last_error = file_name + ":" + std::to_string(line) + ": " + message;
     // The library log takes fixed numeric columns: the line number goes in the first.
@@ -100,6 +90,9 @@ vorlak::result load_text_data_file(const char* path, std::string& content) {
         report_data_error(path, 0, why);
         return vorlak::INVALID_TEXT;
     }
+    // An editor that saves in UTF-8 may begin the file with a byte-order mark: the text after
+    // it is read, not taken for a damaged first line.
+    if (content.compare(0, 3, "\xEF\xBB\xBF") == 0) content.erase(0, 3);
     const vorlak::result r = check_data_text(path, content);
     if (r != vorlak::OK) content.clear();
     return r;
@@ -113,6 +106,11 @@ vorlak::result check_data_text(const std::string& file_name, const std::string& 
     for (size_t i = 0; i < end; ++i) {
         const unsigned char c = static_cast<unsigned char>(content[i]);
         if (c == '\n') ++line;
+        // A line end of a lone CR (an old Mac text) would run every line of the file into one.
+        if (c == '\r' && i + 1 < end && content[i + 1] != '\n') {
+            report_data_error(file_name, line, "a line ends in a lone CR (byte 0x0D) without its LF: the lines cannot be told apart");
+            return vorlak::INVALID_TEXT;
+        }
         if (text_byte(c)) continue;
         report_data_error(file_name, line,
                           c == 0x1A ? "an end-of-text mark (byte 0x1A) in the middle of the file: the file is damaged"
@@ -145,4 +143,41 @@ void clear_left_out_notes() {
 void report_refusal(const std::string& text) {
     last_error = text;
     vorlak::log("refused:", last_error.c_str(), 0, 0, 0);
+}
+
+vorlak::result read_line_count(const std::string& file_name, const std::string& content, int32_t& count) {
+    count = -1;
+    data_text_reader reader(file_name, content.substr(0, content.find('\n') == std::string::npos ? content.size()
+                                                                                                 : content.find('\n') + 1));
+    std::string line;
+    if (!reader.next_line(line) || line.compare(0, 2, "*#") != 0) return vorlak::OK;
+    const std::string mark = LINE_COUNT_MARK;
+    size_t at = line.compare(0, mark.size(), mark) == 0 ? mark.size() : std::string::npos;
+    int64_t value = -1;
+    if (at != std::string::npos) {
+        while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+        size_t digits = 0;
+        value = 0;
+        while (at < line.size() && line[at] >= '0' && line[at] <= '9' && value < 1000000) {
+            value = value * 10 + (line[at++] - '0');
+            ++digits;
+        }
+        while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+        if (digits == 0 || at != line.size() || value >= 1000000) value = -1;
+    }
+    if (value < 0) {
+        report_data_error(file_name, 1, "the line count at the head of the file is damaged (\"" + mark + " N\" expected)");
+        return vorlak::INVALID_TEXT;
+    }
+    count = static_cast<int32_t>(value);
+    return vorlak::OK;
+}
+
+vorlak::result check_line_count(const std::string& file_name, int32_t declared, int32_t read, int32_t last_line,
+                                const char* what) {
+    if (declared < 0 || declared == read) return vorlak::OK;
+    report_data_error(file_name, last_line,
+                      "the file says it holds " + std::to_string(declared) + " " + what + " but " + std::to_string(read) +
+                          (read < declared ? " were found: it was cut short" : " were found: it is damaged"));
+    return vorlak::INVALID_TEXT;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "plat/file_bounds.h"
 #include "vorlak/core/result.h"
 
 /// The longest line the data files may hold; longer lines are cut there.
@@ -36,14 +37,8 @@ private:
     int32_t next_line_number_ = 1;
 };
 
-/// Reads a whole file into `content` through the platform's file service.
-/// FILE_NOT_FOUND when it cannot be opened.
-vorlak::result load_data_file(const char* path, std::string& content);
-
-/// The largest scenario or order-of-battle file read (the largest of ours is a few
-/// kilobytes; a full one of 200 unit lines or 512 army lines of 255 characters is well
-/// under this).
-constexpr size_t DATA_TEXT_MAX_BYTES = size_t{1} << 20;
+/// The largest data text read (scenarios, orders of battle, the map's height and place files).
+using plat::DATA_TEXT_MAX_BYTES;
 
 /// The one way a scenario or an order of battle is read from its file: a regular file only
 /// (a pipe, device or folder is refused without waiting), sized against DATA_TEXT_MAX_BYTES
@@ -57,6 +52,23 @@ vorlak::result load_text_data_file(const char* path, std::string& content);
 /// and page ends; the end-of-text mark 0x1A anywhere but at the very end), or a last line
 /// without its line end (the file was cut short). OK otherwise.
 vorlak::result check_data_text(const std::string& file_name, const std::string& content);
+
+/// Our own data files begin with a line that says how many lines they hold past their fixed
+/// part (a scenario's body lines after the variant names, the place file's name lines after
+/// its picture): "*#lines N". To any other reader it is a comment. A file cut at a line end
+/// then holds fewer lines than it says, and is refused; a file without the line is read as
+/// files always were.
+constexpr const char* LINE_COUNT_MARK = "*#lines";
+
+/// The count a file's first line gives: `count` = -1 when that line is no count line (OK);
+/// INVALID_TEXT, reported with the file and line 1, when it begins with "*#" but holds no
+/// count that can be read.
+vorlak::result read_line_count(const std::string& file_name, const std::string& content, int32_t& count);
+
+/// OK when the file said no count (-1) or `read` lines were found where it said `declared`;
+/// otherwise INVALID_TEXT, reported with the file and `last_line` (`what` names the lines).
+vorlak::result check_line_count(const std::string& file_name, int32_t declared, int32_t read, int32_t last_line,
+                                const char* what);
 
 /// What a battle's data left out (a line that deploys nothing, a line read with fields
 /// missing), "file:line: what" each, to be told to the player before the battle; at most

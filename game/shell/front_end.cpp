@@ -246,6 +246,7 @@ void run_front_end() {
     read_map_data();
     first_run = 0;
     load_interface_prefs();
+    tell_settings_trouble();
     if (first_run) {
         text_buffer[0] = '\0';
         vorlak::str_append_label(text_buffer, 305);
@@ -262,6 +263,8 @@ void run_front_end() {
     // only the menu's quit row (and a failed set-up) ends the pass.
     for (;;) {
         const bool network_campaign = network_campaign_goes_on();
+        // A settings write refused since (in a battle, on a screen) is told before the menu.
+        if (!network_campaign) tell_settings_trouble();
         if (!first_run && !network_campaign) load_menu_art(player_side);
         reset_for_new_battle(network_campaign);
         if (first_run) {

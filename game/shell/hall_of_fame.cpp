@@ -10,6 +10,7 @@
 #include "game/model/text_lookup.h"
 #include "game/shell/front_end.h"
 #include "game/shell/front_screens.h"
+#include "game/shell/file_reasons.h"
 #include "game/shell/hall_of_fame_file.h"
 #include "game/battle/harness.h"
 #include "game/battle/input_record.h"
@@ -100,24 +101,13 @@ bool hall_reset_click(int32_t design_x, int32_t design_y) {
     return (dx < 0 ? -dx : dx) <= 15 && (dy < 0 ? -dy : dy) <= 7;
 }
 
-/// A table that could not be written loses the player's new place: the player is told why.
-static void tell_hall_not_saved(int error) {
-    // The common reasons in the player's language; any other in the system's words.
-    const char* key = error == EACCES || error == EPERM || error == EROFS ? "FILEREADONLY"
-                      : error == ENOSPC || error == EDQUOT                ? "FILEDISKFULL"
-                      : error == ENODEV || error == ENXIO || error == EISDIR ? "FILENOTAFILE"
-                      : error == ELOOP                                    ? "FILELINKLOOP"
-                                                                          : nullptr;
-    const std::string reason = key != nullptr && load_text("menu", key, 0) == 0 ? std::string(text_buffer)
-                                                                               : plat::file_error_text(error);
+/// A table that could not be written loses the player's new place (or keeps the places the
+/// player meant to clear): the player is told which, and why.
+static void tell_hall_not_saved(int error, bool cleared) {
     vorlak::set_text_param(0, plat::resolve_path(HALL_FILE).c_str());
-    vorlak::set_text_param(1, reason.c_str());
-    checkpoint("hall_of_fame_not_saved");
-    const vorlak::idle_function serve = [] {
-        harness_service();
-        return int32_t{1};
-    };
-    vorlak::popup_message("menu", "HALLNOTSAVED", 0, serve);
+    vorlak::set_text_param(1, player_file_reason(error).c_str());
+    show_menu_message(cleared ? "HALLNOTCLEARED" : "HALLNOTSAVED",
+                      cleared ? "hall_of_fame_not_cleared" : "hall_of_fame_not_saved");
 }
 
 void hall_of_fame(int32_t score) {
@@ -192,7 +182,7 @@ void hall_of_fame(int32_t score) {
     const bool reset = e.kind == 1 && hall_reset_click(e.design_x, e.design_y);
     if (reset) empty_hall_table(table);
     // Written while the table is still on the screen, so that a refusal is told over it.
-    if ((placed >= 0 || reset) && write_hall_table(HALL_FILE, table) != 0) tell_hall_not_saved(errno);
+    if ((placed >= 0 || reset) && write_hall_table(HALL_FILE, table) != 0) tell_hall_not_saved(errno, reset);
     main_window.clear(0);
     present_screen();
 }

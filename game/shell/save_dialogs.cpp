@@ -75,6 +75,7 @@ std::string save_outcome_text(int error, const std::string& file) {
     std::string text = " Game NOT saved.\n";
     if (error == EACCES) text += " Write access denied.\n";
     else if (error == ENOSPC) text += " Disk Full.\n";
+    else if (error == EFBIG) text += " File larger than this system allows.\n";
     else if (error > 0) text += " " + capitalised(plat::file_error_text(error)) + ".\n";
     if (!file.empty()) text += " " + fit_path_to_box(file) + "\n";
     return text + " Press key to continue.\n";

@@ -8,6 +8,7 @@
 
 #include "game/model/battle_tables.h"
 #include "game/shell/history.h"
+#include "plat/file_bounds.h"
 #include "vorlak/core/result.h"
 
 // File layout: every number a 32-bit little-endian signed integer unless given otherwise,
@@ -154,9 +155,12 @@ const std::string& last_load_refusal();
 /// Records why a load was refused (for refusals found outside the walker).
 void set_load_refusal(const std::string& why);
 
-/// A saved game is well below this (whole tables and the longest history); a file beyond it
-/// is refused before it is read.
-constexpr size_t SAVE_FILE_MAX_BYTES = 4u << 20;
+/// A saved game beyond its bound is refused before it is read (the bound is the file kinds' own).
+using plat::SAVE_FILE_MAX_BYTES;
+
+/// A saved game's header text as a message may show it: every control byte (line breaks,
+/// tabs ...) as "?", and at most 32 characters, a longer one ending in "...".
+std::string shown_save_version(const std::string& header);
 
 /// Outcome of load_game_file.
 constexpr int LOAD_OK = 1;
@@ -166,7 +170,8 @@ constexpr int LOAD_OTHER_VERSION = -2;
 
 /// Loads a saved file: LOAD_OK, or one of the refusals above (the game stays as it was).
 /// `error_text`, when given, gets the message for the player in the game's language;
-/// `found_version` the header text of a file of another version (else it is left empty).
+/// `found_version` the header text of a file of another version as it may be shown (see
+/// shown_save_version; else it is left empty).
 int load_game_file(const char* path, std::string* error_text = nullptr, std::string* found_version = nullptr);
 
 /// Writes the current game to `path` without changing anything of the running battle. The

@@ -12,6 +12,19 @@
 
 void (*save_before_rename)(const char* temp_path) = nullptr;
 
+std::string shown_save_version(const std::string& header) {
+    // A header is whatever the file holds: its line breaks, tabs and other control bytes would
+    // break the message apart, and a long one would run out of its box.
+    constexpr size_t SHOWN = 32;
+    std::string shown;
+    for (const char c : header) {
+        if (shown.size() == SHOWN) return shown + "...";
+        const unsigned char u = static_cast<unsigned char>(c);
+        shown += u < 0x20 || u == 0x7F ? '?' : c;
+    }
+    return shown;
+}
+
 int load_game_file(const char* path, std::string* error_text, std::string* found_version) {
     std::string content;
     errno = 0;
@@ -32,6 +45,7 @@ int load_game_file(const char* path, std::string* error_text, std::string* found
     const int r = load_game_bytes(reinterpret_cast<const uint8_t*>(content.data()), content.size(), &version);
     if (r == SERIALIZE_OK) return LOAD_OK;
     if (r == SERIALIZE_BAD_HEADER) {
+        version = shown_save_version(version);
         if (found_version) *found_version = version;
         if (error_text) *error_text = "INCOMPATIBLESAVE: " + version + " / " + SAVE_VERSION_TEXT;
         return LOAD_OTHER_VERSION;

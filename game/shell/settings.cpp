@@ -5,13 +5,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "game/model/battle_tables.h"
+#include "game/shell/file_reasons.h"
 #include "game/shell/shell_services.h"
 #include "plat/files.h"
 #include "plat/profile.h"
 #include "vorlak/core/log_file.h"
 #include "vorlak/core/random.h"
+#include "vorlak/core/text_params.h"
 
 int32_t text_on_top = 0;
 int32_t windowed_mode = 0;
@@ -19,6 +22,30 @@ int32_t windowed_mode = 0;
 namespace {
 
 std::string g_settings_refusal;
+
+// What the player is to hear of the settings file: a message of the section "menu" and what
+// it names. Each distinct notice is told once in a run of the program, however often the file
+// is read or refused again.
+struct settings_notice {
+    std::string key;
+    std::string text;
+};
+settings_notice g_pending;
+std::vector<std::string> g_told;
+
+void note_settings_trouble(const char* key, const std::string& text) {
+    const std::string id = std::string(key) + "|" + text;
+    for (const std::string& told : g_told)
+        if (told == id) return;
+    g_pending = {key, text};
+}
+
+/// Whether a stored value reads as a number: blanks, a sign, then a digit.
+bool reads_as_number(const char* text) {
+    while (*text == ' ' || *text == '\t') ++text;
+    if (*text == '-' || *text == '+') ++text;
+    return *text >= '0' && *text <= '9';
+}
 
 // A pair of exclusive options: both bits set is no valid choice and reads as neither.
 uint32_t checked_pair(uint32_t pair) { return pair == 3 ? 0 : pair; }
@@ -67,7 +94,23 @@ int32_t read_setting_int(const char* key, int32_t default_value) {
 }
 
 void load_interface_prefs() {
-    unpack_interface_prefs(static_cast<uint32_t>(read_setting_int("Interface Pref.", 0)));
+    // A first run is a player who never had settings. A settings file that is there but
+    // cannot be read, or whose preferences are no number, belongs to one who had them: the
+    // player is told, the game starts from the usual preferences (not the first run's film
+    // and battle, which would come back at every start) and the file is left as it is.
+    int error = 0;
+    const plat::profile_status status = plat::private_profile_status(SETTINGS_FILE, error);
+    char stored[64];
+    plat::get_private_profile_string(SETTINGS_SECTION, "Interface Pref.", "", stored, sizeof stored, SETTINGS_FILE);
+    if (status == plat::profile_status::unreadable) {
+        note_settings_trouble("SETTINGSUNREADABLE", plat::resolve_path(SETTINGS_FILE) + ": " + player_file_reason(error));
+        unpack_interface_prefs(PREFS_SET_MARKER);
+    } else if (stored[0] != '\0' && !reads_as_number(stored)) {
+        note_settings_trouble("SETTINGSUNREADABLE", plat::resolve_path(SETTINGS_FILE) + ": Interface Pref.=" + stored);
+        unpack_interface_prefs(PREFS_SET_MARKER);
+    } else {
+        unpack_interface_prefs(static_cast<uint32_t>(read_setting_int("Interface Pref.", 0)));
+    }
     const int32_t volume = read_setting_int("Master Volume", 2);
     master_volume = volume < 0 ? 0 : volume > 4 ? 4 : volume;
     text_on_top = read_setting_int("TextOnTop", 0);
@@ -83,7 +126,24 @@ bool write_setting(const char* key, const char* value) {
     g_settings_refusal = std::string("Marrowdale.INI not written (") + key + "): " +
                          (error != 0 ? plat::file_error_text(error) : "the value cannot be stored");
     vorlak::log(g_settings_refusal.c_str(), "", error, 0, 0);
+    note_settings_trouble("SETTINGSNOTSAVED", plat::resolve_path(SETTINGS_FILE) + ": " +
+                                                  (error != 0 ? player_file_reason(error) : plat::file_error_text(EINVAL)));
     return false;
+}
+
+void forget_settings_notices() {
+    g_pending = {};
+    g_told.clear();
+}
+
+bool tell_settings_trouble() {
+    if (g_pending.key.empty()) return false;
+    const settings_notice notice = g_pending;
+    g_pending = {};
+    g_told.push_back(notice.key + "|" + notice.text);
+    vorlak::set_text_param(0, notice.text.c_str());
+    show_menu_message(notice.key.c_str(), notice.key == "SETTINGSNOTSAVED" ? "settings_not_saved" : "settings_unreadable");
+    return true;
 }
 
 const std::string& last_settings_refusal() { return g_settings_refusal; }

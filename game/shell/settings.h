@@ -25,7 +25,10 @@ void unpack_interface_prefs(uint32_t word);
 /// The word as stored: bits 0-15 and the marker as they stand, the fields put in again.
 uint32_t pack_interface_prefs();
 
-/// Reads "Interface Pref.", "Master Volume" (clamped to 0-4) and "TextOnTop".
+/// Reads "Interface Pref.", "Master Volume" (clamped to 0-4) and "TextOnTop". A settings file
+/// that is there but cannot be read as settings, or whose "Interface Pref." is no number, is
+/// no first run: the preferences take their usual values and the player is told (see
+/// tell_settings_trouble).
 void load_interface_prefs();
 /// Writes "Interface Pref." and "Master Volume"; nothing while scenario_flags is non-zero
 /// (a tutorial leaves the player's preferences alone).
@@ -38,6 +41,15 @@ void save_interface_prefs();
 bool write_setting(const char* key, const char* value);
 /// Why the last settings write was refused, in words ("" after a good one).
 const std::string& last_settings_refusal();
+
+/// Tells the player, in a message over the current screen, what became of the settings file
+/// since the last call: a file read at start-up that could not be read as settings (its
+/// preferences then start from their usual values, not as a first run), or a refused write
+/// (the choices then last only until the game ends). Each notice is told once in a run.
+/// False when there was nothing to tell.
+bool tell_settings_trouble();
+/// A new run of the program: every notice may be told again.
+void forget_settings_notices();
 
 /// An integer of the game's section, or `default_value`.
 int32_t read_setting_int(const char* key, int32_t default_value);

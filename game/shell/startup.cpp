@@ -1,6 +1,7 @@
 /** @file startup.cpp win_main: configuration, library and window start, art, fonts and sounds, the lobby road or the menu loop, and shutdown. */
 #include "game/shell/startup.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -61,6 +62,23 @@ int failed(const char* step) {
     std::fprintf(stderr, "marrowdale: start-up failed: %s\n", step);
     harness_note("startup_failed", step);
     return 1;
+}
+
+/// Why the label file could not be read: its name and the reason.
+std::string labels_failure() {
+    const std::string name = std::string("labels") + vorlak::language_extension();
+    errno = 0;
+    std::FILE* f = plat::open_file(name.c_str(), "r");
+    if (f == nullptr) {
+        const int error = errno;
+        std::string why = name + ": " + plat::file_error_text(error);
+        if (error == EFBIG)
+            why += " (" + std::to_string(plat::file_size(name.c_str())) + " bytes, at most " +
+                   std::to_string(plat::TEXT_FILE_MAX_BYTES) + ")";
+        return why;
+    }
+    std::fclose(f);
+    return name + ": its section \"labels\" is missing or its count cannot be had";
 }
 
 bool game_art_present() { return plat::file_exists("open_n.pcx") && plat::file_exists("icons.pcx"); }
@@ -157,6 +175,7 @@ void inject_win_main_fault(win_main_step step) { g_fault = step; }
 
 int win_main() {
     checkpoint("start");
+    forget_settings_notices();
     const int32_t language = read_setting_int("Foreign Language", 0);
     language_id = language >= 0 && language <= 2 ? language : 0;
     vorlak::set_language(language_id);
@@ -176,9 +195,10 @@ int win_main() {
         return failed("library start");
     }
     if (fails(win_main_step::labels) || vorlak::load_labels() != 0) {
+        const std::string why = "label table: " + labels_failure();
         vorlak::vorlak_stop();
         plat::shutdown();
-        return failed("label table");
+        return failed(why.c_str());
     }
     if (fails(win_main_step::window) ||
         main_window.create(0, 0, 800, 600, MAIN_WINDOW_TITLE, MAIN_WINDOW_STYLE, nullptr) != vorlak::OK) {

@@ -2,6 +2,7 @@
 #include "plat/profile.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 
@@ -30,7 +31,15 @@ bool same_name(std::string_view a, std::string_view b) {
 struct ini_file {
     std::vector<std::string> lines;
     std::string eol = "\r\n";
+    bool bom = false;   ///< the file began with a UTF-8 byte-order mark, written back as it was
+    std::string tail;   ///< from an end-of-text mark (0x1A) on: not read, written back as it was
 };
+
+constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
+
+/// Whether a byte may stand in a settings text: anything but the control characters other
+/// than tab, line and page ends (a NUL, or UTF-16's every other byte, is no text of ours).
+bool text_byte(unsigned char c) { return c >= 0x20 ? c != 0x7F : (c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'); }
 
 // The lines of the file, without their line ends; a missing file has none. False only
 // when the file exists but cannot be read, so that a writer never replaces what it could
@@ -45,9 +54,23 @@ bool load(const char* file, ini_file& ini) {
         errno = error;
         return false;
     }
-    if (bytes.find("\r\n") == std::string::npos && bytes.find('\n') != std::string::npos) ini.eol = "\n";
+    // A byte-order mark is how some editors begin a text: the settings after it are read.
+    if (bytes.compare(0, UTF8_BOM.size(), UTF8_BOM) == 0) {
+        ini.bom = true;
+        bytes.erase(0, UTF8_BOM.size());
+    }
+    // Text-mode reading ends at an end-of-text mark; what follows is kept, not read.
     const size_t eof = bytes.find('\x1a');
-    if (eof != std::string::npos) bytes.resize(eof);
+    if (eof != std::string::npos) {
+        ini.tail = bytes.substr(eof);
+        bytes.resize(eof);
+    }
+    for (const char c : bytes)
+        if (!text_byte(static_cast<unsigned char>(c))) {
+            errno = EILSEQ;
+            return false;
+        }
+    if (bytes.find("\r\n") == std::string::npos && bytes.find('\n') != std::string::npos) ini.eol = "\n";
     size_t start = 0;
     while (start < bytes.size()) {
         size_t end = bytes.find('\n', start);
@@ -258,9 +281,37 @@ bool write_private_profile_string(const char* section, const char* key, const ch
             ini.lines.push_back(entry);
         }
     }
-    std::string bytes;
+    std::string bytes = ini.bom ? std::string(UTF8_BOM) : std::string();
     for (const std::string& line : ini.lines) bytes += line + ini.eol;
+    bytes += ini.tail;
+    // What is written must be readable again: a file the reader would refuse is not made.
+    if (bytes.size() > PROFILE_MAX_BYTES) {
+        errno = EFBIG;
+        return false;
+    }
     return write_whole_file(file, bytes.data(), bytes.size());
+}
+
+profile_status private_profile_status(const char* file, int& error) {
+    error = 0;
+    if (!file) {
+        error = EINVAL;
+        return profile_status::unreadable;
+    }
+    struct stat st {};
+    if (::lstat(resolve_path(file).c_str(), &st) != 0 && errno == ENOENT) return profile_status::missing;
+    ini_file ini;
+    errno = 0;
+    if (!load(file, ini)) {
+        error = errno != 0 ? errno : EIO;
+        return profile_status::unreadable;
+    }
+    // Present as a name but not as a file: a link to nothing.
+    if (!file_exists(file)) {
+        error = ENOENT;
+        return profile_status::unreadable;
+    }
+    return profile_status::readable;
 }
 
 }  // namespace plat

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <mutex>
 #include <string>
 
 #include "plat/file_replace.h"
@@ -96,7 +97,7 @@ int follow_links(std::string& path) {
 
 /// Opens a temporary of this process's own: a name no other writer picks, created only when
 /// nothing of that name exists and never through a link someone planted there.
-int open_private_temp(const std::string& folder, const std::string& base, std::string& temp, int& error) {
+int open_private_temp(const std::string& folder, const std::string& base, mode_t mode, std::string& temp, int& error) {
     // A name the folder takes must leave room for the temporary's own additions.
     const std::string stem = base.substr(0, base.size() + TEMP_SUFFIX_MAX + 1 > NAME_MAX
                                                 ? (NAME_MAX > TEMP_SUFFIX_MAX + 1 ? NAME_MAX - TEMP_SUFFIX_MAX - 1 : 0)
@@ -106,7 +107,7 @@ int open_private_temp(const std::string& folder, const std::string& base, std::s
             std::chrono::steady_clock::now().time_since_epoch().count());
         temp = folder + "." + stem + "." + std::to_string(::getpid()) + "." +
                std::to_string(++g_temp_counter % 1000000000u) + "." + std::to_string(ticks % 1000000007ull) + ".tmp";
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) return fd;
         if (errno != EEXIST) {
             error = errno;
@@ -115,6 +116,27 @@ int open_private_temp(const std::string& folder, const std::string& base, std::s
     }
     error = EEXIST;
     return -1;
+}
+
+/// A write past the process's file-size limit raises SIGXFSZ, whose default ends the process
+/// (and with it the battle being saved). Ignored, the write fails with EFBIG instead and the
+/// save is refused with that reason. A disposition someone set on purpose is left alone.
+void ignore_file_size_signal() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction old {};
+        if (::sigaction(SIGXFSZ, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) ::signal(SIGXFSZ, SIG_IGN);
+    });
+}
+
+/// Gives a new temporary the owner, group and mode of the file it replaces before any byte is
+/// written into it. The owner can only be kept where the process may give files away (root);
+/// otherwise the group alone is kept when the process belongs to it.
+void take_owner_and_mode(int fd, const struct stat& st) {
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+        // Neither could be kept: the file becomes this user's, its mode kept all the same.
+    }
+    ::fchmod(fd, st.st_mode & 07777);
 }
 
 void sync_folder(const std::string& folder) {
@@ -146,11 +168,15 @@ int replace_file(const char* name, const void* data, size_t size, void (*before_
     const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
     const std::string base = cut == std::string::npos ? path : path.substr(cut + 1);
     remove_stale_temps(folder);
+    ignore_file_size_signal();
     std::string temp;
     int error = 0;
-    const int fd = open_private_temp(folder, base, temp, error);
+    // Replacing an existing file, the temporary is made readable by its owner alone and then
+    // given the file's own owner and mode, so that its new content is never more open than
+    // the old; a new file takes the usual mode.
+    const int fd = open_private_temp(folder, base, exists ? 0600 : 0644, temp, error);
     if (fd < 0) return error;
-    if (exists && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+    if (exists) take_owner_and_mode(fd, st);
     error = write_all(fd, data, size);
     if (error == 0 && ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;

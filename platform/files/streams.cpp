@@ -203,6 +203,7 @@ std::string file_error_text(int error) {
     case ENXIO: return "it is a pipe or a device, not a file";
     case ELOOP: return "its links go round in a loop";
     case EFBIG: return "it is larger than any file of its kind";
+    case EILSEQ: return "it is not a text: it holds bytes no text file holds (a NUL, or another encoding)";
     default: return std::strerror(error);
     }
 }

@@ -1,9 +1,15 @@
 /** @file wav.cpp The WAVE reader: walks the chunks with every length checked. */
 #include "wav.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
+
+#include "plat/file_bounds.h"
 
 namespace sound_engine {
 namespace {
@@ -73,15 +79,32 @@ int32_t read_wav(const uint8_t* bytes, size_t size, wav_sound& out) {
 int32_t read_wav_file(const char* path, wav_sound& out) {
     out = wav_sound{};
     if (!path) return WAV_BAD_FILE_OPEN;
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return WAV_BAD_FILE_OPEN;
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
+    // The engine is a module of its own, loaded beside the programs: it sizes the file as the
+    // programs' reader does before reading a byte, to the bound of sound files, and never
+    // waits on a pipe or reads a device of that name.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return WAV_BAD_FILE_OPEN;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+        static_cast<uint64_t>(st.st_size) > plat::SOUND_FILE_MAX_BYTES) {
+        ::close(fd);
+        return !S_ISREG(st.st_mode) ? WAV_BAD_FILE_OPEN : WAV_BAD_FORMAT;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    bool failed = false;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            failed = n < 0;
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
     if (failed) return WAV_BAD_FILE_OPEN;
+    bytes.resize(got);  // a file that shrank while it was read is read as far as it went
     return read_wav(bytes.data(), bytes.size(), out);
 }
 

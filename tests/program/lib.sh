@@ -42,7 +42,8 @@ fail() {
 # short_scenario <game directory> <file>: the first scenario's armies, three minutes of battle,
 # one objective.
 short_scenario() {
-  sed -e 's/^11:2,1,9,1858,F/9:33,1,9,1858,F/' -e '/^+uP 5/d' -e '/^+uR3 3/d' "$1/marro00.scn" > "$2"
+  # Lines are taken out: the file's own line count goes with them (it is then read uncounted).
+  sed -e '/^\*#lines /d' -e 's/^11:2,1,9,1858,F/9:33,1,9,1858,F/' -e '/^+uP 5/d' -e '/^+uR3 3/d' "$1/marro00.scn" > "$2"
   grep -q "^9:33," "$2" || fail "the short scenario could not be made"
 }
 

@@ -432,6 +432,9 @@ bool write_names(const battlefield& field, const std::string& path) {
     }
     std::ofstream out(path, std::ios::binary);
     if (!out) return false;
+    // The count of name lines first: a file cut after its picture, or among its names, is
+    // told from a whole one by it.
+    out << "*#lines " << field.places.size() << "\r\n";
     out << "* Marrowdale battlefield: the places. The picture below has one line per map row, north at\r\n"
            "* the top, one character per column: a capital letter (with the digit after it) marks a place;\r\n"
            "* ~ water, = pike, + lane, - railway bed, # town, h houses, % woods, o orchard, : fields,\r\n"

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "plat/file_bounds.h"
+
 namespace plat {
 
 /// The host path of a program file name. The programs write names the DOS way: "\" separates
@@ -32,10 +34,6 @@ int64_t file_size(const char* name);
 
 /// Removes a file; false when it cannot be removed.
 bool remove_file(const char* name);
-
-/// The largest file a text-mode read takes in (the programs' text files are a few hundred
-/// kilobytes at most); a larger one is refused unread (EFBIG).
-constexpr size_t TEXT_FILE_MAX_BYTES = size_t{16} << 20;
 
 /// Opens a C stream with the C library's mode text ("r", "rt", "w+b", "a" ...) after resolving
 /// the name. A plain read in text mode ("r" or "rt": no "b", no "+") sees the file the way the

@@ -3,17 +3,19 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "plat/file_bounds.h"
+
 namespace plat {
 
-/// The largest profile file read or written (settings files hold a few hundred bytes): a
-/// larger one reads as empty, every key its default, and is never rewritten (errno EFBIG).
-constexpr size_t PROFILE_MAX_BYTES = size_t{1} << 20;
+// A profile file larger than PROFILE_MAX_BYTES reads as empty, every key its default, and is
+// never rewritten (errno EFBIG); a write whose result would pass that bound is refused.
 
 /// Copies the value of `key` in `section` of the INI file `file` into `out` (at most
 /// `out_size` - 1 characters, always NUL-terminated) and returns the characters copied.
 /// Sections and keys match without regard to case; values lose surrounding blanks and one
-/// pair of matching quotes. A missing file, section or key gives `default_value` (null counts
-/// as "", trailing blanks dropped). With a null `section` the section names are listed, with
+/// pair of matching quotes. A missing file, section or key, and a file that cannot be read as
+/// text (see private_profile_status), give `default_value` (null counts as "", trailing
+/// blanks dropped). With a null `section` the section names are listed, with
 /// a null `key` the section's keys: each name NUL-terminated, the list ending with a second
 /// NUL; a list cut short by the buffer returns `out_size` - 2. Nothing is written when `out`
 /// is null or `out_size` is 0; the result is then 0.
@@ -32,5 +34,18 @@ int32_t get_private_profile_int(const char* section, const char* key, int32_t de
 /// PROFILE_MAX_BYTES, ENODEV for a pipe or device, EACCES for a read-only file ...), `section`
 /// or `file` is null, or a name or value holds a line break (or a key "=", or a section "]").
 bool write_private_profile_string(const char* section, const char* key, const char* value, const char* file);
+
+/// What a settings file is to its reader.
+enum class profile_status {
+    missing,     ///< nothing of that name: no settings were ever kept
+    readable,    ///< a text whose keys are read (a UTF-8 byte-order mark at its start is passed over)
+    unreadable,  ///< something of that name that cannot be read as settings: every key reads its default
+};
+
+/// Whether the settings file can be read, and why not: `error` receives the reason (EILSEQ a
+/// byte that cannot stand in a text, such as a NUL or UTF-16; EFBIG larger than
+/// PROFILE_MAX_BYTES; EISDIR a folder; ENODEV a pipe or device; ELOOP links in a loop; ENOENT
+/// a link to nothing), 0 when there is none.
+profile_status private_profile_status(const char* file, int& error);
 
 }  // namespace plat

@@ -99,6 +99,53 @@ std::vector<damage_case> cases() {
          "marro07.scn:0: cannot be read: it is larger than any file of its kind"},
         {"a scenario that is a pipe", "marro07.scn", make::fifo, "", vorlak::INVALID_TEXT,
          "marro07.scn:0: cannot be read: it is a pipe or a device, not a file"},
+        // Our own scenarios say how many body lines they hold: one cut at a line end is told.
+        {"a counted scenario whole", "marro07.scn", make::bytes,
+         "*#lines 3\n" + scenario + "T,10,10\n", vorlak::OK, ""},
+        {"a counted scenario cut at a line end", "marro07.scn", make::bytes, "*#lines 3\n" + scenario,
+         vorlak::INVALID_TEXT, "marro07.scn:10: the file says it holds 3 body lines but 2 were found: it was cut short"},
+        {"a counted scenario cut inside its variant names", "marro07.scn", make::bytes,
+         "*#lines 2\nTest\n-00A\n9:00,1,7,1850\n18:00,1,7,1850,F\nonly\n", vorlak::INVALID_TEXT,
+         "marro07.scn:6: the file says it holds 2 body lines but 0 were found: it was cut short"},
+        {"a counted scenario whose unit line became a comment", "marro07.scn", make::bytes,
+         "*#lines 2\n" + HEADER + "*" + UNION_LINE.substr(1) + CONFEDERATE_LINE, vorlak::INVALID_TEXT,
+         "marro07.scn:10: the file says it holds 2 body lines but 1 were found: it was cut short"},
+        {"a damaged line count", "marro07.scn", make::bytes, "*#lines two\n" + scenario, vorlak::INVALID_TEXT,
+         "marro07.scn:1: the line count at the head of the file is damaged"},
+        // A unit line whose side letter was damaged is no comment: it is refused.
+        {"a unit line begun with x", "marro07.scn", make::bytes, HEADER + "x" + UNION_LINE.substr(1) + CONFEDERATE_LINE,
+         vorlak::INVALID_TEXT, "marro07.scn:8: a line of 13 fields begins with no side letter"},
+        {"a unit line begun with -1", "marro07.scn", make::bytes, HEADER + "-1" + UNION_LINE.substr(1) + CONFEDERATE_LINE,
+         vorlak::INVALID_TEXT, "marro07.scn:8: a line of 13 fields begins with no side letter"},
+        {"a unit line begun with FFF", "marro07.scn", make::bytes, HEADER + "FFF" + UNION_LINE.substr(4) + CONFEDERATE_LINE,
+         vorlak::INVALID_TEXT, "marro07.scn:8: a line of 13 fields begins with no side letter"},
+        {"a unit line begun with zz", "marro07.scn", make::bytes, HEADER + "zz" + UNION_LINE.substr(1) + CONFEDERATE_LINE,
+         vorlak::INVALID_TEXT, "marro07.scn:8: a line of 13 fields begins with no side letter"},
+        {"a unit line begun with byte 0xE9", "marro07.scn", make::bytes,
+         HEADER + "\xE9" + UNION_LINE.substr(1) + CONFEDERATE_LINE, vorlak::INVALID_TEXT,
+         "marro07.scn:8: a line of 13 fields begins with no side letter"},
+        {"a unit line without side and id", "marro07.scn", make::bytes,
+         HEADER + UNION_LINE.substr(4) + CONFEDERATE_LINE, vorlak::INVALID_TEXT,
+         "marro07.scn:8: a line of 13 fields begins with no side letter"},
+        {"a variant mask that is no hexadecimal", "marro07.scn", make::bytes,
+         HEADER + "u123,10.50,20,l,4,80,zz,9:00,0,A,0,12,30.25\n" + CONFEDERATE_LINE, vorlak::INVALID_TEXT,
+         "marro07.scn:8: the unit line's variant mask \"zz\" is not hexadecimal"},
+        {"a variant mask of G", "marro07.scn", make::bytes,
+         HEADER + "u123,10.50,20,l,4,80,G,9:00,0,A,0,12,30.25\n" + CONFEDERATE_LINE, vorlak::INVALID_TEXT,
+         "marro07.scn:8: the unit line's variant mask \"G\" is not hexadecimal"},
+        {"variant masks of -1, 0F and xx", "marro07.scn", make::bytes,
+         HEADER + "u123,10.50,20,l,4,80,-1,9:00,0,A,0,12,30.25\nu123,10.50,20,l,4,80,0F,9:00,0,A,0,12,30.25\n" +
+             "c100,20,30,l,4,80,xx,9:00,0,A,0,0,0\n",
+         vorlak::OK, ""},
+        {"a scenario with a byte-order mark", "marro07.scn", make::bytes, "\xEF\xBB\xBF" + scenario, vorlak::OK, ""},
+        // Army files: lone CR line ends and an army of nothing are refused naming the army.
+        {"an army of lone CR line ends", "obu.txt", make::bytes, "123,C,100,Iron Brigade,R\r123,I,300,2nd Foot,R\r",
+         vorlak::INVALID_TEXT, "obu.txt:1: a line ends in a lone CR (byte 0x0D) without its LF"},
+        {"an empty army", "obc.txt", make::bytes, "", vorlak::INVALID_TEXT,
+         "obc.txt:0: the order-of-battle file holds no unit: it is empty or damaged"},
+        {"an army of comments only", "obc.txt", make::bytes, "* the army\n", vorlak::INVALID_TEXT,
+         "obc.txt:0: the order-of-battle file holds no unit: it is empty or damaged"},
+        {"an army with a byte-order mark", "obu.txt", make::bytes, "\xEF\xBB\xBF* the army\n" + UNION_ARMY, vorlak::OK, ""},
     };
 }
 
@@ -106,6 +153,7 @@ TEST_F(data_damage, a_damaged_file_is_refused_with_its_file_and_line) {
     for (const damage_case& c : cases()) {
         SCOPED_TRACE(c.what);
         put("obu.txt", UNION_ARMY);
+        put("obc.txt", CONFEDERATE_ARMY);
         put("marro07.scn", HEADER + UNION_LINE + CONFEDERATE_LINE);
         fs::remove(c.file);
         if (c.how == make::bytes) put(c.file, c.bytes);
@@ -123,11 +171,11 @@ TEST_F(data_damage, a_damaged_file_is_refused_with_its_file_and_line) {
         if (c.expected != vorlak::OK) {
             EXPECT_EQ(taken(), 0) << "no line waits for an army that cannot come";
         }
-        if (std::string(c.file) == "obu.txt") {
+        if (std::string(c.file) != "marro07.scn") {
             // The army read alone (as the random battle and the deployment read it) says the same.
             std::vector<oob_record> records;
             clear_data_error();
-            EXPECT_EQ(load_oob("obu.txt", records), c.expected);
+            EXPECT_EQ(load_oob(c.file, records), c.expected);
             EXPECT_EQ(last_data_error().rfind(c.error, 0), 0u) << last_data_error();
         }
         fs::remove_all(c.file);

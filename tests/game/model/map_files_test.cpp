@@ -154,7 +154,8 @@ TEST_F(MapFilesTest, TerrainFileOfTheWrongSizeIsRefused) {
 TEST_F(MapFilesTest, PicturePlacesTakeTheDigitThreeColumnsOnFirst) {
     // B at column 2, A at column 5, 3 at column 8; Z7 would be place 207.
     std::string row = "..B..A..3...Z7" + std::string(53, '.');
-    ASSERT_EQ(parse_place_names("names.txt", picture_rows(row)), vorlak::OK);
+    // A place file holds its names after the picture.
+    ASSERT_EQ(parse_place_names("names.txt", picture_rows(row) + "B The Bend\n"), vorlak::OK);
     EXPECT_EQ(place_table[1].x, 2 * 512 + 256);
     EXPECT_EQ(place_table[1].y, 256);
     EXPECT_EQ(place_table[78].x, 5 * 512 + 256);  // A3
@@ -162,7 +163,7 @@ TEST_F(MapFilesTest, PicturePlacesTakeTheDigitThreeColumnsOnFirst) {
     EXPECT_EQ(place_table[25].x, -1);             // Z7 is ignored, and is not Z
     // The digit right after a letter counts when the one three columns on is none.
     std::string second = "Q4" + std::string(65, '.');
-    ASSERT_EQ(parse_place_names("names.txt", picture_rows(second)), vorlak::OK);
+    ASSERT_EQ(parse_place_names("names.txt", picture_rows(second) + "B The Bend\n"), vorlak::OK);
     EXPECT_EQ(place_table[16 + 26 * 4].x, 256);
 }
 
@@ -174,6 +175,7 @@ TEST_F(MapFilesTest, PictureRowsCountDownward) {
         if (y == 97) row[66] = 'D';
         text += "* comment\n" + row + "\n";
     }
+    text += "K The Kiln\n";
     ASSERT_EQ(parse_place_names("names.txt", text), vorlak::OK);
     EXPECT_EQ(place_table[10].x, 7 * 512 + 256);
     EXPECT_EQ(place_table[10].y, 40 * 512 + 256);
@@ -245,7 +247,7 @@ TEST_F(MapDirectoryTest, ReadMapDataLoadsAllThreeAndClearsUnmarkedPlaces) {
 
 TEST_F(MapDirectoryTest, MissingTerrainFileKeepsThePlanes) {
     write("newelevs.txt", height_file());
-    write("names.txt", picture_rows(std::string(67, '.')));
+    write("names.txt", picture_rows(std::string(67, '.')) + "G Old Mill\n");
     for (uint8_t& t : terrain_type_grid) t = 8;
     EXPECT_EQ(read_terrain_planes(), vorlak::FILE_NOT_FOUND);
     ASSERT_EQ(read_map_data(), vorlak::OK);
@@ -258,6 +260,63 @@ TEST_F(MapDirectoryTest, MissingRequiredFilesAreReported) {
     write("newelevs.txt", height_file());
     EXPECT_EQ(read_map_data(), vorlak::FILE_NOT_FOUND);
     EXPECT_NE(last_data_error().find("names.txt"), std::string::npos);
+}
+
+struct map_file_damage {
+    const char* what;
+    const char* file;
+    std::string bytes;  ///< the file's bytes, or its size in decimal when `sparse`
+    bool sparse;
+    const char* error;  ///< how the refusal begins
+};
+
+// Each map file goes through the bounded reader of data texts: sized first, a file larger
+// than any of its kind refused unread, and a text that cannot be whole refused with its line.
+TEST_F(MapDirectoryTest, DamagedOrOversizedMapFilesAreRefusedWithFileAndLine) {
+    const std::string names = picture_rows("..F" + std::string(64, '.')) + "G Old Mill\n";
+    const std::string heights = height_file();
+    const map_file_damage cases[] = {
+        {"a terrain file of 2 GiB", "gmapc.pcx", "2147483648", true, "gmapc.pcx:0: terrain file has 2147483648 bytes, 26264 needed"},
+        {"a place file of 1.5 GB", "names.txt", "1500000000", true, "names.txt:0: cannot be read: it is larger than any file of its kind"},
+        {"a height file of 1.5 GB", "newelevs.txt", "1500000000", true,
+         "newelevs.txt:0: cannot be read: it is larger than any file of its kind"},
+        {"a NUL in a place name", "names.txt", picture_rows(std::string(67, '.')) + std::string("G Old\0Mill\n", 11), false,
+         "names.txt:99: a byte 0x00 that cannot stand in a text file"},
+        {"a control byte in a height row", "newelevs.txt", heights.substr(0, 40) + "\x02" + heights.substr(41), false,
+         "newelevs.txt:2: a byte 0x02 that cannot stand in a text file"},
+        {"an end-of-text mark among the heights", "newelevs.txt", heights.substr(0, 200) + "\x1a" + heights.substr(200), false,
+         "newelevs.txt:4: an end-of-text mark (byte 0x1A) in the middle of the file"},
+        {"a height file cut inside its last row", "newelevs.txt", heights.substr(0, heights.size() - 5), false,
+         "newelevs.txt:101: the file ends inside this line: it was cut short"},
+        {"a place file cut after its picture", "names.txt", picture_rows(std::string(67, '.')) + "* The names:\n", false,
+         "names.txt:98: the file ends after its map picture: the place names are missing"},
+        {"a counted place file cut among its names", "names.txt", "*#lines 2\n" + names, false,
+         "names.txt:100: the file says it holds 2 name lines but 1 were found: it was cut short"},
+    };
+    for (const map_file_damage& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("newelevs.txt", heights);
+        write("gmapc.pcx", terrain_file());
+        write("names.txt", names);
+        std::filesystem::remove(c.file);
+        if (c.sparse) {
+            write(c.file, "");
+            std::filesystem::resize_file(c.file, std::stoull(c.bytes));
+        } else {
+            write(c.file, c.bytes);
+        }
+        place_table[5].x = 4321;
+        clear_data_error();
+        EXPECT_EQ(read_map_data(), vorlak::INVALID_TEXT);
+        EXPECT_EQ(last_data_error().rfind(c.error, 0), 0u) << last_data_error();
+        std::filesystem::remove(c.file);
+    }
+    // Whole, counted or not, the same files are read.
+    write("newelevs.txt", heights);
+    write("gmapc.pcx", terrain_file());
+    write("names.txt", "*#lines 1\n" + names);
+    EXPECT_EQ(read_map_data(), vorlak::OK) << last_data_error();
+    EXPECT_STREQ(place_table[6].name, "Old Mill");
 }
 
 }  // namespace

@@ -310,6 +310,22 @@ TEST_F(hall_screen_test, a_table_that_cannot_be_written_is_told_to_the_player) {
     ::alarm(0);
 }
 
+// "Clear" on a table that cannot be written is told as a clearing that failed, not as a
+// place that was not written down: the player won no place here.
+TEST_F(hall_screen_test, a_clear_that_cannot_be_written_says_so) {
+    ::alarm(60);
+    apply_library_look();
+    ASSERT_EQ(write_hall_table(HALL_FILE, table_of_scores({900, 800, 700})), 0);
+    std::filesystem::permissions(HALL_FILE, std::filesystem::perms::owner_read);
+    const std::vector<uint8_t> before = file_bytes(HALL_FILE);
+    const int32_t not_saved = checkpoint_count("hall_of_fame_not_saved");
+    harness_start_with_text("wait hall_of_fame_shown\nclick 82 495\nwait hall_of_fame_not_cleared\nkey RETURN\n");
+    hall_of_fame(-1);
+    EXPECT_EQ(checkpoint_count("hall_of_fame_not_cleared"), 1);
+    EXPECT_EQ(checkpoint_count("hall_of_fame_not_saved"), not_saved);
+    EXPECT_EQ(file_bytes(HALL_FILE), before);
+    ::alarm(0);
+}
 
 // The message in each of the game's languages, as the player sees it.
 TEST_F(hall_screen_test, the_message_names_the_file_and_the_reason) {
@@ -334,9 +350,11 @@ TEST(hall_of_fame_texts, the_refusals_have_their_words_in_each_language) {
     for (const char* file : {"menu.TXT", "menu.FRE", "menu.GER"}) {
         std::ifstream in(std::string(MARRO_GAME_DIR) + "/" + file, std::ios::binary);
         const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        for (const char* key : {"@FILEREADONLY\r\n", "@FILEDISKFULL\r\n", "@FILENOTAFILE\r\n", "@FILELINKLOOP\r\n"})
+        for (const char* key : {"@FILEREADONLY\r\n", "@FILEDISKFULL\r\n", "@FILENOTAFILE\r\n", "@FILELINKLOOP\r\n",
+                                "@FILENOTTEXT\r\n", "@FILETOOLARGE\r\n", "@FILENOLINKTARGET\r\n"})
             EXPECT_NE(text.find(key), std::string::npos) << file << " " << key;
-        for (const char* key : {"@HALLNOTSAVED\r\n", "@DATALEFTOUT\r\n", "@SCENARIOFAILED\r\n"}) {
+        for (const char* key : {"@HALLNOTSAVED\r\n", "@HALLNOTCLEARED\r\n", "@DATALEFTOUT\r\n", "@SCENARIOFAILED\r\n",
+                                "@SETTINGSNOTSAVED\r\n", "@SETTINGSUNREADABLE\r\n"}) {
             const size_t at = text.find(key);
             ASSERT_NE(at, std::string::npos) << file << " " << key;
             const std::string entry = text.substr(at, text.find("@END", at) - at);

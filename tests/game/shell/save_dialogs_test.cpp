@@ -1,5 +1,8 @@
 /** @file save_dialogs_test.cpp Saving and loading as the player does: fixed names, the chosen file and "Latest Save", outcome texts, cancelled and refused loads. */
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -204,6 +207,40 @@ TEST(SaveTexts, ADamagedFileHasItsOwnMessageInEachLanguage) {
         EXPECT_NE(damaged.find("{%STR1}"), std::string::npos) << file << ": what was refused is shown";
         EXPECT_NE(damaged, entry("INCOMPATIBLESAVE")) << file;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A save that would pass the process's file-size limit is refused with its reason: the
+// process (and the battle in it) goes on, and the old save is kept. Run in a child, whose
+// limit the test may lower without touching the suite.
+TEST_F(SaveDialogs, AFileSizeLimitRefusesTheSaveWithoutEndingTheGame) {
+    ASSERT_EQ(save_game_dialog(SAVE_TYPE_QUIT), 0);
+    const auto bytes_of = [](const char* p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string before = bytes_of("quit.sav");
+    ASSERT_GT(before.size(), 4096u);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit small{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        game_clock += 64;
+        const int r = save_game_dialog(SAVE_TYPE_QUIT);
+        const bool told = std::strcmp(text_buffer, " Game NOT saved.\n File larger than this system allows.\n quit.sav\n"
+                                                   " Press key to continue.\n") == 0;
+        ::_exit(r == 0 && told ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the refusal was not told with its reason";
+    EXPECT_EQ(bytes_of("quit.sav"), before);
 }
 
 }  // namespace

@@ -386,6 +386,15 @@ TEST_F(SaveGame, FilesRoundTripAndReportRefusals) {
     EXPECT_NE(error.find("Beta 0.01"), std::string::npos);
     EXPECT_NE(error.find("Beta 0.02"), std::string::npos);
     EXPECT_EQ(save_game_bytes(), saved) << "refused files changed nothing";
+
+    // The header as the refusal shows it: no line break or tab of the file breaks the message.
+    std::memcpy(old.data(), "Beta\n0.01\tof\x1b[2Jtomorrow and the day after and after", 53);
+    std::ofstream((tmp_ / "odd.sav"), std::ios::binary).write(reinterpret_cast<const char*>(old.data()),
+                                                               static_cast<std::streamsize>(old.size()));
+    std::string version;
+    EXPECT_EQ(load_game_file((tmp_ / "odd.sav").string().c_str(), &error, &version), LOAD_OTHER_VERSION);
+    EXPECT_EQ(version, "Beta?0.01?of?[2Jtomorrow and the...");
+    EXPECT_EQ(error, "INCOMPATIBLESAVE: Beta?0.01?of?[2Jtomorrow and the... / Beta 0.02");
 }
 
 TEST_F(SaveGame, AFailedSaveKeepsThePreviousFile) {

@@ -34,7 +34,9 @@ protected:
         std::stringstream all;
         all << in.rdbuf();
         std::string body = all.str();
-        body = title + body.substr(body.find('\n'));
+        // The title is the first line after the file's line count.
+        const size_t at = body.rfind("*#lines", 0) == 0 ? body.find('\n') + 1 : 0;
+        body = body.substr(0, at) + title + body.substr(body.find('\n', at));
         char name[16];
         std::snprintf(name, sizeof name, "marro%02d.scn", n);
         std::ofstream(dir_ / name, std::ios::binary) << body;

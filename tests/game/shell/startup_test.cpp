@@ -1,5 +1,11 @@
 /** @file startup_test.cpp The whole program's start: failures that stop it cleanly, first runs, stored preferences, tutorials and the close request. */
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "game/model/campaign_state.h"
 
@@ -176,6 +182,77 @@ TEST_F(startup_death_test, a_close_request_ends_with_3) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     write_settings("Interface Pref.=-2147483648\r\nWindowed Mode=1\r\n");
     EXPECT_EXIT(run("wait main_menu\nclose\n"), ::testing::ExitedWithCode(3), "");
+}
+
+struct startup_settings_case {
+    const char* what;
+    std::function<void()> make;
+};
+
+void put_startup_settings(const char* name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+const std::string STARTUP_SETTINGS_TEXT = "[Tolvane's Marrowdale]\r\nInterface Pref.=-2147483648\r\nWindowed Mode=1\r\n";
+
+// A settings file the reader cannot take belongs to a player who had settings: each start
+// tells it once and reaches the menu, never the first run's film and battle, which would come
+// back at every start while the file stays as it is.
+TEST_F(startup_test, a_settings_file_that_cannot_be_read_is_told_once_and_never_makes_a_first_run) {
+    namespace fs = std::filesystem;
+    const startup_settings_case cases[] = {
+        {"UTF-16", [] { put_startup_settings("Marrowdale.INI", std::string("\xFF\xFE[\0T\0]\0\r\0\n\0", 12)); }},
+        {"over 1 MiB", [] { put_startup_settings("Marrowdale.INI", STARTUP_SETTINGS_TEXT + std::string(1 << 20, ';')); }},
+        {"a pipe", [] { ASSERT_EQ(::mkfifo("Marrowdale.INI", 0644), 0); }},
+        {"a folder", [] { fs::create_directory("Marrowdale.INI"); }},
+        {"a link to a device", [] { fs::create_symlink("/dev/zero", "Marrowdale.INI"); }},
+        {"a link loop", [] {
+             fs::create_symlink("loop.ini", "Marrowdale.INI");
+             fs::create_symlink("Marrowdale.INI", "loop.ini");
+         }},
+        {"a link to nothing", [] { fs::create_symlink("gone/settings.ini", "Marrowdale.INI"); }},
+        {"a NUL in a key", [] { put_startup_settings("Marrowdale.INI", std::string("[Tolvane's Marrowdale]\r\nInterface\0Pref.=5\r\n", 44)); }},
+        {"garbage", [] { put_startup_settings("Marrowdale.INI", std::string("\x01\x9b\x02garbage\x7f\x03", 12)); }},
+        {"Interface Pref. no number", [] { put_startup_settings("Marrowdale.INI", "[Tolvane's Marrowdale]\r\nInterface Pref.=many\r\n"); }},
+    };
+    ::alarm(600);  // a first run's battle waits for no script: fail rather than hang
+    for (const startup_settings_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        fs::remove_all("Marrowdale.INI", ec);
+        fs::remove("loop.ini", ec);
+        c.make();
+        for (int start = 0; start < 2; ++start) {
+            EXPECT_EQ(run("wait settings_unreadable\nkey RETURN\nwait main_menu\nkey ESC\n"), 0);
+            EXPECT_EQ(checkpoint_count("settings_unreadable"), 1) << "told once in each start";
+            EXPECT_EQ(checkpoint_count("main_menu"), 1);
+            EXPECT_EQ(checkpoint_count("battle_started"), 0) << "no first run";
+        }
+    }
+    // A byte-order mark is no damage: the settings after it are the player's.
+    fs::remove_all("Marrowdale.INI");
+    fs::remove("loop.ini");
+    put_startup_settings("Marrowdale.INI", "\xEF\xBB\xBF" + STARTUP_SETTINGS_TEXT);
+    EXPECT_EQ(run("wait main_menu\nkey ESC\n"), 0);
+    EXPECT_EQ(checkpoint_count("settings_unreadable"), 0);
+    EXPECT_EQ(checkpoint_count("main_menu"), 1);
+    EXPECT_EQ(checkpoint_count("battle_started"), 0);
+    ::alarm(0);
+}
+
+// A label file beyond any text file's bound ends the start naming the file and the reason.
+TEST_F(startup_test, an_oversized_label_file_is_named_with_its_reason) {
+    write_settings("Interface Pref.=-2147483648\r\nWindowed Mode=1\r\n");
+    std::filesystem::remove("labels.TXT");
+    put_startup_settings("labels.TXT", "");
+    std::filesystem::resize_file("labels.TXT", plat::TEXT_FILE_MAX_BYTES + 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run("wait main_menu\nkey ESC\n"), 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("start-up failed: label table: labels.TXT: it is larger than any file of its kind (16777217 "
+                        "bytes, at most 16777216)"),
+              std::string::npos)
+        << said;
 }
 
 }  // namespace

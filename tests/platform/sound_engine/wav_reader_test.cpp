@@ -1,6 +1,13 @@
 /** @file wav_reader_test.cpp The WAVE reader: formats, chunk walking and refusals. */
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "plat/file_bounds.h"
 #include "sound_fixture.h"
 #include "wav.h"
 
@@ -102,6 +109,33 @@ TEST(WavReader, MissingFileIsAnOpenFailure) {
     wav_sound w;
     EXPECT_EQ(read_wav_file("/nonexistent/folder/x.wav", w), WAV_BAD_FILE_OPEN);
     EXPECT_EQ(read_wav_file(nullptr, w), WAV_BAD_FILE_OPEN);
+}
+
+// A sound file is sized before it is read: one past the bound of its kind (a music of 3 GiB
+// here, sparse on the disk) is refused unread instead of filling the memory and playing, and
+// a pipe of a sound's name is not waited on.
+TEST(WavReader, AFileLargerThanAnySoundIsRefusedUnread) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("marro-wav-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "menu.wav").string();
+    const auto bytes = make_wav(sound_test::format(22050, 1, 16), std::vector<int16_t>(64, 100));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    wav_sound w;
+    EXPECT_EQ(read_wav_file(path.c_str(), w), WAV_OK) << "the same file at its own size plays";
+    EXPECT_EQ(w.pcm.samples.size(), 64u);
+    std::filesystem::resize_file(path, 3ull << 30);
+    EXPECT_EQ(read_wav_file(path.c_str(), w), WAV_BAD_FORMAT);
+    EXPECT_TRUE(w.pcm.samples.empty());
+    std::filesystem::resize_file(path, plat::SOUND_FILE_MAX_BYTES + 1);
+    EXPECT_EQ(read_wav_file(path.c_str(), w), WAV_BAD_FORMAT);
+    std::filesystem::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    ::alarm(20);  // a blocking open would hang: the alarm fails the test instead
+    EXPECT_EQ(read_wav_file(path.c_str(), w), WAV_BAD_FILE_OPEN);
+    ::alarm(0);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,0 +1,11 @@
+/** @file file_reasons.h Why a file could not be read or written, in the player's language. */
+#pragma once
+#include <string>
+
+/// The reason of a file error for a message to the player: the common reasons from the
+/// language's menu texts, any other in the system's words.
+std::string player_file_reason(int error);
+
+/// Shows a message of the section "menu" over the current screen and waits for the player,
+/// the harness's script served meanwhile; `checkpoint_name` is passed first.
+void show_menu_message(const char* key, const char* checkpoint_name);

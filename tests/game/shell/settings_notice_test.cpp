@@ -1,0 +1,82 @@
+/** @file settings_notice_test.cpp A settings write the game could not make, shown to the player once, in each language. */
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "game/battle/harness.h"
+#include "game/model/text_lookup.h"
+#include "game/shell/dialog_photo.h"
+#include "game/shell/library_look.h"
+#include "game/shell/program_fixture.h"
+#include "game/shell/settings.h"
+#include "game/shell/shell_globals_guard.h"
+#include "vorlak/core/labels.h"
+#include "vorlak/core/language.h"
+#include "vorlak/dialog/popup.h"
+
+namespace settings_notice_test {
+
+class settings_notice : public main_window_test {
+    shell_globals_guard kept_globals_;
+};
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The preferences a read-only settings file refuses are not lost without a word: the player
+// is told, with the file and the reason, once however often the game tries again.
+TEST_F(settings_notice, a_refused_settings_write_is_shown_once_with_its_reason) {
+    apply_library_look();
+    forget_settings_notices();
+    write_settings("Interface Pref.=-2147483648\r\n");
+    std::filesystem::permissions("Marrowdale.INI", std::filesystem::perms::owner_read);
+    scenario_flags = 0;
+    harness_start_with_text("");
+    EXPECT_FALSE(tell_settings_trouble()) << "nothing refused yet";
+    save_interface_prefs();
+    EXPECT_NE(last_settings_refusal(), "");
+    harness_start_with_text("wait settings_not_saved\nkey RETURN\n");
+    EXPECT_TRUE(tell_settings_trouble());
+    EXPECT_EQ(checkpoint_count("settings_not_saved"), 1);
+    save_interface_prefs();  // refused again, for the same reason: not told again
+    EXPECT_FALSE(tell_settings_trouble());
+    EXPECT_EQ(checkpoint_count("settings_not_saved"), 1);
+    EXPECT_EQ(file_text("Marrowdale.INI"), "[Tolvane's Marrowdale]\r\nInterface Pref.=-2147483648\r\n");
+}
+
+// The message and its reason in each of the game's languages, as the player sees them: the
+// box of a refusal is not the box of an unreadable file, and each language has its own.
+TEST_F(settings_notice, the_messages_have_their_words_in_each_language) {
+    std::string seen[3][2];
+    for (int32_t language = 0; language < 3; ++language) {
+        SCOPED_TRACE(language);
+        vorlak::set_language(language);
+        vorlak::clear_labels();
+        ASSERT_EQ(vorlak::load_labels(), 0);
+        apply_library_look();
+        const char* keys[2] = {"SETTINGSNOTSAVED", "SETTINGSUNREADABLE"};
+        const char* reasons[2] = {"FILEREADONLY", "FILENOTTEXT"};
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_EQ(load_text("menu", reasons[k], 0), 0);
+            const std::string reason = text_buffer;
+            EXPECT_FALSE(reason.empty());
+            g_picture = std::string(MARRO_BINARY_DIR) + "/" + keys[k] + "_" + std::to_string(language) + ".png";
+            std::filesystem::remove(g_picture);
+            vorlak::set_text_param(0, ("/home/player/Marrowdale.INI: " + reason).c_str());
+            vorlak::popup_message("menu", keys[k], 0, photograph_and_close);
+            seen[language][k] = file_text(g_picture);
+            EXPECT_FALSE(seen[language][k].empty()) << keys[k];
+        }
+        EXPECT_NE(seen[language][0], seen[language][1]);
+    }
+    EXPECT_NE(seen[0][0], seen[1][0]);
+    EXPECT_NE(seen[0][0], seen[2][0]);
+    vorlak::set_language(0);
+}
+
+}  // namespace settings_notice_test
