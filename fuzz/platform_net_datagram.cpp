@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plat::wire::datagram d;
     if (!plat::wire::decode(data, size, d)) return 0;
     check(size >= plat::wire::HEADER_SIZE);
-    check(d.kind >= plat::wire::ENUM_QUERY && d.kind <= plat::wire::COOKIE);
+    check(d.kind >= plat::wire::ENUM_QUERY && d.kind <= plat::wire::GONE);
     // An enumeration query is exactly as long as the padding makes it: the answer fits in it.
     if (d.kind == plat::wire::ENUM_QUERY) check(size == plat::wire::ENUM_QUERY_SIZE);
     check(d.players.size() <= plat::wire::MAX_LIST && d.groups.size() <= plat::wire::MAX_LIST);

@@ -557,23 +557,7 @@ bool session_engine::add_peer(const wire::player_record& r, const endpoint& ep, 
     return true;
 }
 
-int32_t session_engine::destroy_player(uint32_t id) {
-    link_->service();
-    lock l(m_);
-    if (!in_session_ || own_id_ == 0) return NET_UNINITIALIZED;
-    if (!hosting_) return NET_GENERIC;
-    auto it = peers_.find(id);
-    if (it == peers_.end() || !it->second.announced) return NET_INVALIDPLAYER;
-    peer& p = it->second;
-    if (banned_.size() >= BANNED_LIMIT) banned_.erase(banned_.begin());
-    banned b;
-    b.ep = p.ep;
-    std::memcpy(b.key, p.key, sizeof b.key);
-    banned_.push_back(b);
-    // He hears it himself, then the others.
-    let_go(id);
-    return NET_OK;
-}
+int32_t session_engine::destroy_player(uint32_t id) { return remove_member(id, true); }
 
 void session_engine::tell_out(peer& p) {
     // Twice, as nothing of his is answered any more.

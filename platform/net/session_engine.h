@@ -236,6 +236,8 @@ private:
     bool add_peer(const wire::player_record& r, const endpoint& ep, bool announce);
     void drop_player(uint32_t id);
     void remove_and_announce(uint32_t id);
+    /// Host: removes a member at the program's word; with `refuse` he stays out for good.
+    int32_t remove_member(uint32_t id, bool refuse);
     /// Host: drops a member who went silent or stopped answering; he is told and remembered.
     void let_go(uint32_t id);
     void host_lost();

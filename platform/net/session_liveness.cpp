@@ -45,13 +45,23 @@ void session_engine::let_go(uint32_t id) {
     remove_and_announce(id);
 }
 
-int32_t session_engine::time_out_player(uint32_t id) {
+int32_t session_engine::time_out_player(uint32_t id) { return remove_member(id, false); }
+
+int32_t session_engine::remove_member(uint32_t id, bool refuse) {
     link_->service();
     lock l(m_);
     if (!in_session_ || own_id_ == 0) return NET_UNINITIALIZED;
     if (!hosting_) return NET_GENERIC;
     auto it = peers_.find(id);
     if (it == peers_.end() || !it->second.announced) return NET_INVALIDPLAYER;
+    if (refuse) {
+        if (banned_.size() >= BANNED_LIMIT) banned_.erase(banned_.begin());
+        banned b;
+        b.ep = it->second.ep;
+        std::memcpy(b.key, it->second.key, sizeof b.key);
+        banned_.push_back(b);
+    }
+    // He hears it himself, then the others.
     let_go(id);
     return NET_OK;
 }

@@ -125,10 +125,10 @@ closed|killed|stopped)
     game_pid=$(pgrep -P "${pids[0]}" || true)
     [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null || fail "the host was gone before it could be killed"
   elif [ "$mode" = stopped ]; then
-    # Three times the session's time-out (1.5 s): the others have long taken it for gone.
+    # Well past the session's time-out (6 s): the others have taken it for gone.
     game_pid=$(pgrep -P "${pids[-1]}" || true)
     [ -n "$game_pid" ] && kill -STOP "$game_pid" 2>/dev/null || fail "the last client was gone before it could be stopped"
-    sleep 4.5
+    sleep 9
     kill -CONT "$game_pid"
   fi
   rc=0
