@@ -238,19 +238,11 @@ int32_t session_engine::create_player(const char* name, uint32_t flags, uint32_t
         if (now - last_try >= JOIN_RETRY_MS || join_cookie_new_) {
             last_try = now;
             join_cookie_new_ = false;
-            std::vector<uint8_t> b = start_datagram(wire::JOIN_REQUEST);
-            std::memcpy(b.data() + 12, join_instance_.bytes, 16);
-            wire::writer w(b);
-            w.guid(app_);
-            w.u32(join_nonce_);
-            w.u32(flags);
-            w.bytes(keys_.pk, sizeof keys_.pk);
             // The password never travels: only its digest under a key no reader has.
             uint8_t proof[net_crypto::MAC];
             net_crypto::digest(join_keys_.tx, password_.data(), password_.size(), proof);
-            w.bytes(proof, sizeof proof);
-            w.bytes(join_cookie_, sizeof join_cookie_);
-            w.text(player);
+            std::vector<uint8_t> b =
+                wire::join_request(join_instance_, app_, join_nonce_, flags, keys_.pk, proof, join_cookie_, player);
             net_crypto::sign(join_keys_.tx, 0, b.data(), b.size(), wire::MAC_AT, b.data() + wire::MAC_AT);
             transmit(join_host_, std::move(b));
         }

@@ -220,9 +220,9 @@ private:
     void drop_pending(uint32_t id);
     /// Tells a player himself that he is out of the session.
     void tell_out(peer& p);
-    /// Whom a new joiner from `from` pushes out of the waiting pool of those who have not taken
-    /// part: 0 when there is room, none (false) when everybody who might make room joined
-    /// too recently to be let go.
+    /// Whether a new joiner from `from` finds a place in the waiting pool of those who have not
+    /// taken part; `push_out` is whom he pushes out for it (0: nobody). False when everybody
+    /// who might make room joined too recently to be let go.
     bool room_in_pool(const endpoint& from, uint32_t now, uint32_t& push_out) const;
     /// He has taken part: what the session said meanwhile goes out to him now.
     void release_held(peer& p);

@@ -260,6 +260,22 @@ bool decode(const uint8_t* data, size_t size, datagram& d) {
     return ok && r.ok() && r.left() == 0;
 }
 
+std::vector<uint8_t> join_request(const net_guid& instance, const net_guid& app, uint32_t nonce, uint32_t flags,
+                                  const uint8_t* key, const uint8_t* proof, const uint8_t* cookie,
+                                  const std::string& name) {
+    std::vector<uint8_t> b;
+    writer w(b);
+    w.header(JOIN_REQUEST, 0, instance);
+    w.guid(app);
+    w.u32(nonce);
+    w.u32(flags);
+    w.bytes(key, KEY_SIZE);
+    w.bytes(proof, MAC_SIZE);
+    w.bytes(cookie, COOKIE_SIZE);
+    w.text(name);
+    return b;
+}
+
 uint8_t version_of(const uint8_t* data, size_t size) {
     if (data == nullptr || size < 6) return 0;
     reader r(data, size);

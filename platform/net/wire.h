@@ -214,6 +214,13 @@ private:
 /// counts, or trailing bytes where the body has a fixed end).
 bool decode(const uint8_t* data, size_t size, datagram& out);
 
+/// A JOIN_REQUEST, its code still zero: the joiner signs it with the sending key he agreed with
+/// the host's public key. `key` is his public key, `proof` his password's proof, `cookie` the
+/// host's cookie for this request (zeros in the first).
+std::vector<uint8_t> join_request(const net_guid& instance, const net_guid& app, uint32_t nonce, uint32_t flags,
+                                  const uint8_t* key, const uint8_t* proof, const uint8_t* cookie,
+                                  const std::string& name);
+
 /// The version byte of a datagram that carries our magic, or 0 for anything else.
 uint8_t version_of(const uint8_t* data, size_t size);
 /// The kind byte of a datagram that carries our magic (any version), or 0.

@@ -61,18 +61,9 @@ struct hand_member {
 
     std::vector<uint8_t> join_request(const uint8_t* host_key, const plat::net_guid& instance) {
         nc::agree(keys, host_key, false, with_host);
-        std::vector<uint8_t> b;
-        wire::writer w(b);
-        w.header(wire::JOIN_REQUEST, 0, instance);
-        w.guid(APP);
-        w.u32(nonce);
-        w.u32(0);
-        w.bytes(keys.pk, sizeof keys.pk);
         uint8_t proof[nc::MAC];
         nc::digest(with_host.tx, "", 0, proof);
-        w.bytes(proof, sizeof proof);
-        w.bytes(cookie, sizeof cookie);
-        w.text("by hand");
+        std::vector<uint8_t> b = wire::join_request(instance, APP, nonce, 0, keys.pk, proof, cookie, "by hand");
         nc::sign(with_host.tx, 0, b.data(), b.size(), wire::MAC_AT, b.data() + wire::MAC_AT);
         return b;
     }

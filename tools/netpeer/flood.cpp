@@ -120,18 +120,9 @@ int main(int argc, char** argv) {
     uint8_t cookie[wire::COOKIE_SIZE] = {};
     uint32_t nonce = 1;
     auto request = [&](uint32_t n, const uint8_t* with_cookie) {
-        std::vector<uint8_t> b;
-        wire::writer w(b);
-        w.header(wire::JOIN_REQUEST, 0, host.desc.instance);
-        w.guid(app);
-        w.u32(n);
-        w.u32(0);
-        w.bytes(keys.pk, sizeof keys.pk);
         uint8_t proof[nc::MAC];
         nc::digest(k.tx, "", 0, proof);
-        w.bytes(proof, sizeof proof);
-        w.bytes(with_cookie, wire::COOKIE_SIZE);
-        w.text("flood");
+        std::vector<uint8_t> b = wire::join_request(host.desc.instance, app, n, 0, keys.pk, proof, with_cookie, "flood");
         nc::sign(k.tx, 0, b.data(), b.size(), wire::MAC_AT, b.data() + wire::MAC_AT);
         return b;
     };

@@ -30,6 +30,14 @@ protected:
         std::ofstream(path) << text;
         setenv("MARRO_NET_LOBBY", path.c_str(), 1);
     }
+    /// `n` creates the session "Ridge" as the lobby tells it, with `player` as its host, and
+    /// opens it to joiners.
+    void host_ridge(network& n, const std::string& player) {
+        ASSERT_EQ(n.init(APP_GUID, 0, 8), vorlak::OK);
+        use_file("create-" + player + ".txt", "mode=create\nsession=Ridge\nplayer=" + player + "\n");
+        ASSERT_EQ(n.connect_from_lobby(), 1);
+        n.enable_joining();
+    }
     std::filesystem::path dir;
 };
 
@@ -86,11 +94,8 @@ TEST_F(lobby, a_failed_connection_reports_0) {
 
 TEST_F(lobby, a_join_without_a_player_name_fails) {
     network host, guest;
-    ASSERT_EQ(host.init(APP_GUID, 0, 8), vorlak::OK);
+    host_ridge(host, "Boss");
     ASSERT_EQ(guest.init(APP_GUID, 0, 8), vorlak::OK);
-    use_file("create.txt", "mode=create\nsession=Ridge\nplayer=Boss\n");
-    ASSERT_EQ(host.connect_from_lobby(), 1);
-    host.enable_joining();
     use_file("join.txt", "mode=join\nsession=Ridge\n");
     EXPECT_EQ(guest.connect_from_lobby(), 0);
     EXPECT_EQ(guest.last_result, vorlak::NULL_ARGUMENT);
@@ -102,14 +107,8 @@ TEST_F(lobby, two_hosts_of_one_name_take_the_joiner_only_where_the_lobby_placed_
         using network::service;
     };
     hosting_net real, fake;
-    ASSERT_EQ(real.init(APP_GUID, 0, 8), vorlak::OK);
-    ASSERT_EQ(fake.init(APP_GUID, 0, 8), vorlak::OK);
-    use_file("create.txt", "mode=create\nsession=Ridge\nplayer=Boss\n");
-    ASSERT_EQ(real.connect_from_lobby(), 1);
-    real.enable_joining();
-    use_file("fake.txt", "mode=create\nsession=Ridge\nplayer=Fake\n");
-    ASSERT_EQ(fake.connect_from_lobby(), 1);
-    fake.enable_joining();
+    host_ridge(real, "Boss");
+    host_ridge(fake, "Fake");
     auto at = [](hosting_net& n) { return "\nhost=127.0.0.1:" + std::to_string(n.service()->port()) + "\n"; };
     struct placed {
         const char* what;
