@@ -24,7 +24,6 @@
 #include "plat/input.h"
 #include "vorlak/graphics/palette.h"
 #include "vorlak/core/labels.h"
-#include "vorlak/core/pump.h"
 #include "vorlak/core/text_params.h"
 
 #include <cstring>
@@ -202,27 +201,9 @@ int32_t edge_scroll_and_hover(int32_t lx, int32_t ly, int32_t modifiers) {
     if ((interface_prefs & 0x80) && !dragging()) return 0;
     const int32_t s = zoom_scale_table[clampi(zoom_level, 0, ZOOM_LEVELS - 1)];
     edge_scroll_target(edge, view_direction, s, view_request.x, view_request.y);
+    // One step per sub-step: the loop draws it and pumps the input before the next one.
     if (!network()) view_angle_override = static_cast<int32_t>(static_cast<uint32_t>(view_facing()) << 29);
     return 1;
-}
-
-void scroll_while_at_edge() {
-    for (;;) {
-        // The pointer where it is now (the input record keeps where the last click was).
-        const plat::point p = plat::cursor_pos();
-        if (!edge_scroll_and_hover(p.x * 2 / 5, p.y * 2 / 5, held_modifiers())) return;
-        // A network battle takes one step, which the next sub-step draws: the other machines
-        // must not wait on this one's scrolling.
-        if (network()) return;
-        // At the map's border the view cannot follow the pointer: the battle goes on, or it
-        // would stand still for as long as the pointer rested there.
-        if (view_request.x == view_centre.x && view_request.y == view_centre.y) return;
-        const map_point before = view_centre;
-        draw_view_now();
-        if (view_centre.x == before.x && view_centre.y == before.y) return;  // no view to move
-        // Where the pointer went meanwhile, and any click, for the next step and sub-step.
-        vorlak::pump_other_messages();
-    }
 }
 
 namespace {
@@ -375,7 +356,9 @@ void handle_battle_click() {
 }
 
 int32_t take_battle_input() {
-    scroll_while_at_edge();
+    // The pointer where it is now (the input record keeps where the last click was).
+    const plat::point p = plat::cursor_pos();
+    edge_scroll_and_hover(p.x * 2 / 5, p.y * 2 / 5, held_modifiers());
     int32_t c = 0, key = 0;
     if (pending_key >= 0) {
         key = pending_key;

@@ -357,55 +357,6 @@ TEST_F(screen_keys, EdgeScrollWaitsForThePointerAtTheStart) {
     EXPECT_EQ(edge_scroll_and_hover(160, 0, 0), 1);
 }
 
-int32_t g_edge_draws = 0;
-int32_t g_leave_edge_after = -1;
-
-TEST_F(screen_keys, TheEdgeScrollsOnAtOnceWhileThePointerStaysThere) {
-    // Single player: each step is drawn at once, turned to the view's direction, and the
-    // pointer read again, until it leaves the edge or the view reaches the map's border. A
-    // network battle takes one step and leaves the drawing to the next sub-step.
-    battle_loop_calls.draw_terrain_view = [](int32_t x, int32_t y) {
-        override_angles.push_back(view_angle_override);
-        view_centre = {x, y};
-        if (++g_edge_draws == g_leave_edge_after) plat::set_cursor_pos(400, 300);
-    };
-    const int32_t step = zoom_scale_table[7] * 16;
-    const struct edge_case {
-        int32_t network, leave_after, direction;
-        int32_t draws;
-        map_point end;
-    } cases[] = {
-        {0, -1, 0, (25088 + step - 1) / step, {17152, 0}},          // up to the north border
-        {0, 3, 0, 3, {17152, 25088 - 3 * step}},                    // the pointer left after 3
-        {0, -1, 2, (34304 - 17152 + step - 1) / step, {34304, 25088}},  // turned east
-        {1, -1, 0, 0, {17152, 25088}},                              // network: one step, undrawn
-    };
-    for (const edge_case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.network) + " " + std::to_string(c.leave_after));
-        network_mode = c.network;
-        view_direction = c.direction;
-        view_centre = {17152, 25088};
-        view_request = view_centre;
-        override_angles.clear();
-        g_edge_draws = 0;
-        g_leave_edge_after = c.leave_after;
-        reset_edge_scroll();
-        edge_scroll_and_hover(160, 120, 0);
-        plat::set_cursor_pos(400, 0);
-        EXPECT_EQ(take_battle_input(), 0);
-        EXPECT_EQ(g_edge_draws, c.draws);
-        EXPECT_EQ(view_centre.x, c.end.x);
-        EXPECT_EQ(view_centre.y, c.end.y);
-        for (int32_t angle : override_angles) EXPECT_EQ(static_cast<uint32_t>(angle), static_cast<uint32_t>(c.direction) << 29);
-        if (c.network) {
-            EXPECT_EQ(view_request.y, 25088 - step);
-        }
-    }
-    network_mode = 0;
-    view_direction = 0;
-    plat::set_cursor_pos(400, 300);
-}
-
 TEST_F(screen_keys, ReservePromptNamesTheCommanderTheUnitAndTheCost) {
     // The texts come from the game folder's menu file.
     char cwd[4096];
