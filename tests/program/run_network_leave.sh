@@ -13,7 +13,8 @@
 #     host and agree within a few seconds of the battle's end.
 #   run_network_leave.sh <game directory> <output folder> stopped <port probe> [players]
 #     the last client is stopped (SIGSTOP) mid-battle for longer than the session's time-out,
-#     then let go: the others agree without it, and it is never reported as agreeing.
+#     then let go: the others agree without it; it learns at once that it was dropped, says so,
+#     leaves the battle (and, started by a lobby, the program) and never claims an agreed end.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 game=$1 out=$2 mode=$3 players=${5:-2}
@@ -101,7 +102,10 @@ closed|killed|stopped)
       [ "$mode" = closed ] && echo "close"; echo "pause 100000"; } > "$host/script.txt"
   fi
   for c in "${clients[@]}"; do
-    if { [ "$mode" != stopped ] && [ "$players" -eq 2 ]; } || { [ "$mode" = stopped ] && [ "$c" = "$last" ]; }; then
+    if [ "$mode" = stopped ] && [ "$c" = "$last" ]; then
+      # Dropped by the others while it stood still: told so on its way back, it leaves.
+      { printf "%s\n" "${ready[@]}"; battle_begins; echo "wait network_dropped"; } > "$c/script.txt"
+    elif [ "$mode" != stopped ] && [ "$players" -eq 2 ]; then
       # Left alone, or taken for gone by the others: the end is not agreed, and said so.
       { printf "%s\n" "${ready[@]}"; battle_to_report_end | sed 's/^wait network_end_agreed$/wait network_end_failed/'; } > "$c/script.txt"
     else
@@ -151,7 +155,8 @@ closed|killed|stopped)
   [ "$mode" = stopped ] && began_alone "$host"
   for c in "${clients[@]}"; do
     if [ "$mode" = stopped ] && [ "$c" = "$last" ]; then
-      passed "$c" setup_done battle_started network_end_failed battle_report_end shutdown
+      passed "$c" setup_done battle_started network_dropped shutdown
+      [ "$(value "$c" mp_end)" = dropped ] || fail "the dropped client ended as '$(value "$c" mp_end)'"
     elif [ "$mode" != stopped ] && [ "$players" -eq 2 ]; then
       passed "$c" setup_done battle_started player_left network_end_failed battle_report_end shutdown
       [ "$(value "$c" mp_end)" = alone ] || fail "the lone client ended as '$(value "$c" mp_end)'"
