@@ -151,8 +151,12 @@ closed|killed|stopped)
   pids=()
   agreeing=()
   [ "$mode" = stopped ] && agreeing=("$host")
-  began_alone "${clients[@]}"
-  [ "$mode" = stopped ] && began_alone "$host"
+  if [ "$mode" = stopped ]; then
+    # The stopped client stood still 4 s in: it is dropped before its 5 s mark is taken.
+    began_alone "$host" "${clients[@]:0:${#clients[@]}-1}"
+  else
+    began_alone "${clients[@]}"
+  fi
   for c in "${clients[@]}"; do
     if [ "$mode" = stopped ] && [ "$c" = "$last" ]; then
       passed "$c" setup_done battle_started network_dropped shutdown
