@@ -152,10 +152,11 @@ TEST_F(CampaignLoop, ASingleBattleGoesWhereItsWinnerPointsUnlessThePlayerQuit) {
     for (const single_case& c : cases) {
         SCOPED_TRACE(std::to_string(c.quit) + " " + std::to_string(c.winner));
         g_scripts.clear();
-        // The briefing player answers that the script is missing: the road ends there.
+        // The player quits during the next briefing: the road ends there, without a refusal.
         shell_hook_table.run_dialogue_script = [](const char* name) {
             g_scripts.emplace_back(name);
-            return 1;
+            quit_flag = 1;
+            return 0;
         };
         player_side = 0;
         battle_mode_flags = 0;
