@@ -381,7 +381,9 @@ void apply_unit_update(const unit_update_msg& m, int32_t sender) {
         refuse(m, sender);
         return;
     }
-    note_player_clock(sender, m.clock);
+    // An owner's update names the clock of his take, which his battle has at least reached;
+    // 0 is the owner a unit starts with, no clock of his at all.
+    if (m.clock > 0) note_player_clock(sender, m.clock);
     remember_applied(m.side, m.slot, m.clock, u, sender);
     note_take(m.side, m.slot, m.clock, u.owner_player);
     // The unit left the battle: whatever aimed at it here aims at nothing now.

@@ -110,6 +110,20 @@ TEST(UnitSync, UnacknowledgedUpdatesAreResentAsSentToTheSilentPlayersOnly) {
     EXPECT_EQ(other.ack_pending, 0);
 }
 
+// An update of the owner a unit starts with names clock 0, the clock of no take: it must not
+// read as where that player's battle stands (a whole battle behind, in the lag measure).
+TEST(UnitSync, AStartingOwnersUpdateSaysNothingOfHisClock) {
+    network_battle_fixture f(2, 0);
+    unit_record& u = make_unit(0, 3, 1);
+    unit_record moved = u;
+    moved.x = u.x + 100;
+    moved.last_send_ms = 600;
+    ASSERT_EQ(player_last_clock[1], -1);
+    f.deliver(1, update_from(moved, 0, 3, 0));
+    EXPECT_EQ(u.x, moved.x);
+    EXPECT_EQ(player_last_clock[1], -1);
+}
+
 TEST(UnitSync, ReceivedUpdateIsAppliedAcknowledgedAndOlderOnesIgnored) {
     network_battle_fixture f(2, 0);
     unit_record& u = make_unit(0, 3, 1);
