@@ -111,6 +111,16 @@ std::string check_unit(const battle_tables_ref& t, int side, int slot, table_che
 
 namespace {
 
+std::string check_side_tally(const int32_t (&tally)[TALLY_KINDS][TALLY_COLUMNS], int side, table_check mode) {
+    for (const auto& kind : tally)
+        for (int32_t column : kind) {
+            if (column < 0) return "negative tally of side " + std::to_string(side);
+            if (mode != table_check::IN_PLAY && column > UNITS_PER_SIDE * TABLE_MAX_MEN)
+                return "tally of side " + std::to_string(side) + " at " + std::to_string(column);
+        }
+    return "";
+}
+
 std::string check_side(const battle_tables_ref& t, int side, table_check mode) {
     for (int slot = 0; slot < UNITS_PER_SIDE; ++slot)
         if (std::string broken = check_unit(t, side, slot, mode); !broken.empty()) return broken;
@@ -121,12 +131,7 @@ std::string check_side(const battle_tables_ref& t, int side, table_check mode) {
         if (!band(mode).point_or_none(c.target_x, c.target_y)) return at + " target off the field";
         if (c.strength < 0 || c.strength > UNITS_PER_SIDE * TABLE_MAX_MEN) return at + " strength " + std::to_string(c.strength);
     }
-    for (const auto& kind : t.tally[side])
-        for (int32_t column : kind) {
-            if (column < 0) return "negative tally of side " + std::to_string(side);
-            if (mode == table_check::FROM_FILE && column > UNITS_PER_SIDE * TABLE_MAX_MEN)
-                return "tally of side " + std::to_string(side) + " at " + std::to_string(column);
-        }
+    if (std::string broken = check_side_tally(t.tally[side], side, mode); !broken.empty()) return broken;
     for (int32_t arrivals : t.pending_arrivals[side])
         if (arrivals < 0 || arrivals > SCENARIO_ENTRY_COUNT)
             return "arrivals of side " + std::to_string(side) + " at " + std::to_string(arrivals);
@@ -163,6 +168,12 @@ std::string check_place(const place_record& p, int i, table_check mode) {
         return at + " first owner " + std::to_string(p.initial_owner);
     if (!terminated(p.name, sizeof p.name)) return at + " name without its end";
     if (!band(mode).point_or_none(p.x, p.y)) return at + " off the field";
+    return "";
+}
+
+std::string check_tally(const int32_t (&tally)[SIDE_COUNT][TALLY_KINDS][TALLY_COLUMNS], table_check mode) {
+    for (int side = 0; side < SIDE_COUNT; ++side)
+        if (std::string broken = check_side_tally(tally[side], side, mode); !broken.empty()) return broken;
     return "";
 }
 

@@ -75,6 +75,10 @@ std::string check_unit(const battle_tables_ref& tables, int side, int slot, tabl
 std::string check_scenario_entry(const scenario_unit_entry& e, int i, table_check mode);
 /// The first broken rule of one place (index `i`), or an empty text.
 std::string check_place(const place_record& p, int i, table_check mode);
+/// The first broken rule of a tally of both sides' losses, or an empty text: no count below
+/// 0, and (outside play) none above every man a side could field, so that the report's sums
+/// and weights over every player's copy stay far from overflow.
+std::string check_tally(const int32_t (&tally)[SIDE_COUNT][TALLY_KINDS][TALLY_COLUMNS], table_check mode);
 
 /// True when `v` is -1 (none) or a position coordinate inside the widened field.
 inline bool position_or_none(int32_t v, int32_t max) { return v == -1 || (v >= FIELD_MIN && v <= max); }

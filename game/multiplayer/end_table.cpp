@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "game/battle/battle_schedule.h"
+#include "game/model/battle_tables_check.h"
 #include "game/model/battle_tables_io.h"
 #include "game/multiplayer/game_messages_bytes.h"
 #include "game/multiplayer/game_protocol.h"
@@ -41,6 +42,8 @@ int32_t line_owner(const scenario_unit_entry& e) {
 bool read_end_report(const uint8_t* d, size_t size, end_report& r) {
     if (size < END_REPORT_BYTES) return false;
     read_battle_tally(d + 4, BATTLE_TALLY_BYTES, r.tally);
+    // The tally is dealt to every machine and summed in each one's report.
+    if (!check_tally(r.tally, table_check::FROM_PEER).empty()) return false;
     for (int i = 0; i < SCENARIO_ENTRY_COUNT; ++i) {
         r.reserve[i] = get_i16(d + 204 + 2 * i);
         if (r.reserve[i] < 0) return false;
@@ -65,18 +68,39 @@ void final_head(int side, int slot, uint8_t* out) {
     }
 }
 
-bool unit_part_ok(const uint8_t* d) {
+/// A dealt unit keeps every rule a unit a peer sends in the battle keeps (where it stands and
+/// goes, its men, its formation ...), judged on what the head carries alone: the rest of a
+/// record is this machine's own. Its target's range is unit_head_ok's; the enemy it names may
+/// come in a later part.
+bool dealt_unit_sound(int side, int slot, const uint8_t* head) {
+    static unit_record probe[SIDE_COUNT][UNITS_PER_SIDE];
+    unit_record& u = probe[side][slot];
+    u = unit_record{};
+    read_unit_update(head, UNIT_UPDATE_BYTES, u);
+    if (u.kind != UNIT_COMMANDER) u.target = -1;
+    battle_tables_ref t = battle_tables_now();
+    t.units = probe;
+    return check_unit(t, side, slot, table_check::FROM_PEER).empty();
+}
+
+bool unit_part_ok(const uint8_t* d, int32_t part) {
     for (int i = 0; i < FINAL_UNITS_PER_PART; ++i) {
         const uint8_t* u = d + 4 + i * FINAL_UNIT_BYTES;
         if (!unit_head_ok(u)) return false;
         const uint8_t line = u[UNIT_UPDATE_BYTES];
         if (line != NO_LINE && line >= SCENARIO_ENTRY_COUNT) return false;
+        if (!dealt_unit_sound(part / 2, (part % 2) * FINAL_UNITS_PER_PART + i, u)) return false;
     }
     return true;
 }
 
 bool rest_part_ok(const uint8_t* d) {
     if (d[1] > MAX_PLAYERS) return false;
+    for (int32_t p = 0; p < d[1]; ++p) {
+        int32_t tally[SIDE_COUNT][TALLY_KINDS][TALLY_COLUMNS];
+        read_battle_tally(d + TALLIES_AT + p * BATTLE_TALLY_BYTES, BATTLE_TALLY_BYTES, tally);
+        if (!check_tally(tally, table_check::FROM_PEER).empty()) return false;
+    }
     for (int p = 0; p < PLACE_COUNT; ++p)
         if (d[OWNERS_AT + p] > 1 && d[OWNERS_AT + p] != 255) return false;
     for (int i = 0; i < SCENARIO_ENTRY_COUNT; ++i) {
@@ -229,7 +253,7 @@ bool lay_final_part(const uint8_t* data, size_t size) {
     if (data == nullptr || size < 1 || !is_end_message(data[0]) || data[0] == GM_END_REPORT) return false;
     const int32_t part = data[0] - GM_FINAL_TABLE;
     if (part < FINAL_UNIT_PARTS) {
-        if (size < FINAL_UNIT_PART_BYTES || !unit_part_ok(data)) return false;
+        if (size < FINAL_UNIT_PART_BYTES || !unit_part_ok(data, part)) return false;
         lay_units(data, part);
     } else {
         if (size < FINAL_REST_BYTES || !rest_part_ok(data)) return false;

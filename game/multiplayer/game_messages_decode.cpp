@@ -199,6 +199,8 @@ result decode_into(const uint8_t* d, size_t size, const message_source& from, ga
         read_battle_tally(d + 12, BATTLE_TALLY_BYTES, m.tally);
         m.flags = get_u32(d + 212);
         if (!clock_ok(m.clock) || !clock_ok(m.deadline) || (m.flags & ~STATUS_KNOWN_FLAGS) != 0) return INVALID_PARAM;
+        // Every player's copy is summed and weighted in the report: held to a saved game's bounds.
+        if (!check_tally(m.tally, table_check::FROM_PEER).empty()) return INVALID_PARAM;
         out = m;
         return OK;
     }

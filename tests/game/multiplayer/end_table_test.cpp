@@ -6,6 +6,7 @@
 
 #include "fake_link.h"
 #include "game/battle/battle_verdict.h"
+#include "game/model/battle_tables_check.h"
 #include "game/model/battle_tables_io.h"
 #include "game/multiplayer/end_table.h"
 #include "game/multiplayer/game_messages_bytes.h"
@@ -228,12 +229,23 @@ TEST(EndTable, PartsAndReportsThatCannotBeTakenChangeNothing) {
         {"a place owned by side 2", 0, 1, rest},
         {"a negative reserve", 0, 1, rest},
         {"a line headed by slot 200", 0, 1, rest},
+        {"a unit 2,000,000,000 off the field", 0, 1, units},
+        {"a unit going to a point far off the field", 0, 1, units},
+        {"a unit of more men than any line holds", 0, 1, units},
+        {"a player's tally past every man of a side", 0, 1, rest},
+        {"a player's negative tally", 0, 1, rest},
     };
     rows[3].bytes[4 + 5 * FINAL_UNIT_BYTES + 16] = 9;
     rows[4].bytes[4 + 5 * FINAL_UNIT_BYTES + UNIT_UPDATE_BYTES] = 200;
     rows[5].bytes[1604 + 2] = 2;
     gm_bytes::put_u16(rows[6].bytes.data() + 1786 + 5 * 3, 0xFFFF);
     gm_bytes::put_u16(rows[7].bytes.data() + 1786 + 5 * 3 + 2, 200);
+    // The head's x at 28, its destination at 36, its men at 24.
+    gm_bytes::put_i32(rows[8].bytes.data() + 4 + 5 * FINAL_UNIT_BYTES + 28, 2000000000);
+    gm_bytes::put_i32(rows[9].bytes.data() + 4 + 5 * FINAL_UNIT_BYTES + 36, -1000000);
+    gm_bytes::put_u16(rows[10].bytes.data() + 4 + 5 * FINAL_UNIT_BYTES + 24, TABLE_MAX_MEN + 1);
+    gm_bytes::put_i32(rows[11].bytes.data() + 4 + 200 * 1 + MARK_AT, INT32_MAX);
+    gm_bytes::put_i32(rows[12].bytes.data() + 4 + 200 * 2, -1);
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         end_fixture f(3, 1);
@@ -245,15 +257,24 @@ TEST(EndTable, PartsAndReportsThatCannotBeTakenChangeNothing) {
         EXPECT_EQ(final_parts_in(), 0u);
         end_phase = 0;
     }
-    // An end report with a negative reserve value is not kept; a sound one is.
+    // An end report with a negative reserve value, or a tally no battle makes (every copy is
+    // summed and weighted in the report), is not kept; a sound one is.
     end_fixture f(3, 0);
     std::vector<uint8_t> report = encode_end_report();
     gm_bytes::put_u16(report.data() + 204, 0x8000);
     EXPECT_EQ(apply_game_message(END_ID0 + 1, report.data(), report.size()), 0);
     EXPECT_EQ(end_reports_in(), 0);
+    for (const int32_t tally : {INT32_MAX, UNITS_PER_SIDE * TABLE_MAX_MEN + 1, -1}) {
+        report = end_report_of_client(tally);
+        EXPECT_EQ(apply_game_message(END_ID0 + 1, report.data(), report.size()), 0) << tally;
+        EXPECT_EQ(end_reports_in(), 0) << tally;
+    }
     report = encode_end_report();
     EXPECT_EQ(apply_game_message(END_ID0 + 1, report.data(), report.size()), 1);
     EXPECT_EQ(end_reports_in(), 2);
+    report = end_report_of_client(UNITS_PER_SIDE * TABLE_MAX_MEN);
+    EXPECT_EQ(apply_game_message(END_ID0 + 2, report.data(), report.size()), 1);
+    EXPECT_EQ(end_reports_in(), 6);
 }
 
 }  // namespace

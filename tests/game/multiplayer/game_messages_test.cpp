@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/model/battle_tables_check.h"
 #include "game/model/battle_tables_io.h"
 #include "game/multiplayer/game_messages.h"
 
@@ -154,14 +155,14 @@ TEST(GameMessages, GoldenBytesOfStatusAndChat) {
     status_msg st;
     st.clock = 2;
     st.deadline = 0x100;
-    st.tally[1][4][4] = 0x0A0B0C0D;
+    st.tally[1][4][4] = 0x000A0B0C;
     st.tally[0][0][0] = 1;
     st.flags = STATUS_END | STATUS_PLACES_TO_SIDE1;
     bytes b = encode_game_message(st);
     ASSERT_EQ(b.size(), 216u);
     EXPECT_EQ(bytes(b.begin(), b.begin() + 16), (bytes{6, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0}));
-    EXPECT_EQ(bytes(b.begin() + 208, b.end()), (bytes{0x0D, 0x0C, 0x0B, 0x0A, 17, 0, 0, 0}));
-    EXPECT_EQ(decoded<status_msg>(b).tally[1][4][4], 0x0A0B0C0D);
+    EXPECT_EQ(bytes(b.begin() + 208, b.end()), (bytes{0x0C, 0x0B, 0x0A, 0x00, 17, 0, 0, 0}));
+    EXPECT_EQ(decoded<status_msg>(b).tally[1][4][4], 0x000A0B0C);
 
     chat_msg c;
     std::memset(c.text, 'x', sizeof c.text);  // no zero of its own: the encoder cuts it
@@ -331,6 +332,9 @@ TEST(GameMessages, MalformedMessagesAreRefusedAndChangeNothing) {
         {"status deadline past the last tick", with(status, 8, le32(MAX_BATTLE_TICK + 1)), FROM_HOST, vorlak::INVALID_PARAM},
         {"status deadline INT_MIN", with(status, 8, le32(0x80000000)), FROM_HOST, vorlak::INVALID_PARAM},
         {"status flag 32", with(status, 212, le32(32)), FROM_HOST, vorlak::INVALID_PARAM},
+        {"status tally -1", with(status, 12 + 4 * 7, le32(0xFFFFFFFF)), FROM_CLIENT, vorlak::INVALID_PARAM},
+        {"status tally past every man of a side", with(status, 12 + 196, le32(UNITS_PER_SIDE * TABLE_MAX_MEN + 1)), FROM_CLIENT, vorlak::INVALID_PARAM},
+        {"status tally INT_MAX", with(status, 12, le32(0x7FFFFFFF)), FROM_HOST, vorlak::INVALID_PARAM},
         {"setup start minute INT_MIN", with(setup, 144, le32(0x80000000)), FROM_HOST, vorlak::INVALID_PARAM},
         {"setup start minute -1", with(setup, 144, le32(0xFFFFFFFF)), FROM_HOST, vorlak::INVALID_PARAM},
         {"setup end minute 67108864", with(setup, 160, le32(67108864)), FROM_HOST, vorlak::INVALID_PARAM},
@@ -394,7 +398,9 @@ TEST(GameMessages, NumbersAtTheEdgeOfTheirRangeAreAccepted) {
     st.clock = MAX_BATTLE_TICK;
     st.deadline = MAX_BATTLE_TICK;
     st.flags = STATUS_KNOWN_FLAGS;
+    st.tally[1][TALLY_KINDS - 1][TALLY_COLUMNS - 1] = UNITS_PER_SIDE * TABLE_MAX_MEN;
     EXPECT_EQ(decoded<status_msg>(encode_game_message(st)).deadline, MAX_BATTLE_TICK);
+    EXPECT_EQ(decoded<status_msg>(encode_game_message(st)).tally[1][TALLY_KINDS - 1][TALLY_COLUMNS - 1], UNITS_PER_SIDE * TABLE_MAX_MEN);
     unit_update_msg u;
     u.clock = MAX_BATTLE_TICK;
     EXPECT_EQ(decoded<unit_update_msg>(encode_game_message(u)).clock, MAX_BATTLE_TICK);
