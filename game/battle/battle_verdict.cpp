@@ -32,7 +32,10 @@ void report_tally(battle_reckoning& r) {
     }
     // Until the machines hold one final table the own copy follows the own tally; the dealt
     // copy is the one every machine counts, and this machine's differs from it under loss.
-    if (!final_table_taken && local_player_index >= 0 && local_player_index < MAX_PLAYERS)
+    // A player who went back to the battle alone after it (no network game any more) fights
+    // on: his copy follows what he does again.
+    const bool dealt = final_table_taken && network_mode != 0;
+    if (!dealt && local_player_index >= 0 && local_player_index < MAX_PLAYERS)
         std::memcpy(player_table[local_player_index].tally, battle_tally, sizeof battle_tally);
     std::memset(r.tally, 0, sizeof r.tally);
     const int players = clamp(players_at_start, 1, MAX_PLAYERS);

@@ -162,6 +162,35 @@ TEST(EndTable, ClientHoldsTheHostsBattleAfterAnEarlyEndWithALineStillToArrive) {
     EXPECT_EQ(r.points[1], host_points[1]);
 }
 
+/// After the agreed end a player may go back to the battle for another quarter hour, alone
+/// (the report's "return to the scenario" leaves the network game): the losses of that play
+/// count in his next report, while the others' copies stay as they were dealt.
+TEST(EndTable, APlayerWhoPlaysOnAloneAfterTheEndCountsHisNewLosses) {
+    std::vector<std::vector<uint8_t>> parts;
+    {
+        end_fixture f(2, 0);
+        host_at_the_end();
+        int32_t result = 0;
+        parts = host_deals(2, {{1, end_report_of_client(75)}}, result);
+        ASSERT_EQ(result, 1);
+    }
+    end_fixture f(2, 1);
+    common_battle();
+    battle_tally[1][1][1] = 75;
+    ASSERT_EQ(client_takes(parts), 1);
+    battle_ended = 1;
+    battle_reckoning dealt;
+    reckon_battle(1, dealt);
+    // Back in the battle alone: his men strike down 80 more.
+    network_mode = 0;
+    battle_tally[1][1][1] += 80;
+    battle_reckoning after;
+    reckon_battle(1, after);
+    // The report takes the mean of the two players' copies: half of the 80.
+    EXPECT_EQ(after.points[0], dealt.points[0] + 40);
+    EXPECT_EQ(player_table[0].tally[1][1][1], 120);
+}
+
 /// Which tally the host deals for a client and which reserve value for a line: the client's
 /// end report is his last word, whatever status of his comes after it, and a line's reserve
 /// value is the player's who owns its head (a reserve released just before a quarter hour that
