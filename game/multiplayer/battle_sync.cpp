@@ -145,7 +145,8 @@ bool network_wait::must_stop() {
         return true;
     }
     // Nobody holds the set-up's scenario once its host has gone: no new host follows there.
-    if (setup_host_gone) {
+    // Only while the set-up runs: a mark left from its last moments must not end the battle's waits.
+    if (setup_running && setup_host_gone) {
         reason = 3;
         return true;
     }

@@ -298,7 +298,10 @@ struct setup_run {
         setup_running = 1;
         setup_host_gone = 0;
     }
-    ~setup_run() { setup_running = 0; }
+    ~setup_run() {
+        setup_running = 0;
+        setup_host_gone = 0;
+    }
 };
 
 }  // namespace

@@ -69,6 +69,20 @@ TEST(SetupHostGone, AHostGoingInTheBattleIsFollowed) {
     EXPECT_FALSE(w.must_stop());
 }
 
+/// The host went in the set-up's last moments, after its last step passed: the battle that
+/// follows has its new host, and the set-up's mark must not end every wait of that battle.
+TEST(SetupHostGone, AMarkLeftFromTheSetUpsLastMomentsEndsNoWaitOfTheBattle) {
+    events_manual_clock clock;
+    network_battle_fixture f(3, 2);
+    local_player_index = 2;
+    multiplayer_battle_running = 1;
+    setup_running = 0;
+    setup_host_gone = 1;
+    network_wait w;
+    EXPECT_FALSE(w.must_stop()) << "reason " << w.reason;
+    setup_host_gone = 0;
+}
+
 class dropped_battle_test : public main_window_test {
 protected:
     void TearDown() override {
