@@ -43,6 +43,21 @@ inline void read_the_wire() {
     });
 }
 
+constexpr uint32_t QUICK_TIMEOUT_MS = 400;
+
+/// Limits short enough that joins, keep-alives and silences pass in a few hundred milliseconds
+/// of the test's clock, on `port_count` ports from `port_base`.
+inline plat::net_settings quick_settings(uint16_t port_base, uint16_t port_count) {
+    plat::net_settings s;
+    s.port_base = port_base;
+    s.port_count = port_count;
+    s.enum_ms = 5;
+    s.join_ms = 200;
+    s.keepalive_ms = 50;
+    s.timeout_ms = QUICK_TIMEOUT_MS;
+    return s;
+}
+
 /// Engine 0 hosts (a session that moves its host when the host goes), the others join it and
 /// take part; when open() is done everybody knows everybody and has heard a word of each.
 class in_process_session : public ::testing::Test {

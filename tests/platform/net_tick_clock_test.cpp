@@ -14,14 +14,7 @@ constexpr size_t HOST = 0, JOINER = 1;
 class tick_clock : public net_fixture::in_process_session, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
-        plat::net_settings s;
-        s.port_base = 47310;
-        s.port_count = 2;
-        s.enum_ms = 5;
-        s.join_ms = 200;
-        s.keepalive_ms = 50;
-        s.timeout_ms = 400;
-        open(s, 2, APP, "tick");
+        open(net_fixture::quick_settings(47310, 2), 2, APP, "tick");
         if (HasFatalFailure()) return;
         // Both hear of each other and every control message so far is answered.
         ASSERT_EQ(host().queue_sizes().unacked, 0u);

@@ -17,7 +17,7 @@ namespace nc = plat::net_crypto;
 
 const plat::net_guid APP = {{0x74, 0x72, 0x75, 0x73, 0x74, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}};
 constexpr uint16_t BASE = 47400;
-constexpr uint32_t QUIET_MS = 3000, TIMEOUT_MS = 400;
+constexpr uint32_t QUIET_MS = 3000, TIMEOUT_MS = net_fixture::QUICK_TIMEOUT_MS;
 
 using net_fixture::g_wire;
 using net_fixture::g_wire_lock;
@@ -101,13 +101,7 @@ struct hand_member {
 };
 
 inline plat::net_settings trust_settings() {
-    plat::net_settings s;
-    s.port_base = BASE;
-    s.port_count = 4;
-    s.enum_ms = 5;
-    s.join_ms = 200;
-    s.keepalive_ms = 50;
-    s.timeout_ms = TIMEOUT_MS;
+    plat::net_settings s = net_fixture::quick_settings(BASE, 4);
     s.quiet_ms = QUIET_MS;
     return s;
 }
