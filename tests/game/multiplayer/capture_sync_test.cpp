@@ -25,7 +25,7 @@ struct melee_machines : network_battle_fixture {
         put(1, 2, UNIT_INFANTRY, 0x312, 400, 5100, "9th Orrin");
     }
     static void put(int side, int slot, uint8_t kind, int32_t id, int16_t men, int32_t x, const char* name) {
-        set_unit(side, slot, kind, id, men, x, static_cast<uint8_t>(side), name).command_index = -1;
+        set_unit(side, slot, kind, id, men, x, 6000, static_cast<uint8_t>(side), name).command_index = -1;
     }
     ~melee_machines() {
         side_first_player[0] = side_first_player[1] = 0;

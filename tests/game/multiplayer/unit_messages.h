@@ -8,16 +8,16 @@
 #include "game/model/battle_tables_io.h"
 #include "game/multiplayer/game_messages.h"
 
-/// A unit of `kind` in `side`'s `slot`, at (x, 6000), owned by player `owner`; every other
-/// field as the tables were. The caller adds what its case needs.
-inline unit_record& set_unit(int side, int slot, uint8_t kind, int32_t id, int16_t men, int32_t x, uint8_t owner,
-                             const char* name) {
+/// A unit of `kind` in `side`'s `slot`, at (x, y), owned by player `owner`; every other field
+/// as the tables were. The caller adds what its case needs.
+inline unit_record& set_unit(int side, int slot, uint8_t kind, int32_t id, int16_t men, int32_t x, int32_t y,
+                             uint8_t owner, const char* name) {
     unit_record& u = unit_table[side][slot];
     u.id = id;
     u.kind = kind;
     u.men = men;
     u.x = x;
-    u.y = 6000;
+    u.y = y;
     u.owner_player = owner;
     std::snprintf(u.name, sizeof u.name, "%s", name);
     return u;

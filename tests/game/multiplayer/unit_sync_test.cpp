@@ -20,7 +20,7 @@
 namespace {
 
 unit_record& make_unit(int side, int slot, uint8_t owner) {
-    unit_record& u = set_unit(side, slot, UNIT_INFANTRY, 1000 + slot, 400, 5000, owner, "Test Regt");
+    unit_record& u = set_unit(side, slot, UNIT_INFANTRY, 1000 + slot, 400, 5000, 6000, owner, "Test Regt");
     u.target = -1;
     u.dest_x = u.dest_y = -1;
     return u;

@@ -22,7 +22,7 @@ struct word_clock {
 
 /// A unit standing in line with no orders, as each case begins.
 void put_unit(int side, int slot, uint8_t kind, int32_t id, int16_t men, int32_t x, uint8_t owner, const char* name) {
-    unit_record& u = set_unit(side, slot, kind, id, men, x, owner, name);
+    unit_record& u = set_unit(side, slot, kind, id, men, x, 6000, owner, name);
     u.morale = 100;
     u.stress = 10;
     u.formation = 1;
