@@ -36,6 +36,18 @@ int32_t picture_place_index(const std::string& row, size_t c) {
 
 static_assert(plat::TERRAIN_PLANES_BYTES == static_cast<size_t>(TERRAIN_FILE_BYTES), "the terrain file's bound is its size");
 
+using map_text_parser = vorlak::result (*)(const std::string& file_name, const std::string& content);
+
+/// A map text read through the one bounded data reader and handed to `parse`. A missing file
+/// is told here as `missing`; any other refusal the reader told with its reason.
+vorlak::result read_map_text(const char* path, const char* missing, map_text_parser parse) {
+    std::string content;
+    const vorlak::result r = load_text_data_file(path, content);
+    if (r == vorlak::FILE_NOT_FOUND) report_data_error(path ? path : "(null)", 0, missing);
+    if (r != vorlak::OK) return r;
+    return parse(path, content);
+}
+
 }  // namespace
 
 vorlak::result parse_heights(const std::string& file_name, const std::string& content) {
@@ -77,11 +89,7 @@ vorlak::result parse_heights(const std::string& file_name, const std::string& co
 }
 
 vorlak::result read_heights(const char* path) {
-    std::string content;
-    const vorlak::result r = load_text_data_file(path, content);
-    if (r == vorlak::FILE_NOT_FOUND) report_data_error(path ? path : "(null)", 0, "cannot open the height file");
-    if (r != vorlak::OK) return r;
-    return parse_heights(path, content);
+    return read_map_text(path, "cannot open the height file", parse_heights);
 }
 
 vorlak::result parse_terrain_planes(const std::string& file_name, const std::string& bytes) {
@@ -178,11 +186,7 @@ vorlak::result parse_place_names(const std::string& file_name, const std::string
 }
 
 vorlak::result read_place_names(const char* path) {
-    std::string content;
-    const vorlak::result r = load_text_data_file(path, content);
-    if (r == vorlak::FILE_NOT_FOUND) report_data_error(path ? path : "(null)", 0, "cannot open the place file");
-    if (r != vorlak::OK) return r;
-    return parse_place_names(path, content);
+    return read_map_text(path, "cannot open the place file", parse_place_names);
 }
 
 vorlak::result read_map_data() {

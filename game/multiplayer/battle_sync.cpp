@@ -172,6 +172,12 @@ void pump_network_wait() {
     vorlak::run_network_pump();
 }
 
+void network_wait_beat() {
+    pump_network_wait();
+    drain_game_messages();
+    plat::sleep_ms(5);
+}
+
 void send_game_time() {
     if (!session_up()) return;
     std::vector<uint8_t> b(8, 0);
@@ -309,9 +315,7 @@ bool end_step(int32_t step, int32_t& reason, Send send, Ready ready, Idle idle, 
             }
         } else {
             idle();
-            pump_network_wait();
-            drain_game_messages();
-            plat::sleep_ms(5);
+            network_wait_beat();
         }
         if (w.must_stop()) {
             reason = w.reason;
@@ -346,9 +350,7 @@ int32_t run_end_handshake(int32_t& reason) {
     end_phase = 2;
     network_wait w;
     while (is_host && (live_other_players_mask() & ~end_reports_in()) != 0) {
-        pump_network_wait();
-        drain_game_messages();
-        plat::sleep_ms(5);
+        network_wait_beat();
         if (w.must_stop()) {
             reason = w.reason;
             return 0;

@@ -111,6 +111,9 @@ int32_t draw_open_chat_line(int32_t top);
 
 /// One turn of a waiting loop: the window system, the harness script and the session.
 void pump_network_wait();
+/// One beat of a network wait: a turn of the loop, the game messages it brought applied, and a
+/// short sleep so that the wait does not spin.
+void network_wait_beat();
 
 /// How long a wait of a network game lasts at most.
 constexpr uint32_t NETWORK_WAIT_MS = 60000;

@@ -294,9 +294,7 @@ bool host_barrier(int32_t step) {
             asked = now;
             send_barrier(static_cast<uint8_t>(step), 0, 0);
         }
-        pump_network_wait();
-        drain_game_messages();
-        plat::sleep_ms(5);
+        network_wait_beat();
     }
 }
 
@@ -321,9 +319,7 @@ bool client_wait(const std::function<bool()>& arrived) {
     network_wait w(NETWORK_WAIT_MS, false);
     while (!arrived()) {
         if (w.must_stop()) return false;
-        pump_network_wait();
-        drain_game_messages();
-        plat::sleep_ms(5);
+        network_wait_beat();
     }
     return true;
 }
@@ -364,9 +360,7 @@ int32_t sync_step(int32_t step) {
             break;
         }
         if (w.must_stop()) return 0;
-        pump_network_wait();
-        drain_game_messages();
-        plat::sleep_ms(5);
+        network_wait_beat();
     }
     // A client that became the host while it waited takes the host's part of the step.
     // A client made the host during the set-up holds no scenario: nobody answers it.

@@ -202,9 +202,7 @@ std::vector<uint8_t> record_bytes(int side, int slot) {
 void wait_applying(uint32_t ms) {
     const uint32_t t = plat::now_ms();
     do {
-        pump_network_wait();
-        drain_game_messages();
-        plat::sleep_ms(5);
+        network_wait_beat();
     } while (plat::now_ms() - t < ms);
 }
 

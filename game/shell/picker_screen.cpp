@@ -44,6 +44,19 @@ constexpr int32_t TEXT_INK = 0;
 /// A position of the 320 x 240 design layout on the 800 x 600 screen.
 int32_t design(int32_t v) { return v * 5 / 2; }
 
+/// Every principal place that has a name, with the point of the list picture its name is
+/// centred on.
+template <class F>
+void for_each_named_place(F f) {
+    for (int32_t i = 0; i < PLACE_LETTERS; ++i) {
+        const place_record& p = place_table[i];
+        if (p.x < 0 || p.name[0] == '\0') continue;
+        int32_t sx = 0, sy = 0;
+        world_to_overview_xy(p.x, p.y, sx, sy);
+        f(p, sx + MAP_SHIFT, sy);
+    }
+}
+
 /// A section of the "menu" text file in text_buffer; empty when it is missing.
 std::string menu_text(const char* key) {
     if (load_text("menu", key, 0) != 0) return {};
@@ -165,14 +178,9 @@ void picker_screen::draw_place_names() {
     // Every principal place by its name, centred on its point of the map; the map's places
     // are sited so that no two of these names meet.
     vorlak::set_plain_style(back_, TEXT_BRIGHT, TEXT_INK, 1, 1);
-    for (int32_t i = 0; i < PLACE_LETTERS; ++i) {
-        const place_record& p = place_table[i];
-        if (p.x < 0 || p.name[0] == '\0') continue;
-        int32_t sx = 0, sy = 0;
-        world_to_overview_xy(p.x, p.y, sx, sy);
-        vorlak::draw_text_centered_on_with_font(back_, f, p.name, sx + MAP_SHIFT, sy,
-                                                static_cast<int32_t>(std::strlen(p.name)));
-    }
+    for_each_named_place([&](const place_record& p, int32_t x, int32_t y) {
+        vorlak::draw_text_centered_on_with_font(back_, f, p.name, x, y, static_cast<int32_t>(std::strlen(p.name)));
+    });
 }
 
 void picker_screen::draw_heading_and_buttons() {
@@ -312,16 +320,11 @@ void picker_screen::draw_preview_texts(bool random_row) {
     if (plain_.has_pixels()) {
         plain_.copy_to(&s, left, 4, left, 4, right - left, 86);
         if (vorlak::font* f = setup_.small_font) {
-            for (int32_t i = 0; i < PLACE_LETTERS; ++i) {
-                const place_record& p = place_table[i];
-                if (p.x < 0 || p.name[0] == '\0') continue;
-                int32_t sx = 0, sy = 0;
-                world_to_overview_xy(p.x, p.y, sx, sy);
+            for_each_named_place([&](const place_record& p, int32_t x, int32_t y) {
                 const int32_t w = f->text_width(p.name) + 4, h = f->size() + 4;
-                const int32_t x0 = sx + MAP_SHIFT - w / 2, y0 = sy - 2;
-                if (x0 < right && x0 + w > left && y0 < 90 && y0 + h > 4)
-                    plain_.copy_to(&s, x0, y0, x0, y0, w, h);
-            }
+                const int32_t x0 = x - w / 2, y0 = y - 2;
+                if (x0 < right && x0 + w > left && y0 < 90 && y0 + h > 4) plain_.copy_to(&s, x0, y0, x0, y0, w, h);
+            });
         }
     }
     s.remap_ltrb(left, 4, right, 90, shade_);

@@ -1,20 +1,14 @@
-/** @file net_trust_fixture.h Two and three players on the in-process transport, with a reader
- *  of every datagram on the wire and hand-made players who put in datagrams with any source
- *  address they like: the fixture of the trust and join-flood tests. */
+/** @file net_trust_fixture.h Two and three players on the in-process transport with short
+ *  limits, and hand-made players who put in datagrams with any source address they like: the
+ *  fixture of the trust and join-flood tests. */
 #pragma once
-#include <gtest/gtest.h>
-
-#include <algorithm>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "plat/clock.h"
-#include "platform/net/crypto.h"
-#include "platform/net/session_engine.h"
+#include "net_session_fixture.h"
 
 namespace net_trust {
 
@@ -23,17 +17,13 @@ namespace nc = plat::net_crypto;
 
 const plat::net_guid APP = {{0x74, 0x72, 0x75, 0x73, 0x74, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}};
 constexpr uint16_t BASE = 47400;
-constexpr uint32_t QUIET_MS = 3000, TIMEOUT_MS = 400;
+constexpr uint32_t QUIET_MS = 3000, TIMEOUT_MS = net_fixture::QUICK_TIMEOUT_MS;
 
-struct on_wire {
-    plat::endpoint from, to;
-    std::vector<uint8_t> bytes;
-};
-
-inline std::mutex g_wire_lock;
-inline std::vector<on_wire> g_wire;
-
-inline uint8_t kind(const std::vector<uint8_t>& b) { return wire::kind_of(b.data(), b.size()); }
+using net_fixture::g_wire;
+using net_fixture::g_wire_lock;
+using net_fixture::kind;
+using net_fixture::on_wire;
+using net_fixture::read_the_wire;
 
 inline uint32_t number_of(const std::vector<uint8_t>& b) {
     wire::reader r(b.data() + wire::NUMBER_AT, 4);
@@ -110,137 +100,15 @@ struct hand_member {
     }
 };
 
-/// Every datagram the in-process transport carries from now on lands in g_wire, as a reader
-/// of the traffic would see it.
-inline void read_the_wire() {
-    {
-        std::lock_guard<std::mutex> g(g_wire_lock);
-        g_wire.clear();
-    }
-    plat::in_process_set_tap([](const plat::endpoint& from, const plat::endpoint& to, const std::vector<uint8_t>& b) {
-        std::lock_guard<std::mutex> g(g_wire_lock);
-        g_wire.push_back({from, to, b});
-    });
-}
-
 inline plat::net_settings trust_settings() {
-    plat::net_settings s;
-    s.port_base = BASE;
-    s.port_count = 4;
-    s.enum_ms = 5;
-    s.join_ms = 200;
-    s.keepalive_ms = 50;
-    s.timeout_ms = TIMEOUT_MS;
+    plat::net_settings s = net_fixture::quick_settings(BASE, 4);
     s.quiet_ms = QUIET_MS;
     return s;
 }
 
-class trust : public ::testing::TestWithParam<int> {
+class trust : public net_fixture::in_process_session, public ::testing::WithParamInterface<int> {
 protected:
-    void SetUp() override {
-        plat::use_manual_clock(true, 100000);
-        plat::net_set_log([](const char*) {});
-        read_the_wire();
-        const plat::net_settings s = trust_settings();
-        const int players = GetParam();
-        for (int i = 0; i < players; ++i) {
-            engines.push_back(std::make_unique<plat::session_engine>(plat::make_in_process_link(), s));
-            ASSERT_TRUE(engines.back()->start());
-        }
-        got.resize(engines.size());
-        plat::net_session_desc d;
-        d.application = APP;
-        d.max_players = 8;
-        d.flags = plat::NET_SESSION_MIGRATE_HOST;
-        d.name = "trust";
-        ASSERT_EQ(host().open_create(d), plat::NET_OK);
-        ids.push_back(0);
-        ASSERT_EQ(host().create_player("host", plat::NET_PLAYER_SERVER, &ids[0]), plat::NET_OK);
-        for (size_t i = 1; i < engines.size(); ++i) {
-            std::vector<plat::net_session_desc> found;
-            ASSERT_EQ(engines[i]->enum_sessions(APP, found), plat::NET_OK);
-            ASSERT_EQ(found.size(), 1u);
-            ASSERT_EQ(engines[i]->open_join(found[0].instance, nullptr), plat::NET_OK);
-            ids.push_back(0);
-            ASSERT_EQ(engines[i]->create_player("player", 0, &ids[i]), plat::NET_OK);
-            // He takes part at once: a word to the host, who then tells the others of him.
-            ASSERT_EQ(engines[i]->send(ids[0], "joining", 7), plat::NET_OK);
-            settle(50);
-        }
-        // The session's own instance, as its members name it on the wire.
-        plat::net_session_desc own;
-        ASSERT_EQ(host().get_session_desc(own), plat::NET_OK);
-        instance = own.instance;
-        // Everybody knows everybody: a word to everybody.
-        for (auto& e : engines) e->send(plat::NET_ALL_PLAYERS, "hello", 5);
-        settle(300);
-        for (size_t i = 0; i < engines.size(); ++i) ASSERT_EQ(players_of(i).size(), engines.size()) << i;
-        std::lock_guard<std::mutex> g(g_wire_lock);
-        for (const on_wire& o : g_wire) {
-            wire::datagram dg;
-            if (kind(o.bytes) == wire::ENUM_REPLY && wire::decode(o.bytes.data(), o.bytes.size(), dg)) {
-                std::memcpy(host_key, dg.key, sizeof host_key);
-                break;
-            }
-        }
-    }
-
-    void TearDown() override {
-        engines.clear();
-        plat::in_process_set_tap(nullptr);
-        plat::net_set_log(nullptr);
-        plat::use_manual_clock(false);
-    }
-
-    plat::session_engine& host() { return *engines[0]; }
-    plat::endpoint ep(size_t i) const { return {plat::LOOPBACK, static_cast<uint16_t>(BASE + i)}; }
-
-    /// Runs the clock `ms` on, servicing every engine and keeping what each receives.
-    void settle(uint32_t ms) {
-        for (uint32_t t = 0; t < ms; t += 5) {
-            plat::advance_clock(5);
-            for (size_t i = 0; i < engines.size(); ++i) {
-                engines[i]->pending();
-                std::vector<uint8_t> buf(plat::NET_MAX_PAYLOAD);
-                for (;;) {
-                    uint32_t from = 0, size = static_cast<uint32_t>(buf.size());
-                    if (engines[i]->receive(&from, buf.data(), &size) != plat::NET_OK) break;
-                    got[i].push_back({from, std::string(buf.begin(), buf.begin() + size)});
-                }
-            }
-        }
-    }
-
-    std::vector<uint32_t> players_of(size_t i) {
-        std::vector<plat::net_player_desc> all;
-        engines[i]->enum_players(false, all);
-        std::vector<uint32_t> out;
-        for (const auto& p : all) out.push_back(p.id);
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-    std::vector<std::vector<uint32_t>> snapshot() {
-        std::vector<std::vector<uint32_t>> s;
-        for (size_t i = 0; i < engines.size(); ++i) s.push_back(players_of(i));
-        return s;
-    }
-
-    /// What `i` received from `from` with this text.
-    size_t heard(size_t i, uint32_t from, const std::string& text) const {
-        return static_cast<size_t>(std::count(got[i].begin(), got[i].end(), std::make_pair(from, text)));
-    }
-
-    /// Everybody still hears everybody: a fresh word from each reaches each other exactly once.
-    void everybody_still_talks(const std::string& word) {
-        for (auto& e : engines) e->send(plat::NET_ALL_PLAYERS, word.data(), static_cast<uint32_t>(word.size()));
-        settle(200);
-        for (size_t i = 0; i < engines.size(); ++i)
-            for (size_t j = 0; j < engines.size(); ++j) {
-                if (i != j) {
-                    EXPECT_EQ(heard(i, ids[j], word), 1u) << word << ": " << j << " to " << i;
-                }
-            }
-    }
+    void SetUp() override { open(trust_settings(), static_cast<size_t>(GetParam()), APP, "trust"); }
 
     /// Joins `m` by hand through the host; the answer's result. With `word`, he then takes
     /// part with one datagram of data to the host.
@@ -260,26 +128,6 @@ protected:
         settle(50);
         return heard(0, m.id, word) == 1 ? result : static_cast<uint32_t>(plat::NET_GENERIC);
     }
-
-    /// The datagrams seen so far from `from` to `to` of this kind.
-    std::vector<std::vector<uint8_t>> read(const plat::endpoint& from, const plat::endpoint& to, uint8_t k) {
-        std::lock_guard<std::mutex> g(g_wire_lock);
-        std::vector<std::vector<uint8_t>> out;
-        for (const on_wire& o : g_wire)
-            if (o.from == from && o.to == to && kind(o.bytes) == k) out.push_back(o.bytes);
-        return out;
-    }
-    size_t count_on_wire(uint8_t k, const plat::endpoint& to) {
-        std::lock_guard<std::mutex> g(g_wire_lock);
-        return static_cast<size_t>(std::count_if(g_wire.begin(), g_wire.end(),
-                                                 [&](const on_wire& o) { return o.to == to && kind(o.bytes) == k; }));
-    }
-
-    std::vector<std::unique_ptr<plat::session_engine>> engines;
-    std::vector<uint32_t> ids;
-    std::vector<std::vector<std::pair<uint32_t, std::string>>> got;
-    plat::net_guid instance;
-    uint8_t host_key[nc::PUBLIC_KEY] = {};
 };
 
 }  // namespace net_trust

@@ -1,10 +1,8 @@
 /** @file capture_sync_test.cpp Guns captured in melee on one machine reach every other one: the capture on the wire, its acknowledgement and repeats, and an update clock that never goes back at a battle's end. */
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
-
 #include "fake_link.h"
+#include "unit_messages.h"
 #include "game/model/battle_tables_io.h"
 #include "plat/clock.h"
 
@@ -27,15 +25,7 @@ struct melee_machines : network_battle_fixture {
         put(1, 2, UNIT_INFANTRY, 0x312, 400, 5100, "9th Orrin");
     }
     static void put(int side, int slot, uint8_t kind, int32_t id, int16_t men, int32_t x, const char* name) {
-        unit_record& u = unit_table[side][slot];
-        u.id = id;
-        u.kind = kind;
-        u.men = men;
-        u.x = x;
-        u.y = 6000;
-        u.owner_player = static_cast<uint8_t>(side);
-        u.command_index = -1;
-        std::snprintf(u.name, sizeof u.name, "%s", name);
+        set_unit(side, slot, kind, id, men, x, 6000, static_cast<uint8_t>(side), name).command_index = -1;
     }
     ~melee_machines() {
         side_first_player[0] = side_first_player[1] = 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fake_link.h"
+#include "unit_messages.h"
 #include "game/battle/battle_verdict.h"
 #include "game/model/battle_tables_check.h"
 #include "game/model/battle_tables_io.h"
@@ -25,17 +26,12 @@ struct end_clock {
 };
 
 void put_unit(int side, int slot, uint8_t kind, int16_t men, int32_t x, uint8_t owner) {
-    unit_record& u = unit_table[side][slot];
-    u.id = 0x100 + slot;
-    u.kind = kind;
-    u.men = men;
-    u.x = x;
-    u.y = 7000;
+    char name[32];
+    std::snprintf(name, sizeof name, "unit %d:%d", side, slot);
+    unit_record& u = set_unit(side, slot, kind, 0x100 + slot, men, x, 7000, owner, name);
     u.morale = 100;
-    u.owner_player = owner;
     u.command_index = -1;
     u.strength_index = -1;
-    std::snprintf(u.name, sizeof u.name, "unit %d:%d", side, slot);
 }
 
 /// A battery that heads scenario line `line`, of its side's player.

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "fake_link.h"
+#include "unit_messages.h"
 #include "game/model/battle_globals.h"
 #include "game/model/battle_tables_check.h"
 #include "game/model/battle_tables_io.h"
@@ -19,27 +20,10 @@
 namespace {
 
 unit_record& make_unit(int side, int slot, uint8_t owner) {
-    unit_record& u = unit_table[side][slot];
-    u.id = 1000 + slot;
-    u.kind = UNIT_INFANTRY;
-    u.men = 400;
-    u.x = 5000;
-    u.y = 6000;
-    u.owner_player = owner;
+    unit_record& u = set_unit(side, slot, UNIT_INFANTRY, 1000 + slot, 400, 5000, 6000, owner, "Test Regt");
     u.target = -1;
     u.dest_x = u.dest_y = -1;
-    std::strcpy(u.name, "Test Regt");
     return u;
-}
-
-std::vector<uint8_t> update_from(const unit_record& u, int side, int slot, int32_t clock, uint8_t type = GM_UNIT_UPDATE) {
-    std::vector<uint8_t> b(72, 0);
-    b[0] = type;
-    b[1] = static_cast<uint8_t>(side);
-    b[2] = static_cast<uint8_t>(slot);
-    for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(clock) >> (8 * i));
-    write_unit_update(u, b.data() + 8, 64);
-    return b;
 }
 
 /// The answer of a refusal: the ack's layout under type 16.
@@ -119,7 +103,7 @@ TEST(UnitSync, AStartingOwnersUpdateSaysNothingOfHisClock) {
     moved.x = u.x + 100;
     moved.last_send_ms = 600;
     ASSERT_EQ(player_last_clock[1], -1);
-    f.deliver(1, update_from(moved, 0, 3, 0));
+    f.deliver(1, unit_update(moved, 0, 3, 0));
     EXPECT_EQ(u.x, moved.x);
     EXPECT_EQ(player_last_clock[1], -1);
 }
@@ -138,7 +122,7 @@ TEST(UnitSync, ReceivedUpdateIsAppliedAcknowledgedAndOlderOnesIgnored) {
     unit_record older = u;
     older.x = 5050;
     older.last_send_ms = 700;
-    f.deliver(1, update_from(newer, 0, 3, 1005));
+    f.deliver(1, unit_update(newer, 0, 3, 1005));
     EXPECT_EQ(u.x, 5100);
     EXPECT_EQ(u.men, 380);
     EXPECT_EQ(u.figure_x[0], 5100) << "figures move with the unit";
@@ -149,13 +133,13 @@ TEST(UnitSync, ReceivedUpdateIsAppliedAcknowledgedAndOlderOnesIgnored) {
     EXPECT_EQ(sent[0].to, 0x10001u);
     // The older one arrives late: by the sender's clock it is ignored, and answered as
     // refused (its own send time echoed, which clears nothing of the newer send's).
-    f.deliver(1, update_from(older, 0, 3, 1004));
+    f.deliver(1, unit_update(older, 0, 3, 1004));
     EXPECT_EQ(u.x, 5100);
     sent = f.take_sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].bytes, refusal(0, 3, 700));
     // Same clock, earlier send time: also older.
-    f.deliver(1, update_from(older, 0, 3, 1005));
+    f.deliver(1, unit_update(older, 0, 3, 1005));
     EXPECT_EQ(u.x, 5100);
 }
 
@@ -173,7 +157,7 @@ TEST(UnitSync, UpdateForAnEmptySlotIsIgnoredAndAnsweredAsRefused) {
     donor.last_send_ms = 77;
     donor.owner_player = 1;
     unit_table[1][9].owner_player = 1;  // its owner's, as the slot was left when it emptied
-    f.deliver(1, update_from(donor, 1, 9, 1001));
+    f.deliver(1, unit_update(donor, 1, 9, 1001));
     EXPECT_FALSE(unit_table[1][9].is_used());
     auto sent = f.take_sent();
     ASSERT_EQ(sent.size(), 1u);
@@ -181,7 +165,7 @@ TEST(UnitSync, UpdateForAnEmptySlotIsIgnoredAndAnsweredAsRefused) {
     // The owner's word that the unit left, for a slot empty here too: nothing to refuse.
     donor.kind = UNIT_NONE;
     donor.last_send_ms = 78;
-    f.deliver(1, update_from(donor, 1, 9, 1002));
+    f.deliver(1, unit_update(donor, 1, 9, 1002));
     sent = f.take_sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].bytes, ack(1, 9, 78));
@@ -357,7 +341,7 @@ TEST(UnitSync, AnUpdateIsTakenOnlyFromWhoMayChangeTheUnit) {
         changed.x += 300;
         changed.owner_player = c.new_owner;
         changed.last_send_ms = 4321;
-        f.deliver(c.from, update_from(changed, c.side, 6, 1003));
+        f.deliver(c.from, unit_update(changed, c.side, 6, 1003));
         const std::vector<sent_message> sent = f.take_sent();
         if (c.taken) {
             // A fight's decision moves nobody: only its owner's word does.
@@ -412,7 +396,7 @@ TEST(UnitSync, AnUpdateThatWouldBreakTheUnitIsRefusedWhole) {
         unit_record changed = u;
         changed.last_send_ms = 55;
         c.change(changed);
-        f.deliver(1, update_from(changed, 1, 4, 1002));
+        f.deliver(1, unit_update(changed, 1, 4, 1002));
         const std::vector<sent_message> sent = f.take_sent();
         if (c.taken) {
             ASSERT_EQ(sent.size(), 1u);
@@ -453,7 +437,7 @@ TEST(UnitSync, TheLostCommandLineNamesOnlyBrigadeCommandersAndBatteries) {
         post_message_line("");
         unit_record taken = u;
         taken.owner_player = 2;
-        f.deliver(2, update_from(taken, 0, 5, 1002));
+        f.deliver(2, unit_update(taken, 0, 5, 1002));
         EXPECT_EQ(u.owner_player, 2);
         EXPECT_EQ(message_counters[MESSAGE_LINES - 1] != 0, c.told);
     }

@@ -1,12 +1,12 @@
 /** @file unit_word_test.cpp Whose word a unit is: its owner's, a teammate's later take, or a fight's decision its owner makes his own; seen from each machine of the battle. */
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <vector>
 
 #include "fake_link.h"
+#include "unit_messages.h"
 #include "game/model/battle_tables_io.h"
 #include "plat/clock.h"
 
@@ -20,31 +20,15 @@ struct word_clock {
     ~word_clock() { plat::use_manual_clock(false); }
 };
 
+/// A unit standing in line with no orders, as each case begins.
 void put_unit(int side, int slot, uint8_t kind, int32_t id, int16_t men, int32_t x, uint8_t owner, const char* name) {
-    unit_record& u = unit_table[side][slot];
-    u.id = id;
-    u.kind = kind;
-    u.men = men;
-    u.x = x;
-    u.y = 6000;
+    unit_record& u = set_unit(side, slot, kind, id, men, x, 6000, owner, name);
     u.morale = 100;
     u.stress = 10;
     u.formation = 1;
-    u.owner_player = owner;
     u.target = -1;
     u.order_x = -1;
     u.dest_x = u.dest_y = -1;
-    std::snprintf(u.name, sizeof u.name, "%s", name);
-}
-
-std::vector<uint8_t> head_message(const unit_record& u, int side, int slot, int32_t clock) {
-    std::vector<uint8_t> b(72, 0);
-    b[0] = GM_UNIT_UPDATE;
-    b[1] = static_cast<uint8_t>(side);
-    b[2] = static_cast<uint8_t>(slot);
-    for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(clock) >> (8 * i));
-    write_unit_update(u, b.data() + 8, 64);
-    return b;
 }
 
 const sent_message* update_of(const std::vector<sent_message>& sent, int side, int slot) {
@@ -82,7 +66,7 @@ std::vector<uint8_t> overreaching_decision() {
     d.dest_x = d.x;
     d.dest_y = d.y + 640;
     d.last_send_ms = 31;
-    return head_message(d, 0, 4, 1003);
+    return unit_update(d, 0, 4, 1003);
 }
 
 /// The battery's owner takes a fight's decision only as a fight changes a battery, from what
@@ -168,7 +152,7 @@ TEST(UnitWord, AUnitEmptiedByItsOwnersWordIsNoLongerAimedAt) {
     unit_record gone = unit_table[0][4];
     gone.kind = UNIT_NONE;
     gone.last_send_ms = 44;
-    owner.deliver(0, head_message(gone, 0, 4, 0));
+    owner.deliver(0, unit_update(gone, 0, 4, 0));
     EXPECT_FALSE(unit_table[0][4].is_used());
     EXPECT_EQ(unit_table[1][2].target, -1);
     send_unit_update(1, 2, 0, 0);

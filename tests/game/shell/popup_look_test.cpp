@@ -60,12 +60,17 @@ protected:
         set_screen_surface(saved_screen_);
         main_window_test::TearDown();
     }
-    /// Pixels of `colour` in the layout rows of popup line `line`, between the box's edges.
-    static int in_line(const popup_layout& p, int line, int colour) {
+    /// Pixels (x, y) of `is` in the layout rows of popup line `line`, between the box's edges.
+    template <class F>
+    static int count_in_line(const popup_layout& p, int line, F is) {
         int n = 0;
         for (int y = scale_from_320(p.y + 5 + 7 * line); y < scale_from_320(p.y + 5 + 7 * (line + 1)); ++y)
-            for (int x = scale_from_320(p.x) + 2; x < scale_from_320(p.right) - 1; ++x) n += main_window.get_pixel(x, y) == colour;
+            for (int x = scale_from_320(p.x) + 2; x < scale_from_320(p.right) - 1; ++x) n += is(x, y) ? 1 : 0;
         return n;
+    }
+    /// Pixels of `colour` on the screen in popup line `line`.
+    static int in_line(const popup_layout& p, int line, int colour) {
+        return count_in_line(p, line, [colour](int x, int y) { return main_window.get_pixel(x, y) == colour; });
     }
     vorlak::surface* saved_screen_ = nullptr;
 };
@@ -233,11 +238,9 @@ TEST_F(PopupLook, TheSpeedMenuMarksTheSpeedItRunsAtEvenWhilePaused) {
         plat::rgb light{};
         plat::get_screen_palette(p.highlight_colour, 1, &light);
         for (int32_t item = 0; item < p.item_count; ++item) {
-            const int32_t line = p.first_item_line + item;
-            int32_t lit = 0;
-            for (int32_t y = scale_from_320(p.y + 5 + 7 * line); y < scale_from_320(p.y + 5 + 7 * (line + 1)); ++y)
-                for (int32_t x = scale_from_320(p.x) + 2; x < scale_from_320(p.right) - 1; ++x)
-                    lit += std::memcmp(&screen[static_cast<size_t>(y * 800 + x)], &light, sizeof light) == 0;
+            const int32_t lit = count_in_line(p, p.first_item_line + item, [&](int x, int y) {
+                return std::memcmp(&screen[static_cast<size_t>(y * 800 + x)], &light, sizeof light) == 0;
+            });
             if (item == c.speed + 1) EXPECT_GT(lit, 20) << item;
             else EXPECT_EQ(lit, 0) << item;
         }
