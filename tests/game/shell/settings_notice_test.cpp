@@ -94,7 +94,7 @@ TEST_F(settings_notice, the_messages_have_their_words_in_each_language) {
         ASSERT_EQ(vorlak::load_labels(), 0);
         apply_library_look();
         const char* keys[2] = {"SETTINGSNOTSAVED", "SETTINGSUNREADABLE"};
-        const char* reasons[2] = {"FILEREADONLY", "FILENOTTEXT"};
+        const char* reasons[2] = {"FILEFOLDERREADONLY", "FILENOTTEXT"};
         for (int k = 0; k < 2; ++k) {
             ASSERT_EQ(load_text("menu", reasons[k], 0), 0);
             const std::string reason = text_buffer;
