@@ -21,6 +21,12 @@ std::string player_file_reason(int error) {
     return key != nullptr && load_text("menu", key, 0) == 0 ? std::string(text_buffer) : plat::file_error_text(error);
 }
 
+std::string player_write_reason(int error, const char* name) {
+    if ((error == EACCES || error == EPERM) && !plat::file_exists(name) && load_text("menu", "FILEFOLDERREADONLY", 0) == 0)
+        return text_buffer;
+    return player_file_reason(error);
+}
+
 void show_menu_message(const char* key, const char* checkpoint_name) {
     checkpoint(checkpoint_name);
     const vorlak::idle_function serve = [] {

@@ -5,6 +5,10 @@
 /// The reason of a file error for a message to the player: the common reasons from the
 /// language's menu texts, any other in the system's words.
 std::string player_file_reason(int error);
+/// The reason a write of the file `name` was refused, as player_file_reason gives it; but a
+/// refusal (EACCES, EPERM) to write a file that is not there is its folder's, which takes no
+/// new file, and is told as such.
+std::string player_write_reason(int error, const char* name);
 
 /// Shows a message of the section "menu" over the current screen and waits for the player,
 /// the harness's script served meanwhile; `checkpoint_name` is passed first.

@@ -127,7 +127,8 @@ bool write_setting(const char* key, const char* value) {
                          (error != 0 ? plat::file_error_text(error) : "the value cannot be stored");
     vorlak::log(g_settings_refusal.c_str(), "", error, 0, 0);
     note_settings_trouble("SETTINGSNOTSAVED", plat::resolve_path(SETTINGS_FILE) + ": " +
-                                                  (error != 0 ? player_file_reason(error) : plat::file_error_text(EINVAL)));
+                                                  (error != 0 ? player_write_reason(error, SETTINGS_FILE)
+                                                             : plat::file_error_text(EINVAL)));
     return false;
 }
 
@@ -147,6 +148,12 @@ bool tell_settings_trouble() {
 }
 
 const std::string& last_settings_refusal() { return g_settings_refusal; }
+
+bool store_first_run_prefs() {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", static_cast<int32_t>(pack_interface_prefs()));
+    return write_setting("Interface Pref.", text);
+}
 
 void save_interface_prefs() {
     if (scenario_flags != 0) return;

@@ -30,6 +30,10 @@ uint32_t pack_interface_prefs();
 /// no first run: the preferences take their usual values and the player is told (see
 /// tell_settings_trouble).
 void load_interface_prefs();
+/// Writes the preferences word of a first run before the run begins, so that the next start
+/// is none. False when the settings file cannot be written (the refusal is kept for
+/// tell_settings_trouble).
+bool store_first_run_prefs();
 /// Writes "Interface Pref." and "Master Volume"; nothing while scenario_flags is non-zero
 /// (a tutorial leaves the player's preferences alone).
 void save_interface_prefs();

@@ -21,6 +21,14 @@ namespace {
 
 std::atomic<uint32_t> g_temp_counter{0};
 
+std::mutex g_faults_lock;
+file_faults g_faults;
+
+file_faults current_faults() {
+    const std::lock_guard<std::mutex> hold(g_faults_lock);
+    return g_faults;
+}
+
 int write_all(int fd, const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
@@ -31,6 +39,12 @@ int write_all(int fd, const void* data, size_t size) {
         size -= static_cast<size_t>(n);
     }
     return 0;
+}
+
+/// A write that a full disk stops: the first half of the bytes goes out, then the error.
+int write_half_then_fail(int fd, const void* data, size_t size, int fault) {
+    const int error = write_all(fd, data, size / 2);
+    return error != 0 ? error : fault;
 }
 
 // A temporary is named "." + the file's name (cut so that the whole fits a folder entry) +
@@ -148,6 +162,11 @@ void sync_folder(const std::string& folder) {
 
 }  // namespace
 
+void set_file_faults(const file_faults* faults) {
+    const std::lock_guard<std::mutex> hold(g_faults_lock);
+    g_faults = faults != nullptr ? *faults : file_faults{};
+}
+
 int replace_file(const char* name, const void* data, size_t size, void (*before_rename)(const char* temp)) {
     if (name == nullptr || *name == 0 || (data == nullptr && size > 0)) return ENOENT;
     std::string path = resolve_path(name);
@@ -174,10 +193,13 @@ int replace_file(const char* name, const void* data, size_t size, void (*before_
     // Replacing an existing file, the temporary is made readable by its owner alone and then
     // given the file's own owner and mode, so that its new content is never more open than
     // the old; a new file takes the usual mode.
-    const int fd = open_private_temp(folder, base, exists ? 0600 : 0644, temp, error);
+    const file_faults faults = current_faults();
+    const int fd = faults.create != 0 ? (error = faults.create, -1)
+                                      : open_private_temp(folder, base, exists ? 0600 : 0644, temp, error);
     if (fd < 0) return error;
     if (exists) take_owner_and_mode(fd, st);
-    error = write_all(fd, data, size);
+    error = faults.write != 0 ? write_half_then_fail(fd, data, size, faults.write) : write_all(fd, data, size);
+    if (error == 0 && faults.sync != 0) error = faults.sync;
     if (error == 0 && ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && before_rename) before_rename(temp.c_str());

@@ -16,4 +16,15 @@ namespace plat {
 /// the temporary is gone and the file unchanged.
 int replace_file(const char* name, const void* data, size_t size, void (*before_rename)(const char* temp) = nullptr);
 
+/// Faults replace_file meets as a folder that takes no new file or a disk that fills up would
+/// give them, so that tests can show what the programs do then (even as root, whom the
+/// system lets write anywhere). Each is a system error number, 0 for none.
+struct file_faults {
+    int create = 0;  ///< the temporary cannot be made (EACCES: a read-only folder; EROFS)
+    int write = 0;   ///< the bytes stop halfway with this error (ENOSPC: the disk filled up)
+    int sync = 0;    ///< every byte taken, the flush to the disk fails (ENOSPC, EIO)
+};
+/// Faults for every replace_file from now on; null: none again.
+void set_file_faults(const file_faults* faults);
+
 }  // namespace plat

@@ -351,7 +351,8 @@ TEST(hall_of_fame_texts, the_refusals_have_their_words_in_each_language) {
         std::ifstream in(std::string(MARRO_GAME_DIR) + "/" + file, std::ios::binary);
         const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         for (const char* key : {"@FILEREADONLY\r\n", "@FILEDISKFULL\r\n", "@FILENOTAFILE\r\n", "@FILELINKLOOP\r\n",
-                                "@FILENOTTEXT\r\n", "@FILETOOLARGE\r\n", "@FILENOLINKTARGET\r\n"})
+                                "@FILENOTTEXT\r\n", "@FILETOOLARGE\r\n", "@FILENOLINKTARGET\r\n",
+                                "@FILEFOLDERREADONLY\r\n"})
             EXPECT_NE(text.find(key), std::string::npos) << file << " " << key;
         for (const char* key : {"@HALLNOTSAVED\r\n", "@HALLNOTCLEARED\r\n", "@DATALEFTOUT\r\n", "@SCENARIOFAILED\r\n",
                                 "@SETTINGSNOTSAVED\r\n", "@SETTINGSUNREADABLE\r\n"}) {

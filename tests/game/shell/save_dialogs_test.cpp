@@ -17,6 +17,7 @@
 #include "game/shell/save_dialogs.h"
 #include "game/shell/save_game.h"
 #include "game/shell/settings.h"
+#include "plat/file_replace.h"
 #include "plat/profile.h"
 #include "program_fixture.h"
 
@@ -241,6 +242,48 @@ TEST_F(SaveDialogs, AFileSizeLimitRefusesTheSaveWithoutEndingTheGame) {
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the refusal was not told with its reason";
     EXPECT_EQ(bytes_of("quit.sav"), before);
+}
+
+// A disk that fills up refuses the save with its reason, whether the bytes stop halfway or
+// only the flush finds the space missing: the old save stays whole, no temporary is left, and
+// a new file that could not be written is neither made nor offered as the next load.
+TEST_F(SaveDialogs, AFullDiskRefusesTheSaveAndKeepsTheOldOneWhole) {
+    ASSERT_EQ(save_game_dialog(SAVE_TYPE_QUIT), 0);
+    const auto bytes_of = [](const char* p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const auto temporaries = [this] {
+        std::string names;
+        for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(dir_))
+            if (e.path().filename().string().find(".tmp") != std::string::npos) names += e.path().filename().string() + " ";
+        return names;
+    };
+    const std::string before = bytes_of("quit.sav");
+    ASSERT_GT(before.size(), 2u);
+    struct full_disk_case {
+        const char* what;
+        plat::file_faults faults;
+    };
+    const full_disk_case cases[] = {{"the write", {0, ENOSPC, 0}}, {"the flush", {0, 0, ENOSPC}}};
+    for (const full_disk_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plat::set_file_faults(&c.faults);
+        game_clock += 64;
+        const int fixed = save_game_dialog(SAVE_TYPE_QUIT);
+        const std::string told = text_buffer;
+        g_answer = (dir_ / "Full.sav").string();
+        const int chosen = save_game_dialog(-1);
+        plat::set_file_faults(nullptr);
+        EXPECT_EQ(fixed, 0);
+        EXPECT_EQ(told, " Game NOT saved.\n Disk Full.\n quit.sav\n Press key to continue.\n");
+        EXPECT_EQ(bytes_of("quit.sav"), before);
+        EXPECT_EQ(chosen, 0);
+        EXPECT_NE(std::string(text_buffer).find(" Disk Full.\n"), std::string::npos) << text_buffer;
+        EXPECT_FALSE(std::filesystem::exists("Full.sav"));
+        EXPECT_EQ(latest_save_setting(), "<none>");
+        EXPECT_EQ(temporaries(), "");
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 /** @file settings_notice_test.cpp A settings write the game could not make, shown to the player once, in each language. */
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,8 +14,10 @@
 #include "game/shell/program_fixture.h"
 #include "game/shell/settings.h"
 #include "game/shell/shell_globals_guard.h"
+#include "plat/file_replace.h"
 #include "vorlak/core/labels.h"
 #include "vorlak/core/language.h"
+#include "vorlak/core/text_params.h"
 #include "vorlak/dialog/popup.h"
 
 namespace settings_notice_test {
@@ -49,6 +52,37 @@ TEST_F(settings_notice, a_refused_settings_write_is_shown_once_with_its_reason) 
     EXPECT_EQ(file_text("Marrowdale.INI"), "[Tolvane's Marrowdale]\r\nInterface Pref.=-2147483648\r\n");
 }
 
+// A disk that fills up refuses the settings write as it refuses a save, whether the bytes stop
+// halfway or only the flush finds the space missing: the player's file stays whole, no
+// temporary is left, and the player is told why.
+TEST_F(settings_notice, a_full_disk_refuses_the_settings_write_and_keeps_the_file_whole) {
+    apply_library_look();
+    const std::string kept = "[Tolvane's Marrowdale]\r\nInterface Pref.=-2147483648\r\nMaster Volume=1\r\n";
+    struct full_disk_case {
+        const char* what;
+        plat::file_faults faults;
+    };
+    const full_disk_case cases[] = {{"the write", {0, ENOSPC, 0}}, {"the flush", {0, 0, ENOSPC}}};
+    for (const full_disk_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        forget_settings_notices();
+        write_settings("Interface Pref.=-2147483648\r\nMaster Volume=1\r\n");
+        scenario_flags = 0;
+        master_volume = 3;
+        plat::set_file_faults(&c.faults);
+        save_interface_prefs();
+        plat::set_file_faults(nullptr);
+        EXPECT_EQ(file_text("Marrowdale.INI"), kept);
+        for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator("."))
+            EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path().filename();
+        harness_start_with_text("wait settings_not_saved\nkey RETURN\n");
+        EXPECT_TRUE(tell_settings_trouble());
+        EXPECT_EQ(checkpoint_count("settings_not_saved"), 1);
+        const std::string told = vorlak::global_text_params().text_params[0];
+        EXPECT_NE(told.find("Marrowdale.INI: the disk is full"), std::string::npos) << told;
+    }
+}
+
 // The message and its reason in each of the game's languages, as the player sees them: the
 // box of a refusal is not the box of an unreadable file, and each language has its own.
 TEST_F(settings_notice, the_messages_have_their_words_in_each_language) {
@@ -60,7 +94,7 @@ TEST_F(settings_notice, the_messages_have_their_words_in_each_language) {
         ASSERT_EQ(vorlak::load_labels(), 0);
         apply_library_look();
         const char* keys[2] = {"SETTINGSNOTSAVED", "SETTINGSUNREADABLE"};
-        const char* reasons[2] = {"FILEREADONLY", "FILENOTTEXT"};
+        const char* reasons[2] = {"FILEFOLDERREADONLY", "FILENOTTEXT"};
         for (int k = 0; k < 2; ++k) {
             ASSERT_EQ(load_text("menu", reasons[k], 0), 0);
             const std::string reason = text_buffer;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,8 +16,10 @@
 #include "game/shell/front_end.h"
 #include "game/shell/program_fixture.h"
 #include "game/shell/startup.h"
+#include "plat/file_replace.h"
 #include "plat/profile.h"
 #include "vorlak/core/pump.h"
+#include "vorlak/core/text_params.h"
 #include "vorlak/window/startup_dialogs.h"
 
 namespace {
@@ -90,6 +93,36 @@ TEST_F(startup_test, a_stored_marker_alone_is_no_first_run) {
     EXPECT_EQ(checkpoint_count("main_menu"), 1);
     EXPECT_EQ(checkpoint_count("battle_started"), 0);
     EXPECT_EQ(checkpoint_count("quit_question"), 0);  // Esc in the menu quits without asking
+}
+
+// With no settings file in a folder that takes no new file, a first run could never be
+// remembered and every start would be one again, its film and its battle: each start tells
+// the refused write once, plainly, and goes to the menu. The folder is made read-only; as
+// root, whom the system lets write there all the same, the writer refuses as such a folder does.
+TEST_F(startup_test, a_folder_that_takes_no_settings_file_makes_no_first_run_and_says_so_at_each_start) {
+    namespace fs = std::filesystem;
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    const plat::file_faults read_only_folder{EACCES, 0, 0};
+    if (::geteuid() == 0) plat::set_file_faults(&read_only_folder);
+    // A first run's battle waits for no script: fail rather than hang (two starts to the menu
+    // take seconds).
+    ::alarm(120);
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        EXPECT_EQ(run("wait settings_not_saved\nkey RETURN\nwait main_menu\nkey ESC\n"), 0);
+        EXPECT_EQ(checkpoint_count("settings_not_saved"), 1) << "told once in each start";
+        EXPECT_EQ(checkpoint_count("main_menu"), 1);
+        EXPECT_EQ(checkpoint_count("battle_started"), 0) << "no first run";
+        const std::string told = vorlak::global_text_params().text_params[0];
+        EXPECT_NE(told.find("Marrowdale.INI: the folder is read-only: no file can be made in it"), std::string::npos)
+            << told;
+    }
+    ::alarm(0);
+    plat::set_file_faults(nullptr);
+    fs::permissions(dir_, fs::perms::owner_all);
+    for (const fs::directory_entry& e : fs::directory_iterator(dir_))
+        EXPECT_FALSE(e.is_regular_file() && !e.is_symlink() && e.path().filename() != "logfile.txt")
+            << "written into a read-only folder: " << e.path().filename();
 }
 
 TEST_F(startup_test, a_tutorial_never_writes_the_preferences) {
