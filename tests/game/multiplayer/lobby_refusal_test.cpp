@@ -57,13 +57,6 @@ protected:
         plat::net_set_transport(plat::net_transport::udp);
         main_window_test::TearDown();
     }
-    static void speak(int32_t language) {
-        vorlak::clear_labels();
-        vorlak::set_language(language);
-        language_id = language;
-        ASSERT_EQ(vorlak::global_label_table().reserve(vorlak::LABEL_TABLE_START_SIZE), 0);
-        ASSERT_EQ(vorlak::load_labels(), 0);
-    }
     static void lobby_file(const std::string& name, const std::string& text) {
         std::ofstream(name) << text;
         setenv("MARRO_NET_LOBBY", (std::filesystem::current_path() / name).c_str(), 1);

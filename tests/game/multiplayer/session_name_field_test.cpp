@@ -105,13 +105,6 @@ protected:
         speak(0);
         main_window_test::TearDown();
     }
-    static void speak(int32_t language) {
-        vorlak::clear_labels();
-        vorlak::set_language(language);
-        language_id = language;
-        ASSERT_EQ(vorlak::global_label_table().reserve(vorlak::LABEL_TABLE_START_SIZE), 0);
-        ASSERT_EQ(vorlak::load_labels(), 0);
-    }
 };
 
 TEST_F(session_name_field_test, a_typed_battle_name_shows_whole_and_a_longer_one_scrolls_to_its_end) {
