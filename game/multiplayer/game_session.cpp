@@ -106,6 +106,7 @@ bool game_session::remove_player(uint32_t player) {
 int32_t game_session::connect_lobby() {
     if (init(GAME_APPLICATION_GUID, 0, MAX_PLAYERS) != vorlak::OK) return 0;
     lost = false;
+    last_service_result = 0;  // what the caller reads is this connection's word alone
     const int32_t outcome = connect_from_lobby();
     if (outcome != 0) active_link = &g_link;
     return outcome;

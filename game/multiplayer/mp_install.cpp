@@ -9,6 +9,7 @@
 #include "game/model/model_hooks.h"
 #include "game/multiplayer/game_protocol.h"
 #include "game/multiplayer/game_session.h"
+#include "game/multiplayer/session_events.h"
 #include "game/multiplayer/setup_state.h"
 #include "game/battle/harness.h"
 #include "game/shell/screen_hooks.h"
@@ -28,7 +29,10 @@ void close_session_hook() {
 int32_t lobby_started_hook() {
     create_game_session();
     game_session* s = current_game_session();
-    return s != nullptr && s->connect_lobby() != 0 ? 1 : 0;
+    if (s == nullptr) return 0;
+    if (s->connect_lobby() != 0) return 1;
+    tell_lobby_join_refused(s->last_service_result);
+    return 0;
 }
 
 void voice_hook(int32_t mode) {

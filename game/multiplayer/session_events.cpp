@@ -15,6 +15,7 @@
 #include "game/model/battle_globals.h"
 #include "game/model/battle_tables.h"
 #include "game/multiplayer/game_protocol.h"
+#include "plat/net.h"
 #include "vorlak/core/labels.h"
 #include "vorlak/net/network.h"
 
@@ -52,14 +53,33 @@ void take_became_host() {
     }
 }
 
+namespace {
+
+/// A strip across the screen at design row `top` with the text in it, held long enough to
+/// be read (a key or click ends the wait).
+void show_notice_strip(vorlak::surface& screen, const char* text, int32_t top) {
+    screen.fill_rect_xywh(0, scale_from_320(top), scale_from_320(320), scale_from_320(9), 255);
+    draw_design_text(screen, 9, text, 160, top + 1, 0, false, true);
+    present_screen();
+    wait_hundredths(200, 1);
+}
+
+}  // namespace
+
 void show_network_notice(const char* text) {
     post_message_line(text);
     if (battle_screen == nullptr) return;
-    const int32_t top = menu_bar_shown ? 18 : 0;
-    battle_screen->fill_rect_xywh(0, scale_from_320(top), scale_from_320(320), scale_from_320(9), 255);
-    draw_design_text(*battle_screen, 9, text, 160, top + 1, 0, false, true);
-    present_screen();
-    wait_hundredths(200, 1);
+    show_notice_strip(*battle_screen, text, menu_bar_shown ? 18 : 0);
+}
+
+void tell_lobby_join_refused(int32_t service_result) {
+    // The other ways a lobby join fails leave nothing a player can act on; this one he can:
+    // the lobby must name the host.
+    if (service_result != plat::NET_TWOHOSTS) return;
+    const char* why = vorlak::label_text(LABEL_LOBBY_TWO_HOSTS);
+    post_message_line(why);
+    checkpoint("lobby_join_refused");
+    show_notice_strip(main_window, why, 0);
 }
 
 bool leave_battle_when_dropped() {

@@ -5,6 +5,8 @@
 /// The labels of the lines that tell a player why the network game ended for him.
 constexpr int32_t LABEL_SETUP_HOST_GONE = 307;
 constexpr int32_t LABEL_DROPPED_FROM_BATTLE = 308;
+/// A lobby join refused because two hosts answer with the session's name.
+constexpr int32_t LABEL_LOBBY_TWO_HOSTS = 309;
 
 /// A player the session took in. Once this host's battle has started nobody joins it: the
 /// player is told (GM_KICK) and -2 returned, and the caller takes him out of the session.
@@ -24,3 +26,7 @@ bool leave_battle_when_dropped();
 /// A line across the top of the battle screen, held long enough to be read, and posted as a
 /// message line: what ended the network battle for this machine.
 void show_network_notice(const char* text);
+/// Tells the player why the lobby's join was refused, when it is a refusal he can act on
+/// (two hosts answer with the session's name): a message line and a strip across the top of
+/// the screen, held to be read. Other results say nothing.
+void tell_lobby_join_refused(int32_t service_result);

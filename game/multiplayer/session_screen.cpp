@@ -52,6 +52,20 @@ void boxed(vorlak::surface& s, vorlak::font* f, const char* text, const vorlak::
     vorlak::draw_text_centered_with_font(s, f, text, &box, static_cast<int32_t>(std::strlen(text)));
 }
 
+/// A player's name on his plate: centred when it fits; a longer one starts at the plate's
+/// left edge and is cut at its right edge, never written over the neighbouring places.
+void plate_name(vorlak::surface& s, vorlak::font* f, const char* name, const vorlak::rect& plate) {
+    if (f == nullptr || name == nullptr || name[0] == '\0') return;
+    if (f->text_width(name) <= plate.right - plate.left) {
+        boxed(s, f, name, plate, INK, -1);
+        return;
+    }
+    vorlak::set_plain_style(s, INK, -1, 1, 1);
+    s.set_clip(&plate);
+    vorlak::draw_text_vcentered_with_font(s, f, name, &plate, static_cast<int32_t>(std::strlen(name)));
+    s.reset_clip();
+}
+
 int32_t zone_at(int32_t x, int32_t y) {
     for (int32_t z = 0; z < 3; ++z)
         if (x >= SESSION_ZONE_X[z] && x < SESSION_ZONE_X[z] + SESSION_ZONE_WIDTH && y >= SESSION_ZONE_Y &&
@@ -134,7 +148,7 @@ void session_screen::draw_players(const vorlak::session_info* session) {
         for (int32_t i = 0; i < n && i < players.count(); ++i) {
             players.go_to(i);
             const vorlak::rect plate{at[i].x + 3, at[i].y + 129, at[i].x + 3 + 139, at[i].y + 129 + 21};
-            boxed(main_window, text_font(), players.current_name(), plate, INK, -1);
+            plate_name(main_window, text_font(), players.current_name(), plate);
         }
     }
     main_window.flush();

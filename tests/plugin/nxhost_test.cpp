@@ -1,6 +1,11 @@
 /** @file nxhost_test.cpp The test host drives the built plug-in headless: exports, the offer, refused sizes, edits and cancels through the modify dialog with the host's clicks swallowed, prelaunch. */
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -109,11 +114,63 @@ TEST(nxhost, launch_starts_the_game_once_per_folder_with_its_lobby_file_and_the_
     EXPECT_NE(b.find("mode=join"), std::string::npos) << b;
     EXPECT_NE(a.find("given:\n"), std::string::npos) << "a variable for the second game only:\n" << a;
     EXPECT_NE(b.find("given:joiner\n"), std::string::npos) << b;
+    // This stand-in never opens its session: nothing says where the host is.
+    EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), "HOST unknown"), r.lines.end());
+    EXPECT_EQ(b.find("host="), std::string::npos) << b;
     for (const std::string& seen : {a, b}) {
         EXPECT_NE(seen.find("session=nxhost battle"), std::string::npos) << seen;
         EXPECT_NE(seen.find("given"), std::string::npos) << "the variables given to the games:\n" << seen;
         EXPECT_NE(seen.find("\n1\n"), std::string::npos) << "the changed offer's settings are in the game's folder:\n" << seen;
     }
+}
+
+/// A port of 127.0.0.1 that was free a moment ago.
+int free_udp_port() {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    int port = 0;
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    if (fd >= 0) close(fd);
+    return port;
+}
+
+TEST(nxhost, the_joining_game_is_told_the_host_where_the_creating_game_holds_its_session) {
+    ASSERT_NE(plugin().handle, nullptr);
+    const int port = free_udp_port();
+    ASSERT_GT(port, 1024);
+    // The creating stand-in opens its port after a while, as a game does once it has loaded,
+    // and keeps it until the joiner has been started; the joining one keeps its lobby file.
+    const fs::path game = plugin().root / "port_game.sh";
+    std::ofstream(game) << "#!/bin/sh\n"
+                           "if grep -q '^mode=create' \"$MARRO_NET_LOBBY\"; then\n"
+                           "  exec perl -MIO::Socket::INET -e 'select(undef, undef, undef, 0.3);"
+                           " my $s = IO::Socket::INET->new(Proto => \"udp\", LocalAddr => \"127.0.0.1\","
+                           " LocalPort => $ENV{MARRO_NET_PORT_BASE}) or exit 9;"
+                           " for (1 .. 500) { exit 0 if -e \"../game_d/seen.txt\"; select(undef, undef, undef, 0.02) } exit 8'\n"
+                           "fi\n"
+                           "cat \"$MARRO_NET_LOBBY\" > seen.txt\n";
+    fs::permissions(game, fs::perms::owner_all);
+    const fs::path first = plugin().root / "game_c", second = plugin().root / "game_d";
+    fs::create_directories(first);
+    fs::create_directories(second);
+    const run_result r = run_host(plugin().plugin_folder / "libNXMarro.so",
+                                  "open\nprelaunch\nenv MARRO_NET_PORT_BASE=" + std::to_string(port) +
+                                      "\nenv MARRO_NET_PORT_COUNT=4\ntimeout 30\nlaunch " + game.string() + " " +
+                                      first.string() + " " + second.string() + "\n");
+    EXPECT_EQ(r.exit_code, 0);
+    const std::string where = "127.0.0.1:" + std::to_string(port);
+    EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), "HOST " + where), r.lines.end());
+    EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), "LAUNCHED " + first.string() + " 0"), r.lines.end())
+        << "the creating game saw the joiner start only after it held its port";
+    const std::string b = read_text(second / "seen.txt");
+    EXPECT_NE(b.find("mode=join"), std::string::npos) << b;
+    EXPECT_NE(b.find("\nhost=" + where + "\n"), std::string::npos) << b;
+    EXPECT_EQ(read_text(first / "lobby.txt").find("host="), std::string::npos) << "the creating game is told no host";
 }
 
 TEST(nxhost, a_game_that_does_not_end_is_ended_at_the_time_limit) {

@@ -36,6 +36,12 @@ launch $work/host/marrowdale $work/g0 $work/g1
 close
 EOF2
 (cd "$work/host" && PLAT_BACKEND=null timeout 450 "$nxhost" --plugin "$work/host/libNXMarro.so" --script "$work/nxhost.txt" > "$work/nxhost.out" 2>&1) || fail "nxhost ended with $?"
+# The joiner's file names the creating game's address, so that a look-alike of the session's
+# name cannot take him; that he then joined and fought shows it named the real host.
+host_line=$(grep "^HOST " "$work/nxhost.out" | head -1 | cut -d' ' -f2)
+[[ "$host_line" =~ ^127\.0\.0\.1:[0-9]+$ ]] || fail "nxhost named no host for the joiner ($host_line)"
+grep -qx "host=$host_line" "$work/g1/lobby.txt" || fail "the joiner's lobby file names no host"
+grep -q "^host=" "$work/g0/lobby.txt" && fail "the creating game's file names a host"
 grep -q "^LAUNCHED $work/g0 0$" "$work/nxhost.out" || fail "the creating game did not end well"
 grep -q "^LAUNCHED $work/g1 0$" "$work/nxhost.out" || fail "the joining game did not end well"
 for g in g0 g1; do

@@ -5,7 +5,7 @@
  *    OPEN <result> SIZE <n>      MODIFY <result>      CHANGED <result>
  *    PRELAUNCH <result>          CLOSE <result>       HOSTCLICKS <n>
  *    OFFER scenario=<n> type=<n> code=<text> name=<text> difficulty=<n> password=<text>
- *    LAUNCHED <folder> <exit code>  (two game processes, see "launch")
+ *    HOST <address:port> | HOST unknown   LAUNCHED <folder> <exit code>  (see "launch")
  *
  *  Usage: nxhost --plugin FILE [--script FILE] [--width W --height H]
  *  Script lines (blank lines and lines starting with "#" are skipped):
@@ -22,8 +22,12 @@
  *    timeout <seconds>         how long "launch" waits before it ends the games (300)
  *    launch <game program> <folder> [<folder>]   runs the game once per folder, each with its
  *                              own lobby connection file (create in the first, join in the
- *                              second) and the "NXCONFIG" section written at prelaunch; waits
- *                              for both and prints their exit codes (-1: ended by nxhost)
+ *                              second) and the "NXCONFIG" section written at prelaunch; the
+ *                              joining game starts once the creating one holds its port, and
+ *                              its file names that host ("host=127.0.0.1:<port>", printed as
+ *                              HOST 127.0.0.1:<port>, or HOST unknown when the creating game
+ *                              ended or the time ran out first); waits for both and prints
+ *                              their exit codes (-1: ended by nxhost)
  *  The modify dialog stands at half the host's size, centred on the screen; the input lines
  *  before a "modify" are given while it runs, each 200 ms after the one before was taken. */
 #include <dlfcn.h>
@@ -31,6 +35,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -156,16 +161,79 @@ bool check_exports(void* plugin) {
     return false;
 }
 
-/// The game's lobby connection file for one player of the offered battle.
-void write_connection_file(const fs::path& folder, bool create, const std::string& player) {
+/// The game's lobby connection file for one player of the offered battle. A joiner's file
+/// names the host it is meant for (`host`, "a.b.c.d:port"), when known: any machine may
+/// answer with the session's name.
+void write_connection_file(const fs::path& folder, bool create, const std::string& player, const std::string& host) {
     std::ofstream out(folder / "lobby.txt", std::ios::binary);
     out << "mode=" << (create ? "create" : "join") << "\nsession=nxhost battle\nplayer=" << player
         << "\nmax_players=2\n";
+    if (!create && !host.empty()) out << "host=" << host << "\n";
+}
+
+/// The value a game started by `launch` gets for `name` (its own line, then one for every
+/// game, then nxhost's own environment), or `fallback`.
+long game_setting(const host_state& h, size_t game, const char* name, long fallback) {
+    const std::string* found = nullptr;
+    for (const auto& [index, key, value] : h.game_environment)
+        if (key == name && (index < 0 || static_cast<size_t>(index) == game) && (found == nullptr || index >= 0))
+            found = &value;
+    const char* text = found != nullptr ? found->c_str() : std::getenv(name);
+    if (text == nullptr || *text == '\0') return fallback;
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    return *end == '\0' ? v : fallback;
+}
+
+/// The UDP port in [base, base + count) that process `pid` holds, or 0: its sockets (from
+/// its open files) looked up in the system's table of UDP sockets.
+uint16_t held_udp_port(pid_t pid, long base, long count) {
+    std::vector<std::string> inodes;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        const std::string link = fs::read_symlink(entry.path(), ec).string();
+        if (!ec && link.rfind("socket:[", 0) == 0 && link.back() == ']') inodes.push_back(link.substr(8, link.size() - 9));
+    }
+    std::ifstream table("/proc/net/udp");
+    std::string line;
+    std::getline(table, line);  // the heading
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+        if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode)) continue;
+        const size_t colon = local.find(':');
+        if (colon == std::string::npos || std::find(inodes.begin(), inodes.end(), inode) == inodes.end()) continue;
+        const long port = std::strtol(local.c_str() + colon + 1, nullptr, 16);
+        if (port >= base && port < base + count) return static_cast<uint16_t>(port);
+    }
+    return 0;
+}
+
+/// Waits until the creating game holds its session's port: "127.0.0.1:<port>", or "" when
+/// it ended first (its exit status is kept in `status`) or the deadline passed.
+std::string wait_for_host(const host_state& h, pid_t pid, std::chrono::steady_clock::time_point deadline, bool& ended,
+                          int& status) {
+    const long base = game_setting(h, 0, "MARRO_NET_PORT_BASE", 41500);
+    const long count = game_setting(h, 0, "MARRO_NET_PORT_COUNT", 16);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (const uint16_t port = held_udp_port(pid, base, count); port != 0) return "127.0.0.1:" + std::to_string(port);
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            ended = true;
+            return "";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return "";
 }
 
 /// Runs the game once per folder (the first creates the session, the second joins it).
 void launch(const host_state& h, const std::string& program, const std::vector<std::string>& folders) {
     std::vector<pid_t> started;
+    // Both games get the same time; one still running then is ended (exit code -1).
+    std::vector<int> codes(folders.size(), -1);
+    std::vector<bool> ended(folders.size(), false);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(h.launch_seconds);
+    std::string host;
     for (size_t i = 0; i < folders.size(); ++i) {
         const fs::path folder = folders[i];
         // The offer's keys join whatever settings the game's folder has already.
@@ -176,7 +244,18 @@ void launch(const host_state& h, const std::string& program, const std::vector<s
             plat::get_private_profile_string("NXCONFIG", key, "", value, sizeof value, from.c_str());
             plat::write_private_profile_string("NXCONFIG", key, value, to.c_str());
         }
-        write_connection_file(folder, i == 0, i == 0 ? "Host" : "Guest");
+        if (i == 1) {
+            int status = 0;
+            bool gone = false;
+            host = wait_for_host(h, started[0], deadline, gone, status);
+            if (gone) {
+                ended[0] = true;
+                codes[0] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::printf("HOST %s\n", host.empty() ? "unknown" : host.c_str());
+            std::fflush(stdout);
+        }
+        write_connection_file(folder, i == 0, i == 0 ? "Host" : "Guest", host);
         const pid_t pid = fork();
         if (pid == 0) {
             if (chdir(folder.c_str()) != 0) _exit(127);
@@ -187,13 +266,12 @@ void launch(const host_state& h, const std::string& program, const std::vector<s
             execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
+        if (pid < 0) ended[i] = true;  // never started: nothing to wait for
         started.push_back(pid);
     }
-    // Both games get the same time; one still running then is ended (exit code -1).
-    std::vector<int> codes(started.size(), -1);
-    std::vector<bool> ended(started.size(), false);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(h.launch_seconds);
-    for (size_t left = started.size(); left > 0;) {
+    size_t left = started.size();
+    for (bool e : ended) left -= e ? 1 : 0;
+    while (left > 0) {
         for (size_t i = 0; i < started.size(); ++i) {
             int status = 0;
             if (ended[i] || waitpid(started[i], &status, WNOHANG) != started[i]) continue;

@@ -447,3 +447,66 @@ TEST_F(session_screen_test, connect_asks_the_service_then_browses) {
 }
 
 }  // namespace
+namespace {
+
+/// A name wider than its place is cut at its end: the browser's row and the player's plate
+/// keep to their own space; the start of the name is what shows.
+TEST_F(session_screen_test, a_name_too_long_for_its_place_is_cut_at_its_end_within_it) {
+    apply_game_colours();
+    game_session g;
+    game_side(g);
+    vorlak::network short_one, long_one;
+    const std::string long_session = "The Second Evening at the Stone Bridge over the Marrow and Beyond It";
+    const std::string long_player = "Brigadier General Ambrose Thaddeus Whitcombe of the Third";
+    // Rows of the two places' plates, across the whole panel, with each session shown.
+    const silhouette_point first = silhouette_points(2)[0], second = silhouette_points(2)[1];
+    auto band = [&] {
+        std::vector<int32_t> out;
+        for (int32_t y = first.y + 129; y < first.y + 150; ++y)
+            for (int32_t x = 329; x < 793; ++x) out.push_back(main_window.get_pixel(x, y));
+        return out;
+    };
+    std::vector<int32_t> with_short, with_long;
+    std::vector<std::string> listed;
+    int32_t first_ink_x = -1;
+    set_script({
+        in_browser([&] {
+            host(short_one, "Short", "Ava", 2);
+            host(long_one, long_session.c_str(), long_player.c_str(), 2);
+        }),
+        passes(400),
+        in_browser([&] {
+            listed = rows();
+            select_row("Short");
+            with_short = band();
+            select_row(long_session);
+            with_long = band();
+            for (int32_t x = first.x + 3; x < first.x + 142 && first_ink_x < 0; ++x)
+                for (int32_t y = first.y + 129; y < first.y + 150; ++y)
+                    if (main_window.get_pixel(x, y) == 235) {
+                        first_ink_x = x - (first.x + 3);
+                        break;
+                    }
+            golden::save_screen_png(golden::screenshot_path("session_screen_long_names"));
+        }),
+        in_browser([] { click_zone(SESSION_ZONE_BACK); }),
+    });
+    session_screen screen(g);
+    EXPECT_EQ(screen.run(), 0u);
+    EXPECT_TRUE(script_done());
+    EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), (std::set<std::string>{"Short", long_session}));
+    ASSERT_EQ(with_short.size(), with_long.size());
+    ASSERT_FALSE(with_short.empty());
+    int32_t spilled = 0;
+    for (size_t i = 0; i < with_short.size(); ++i) {
+        const int32_t x = 329 + static_cast<int32_t>(i % (793 - 329));
+        const bool on_first_plate = x >= first.x + 3 && x < first.x + 142;
+        const bool on_second_plate = x >= second.x + 3 && x < second.x + 142;
+        if (!on_first_plate && !on_second_plate && with_short[i] != with_long[i]) ++spilled;
+    }
+    EXPECT_EQ(spilled, 0) << "the long name is written beyond its plate";
+    EXPECT_GE(first_ink_x, 0) << "the name is on its plate";
+    EXPECT_LT(first_ink_x, 6) << "the name's start shows at the plate's left edge";
+}
+
+}  // namespace

@@ -35,15 +35,6 @@ std::vector<std::string> g_films;
 
 class AfterActionPages : public main_window_test {
 protected:
-    /// The game's words in one language (0 English, 2 German), as a language change loads them.
-    static void speak(int32_t language) {
-        vorlak::clear_labels();
-        vorlak::set_language(language);
-        language_id = language;
-        ASSERT_EQ(vorlak::global_label_table().reserve(vorlak::LABEL_TABLE_START_SIZE), 0);
-        ASSERT_EQ(vorlak::load_labels(), 0);
-    }
-
     void SetUp() override {
         main_window_test::SetUp();
         install_after_action_pieces();

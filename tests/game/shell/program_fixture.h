@@ -11,6 +11,7 @@
 
 #include "game/battle/battle_loop.h"
 #include "game/model/battle_tables.h"
+#include "game/model/campaign_state.h"
 #include "game/battle/game_fonts.h"
 #include "game/battle/harness.h"
 #include "game/battle/input_record.h"
@@ -103,6 +104,15 @@ protected:
         game_folder_test::TearDown();
     }
     vorlak::palette palette_;
+    /// The game's words in one language (0 English, 1 French, 2 German), as a language change
+    /// loads them.
+    static void speak(int32_t language) {
+        vorlak::clear_labels();
+        vorlak::set_language(language);
+        language_id = language;
+        ASSERT_EQ(vorlak::global_label_table().reserve(vorlak::LABEL_TABLE_START_SIZE), 0);
+        ASSERT_EQ(vorlak::load_labels(), 0);
+    }
     /// The game's colours from its art, applied to the screen as the menu and the battle show them.
     void apply_game_colours() {
         vorlak::surface scratch;
