@@ -201,7 +201,6 @@ int32_t edge_scroll_and_hover(int32_t lx, int32_t ly, int32_t modifiers) {
     if ((interface_prefs & 0x80) && !dragging()) return 0;
     const int32_t s = zoom_scale_table[clampi(zoom_level, 0, ZOOM_LEVELS - 1)];
     edge_scroll_target(edge, view_direction, s, view_request.x, view_request.y);
-    // One step per sub-step: the loop draws it and pumps the input before the next one.
     if (!network()) view_angle_override = static_cast<int32_t>(static_cast<uint32_t>(view_facing()) << 29);
     return 1;
 }
@@ -356,9 +355,7 @@ void handle_battle_click() {
 }
 
 int32_t take_battle_input() {
-    // The pointer where it is now (the input record keeps where the last click was).
-    const plat::point p = plat::cursor_pos();
-    edge_scroll_and_hover(p.x * 2 / 5, p.y * 2 / 5, held_modifiers());
+    scroll_while_at_edge();
     int32_t c = 0, key = 0;
     if (pending_key >= 0) {
         key = pending_key;

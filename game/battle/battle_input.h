@@ -32,9 +32,14 @@ int32_t edge_direction(int32_t x, int32_t y);
 /// The scroll target from view_centre toward edge `edge` seen in view direction `dir`, at zoom
 /// scale `scale`, kept inside the map.
 void edge_scroll_target(int32_t edge, int32_t dir, int32_t scale, int32_t& x, int32_t& y);
-/// One scroll step (the loop draws it and pumps between steps) and the hover unit; 1 when it
-/// scrolled.
+/// One scroll step toward the edge under the layout point (view_request moves) and the hover
+/// unit; 1 when it scrolled.
 int32_t edge_scroll_and_hover(int32_t layout_x, int32_t layout_y, int32_t modifiers);
+/// Scrolls toward the edge under the pointer. In single player every step is drawn at once
+/// and the pointer read again, until it leaves the edge, the view reaches the map's border,
+/// or a key, a button or a close request arrives (left queued for the input pass); in a
+/// network battle one step, drawn by the next sub-step. Returns the frames it drew.
+int32_t scroll_while_at_edge();
 
 /// The click stored in input_record.
 void handle_battle_click();
