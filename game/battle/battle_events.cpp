@@ -10,8 +10,6 @@
 
 namespace {
 
-bool network_battle() { return (network_mode & 1) != 0; }
-
 void send_status() {
     if (network_battle() && battle_hooks.send_status) battle_hooks.send_status();
 }

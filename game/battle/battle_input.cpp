@@ -44,7 +44,6 @@ constexpr int32_t DX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 constexpr int32_t DY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 constexpr int32_t SHIFT = 0x10000, CTRL = 0x20000, ALT = 0x40000;
 
-bool network() { return (network_mode & 1) != 0; }
 int32_t side() { return player_side < 0 ? 0 : player_side & 1; }
 bool dragging() { return order_drag_frames >= 3; }
 
@@ -201,7 +200,7 @@ int32_t edge_scroll_and_hover(int32_t lx, int32_t ly, int32_t modifiers) {
     if ((interface_prefs & 0x80) && !dragging()) return 0;
     const int32_t s = zoom_scale_table[clampi(zoom_level, 0, ZOOM_LEVELS - 1)];
     edge_scroll_target(edge, view_direction, s, view_request.x, view_request.y);
-    if (!network()) view_angle_override = static_cast<int32_t>(static_cast<uint32_t>(view_facing()) << 29);
+    if (!network_battle()) view_angle_override = static_cast<int32_t>(static_cast<uint32_t>(view_facing()) << 29);
     return 1;
 }
 
@@ -239,7 +238,7 @@ void page_click() {
 }
 
 /// In a network battle only the local player's own units take his orders.
-bool own_unit(const unit_record& u) { return !network() || u.owner_player == local_player_index; }
+bool own_unit(const unit_record& u) { return !network_battle() || u.owner_player == local_player_index; }
 
 }  // namespace
 
@@ -254,7 +253,7 @@ void handle_battle_click() {
     }
     if (button == 1 && dragging()) return;
     if (button == 2 && y < 200) {
-        if (network() && key_pause) paused = key_pause = 0;
+        if (network_battle() && key_pause) paused = key_pause = 0;
         const int32_t sel = selected_used_slot();
         if ((interface_prefs & 2) && sel >= 0) {
             if (!own_unit(unit_table[side()][sel])) return;
@@ -288,7 +287,7 @@ void handle_battle_click() {
         main_palette.start_cycle(0);
         return;
     }
-    if (network() && key_pause) paused = key_pause = 0;
+    if (network_battle() && key_pause) paused = key_pause = 0;
     if (y >= 200) {
         // The bar answers with the key its button stands for: a character, or a virtual key
         // (wheels, turns, zoom) when the character is 255.
@@ -346,7 +345,7 @@ void handle_battle_click() {
     // In a network battle another player's unit: only its commanders and batteries can be
     // picked, and picking a battery or a higher commander takes its command. Without the
     // network piece every unit is the local player's.
-    if (network() && battle_menu_calls.assign_command_to_player && u.owner_player != local_player_index) {
+    if (network_battle() && battle_menu_calls.assign_command_to_player && u.owner_player != local_player_index) {
         if (u.kind != UNIT_COMMANDER && u.kind != UNIT_ARTILLERY) return;
         if (u.kind == UNIT_ARTILLERY || (u.id & 15) == 0)
             battle_menu_calls.assign_command_to_player(side(), found, local_player_index);
@@ -375,7 +374,7 @@ int32_t take_battle_input() {
         if (battle_loop_calls.chat_key) c = battle_loop_calls.chat_key(c, key);
         if (c == 255 || c == 13) c = -1;
     }
-    if (network() && key_pause && c != 0 && c != 27 && c != 'p' && c != 'P') paused = key_pause = 0;
+    if (network_battle() && key_pause && c != 0 && c != 27 && c != 'p' && c != 'P') paused = key_pause = 0;
     if (c == -1) return 1;
     dispatch_battle_key(c, key, 0);
     return 1;

@@ -25,7 +25,6 @@
 namespace {
 constexpr int32_t SHIFT = 0x10000;
 constexpr int32_t F1 = static_cast<int32_t>(plat::VK_F1);
-bool network() { return (network_mode & 1) != 0; }
 int32_t side() { return player_side < 0 ? 0 : player_side & 1; }
 int32_t pitch() { return random_below(200) - 100; }
 bool dragging() { return order_drag_frames >= 3; }
@@ -176,7 +175,7 @@ void advance(int32_t slot) {
 /// One speed step up: past the fastest, `wrap_to`, or the fastest there is when negative.
 void step_speed_up(int32_t wrap_to) {
     ++game_speed;
-    if (game_speed > 2) game_speed = wrap_to >= 0 ? wrap_to : network() ? 2 : 3;
+    if (game_speed > 2) game_speed = wrap_to >= 0 ? wrap_to : network_battle() ? 2 : 3;
 }
 
 void speed_up() {
@@ -283,7 +282,7 @@ void dispatch_key(int32_t c, int32_t key, int32_t double_click) {
     unit_record* u = slot >= 0 ? &unit_table[side()][slot] : nullptr;
     if (u) u->flags |= UF_CHANGED;
     // Brigade keys: orders to a brigade commander's whole brigade.
-    if (u && is_brigade_commander(*u) && (u->owner_player == local_player_index || c == '*' || !network())) {
+    if (u && is_brigade_commander(*u) && (u->owner_player == local_player_index || c == '*' || !network_battle())) {
         switch (c) {
         case '*':
             if (battle_menu_calls.assign_command_to_player)
@@ -318,14 +317,14 @@ void dispatch_key(int32_t c, int32_t key, int32_t double_click) {
     }
     if (saved_game_key(c)) return;
     if (c == 27) {
-        if (!network() && confirm_quit()) quit_flag = 1;
+        if (!network_battle() && confirm_quit()) quit_flag = 1;
         return;
     }
     if (c == '+' || c == '=') { speed_up(); return; }
     if (c == '-' || c == '_') {
         if (--game_speed < 0) {
             game_speed = 0;
-            if (!network()) paused = 1;
+            if (!network_battle()) paused = 1;
         }
         if (battle_shell_calls.send_game_speed) battle_shell_calls.send_game_speed();
         return;
@@ -334,7 +333,7 @@ void dispatch_key(int32_t c, int32_t key, int32_t double_click) {
     if (c == 'F') { cycle_speed(); return; }
     if (c == 'P' || c == 'p') { paused = !paused; key_pause = paused; return; }
     if (c == 'T') { place_label_mode = place_label_mode >= 2 ? 0 : place_label_mode + 1; return; }
-    if (c == 'M') { if ((!network() && elapsed_minutes < 1) || battle_ended) show_all_mode = !show_all_mode; return; }
+    if (c == 'M') { if ((!network_battle() && elapsed_minutes < 1) || battle_ended) show_all_mode = !show_all_mode; return; }
     if (c == 'x') {
         if (zoom_level < 8) ++zoom_level;
         draw_view_now();

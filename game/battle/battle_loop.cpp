@@ -56,8 +56,6 @@ uint32_t screen_random() {
     return g_screen_random >> 16;
 }
 
-bool network_battle() { return (network_mode & 1) != 0; }
-
 void set_listener() {
     if (player_side < 0 || player_side > 1 || selected_unit < 0 || selected_unit >= UNITS_PER_SIDE) return;
     const unit_record& u = unit_table[player_side][selected_unit];

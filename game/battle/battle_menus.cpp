@@ -30,7 +30,6 @@ namespace {
 /// The menu titles hid the tutorial's window.
 int32_t tutorial_hidden_by_bar = 0;
 
-bool network() { return (network_mode & 1) != 0; }
 int32_t side() { return player_side < 0 ? 0 : player_side & 1; }
 
 struct menu_place {
@@ -51,7 +50,7 @@ int32_t ask(const char* section, int32_t x, int32_t y) {
 void give_places_to(int32_t winner) {
     for (place_record& p : place_table)
         if (p.x >= 0 && p.value != 0) p.owner = static_cast<uint8_t>(winner);
-    if (network()) status_flags |= winner == 0 ? 8 : 16;
+    if (network_battle()) status_flags |= winner == 0 ? 8 : 16;
 }
 
 void reload_palette() {
@@ -87,14 +86,14 @@ void finish_battle() {
 int32_t end_battle_now() {
     // Seeing everything (the map key's or the lesson's switch) is no battle to win: it ends
     // in the player's favour at once.
-    if (!network() && (show_all_mode || tutorial_show_all)) {
+    if (!network_battle() && (show_all_mode || tutorial_show_all)) {
         give_places_to(side());
         finish_battle();
         return 1;
     }
     const int32_t verdict = battle_menu_calls.show_battle_report ? battle_menu_calls.show_battle_report(1) : -1;
     if (verdict >= 0 && (verdict & 1) == side()) {
-        if (network()) status_flags |= 1;
+        if (network_battle()) status_flags |= 1;
         finish_battle();
         return 1;
     }

@@ -19,12 +19,6 @@ int32_t resuming_saved_battle = 0;
 battle_loop_hooks battle_hooks = {evaluate_battle_report, nullptr, nullptr, nullptr,
                                   nullptr, nullptr, nullptr};
 
-namespace {
-
-bool network_battle() { return (network_mode & 1) != 0; }
-
-}  // namespace
-
 void begin_battle_schedule() {
     if (player_side >= 0 && player_side < SIDE_COUNT &&
         (selected_unit < 0 || selected_unit >= UNITS_PER_SIDE ||

@@ -16,8 +16,6 @@ namespace {
 /// crosses the field at the same speed on a fast machine as on a slow one.
 constexpr uint32_t FRAME_MS = 16;
 
-bool single_player() { return (network_mode & 1) == 0; }
-
 /// A key, a button or a close request the player gave meanwhile: the scroll stops and leaves
 /// it where it is, in its order, for the battle's own input pass.
 bool player_input_waits() {
@@ -55,7 +53,7 @@ int32_t scroll_while_at_edge() {
     if (!step_at_pointer()) return frames;
     // A network battle takes this one step, which the next sub-step draws: the other
     // machines must not wait on this one's scrolling.
-    if (!single_player()) return frames;
+    if (network_battle()) return frames;
     for (;;) {
         // At the map's border the view cannot follow the pointer: the battle goes on, or it
         // would stand still for as long as the pointer rested there.

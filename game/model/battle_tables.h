@@ -341,6 +341,8 @@ extern int32_t human_side_mask;        ///< bit s = side s played by a human
 extern int32_t player_side;            ///< local player's side, -1 none chosen
 extern int32_t difficulty;             ///< 0..3, 0 easiest
 extern int32_t network_mode;           ///< 0 single, 1 network; | 2 when a side has no player
+/// Whether this battle is played over the network (the other machines wait on this one's steps).
+inline bool network_battle() { return (network_mode & 1) != 0; }
 extern int32_t battle_mode_flags;      ///< 8 random battle, 0x10 campaign, 0x20 running; 1, 2, 4 screen states
 extern int32_t scenario_flags;         ///< 1 tutorial, 2 and 4 scenario letters V and X
 extern int32_t scenario_number;        ///< loaded scenario file, -1 none, -2 saved network battle

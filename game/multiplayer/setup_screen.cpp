@@ -371,9 +371,7 @@ int32_t run_multiplayer_setup(int32_t from_lobby) {
                 else leave_setup(s);
                 return 0;
             }
-            pump_network_wait();
-            drain_game_messages();
-            plat::sleep_ms(5);
+            network_wait_beat();
         }
         player_side = (side_mask >> local_player_index) & 1;
         // The host deals the sides in turn; the client's own word must start from its deal,

@@ -244,7 +244,8 @@ void launch(const host_state& h, const std::string& program, const std::vector<s
             plat::get_private_profile_string("NXCONFIG", key, "", value, sizeof value, from.c_str());
             plat::write_private_profile_string("NXCONFIG", key, value, to.c_str());
         }
-        if (i == 1) {
+        // A creating game that never started holds no port: its joiner is told no host.
+        if (i == 1 && started[0] > 0) {
             int status = 0;
             bool gone = false;
             host = wait_for_host(h, started[0], deadline, gone, status);
