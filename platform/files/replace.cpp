@@ -1,9 +1,10 @@
-/** @file replace.cpp Replacing a file whole and durably: a private temporary beside it, synced, renamed, the folder synced. */
+/** @file replace.cpp Replacing a file whole and durably: a private temporary beside it with the old file's owner, mode and access list, synced, renamed, the folder synced. */
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "plat/file_replace.h"
 #include "plat/files.h"
@@ -153,6 +155,49 @@ void take_owner_and_mode(int fd, const struct stat& st) {
     ::fchmod(fd, st.st_mode & 07777);
 }
 
+// The extended attribute that holds a file's access list beside its mode.
+constexpr const char* ACCESS_LIST = "system.posix_acl_access";
+
+/// The access list of the file being replaced: true with `list` empty when it has none (or its
+/// file system keeps none), false with `error` when it cannot be read.
+bool read_access_list(const std::string& path, std::vector<char>& list, int& error) {
+    list.clear();
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ssize_t size = ::getxattr(path.c_str(), ACCESS_LIST, nullptr, 0);
+        if (size < 0) {
+            if (errno == ENODATA || errno == ENOTSUP) return true;
+            error = errno;
+            return false;
+        }
+        list.resize(static_cast<size_t>(size));
+        if (size == 0) return true;
+        const ssize_t got = ::getxattr(path.c_str(), ACCESS_LIST, list.data(), list.size());
+        if (got >= 0) {
+            list.resize(static_cast<size_t>(got));
+            return true;
+        }
+        // The list grew between the two calls: ask its size again.
+        if (errno != ERANGE) {
+            error = errno;
+            return false;
+        }
+    }
+    error = ERANGE;
+    return false;
+}
+
+/// Gives the temporary the access list of the file it replaces, or none when that file had
+/// none: a folder's default list would otherwise open the new file to users the old one kept
+/// out. 0, or the error that keeps the list from being set (the save is then refused rather
+/// than written more open than the file it replaces).
+int take_access_list(int fd, const std::vector<char>& list) {
+    if (list.empty()) {
+        if (::fremovexattr(fd, ACCESS_LIST) != 0 && errno != ENODATA && errno != ENOTSUP) return errno;
+        return 0;
+    }
+    return ::fsetxattr(fd, ACCESS_LIST, list.data(), list.size(), 0) == 0 ? 0 : errno;
+}
+
 void sync_folder(const std::string& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -191,13 +236,23 @@ int replace_file(const char* name, const void* data, size_t size, void (*before_
     std::string temp;
     int error = 0;
     // Replacing an existing file, the temporary is made readable by its owner alone and then
-    // given the file's own owner and mode, so that its new content is never more open than
+    // given the file's own access list, owner and mode, so that its new content is never more open than
     // the old; a new file takes the usual mode.
     const file_faults faults = current_faults();
     const int fd = faults.create != 0 ? (error = faults.create, -1)
                                       : open_private_temp(folder, base, exists ? 0600 : 0644, temp, error);
     if (fd < 0) return error;
-    if (exists) take_owner_and_mode(fd, st);
+    if (exists) {
+        // The list is set while the temporary is still ours to change, then the owner and the
+        // mode, which agree with it as they did on the old file.
+        std::vector<char> list;
+        if (!read_access_list(path, list, error) || (error = take_access_list(fd, list)) != 0) {
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return error;
+        }
+        take_owner_and_mode(fd, st);
+    }
     error = faults.write != 0 ? write_half_then_fail(fd, data, size, faults.write) : write_all(fd, data, size);
     if (error == 0 && faults.sync != 0) error = faults.sync;
     if (error == 0 && ::fsync(fd) != 0) error = errno;

@@ -1,15 +1,18 @@
-/** @file files_safe_write_test.cpp Files a player keeps, written and read safely: links, read-only files, pipes, killed writes, oversized files. */
+/** @file files_safe_write_test.cpp Files a player keeps, written and read safely: links, read-only files, access lists, pipes, killed writes, oversized files. */
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "files_temp_dir.h"
 #include "plat/file_replace.h"
@@ -199,6 +202,98 @@ TEST_F(files_safe_write, an_oversized_settings_file_reads_as_defaults_and_is_kep
     errno = 0;
     EXPECT_EQ(plat::open_file("Marrowdale.INI", "r"), nullptr);
     EXPECT_EQ(errno, EFBIG);
+}
+
+// An access list as the kernel keeps it in its extended attribute: a version word, then one
+// (tag, permission, id) entry per line, in the order the system sorts them.
+struct acl_entry {
+    uint16_t tag;  ///< 0x01 owner, 0x02 a user, 0x04 the group, 0x08 a group, 0x10 mask, 0x20 others
+    uint16_t perm;
+    uint32_t id;   ///< a user's or group's number; 0xFFFFFFFF for the others
+};
+constexpr uint32_t NO_ID = 0xFFFFFFFFu;
+
+std::string acl_bytes(const std::vector<acl_entry>& entries) {
+    std::string out;
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    put32(2);
+    for (const acl_entry& e : entries) {
+        out += static_cast<char>(e.tag & 0xFF);
+        out += static_cast<char>(e.tag >> 8);
+        out += static_cast<char>(e.perm & 0xFF);
+        out += static_cast<char>(e.perm >> 8);
+        put32(e.id);
+    }
+    return out;
+}
+
+/// The access list of a file as "tag:id:perm" words, "<none>" when it has none.
+std::string acl_of(const char* path, const char* attribute = "system.posix_acl_access") {
+    char buffer[512];
+    const ssize_t n = ::getxattr(path, attribute, buffer, sizeof buffer);
+    if (n < 0) return errno == ENODATA ? "<none>" : std::string("<error ") + std::to_string(errno) + ">";
+    std::string words;
+    for (ssize_t at = 4; at + 8 <= n; at += 8) {
+        const auto byte = [&](ssize_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(buffer[at + i])); };
+        const uint32_t id = byte(4) | byte(5) << 8 | byte(6) << 16 | byte(7) << 24;
+        words += std::to_string(byte(0) | byte(1) << 8) + ":" + (id == NO_ID ? std::string("-") : std::to_string(id)) +
+                 ":" + std::to_string(byte(2) | byte(3) << 8) + " ";
+    }
+    return words;
+}
+
+/// Sets an access list, or says why the folder's file system cannot keep one.
+bool set_acl(const char* path, const char* attribute, const std::vector<acl_entry>& entries, std::string& why) {
+    const std::string bytes = acl_bytes(entries);
+    if (::setxattr(path, attribute, bytes.data(), bytes.size(), 0) == 0) return true;
+    why = std::string("the temporary folder's file system keeps no access lists (") + std::strerror(errno) + ")";
+    return false;
+}
+
+// A save shared with one other user through its own list keeps that list: the other user
+// still reads it, nobody else gains anything.
+TEST_F(files_safe_write, a_files_own_access_list_is_kept) {
+    const std::vector<acl_entry> list = {
+        {0x01, 6, NO_ID}, {0x02, 4, 4242}, {0x04, 0, NO_ID}, {0x08, 6, 4343}, {0x10, 6, NO_ID}, {0x20, 0, NO_ID}};
+    for (const writer_case& w : WRITERS) {
+        SCOPED_TRACE(w.name);
+        put("Marrowdale.INI", "[x]\nA=1\n");
+        std::string why;
+        if (!set_acl("Marrowdale.INI", "system.posix_acl_access", list, why)) GTEST_SKIP() << why;
+        const std::string before = acl_of("Marrowdale.INI");
+        ASSERT_EQ(before, "1:-:6 2:4242:4 4:-:0 8:4343:6 16:-:6 32:-:0 ");
+        ASSERT_TRUE(w.write("Marrowdale.INI"));
+        EXPECT_NE(get("Marrowdale.INI").find("Master Volume=3"), std::string::npos);
+        EXPECT_EQ(acl_of("Marrowdale.INI"), before);
+        EXPECT_EQ(mode_of("Marrowdale.INI") & 0777, 0660u);
+        EXPECT_EQ(temporaries_left(), "");
+    }
+}
+
+// In a folder whose default list opens new files to another user, a file that has no list of
+// its own stays closed to him when it is replaced.
+TEST_F(files_safe_write, a_folders_default_list_does_not_open_a_replaced_file) {
+    for (const writer_case& w : WRITERS) {
+        SCOPED_TRACE(w.name);
+        fs::remove_all("shared");
+        fs::create_directory("shared");
+        put("shared/Marrowdale.INI", "[x]\nA=1\n");
+        ASSERT_EQ(::chmod("shared/Marrowdale.INI", 0660), 0);
+        std::string why;
+        if (!set_acl("shared", "system.posix_acl_default", {{0x01, 7, NO_ID}, {0x02, 6, 4242}, {0x04, 5, NO_ID},
+                                                            {0x10, 7, NO_ID}, {0x20, 5, NO_ID}}, why))
+            GTEST_SKIP() << why;
+        ASSERT_EQ(acl_of("shared/Marrowdale.INI"), "<none>");
+        ASSERT_TRUE(w.write("shared/Marrowdale.INI"));
+        EXPECT_NE(get("shared/Marrowdale.INI").find("Master Volume=3"), std::string::npos);
+        EXPECT_EQ(acl_of("shared/Marrowdale.INI"), "<none>");
+        EXPECT_EQ(mode_of("shared/Marrowdale.INI") & 0777, 0660u);
+        // A file the writer makes anew takes the folder's list, as any new file there does.
+        ASSERT_TRUE(w.write("shared/new.INI"));
+        EXPECT_NE(acl_of("shared/new.INI").find("2:4242:6"), std::string::npos) << acl_of("shared/new.INI");
+    }
 }
 
 }  // namespace

@@ -10,7 +10,10 @@ namespace plat {
 /// whose mode lacks the owner's write bit, or that this user may not write, is left as it was
 /// (EACCES); a folder of that name gives EISDIR, a pipe, device or socket ENODEV and links
 /// that go round in a loop ELOOP. A link is followed and its target written, the link kept;
-/// the file keeps its permissions. Temporaries that a killed write left beside the file are
+/// the file keeps its owner, group, mode and access list (a save whose list could not be
+/// kept is refused with that error, never written more open). Being a new file renamed into
+/// place, it no longer shares its content with another name hard-linked to the old one.
+/// Temporaries that a killed write left beside the file are
 /// removed by the next write into that folder (only those whose writing process is gone).
 /// `before_rename`, when given, is called with the temporary's path just before the rename. 0 or the system error number; on an error
 /// the temporary is gone and the file unchanged.
