@@ -124,25 +124,24 @@ bool take_unit_line(scenario_body_state& state, bool capital) {
     return true;
 }
 
-/// Whether a variant mask field reads as the mask it means: hexadecimal digits (x for all
-/// four bits), or -1 for always. Anything else would read as 0, a line that never deploys.
-bool readable_variant_mask(const std::string& text) {
-    bool digit = false;
+/// Whether a variant mask field holds a digit that parse_number counts in base 16 ('0'..'9',
+/// 'A'..'G', 'a'..'g', 'x' for all four bits) before the number ends. Every other character is
+/// skipped, as in any number; a field with no digit at all is damaged, not a mask of 0 that
+/// would keep the line from ever coming.
+bool variant_mask_has_digit(const std::string& text) {
     for (const char c : text) {
-        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == 'x' || c == 'X')
-            digit = true;
-        else if (c != '-' && c != ' ' && c != '\t')
-            return false;
+        if (c == ',' || c == '.' || c == ':') break;
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'G') || (c >= 'a' && c <= 'g') || c == 'x') return true;
     }
-    return digit;
+    return false;
 }
 
 vorlak::result read_unit_line(scenario_body_state& state, const std::string& line) {
     const bool capital = line[0] == 'C' || line[0] == 'U';
     {
         const std::vector<std::string> f = split_fields(std::string_view(line).substr(1));
-        if (f.size() > 6 && !readable_variant_mask(f[6]))
-            return refuse(state, "the unit line's variant mask \"" + f[6] + "\" is not hexadecimal: the unit would never come");
+        if (f.size() > 6 && !variant_mask_has_digit(f[6]))
+            return refuse(state, "the unit line's variant mask \"" + f[6] + "\" holds no digit: the unit would never come");
     }
     if (!take_unit_line(state, capital)) return vorlak::OK;
     if (state.lines_taken >= SCENARIO_ENTRY_COUNT)

@@ -127,12 +127,15 @@ std::vector<damage_case> cases() {
         {"a unit line without side and id", "marro07.scn", make::bytes,
          HEADER + UNION_LINE.substr(4) + CONFEDERATE_LINE, vorlak::INVALID_TEXT,
          "marro07.scn:8: a line of 13 fields begins with no side letter"},
-        {"a variant mask that is no hexadecimal", "marro07.scn", make::bytes,
+        {"a variant mask without a digit", "marro07.scn", make::bytes,
          HEADER + "u123,10.50,20,l,4,80,zz,9:00,0,A,0,12,30.25\n" + CONFEDERATE_LINE, vorlak::INVALID_TEXT,
-         "marro07.scn:8: the unit line's variant mask \"zz\" is not hexadecimal"},
-        {"a variant mask of G", "marro07.scn", make::bytes,
-         HEADER + "u123,10.50,20,l,4,80,G,9:00,0,A,0,12,30.25\n" + CONFEDERATE_LINE, vorlak::INVALID_TEXT,
-         "marro07.scn:8: the unit line's variant mask \"G\" is not hexadecimal"},
+         "marro07.scn:8: the unit line's variant mask \"zz\" holds no digit"},
+        {"an empty variant mask", "marro07.scn", make::bytes,
+         HEADER + "u123,10.50,20,l,4,80, ,9:00,0,A,0,12,30.25\n" + CONFEDERATE_LINE, vorlak::INVALID_TEXT,
+         "marro07.scn:8: the unit line's variant mask \" \" holds no digit"},
+        {"a variant mask whose digit follows its end", "marro07.scn", make::bytes,
+         HEADER + "u123,10.50,20,l,4,80,X.5,9:00,0,A,0,12,30.25\n" + CONFEDERATE_LINE, vorlak::INVALID_TEXT,
+         "marro07.scn:8: the unit line's variant mask \"X.5\" holds no digit"},
         {"variant masks of -1, 0F and xx", "marro07.scn", make::bytes,
          HEADER + "u123,10.50,20,l,4,80,-1,9:00,0,A,0,12,30.25\nu123,10.50,20,l,4,80,0F,9:00,0,A,0,12,30.25\n" +
              "c100,20,30,l,4,80,xx,9:00,0,A,0,0,0\n",
@@ -203,6 +206,25 @@ TEST_F(data_damage, what_a_bad_line_leaves_out_is_noted_for_the_player) {
     EXPECT_EQ(left_out_count(), 2);
     ASSERT_EQ(load_scenario("marro07.scn", false), vorlak::OK);
     EXPECT_EQ(left_out_notes(), std::vector<std::string>{});
+}
+
+// A unit line's variant mask is a number like any other: 'A'..'G' count 10..16, characters
+// that are no digit are skipped; the mask reaches the line's entry as read.
+TEST_F(data_damage, a_variant_mask_reads_as_a_number_of_the_files) {
+    const struct {
+        const char* mask;
+        int32_t value;
+    } cases[] = {{"G", 16}, {"1G", 32}, {"aB", 0xAB}, {"gz", 16}, {"X1", 1}, {"2 1", 0x21}, {"-1", -1}, {"x", 15},
+                 {"F-", -15}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mask);
+        // The Union's own line with mask -1 keeps a Union unit coming whatever the drawn variant.
+        put("marro07.scn", HEADER + "u123,10.50,20,l,4,80," + c.mask + ",9:00,0,A,0,12,30.25\n" + UNION_LINE +
+                               CONFEDERATE_LINE);
+        ASSERT_EQ(load_scenario("marro07.scn", false), vorlak::OK) << last_data_error();
+        ASSERT_EQ(taken(), 3);
+        EXPECT_EQ(scenario_unit_list[0].variant_mask, c.value);
+    }
 }
 
 }  // namespace data_damage_test
