@@ -34,6 +34,13 @@ bool quality_of(char letter, int32_t& quality) {
     return true;
 }
 
+/// An empty line or a comment. Only the first line can begin with blanks; a comment there
+/// (the line count an editor indented) stays a comment.
+bool is_comment(const std::string& line) {
+    const size_t first = line.find_first_not_of(" \t");
+    return first == std::string::npos || line[first] == '*';
+}
+
 }  // namespace
 
 oob_file::oob_file(std::string file_name, std::string content) : reader_(std::move(file_name), std::move(content)) {}
@@ -43,7 +50,7 @@ vorlak::result oob_file::read_oob_record(oob_record& record) {
     std::string line;
     do {
         if (!reader_.next_line(line)) return vorlak::OK;  // the end: id -1
-    } while (line.empty() || line[0] == '*');
+    } while (is_comment(line));
     record.file_line = reader_.line_number();
     auto refuse = [&](const char* why) {
         report_data_error(reader_.file_name(), reader_.line_number(), why);
@@ -86,7 +93,10 @@ vorlak::result oob_file::read_oob_record(oob_record& record) {
 
 vorlak::result parse_oob(const std::string& file_name, const std::string& content, std::vector<oob_record>& records) {
     records.clear();
+    int32_t declared = -1;
+    if (read_line_count(file_name, content, declared) != vorlak::OK) return vorlak::INVALID_TEXT;
     oob_file file(file_name, content);
+    int32_t last_line = 0;
     oob_record record;
     // Regiments following the last commander line with his id: a brigade takes one
     // formation slot a regiment, and a brigade that cannot deploy whole is a damaged file.
@@ -98,7 +108,15 @@ vorlak::result parse_oob(const std::string& file_name, const std::string& conten
             records.clear();
             return r;
         }
-        if (record.id == -1) return vorlak::OK;
+        if (record.id == -1) {
+            // An army cut at a line end reads like a whole one; only its own count tells them apart.
+            if (check_line_count(file_name, declared, static_cast<int32_t>(records.size()), last_line, "unit lines") ==
+                vorlak::OK)
+                return vorlak::OK;
+            records.clear();
+            return vorlak::INVALID_TEXT;
+        }
+        last_line = record.file_line;
         if (records.size() >= static_cast<size_t>(OOB_MAX_LINES)) {
             report_data_error(file_name, record.file_line, "more than 512 order-of-battle lines");
             records.clear();

@@ -47,6 +47,7 @@ private:
 
 /// Reads every record of a file (load_text_data_file: bounded, a damaged text refused).
 /// INVALID_TEXT with a log line for a bad record, more than 512 lines, a brigade of more than
-/// 12 regiments or a damaged file; FILE_NOT_FOUND when it cannot be opened.
+/// 12 regiments, a damaged file, or a file whose line count ("*#lines N", see
+/// read_line_count) differs from the unit lines it holds; FILE_NOT_FOUND when it cannot be opened.
 vorlak::result load_oob(const char* path, std::vector<oob_record>& records);
 vorlak::result parse_oob(const std::string& file_name, const std::string& content, std::vector<oob_record>& records);

@@ -147,11 +147,25 @@ void report_refusal(const std::string& text) {
 
 vorlak::result read_line_count(const std::string& file_name, const std::string& content, int32_t& count) {
     count = -1;
-    data_text_reader reader(file_name, content.substr(0, content.find('\n') == std::string::npos ? content.size()
-                                                                                                 : content.find('\n') + 1));
+    // The count is looked for in the lines before the file's first line of content: an empty
+    // line, a blank before it or a comment above it must not hide it (a file cut short would
+    // then read as whole).
+    data_text_reader reader(file_name, content);
     std::string line;
-    if (!reader.next_line(line) || line.compare(0, 2, "*#") != 0) return vorlak::OK;
     const std::string mark = LINE_COUNT_MARK;
+    while (reader.next_line(line)) {
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos) continue;
+        const bool blank_first = first > 0;
+        if (line.compare(first, 2, "*#") == 0) {
+            line.erase(0, first);
+            break;
+        }
+        // A comment, or the blank-begun first line the readers pass over: look further.
+        if (line[first] == '*' || blank_first) continue;
+        return vorlak::OK;
+    }
+    if (line.compare(0, 2, "*#") != 0) return vorlak::OK;
     size_t at = line.compare(0, mark.size(), mark) == 0 ? mark.size() : std::string::npos;
     int64_t value = -1;
     if (at != std::string::npos) {
@@ -166,7 +180,8 @@ vorlak::result read_line_count(const std::string& file_name, const std::string& 
         if (digits == 0 || at != line.size() || value >= 1000000) value = -1;
     }
     if (value < 0) {
-        report_data_error(file_name, 1, "the line count at the head of the file is damaged (\"" + mark + " N\" expected)");
+        report_data_error(file_name, reader.line_number(),
+                          "the line count at the head of the file is damaged (\"" + mark + " N\" expected)");
         return vorlak::INVALID_TEXT;
     }
     count = static_cast<int32_t>(value);

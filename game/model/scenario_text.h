@@ -54,15 +54,16 @@ vorlak::result load_text_data_file(const char* path, std::string& content);
 vorlak::result check_data_text(const std::string& file_name, const std::string& content);
 
 /// Our own data files begin with a line that says how many lines they hold past their fixed
-/// part (a scenario's body lines after the variant names, the place file's name lines after
-/// its picture): "*#lines N". To any other reader it is a comment. A file cut at a line end
-/// then holds fewer lines than it says, and is refused; a file without the line is read as
-/// files always were.
+/// part (a scenario's body lines after the variant names, an army's unit lines, the place
+/// file's name lines after its picture): "*#lines N". To any other reader it is a comment. A
+/// file cut at a line end then holds fewer lines than it says, and is refused; a file without
+/// the line is read as files always were.
 constexpr const char* LINE_COUNT_MARK = "*#lines";
 
-/// The count a file's first line gives: `count` = -1 when that line is no count line (OK);
-/// INVALID_TEXT, reported with the file and line 1, when it begins with "*#" but holds no
-/// count that can be read.
+/// The count a file gives: its first line that begins with "*#" among the lines before its
+/// first line of content (empty lines, comments and a blank-begun first line are passed over,
+/// so none of them hides the count). `count` = -1 when there is none (OK); INVALID_TEXT,
+/// reported with the file and the line, when that line holds no count that can be read.
 vorlak::result read_line_count(const std::string& file_name, const std::string& content, int32_t& count);
 
 /// OK when the file said no count (-1) or `read` lines were found where it said `declared`;

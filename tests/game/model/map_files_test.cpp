@@ -292,6 +292,10 @@ TEST_F(MapDirectoryTest, DamagedOrOversizedMapFilesAreRefusedWithFileAndLine) {
          "names.txt:98: the file ends after its map picture: the place names are missing"},
         {"a counted place file cut among its names", "names.txt", "*#lines 2\n" + names, false,
          "names.txt:100: the file says it holds 2 name lines but 1 were found: it was cut short"},
+        {"a counted place file cut, a comment above its count", "names.txt", "* the places\n*#lines 2\n" + names, false,
+         "names.txt:101: the file says it holds 2 name lines but 1 were found: it was cut short"},
+        {"a counted place file cut, an empty line above its count", "names.txt", "\r\n*#lines 2\n" + names, false,
+         "names.txt:101: the file says it holds 2 name lines but 1 were found: it was cut short"},
     };
     for (const map_file_damage& c : cases) {
         SCOPED_TRACE(c.what);

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -414,6 +416,62 @@ TEST_F(RandomBattleTest, ArmiesThatCannotFitTheListAreAFailureNotAHang) {
     EXPECT_EQ(last_data_error().rfind("no random battle could be made: no battle within the attempts (", 0), 0u)
         << last_data_error();
     EXPECT_NE(last_data_error().find("obu.txt and obc.txt"), std::string::npos) << last_data_error();
+}
+
+// A battle code builds its armies from the whole of both files: an army cut at a line end, or
+// with a unit line turned into a comment, is told with its file, not made into another battle.
+TEST_F(RandomBattleTest, ACutArmyFileIsToldNotMadeIntoAnotherBattle) {
+    auto lines_of = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
+        return lines;
+    };
+    const std::vector<std::string> union_lines = lines_of(UNION_OOB_FILE);
+    const std::vector<std::string> confederate_lines = lines_of(CONFEDERATE_OOB_FILE);
+    ASSERT_GT(union_lines.size(), 200u);
+    auto join = [](const std::vector<std::string>& lines, size_t count, size_t commented) {
+        std::string text;
+        for (size_t i = 0; i < count && i < lines.size(); ++i) text += (i == commented ? "*" : "") + lines[i];
+        return text;
+    };
+    const size_t none = SIZE_MAX;
+    const struct {
+        const char* what;
+        std::string union_text, confederate_text;
+        const char* error;  ///< how the refusal begins ("" for a battle)
+    } cases[] = {
+        {"both whole", join(union_lines, SIZE_MAX, none), join(confederate_lines, SIZE_MAX, none), ""},
+        {"the Union's cut after 200 lines", join(union_lines, 200, none), join(confederate_lines, SIZE_MAX, none),
+         "obu.txt:200: the file says it holds "},
+        {"the Confederates' last line lost", join(union_lines, SIZE_MAX, none),
+         join(confederate_lines, confederate_lines.size() - 1, none), "obc.txt:"},
+        {"a Union regiment made a comment", join(union_lines, SIZE_MAX, 40), join(confederate_lines, SIZE_MAX, none),
+         "obu.txt:"},
+    };
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "marro_model_cut_oob";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / UNION_OOB_FILE, std::ios::binary) << c.union_text;
+        std::ofstream(folder / CONFEDERATE_OOB_FILE, std::ios::binary) << c.confederate_text;
+        std::filesystem::current_path(folder);
+        clear_data_error();
+        clear_scenario_unit_list();
+        const vorlak::result r = make(1, 5);
+        if (*c.error == 0) {
+            EXPECT_EQ(r, vorlak::OK) << last_data_error();
+            continue;
+        }
+        EXPECT_EQ(r, vorlak::INVALID_TEXT);
+        EXPECT_EQ(last_data_error().rfind(c.error, 0), 0u) << last_data_error();
+        EXPECT_NE(last_data_error().find("unit lines but"), std::string::npos) << last_data_error();
+        for (const scenario_unit_entry& e : scenario_unit_list) EXPECT_EQ(e.side, 255);
+    }
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(RandomBattleTest, MissingOrdersOfBattleAreReported) {

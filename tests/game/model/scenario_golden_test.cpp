@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "game/model/battle_globals.h"
 #include "game/model/clock_text.h"
@@ -141,6 +142,48 @@ TEST_F(GameDataTest, GoldenLoadOfTheSkirmishAtSorrelHill) {
         EXPECT_EQ(p.value, o.value) << o.name;
         EXPECT_EQ(p.owner, o.owner) << o.name;
         EXPECT_EQ(p.initial_owner, o.owner) << o.name;
+    }
+}
+
+// Every scenario, army and the place file we ship says how many lines it holds, and the count
+// agrees with the file: whole it is read, short of its last line it is refused.
+TEST_F(GameDataTest, EveryCountedDataFileCarriesACountThatHolds) {
+    ASSERT_EQ(read_map_data(), vorlak::OK) << last_data_error();
+    std::vector<std::string> files = {"obu.txt", "obc.txt", "names.txt"};
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        if (e.path().extension() == ".scn") files.push_back(e.path().filename().string());
+    ASSERT_GE(files.size(), 3u + 12u);
+    for (const std::string& name : files) {
+        SCOPED_TRACE(name);
+        std::string content;
+        ASSERT_EQ(load_text_data_file(name.c_str(), content), vorlak::OK) << last_data_error();
+        int32_t count = -1;
+        ASSERT_EQ(read_line_count(name, content, count), vorlak::OK) << last_data_error();
+        EXPECT_GT(count, 0) << "the file carries no line count";
+        // The last line that is read as content, dropped.
+        size_t end = content.size();
+        for (;;) {
+            ASSERT_GT(end, 0u);
+            const size_t start = content.rfind('\n', end - 2) == std::string::npos ? 0 : content.rfind('\n', end - 2) + 1;
+            const size_t first = content.find_first_not_of(" \t\r", start);
+            const bool counted = first < end && content[first] != '*' && content[first] != '\n';
+            end = start;
+            if (counted) break;
+        }
+        const std::string cut = content.substr(0, end);
+        auto read = [&](const std::string& text) {
+            if (name == "names.txt") return parse_place_names(name, text);
+            if (name.rfind("ob", 0) == 0) {
+                std::vector<oob_record> records;
+                return parse_oob(name, text, records);
+            }
+            return parse_scenario(name, text, false);
+        };
+        clear_data_error();
+        EXPECT_EQ(read(content), vorlak::OK) << last_data_error();
+        EXPECT_EQ(read(cut), vorlak::INVALID_TEXT);
+        EXPECT_NE(last_data_error().find(" lines but " + std::to_string(count - 1) + " were found"), std::string::npos)
+            << last_data_error();
     }
 }
 
