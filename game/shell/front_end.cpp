@@ -246,10 +246,12 @@ void run_front_end() {
     read_map_data();
     first_run = 0;
     load_interface_prefs();
-    // A first run is made once: its preferences are written before it begins. Where they
-    // cannot be (a folder that takes no file, a full disk) every later start would be a first
-    // run again, its film and its battle: the player is told why and goes to the menu.
-    if (first_run && !store_first_run_prefs()) first_run = 0;
+    // A first run lasts until its battle or the preferences screen writes the preferences: one
+    // ended before (the window closed during the film) comes back at the next start. Where
+    // they could never be written (a folder that takes no file, a full disk) every start
+    // would be a first run again, its film and its battle: the player is told why and goes
+    // to the menu.
+    if (first_run && !first_run_can_be_kept()) first_run = 0;
     tell_settings_trouble();
     if (first_run) {
         text_buffer[0] = '\0';

@@ -22,6 +22,7 @@ int32_t windowed_mode = 0;
 namespace {
 
 std::string g_settings_refusal;
+std::string g_refusal_told;  ///< the file and the reason of the last refused write, as the player reads them
 
 // What the player is to hear of the settings file: a message of the section "menu" and what
 // it names. Each distinct notice is told once in a run of the program, however often the file
@@ -29,15 +30,33 @@ std::string g_settings_refusal;
 struct settings_notice {
     std::string key;
     std::string text;
+    std::string refused;  ///< of a write taken in part: the key that was not written
+    std::string saved;    ///< and the one that was
+    std::string id() const { return key + "|" + text + "|" + refused + "|" + saved; }
 };
 settings_notice g_pending;
 std::vector<std::string> g_told;
 
-void note_settings_trouble(const char* key, const std::string& text) {
-    const std::string id = std::string(key) + "|" + text;
+void note_settings_trouble(const settings_notice& notice) {
     for (const std::string& told : g_told)
-        if (told == id) return;
-    g_pending = {key, text};
+        if (told == notice.id()) return;
+    g_pending = notice;
+}
+
+void note_settings_trouble(const char* key, const std::string& text) { note_settings_trouble({key, text, "", ""}); }
+
+/// The file and why a write of it was refused, in the player's words.
+std::string refusal_text(int error) {
+    return plat::resolve_path(SETTINGS_FILE) + ": " +
+           (error != 0 ? player_write_reason(error, SETTINGS_FILE) : plat::file_error_text(EINVAL));
+}
+
+void write_refused(const char* what, int error) {
+    g_settings_refusal = std::string("Marrowdale.INI not written (") + what + "): " +
+                         (error != 0 ? plat::file_error_text(error) : "the value cannot be stored");
+    vorlak::log(g_settings_refusal.c_str(), "", error, 0, 0);
+    g_refusal_told = refusal_text(error);
+    note_settings_trouble("SETTINGSNOTSAVED", g_refusal_told);
 }
 
 /// Whether a stored value reads as a number: blanks, a sign, then a digit.
@@ -122,13 +141,7 @@ bool write_setting(const char* key, const char* value) {
         g_settings_refusal.clear();
         return true;
     }
-    const int error = errno;
-    g_settings_refusal = std::string("Marrowdale.INI not written (") + key + "): " +
-                         (error != 0 ? plat::file_error_text(error) : "the value cannot be stored");
-    vorlak::log(g_settings_refusal.c_str(), "", error, 0, 0);
-    note_settings_trouble("SETTINGSNOTSAVED", plat::resolve_path(SETTINGS_FILE) + ": " +
-                                                  (error != 0 ? player_write_reason(error, SETTINGS_FILE)
-                                                             : plat::file_error_text(EINVAL)));
+    write_refused(key, errno);
     return false;
 }
 
@@ -141,18 +154,24 @@ bool tell_settings_trouble() {
     if (g_pending.key.empty()) return false;
     const settings_notice notice = g_pending;
     g_pending = {};
-    g_told.push_back(notice.key + "|" + notice.text);
+    g_told.push_back(notice.id());
     vorlak::set_text_param(0, notice.text.c_str());
-    show_menu_message(notice.key.c_str(), notice.key == "SETTINGSNOTSAVED" ? "settings_not_saved" : "settings_unreadable");
+    vorlak::set_text_param(1, notice.refused.c_str());
+    vorlak::set_text_param(2, notice.saved.c_str());
+    const char* checkpoint_name = notice.key == "SETTINGSNOTSAVED"    ? "settings_not_saved"
+                                  : notice.key == "SETTINGSPARTSAVED" ? "settings_part_saved"
+                                                                      : "settings_unreadable";
+    show_menu_message(notice.key.c_str(), checkpoint_name);
     return true;
 }
 
 const std::string& last_settings_refusal() { return g_settings_refusal; }
 
-bool store_first_run_prefs() {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", static_cast<int32_t>(pack_interface_prefs()));
-    return write_setting("Interface Pref.", text);
+bool first_run_can_be_kept() {
+    errno = 0;
+    if (plat::private_profile_writable(SETTINGS_FILE)) return true;
+    write_refused("a first run could not be kept", errno);
+    return false;
 }
 
 void save_interface_prefs() {
@@ -162,7 +181,10 @@ void save_interface_prefs() {
     // A file that refuses the first key refuses the second for the same reason.
     if (!write_setting("Interface Pref.", text)) return;
     std::snprintf(text, sizeof text, "%d", master_volume);
-    write_setting("Master Volume", text);
+    if (write_setting("Master Volume", text)) return;
+    // The first was taken and the second not (a file at its size bound takes a value of the
+    // same length and refuses a new line): the player is told which of them was kept.
+    note_settings_trouble({"SETTINGSPARTSAVED", g_refusal_told, "Master Volume", "Interface Pref."});
 }
 
 void read_latest_save(char* out, size_t out_size) {

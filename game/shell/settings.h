@@ -30,12 +30,15 @@ uint32_t pack_interface_prefs();
 /// no first run: the preferences take their usual values and the player is told (see
 /// tell_settings_trouble).
 void load_interface_prefs();
-/// Writes the preferences word of a first run before the run begins, so that the next start
-/// is none. False when the settings file cannot be written (the refusal is kept for
-/// tell_settings_trouble).
-bool store_first_run_prefs();
+/// Whether the preferences of a first run could be written when the battle or the
+/// preferences screen writes them, found out without writing them (the word stays 0 until
+/// then, so that a first run ended before it began comes back at the next start). False when
+/// the settings file or its folder takes no write: every start would be a first run again;
+/// the refusal is kept for tell_settings_trouble.
+bool first_run_can_be_kept();
 /// Writes "Interface Pref." and "Master Volume"; nothing while scenario_flags is non-zero
-/// (a tutorial leaves the player's preferences alone).
+/// (a tutorial leaves the player's preferences alone). When the first is written and the
+/// second refused, the player is told which was kept and which not.
 void save_interface_prefs();
 
 /// Writes one key of the game's section as every file the player keeps is written (a synced
@@ -49,7 +52,8 @@ const std::string& last_settings_refusal();
 /// Tells the player, in a message over the current screen, what became of the settings file
 /// since the last call: a file read at start-up that could not be read as settings (its
 /// preferences then start from their usual values, not as a first run), or a refused write
-/// (the choices then last only until the game ends). Each notice is told once in a run.
+/// (the choices then last only until the game ends), or one taken in part (the message names
+/// the key written and the key refused). Each notice is told once in a run.
 /// False when there was nothing to tell.
 bool tell_settings_trouble();
 /// A new run of the program: every notice may be told again.

@@ -3,6 +3,7 @@
 
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "plat/file_replace.h"
 #include "plat/files.h"
 
 namespace plat {
@@ -31,15 +33,30 @@ bool same_name(std::string_view a, std::string_view b) {
 struct ini_file {
     std::vector<std::string> lines;
     std::string eol = "\r\n";
-    bool bom = false;   ///< the file began with a UTF-8 byte-order mark, written back as it was
+    std::string marks;  ///< the UTF-8 byte-order marks the file began with, written back as they were
     std::string tail;   ///< from an end-of-text mark (0x1A) on: not read, written back as it was
 };
 
 constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 
-/// Whether a byte may stand in a settings text: anything but the control characters other
-/// than tab, line and page ends (a NUL, or UTF-16's every other byte, is no text of ours).
+/// Whether a byte may stand in a settings line: anything but the control characters other
+/// than tab, line and page ends.
 bool text_byte(unsigned char c) { return c >= 0x20 ? c != 0x7F : (c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'); }
+
+/// A line holding a byte no text holds (a stray control character) is the player's, but it is
+/// no setting: it names no key and no section, and every write keeps it as it stands.
+bool damaged(std::string_view line) {
+    for (const char c : line)
+        if (!text_byte(static_cast<unsigned char>(c))) return true;
+    return false;
+}
+
+/// A file that is no text of ours at all: a NUL byte, which no text holds and which every
+/// other byte of UTF-16 is, or a UTF-16 byte-order mark.
+bool no_text(std::string_view bytes) {
+    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") return true;
+    return bytes.find('\0') != std::string_view::npos;
+}
 
 // The lines of the file, without their line ends; a missing file has none. False only
 // when the file exists but cannot be read, so that a writer never replaces what it could
@@ -54,9 +71,10 @@ bool load(const char* file, ini_file& ini) {
         errno = error;
         return false;
     }
-    // A byte-order mark is how some editors begin a text: the settings after it are read.
-    if (bytes.compare(0, UTF8_BOM.size(), UTF8_BOM) == 0) {
-        ini.bom = true;
+    // A byte-order mark is how some editors begin a text, and an editor that does not know
+    // the mark may put a second one before it: the settings after them are read.
+    while (bytes.compare(0, UTF8_BOM.size(), UTF8_BOM) == 0) {
+        ini.marks += UTF8_BOM;
         bytes.erase(0, UTF8_BOM.size());
     }
     // Text-mode reading ends at an end-of-text mark; what follows is kept, not read.
@@ -65,11 +83,10 @@ bool load(const char* file, ini_file& ini) {
         ini.tail = bytes.substr(eof);
         bytes.resize(eof);
     }
-    for (const char c : bytes)
-        if (!text_byte(static_cast<unsigned char>(c))) {
-            errno = EILSEQ;
-            return false;
-        }
+    if (no_text(bytes)) {
+        errno = EILSEQ;
+        return false;
+    }
     if (bytes.find("\r\n") == std::string::npos && bytes.find('\n') != std::string::npos) ini.eol = "\n";
     size_t start = 0;
     while (start < bytes.size()) {
@@ -84,6 +101,7 @@ bool load(const char* file, ini_file& ini) {
 }
 
 bool section_header(std::string_view line, std::string_view& name) {
+    if (damaged(line)) return false;
     line = trim(line);
     if (line.empty() || line.front() != '[') return false;
     const size_t close = line.find(']');
@@ -94,6 +112,7 @@ bool section_header(std::string_view line, std::string_view& name) {
 
 bool key_line(std::string_view line, std::string_view& key, std::string_view& value) {
     std::string_view name;
+    if (damaged(line)) return false;
     line = trim(line);
     if (line.empty() || line.front() == ';' || section_header(line, name)) return false;
     // A line without "=" names no key: it is neither found nor listed.
@@ -104,18 +123,27 @@ bool key_line(std::string_view line, std::string_view& key, std::string_view& va
     return true;
 }
 
+/// Whether a line begins a section. A damaged line that begins as a header does too, of a
+/// section no name finds: the keys under it are never taken for the section before it.
+bool section_start(std::string_view line) {
+    std::string_view name;
+    if (section_header(line, name)) return true;
+    line = trim(line);
+    return damaged(line) && !line.empty() && line.front() == '[';
+}
+
 // Index of the first header of `section`, or lines.size(); `end` receives the index of the
-// next header (or lines.size()).
+// next section's start (or lines.size()).
 size_t find_section(const ini_file& ini, std::string_view section, size_t& end) {
     size_t found = ini.lines.size();
     std::string_view name;
     for (size_t i = 0; i < ini.lines.size(); ++i) {
-        if (!section_header(ini.lines[i], name)) continue;
+        if (!section_start(ini.lines[i])) continue;
         if (found < ini.lines.size()) {
             end = i;
             return found;
         }
-        if (same_name(name, section)) found = i;
+        if (section_header(ini.lines[i], name) && same_name(name, section)) found = i;
     }
     end = ini.lines.size();
     return found;
@@ -163,7 +191,14 @@ std::string_view unquote(std::string_view v) {
     return v;
 }
 
-bool has_break(const char* s) { return s && std::strpbrk(s, "\r\n") != nullptr; }
+/// A name or value the file could not hold as a line the reader takes: a line break, or a
+/// byte that would make its line a damaged one.
+bool has_break(const char* s) {
+    if (!s) return false;
+    for (; *s; ++s)
+        if (*s == '\r' || *s == '\n' || !text_byte(static_cast<unsigned char>(*s))) return true;
+    return false;
+}
 
 // A key that the reader could never find again: blank, or read as a comment or a section.
 bool unreadable_key(const char* key) {
@@ -281,7 +316,7 @@ bool write_private_profile_string(const char* section, const char* key, const ch
             ini.lines.push_back(entry);
         }
     }
-    std::string bytes = ini.bom ? std::string(UTF8_BOM) : std::string();
+    std::string bytes = ini.marks;
     for (const std::string& line : ini.lines) bytes += line + ini.eol;
     bytes += ini.tail;
     // What is written must be readable again: a file the reader would refuse is not made.
@@ -290,6 +325,39 @@ bool write_private_profile_string(const char* section, const char* key, const ch
         return false;
     }
     return write_whole_file(file, bytes.data(), bytes.size());
+}
+
+namespace {
+
+// The trial write below: the temporary that was made, filled and synced is taken away before
+// it can replace anything.
+thread_local bool g_trial_reached_rename = false;
+
+void drop_trial_temporary(const char* temp) {
+    g_trial_reached_rename = true;
+    ::unlink(temp);
+}
+
+}  // namespace
+
+bool private_profile_writable(const char* file) {
+    if (!file) {
+        errno = EINVAL;
+        return false;
+    }
+    ini_file ini;
+    if (!load(file, ini)) return false;
+    // The file as it is now, written as every write would write it, up to the rename that the
+    // trial never makes: the same checks of the file, the same kind of temporary in the same
+    // folder, the same bytes to take and flush.
+    std::string bytes = ini.marks;
+    for (const std::string& line : ini.lines) bytes += line + ini.eol;
+    bytes += ini.tail;
+    g_trial_reached_rename = false;
+    const int error = replace_file(file, bytes.data(), bytes.size(), drop_trial_temporary);
+    if (g_trial_reached_rename) return true;
+    errno = error != 0 ? error : EIO;
+    return false;
 }
 
 profile_status private_profile_status(const char* file, int& error) {

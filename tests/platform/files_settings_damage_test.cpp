@@ -1,4 +1,4 @@
-/** @file files_settings_damage_test.cpp Settings files that cannot be read as text, what the writer keeps of a file, and a replaced file's owner and mode. */
+/** @file files_settings_damage_test.cpp Settings files that cannot be read as text, damaged lines among good ones, what the writer keeps of a file, and a replaced file's owner and mode. */
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,7 +37,8 @@ TEST_F(files_settings_damage, a_file_that_is_no_settings_text_is_told_with_its_r
     const unreadable_case cases[] = {
         {"UTF-16", [] { put(FILE_NAME, std::string("\xFF\xFE[\0T\0]\0\r\0\n\0", 12)); }, EILSEQ},
         {"a NUL in a key", [] { put(FILE_NAME, std::string("[Tolvane's Marrowdale]\r\nInterface\0Pref.=5\r\n", 44)); }, EILSEQ},
-        {"garbage", [] { put(FILE_NAME, std::string("\x01\x02\x9b\x03garbage\x04\x05", 13)); }, EILSEQ},
+        {"UTF-16 big-endian", [] { put(FILE_NAME, std::string("\xFE\xFF\0[\0T\0]\0\r\0\n", 12)); }, EILSEQ},
+        {"binary garbage", [] { put(FILE_NAME, std::string("\x01\x02\x9b\x00garbage\x04\x05", 13)); }, EILSEQ},
         {"over 1 MiB", [] { put(FILE_NAME, GOOD + std::string(plat::PROFILE_MAX_BYTES, ';')); }, EFBIG},
         {"a folder", [] { fs::create_directory(FILE_NAME); }, EISDIR},
         {"a pipe", [] { ASSERT_EQ(::mkfifo(FILE_NAME, 0644), 0); }, ENODEV},
@@ -77,16 +78,83 @@ TEST_F(files_settings_damage, a_file_that_is_no_settings_text_is_told_with_its_r
     EXPECT_EQ(error, 0);
 }
 
-// An editor that begins its texts with a byte-order mark leaves the settings readable; the
-// mark stays where it was when a key is written.
-TEST_F(files_settings_damage, a_byte_order_mark_is_passed_over_and_kept) {
-    put(FILE_NAME, "\xEF\xBB\xBF" + GOOD);
-    int error = -1;
-    EXPECT_EQ(plat::private_profile_status(FILE_NAME, error), plat::profile_status::readable);
-    EXPECT_EQ(prefs(), -2147483647);
-    ASSERT_TRUE(plat::write_private_profile_string(SECTION, "Master Volume", "3", FILE_NAME));
-    EXPECT_EQ(get(FILE_NAME), "\xEF\xBB\xBF" + GOOD + "Master Volume=3\r\n");
-    EXPECT_EQ(prefs(), -2147483647);
+// An editor that begins its texts with a byte-order mark leaves the settings readable, and so
+// does one that puts a second mark before the first; the marks stay where they were when a
+// key is written, and the key goes into the section that was read, not a second one.
+TEST_F(files_settings_damage, byte_order_marks_are_passed_over_and_kept) {
+    for (const std::string& marks : {std::string("\xEF\xBB\xBF"), std::string("\xEF\xBB\xBF\xEF\xBB\xBF")}) {
+        SCOPED_TRACE(marks.size() / 3);
+        put(FILE_NAME, marks + GOOD);
+        int error = -1;
+        EXPECT_EQ(plat::private_profile_status(FILE_NAME, error), plat::profile_status::readable);
+        EXPECT_EQ(prefs(), -2147483647);
+        ASSERT_TRUE(plat::write_private_profile_string(SECTION, "Master Volume", "3", FILE_NAME));
+        EXPECT_EQ(get(FILE_NAME), marks + GOOD + "Master Volume=3\r\n");
+        EXPECT_EQ(prefs(), -2147483647);
+    }
+}
+
+struct damaged_line_case {
+    const char* name;
+    std::string before;       ///< lines before the game's section
+    std::string after;        ///< lines after its intact keys
+    const char* damaged_key;  ///< a key that only the damaged line names
+};
+
+// One stray byte spoils its own line and no other: the intact keys are read, the damaged
+// line's key reads as missing, and a write changes its own line and keeps the damaged one
+// byte for byte.
+TEST_F(files_settings_damage, a_line_with_a_control_byte_is_passed_over_and_kept) {
+    const damaged_line_case cases[] = {
+        {"a comment", "; kept by the player \x01 on a Sunday\r\n", "", "Note"},
+        {"a line of garbage", std::string("\x01\x9b\x02garbage\x7f\x03\r\n"), "", "garbage"},
+        {"a key's value", "", "Net Name=Ha\x02le\r\n", "Net Name"},
+        {"a key's name", "", "Text\x7fOnTop=1\r\n", "TextOnTop"},
+        {"a section header", "", "[Tolvane's\x01 Marrowdale]\r\nTextOnTop=1\r\n", "TextOnTop"},
+        {"a line ending in one", "", "Latest Save=a.sav\x04\r\n", "Latest Save"},
+    };
+    for (const damaged_line_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(FILE_NAME, c.before + GOOD + "Master Volume=3\r\n" + c.after);
+        int error = -1;
+        EXPECT_EQ(plat::private_profile_status(FILE_NAME, error), plat::profile_status::readable);
+        EXPECT_EQ(error, 0);
+        EXPECT_EQ(prefs(), -2147483647);
+        EXPECT_EQ(plat::get_private_profile_int(SECTION, "Master Volume", 2, FILE_NAME), 3);
+        EXPECT_EQ(plat::get_private_profile_int(SECTION, c.damaged_key, 77, FILE_NAME), 77);
+        ASSERT_TRUE(plat::write_private_profile_string(SECTION, "Master Volume", "4", FILE_NAME));
+        EXPECT_EQ(get(FILE_NAME), c.before + GOOD + "Master Volume=4\r\n" + c.after);
+        // The damaged line's own key, written, is a new line of its own beside it.
+        ASSERT_TRUE(plat::write_private_profile_string(SECTION, c.damaged_key, "5", FILE_NAME));
+        EXPECT_EQ(plat::get_private_profile_int(SECTION, c.damaged_key, 77, FILE_NAME), 5);
+        const std::string now = get(FILE_NAME);
+        EXPECT_NE(now.find(c.before + GOOD), std::string::npos) << now;
+        if (!c.after.empty()) {
+            EXPECT_NE(now.find(c.after), std::string::npos) << now;
+        }
+    }
+}
+
+// What the writer writes is read back as it was written: a name or value that would make its
+// own line a damaged one is refused and the file left as it is.
+TEST_F(files_settings_damage, a_write_that_would_damage_its_line_is_refused) {
+    put(FILE_NAME, GOOD);
+    const char* const bad[][3] = {
+        {SECTION, "Net Name", "Ha\x01le"},
+        {SECTION, "Net\x1bName", "Hale"},
+        {"Other\x7f", "Key", "1"},
+        {SECTION, "Net Name", "tail\x1a"},
+    };
+    for (const auto& w : bad) {
+        errno = 0;
+        EXPECT_FALSE(plat::write_private_profile_string(w[0], w[1], w[2], FILE_NAME)) << w[1] << '=' << w[2];
+        EXPECT_EQ(errno, EINVAL);
+    }
+    EXPECT_EQ(get(FILE_NAME), GOOD);
+    ASSERT_TRUE(plat::write_private_profile_string(SECTION, "Net Name", "Ha\tle", FILE_NAME));
+    char out[32];
+    plat::get_private_profile_string(SECTION, "Net Name", "", out, sizeof out, FILE_NAME);
+    EXPECT_STREQ(out, "Ha\tle");
 }
 
 // What follows an end-of-text mark is not read, but it is the player's: a write keeps it.
@@ -113,6 +181,61 @@ TEST_F(files_settings_damage, what_the_writer_writes_the_reader_reads) {
     ASSERT_TRUE(plat::write_private_profile_string(SECTION, "Interface Pref.", "-2147483646", FILE_NAME));
     EXPECT_EQ(fs::file_size(FILE_NAME), plat::PROFILE_MAX_BYTES);
     EXPECT_EQ(prefs(), -2147483646);
+}
+
+struct writable_case {
+    const char* name;
+    std::function<void()> make;
+    plat::file_faults faults;
+    int error;  ///< 0: a write would be taken
+};
+
+// Whether a write would be taken is found out with the writer's own temporary and leaves the
+// folder as it was: no settings file made or changed, no temporary left beside it.
+TEST_F(files_settings_damage, a_trial_write_answers_as_the_write_would_and_changes_nothing) {
+    const writable_case cases[] = {
+        {"no file yet", [] {}, {}, 0},
+        {"a file", [] { put(FILE_NAME, GOOD); }, {}, 0},
+        {"a file with a damaged line", [] { put(FILE_NAME, "; \x01\r\n" + GOOD); }, {}, 0},
+        {"a read-only file", [] {
+             put(FILE_NAME, GOOD);
+             fs::permissions(FILE_NAME, fs::perms::owner_read);
+         }, {}, EACCES},
+        {"a folder that takes no file", [] {}, {EACCES, 0, 0}, EACCES},
+        {"a full disk", [] { put(FILE_NAME, GOOD); }, {0, ENOSPC, 0}, ENOSPC},
+        {"a flush that fails", [] {}, {0, 0, EIO}, EIO},
+        {"a folder of that name", [] { fs::create_directory(FILE_NAME); }, {}, EISDIR},
+        {"no text", [] { put(FILE_NAME, std::string("[a]\0", 4)); }, {}, EILSEQ},
+    };
+    for (const writable_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::permissions(FILE_NAME, fs::perms::owner_all, ec);
+        fs::remove_all(FILE_NAME, ec);
+        c.make();
+        const bool had_file = fs::is_regular_file(FILE_NAME);
+        const std::string before = had_file ? get(FILE_NAME) : "";
+        struct stat st_before {};
+        ::stat(FILE_NAME, &st_before);
+        plat::set_file_faults(&c.faults);
+        errno = 0;
+        const bool writable = plat::private_profile_writable(FILE_NAME);
+        const int error = errno;
+        plat::set_file_faults(nullptr);
+        EXPECT_EQ(writable, c.error == 0);
+        if (c.error != 0) {
+            EXPECT_EQ(error, c.error) << plat::file_error_text(error);
+        }
+        EXPECT_EQ(fs::is_regular_file(FILE_NAME), had_file);
+        if (had_file) {
+            EXPECT_EQ(get(FILE_NAME), before);
+            struct stat st {};
+            ASSERT_EQ(::stat(FILE_NAME, &st), 0);
+            EXPECT_EQ(st.st_ino, st_before.st_ino) << "the file was replaced";
+        }
+        for (const fs::directory_entry& e : fs::directory_iterator("."))
+            EXPECT_TRUE(e.path().filename() == FILE_NAME) << "left behind: " << e.path().filename();
+    }
 }
 
 struct owner_seen {

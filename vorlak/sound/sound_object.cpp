@@ -1,8 +1,12 @@
 /** @file sound_object.cpp The base sound object. */
 #include "vorlak/sound/sound_object.h"
 
+#include <string>
+
+#include "plat/file_bounds.h"
 #include "plat/files.h"
 #include "vorlak/core/data_file.h"
+#include "vorlak/core/log_file.h"
 #include "vorlak/sound/engine_binding.h"
 
 namespace vorlak {
@@ -40,11 +44,27 @@ sound_result sound_object::set_fade_time(int32_t ms) {
 
 sound_result sound_object::op2(int32_t) { return SNDERR_NO_SUPPORT; }
 
+namespace {
+
+/// The engine refuses a sound file larger than any sound of the game and says nothing (it has
+/// no log of its own): the log names the file and its size, so that a sound that never plays
+/// can be traced.
+void log_if_over_bound(const char* found) {
+    const int64_t size = plat::file_size(found);
+    if (size < 0 || static_cast<uint64_t>(size) <= plat::SOUND_FILE_MAX_BYTES) return;
+    const std::string what = std::string(found) + " " + std::to_string(size) + " bytes, more than " +
+                             std::to_string(plat::SOUND_FILE_MAX_BYTES);
+    log("sound file too large, not played:", what.c_str(), 0, 0, 0);
+}
+
+}  // namespace
+
 const char* find_sound_file(const char* path) {
     if (!path) return nullptr;
     // A path the data-file search found earlier (stored by setup) is used as it is.
-    if (path[0] == '/') return plat::file_exists(path) ? path : nullptr;
-    return locate_data_file(path);
+    const char* found = path[0] == '/' ? (plat::file_exists(path) ? path : nullptr) : locate_data_file(path);
+    if (found) log_if_over_bound(found);
+    return found;
 }
 
 sound_result sound_object::load(const char* path) {

@@ -15,7 +15,9 @@ namespace plat {
 /// Sections and keys match without regard to case; values lose surrounding blanks and one
 /// pair of matching quotes. A missing file, section or key, and a file that cannot be read as
 /// text (see private_profile_status), give `default_value` (null counts as "", trailing
-/// blanks dropped). With a null `section` the section names are listed, with
+/// blanks dropped). A line holding a control character (other than tab, line and page ends)
+/// is no key and no section: its key reads as missing, the rest of the file as it stands; a
+/// damaged line that begins with "[" ends the section before it. With a null `section` the section names are listed, with
 /// a null `key` the section's keys: each name NUL-terminated, the list ending with a second
 /// NUL; a list cut short by the buffer returns `out_size` - 2. Nothing is written when `out`
 /// is null or `out_size` is 0; the result is then 0.
@@ -29,21 +31,28 @@ int32_t get_private_profile_int(const char* section, const char* key, int32_t de
 /// Sets `key` in `section` to `value`, adding the section (at the end of the file) and the key
 /// (after the section's last entry) when missing; a null `value` removes the key, a null `key`
 /// the whole section. The file is created when missing and replaced in one step, other lines
-/// are kept as they are, and the file is replaced as replace_file does. False when the file
+/// (damaged ones too) are kept as they are, and the file is replaced as replace_file does. False when the file
 /// cannot be read or written (errno then holds the reason: EFBIG for a file larger than
 /// PROFILE_MAX_BYTES, ENODEV for a pipe or device, EACCES for a read-only file ...), `section`
-/// or `file` is null, or a name or value holds a line break (or a key "=", or a section "]").
+/// or `file` is null, or a name or value holds a line break or another control character
+/// but tab (or a key "=", or a section "]").
 bool write_private_profile_string(const char* section, const char* key, const char* value, const char* file);
+
+/// Whether a write of the file would be taken, found out without changing it: the writer's
+/// own temporary is made beside the file, filled with what the file holds and synced, then
+/// removed instead of renamed. False with errno holding the reason a write would give (EACCES a
+/// read-only file or folder, ENOSPC a full disk, EILSEQ a file that is no text ...).
+bool private_profile_writable(const char* file);
 
 /// What a settings file is to its reader.
 enum class profile_status {
     missing,     ///< nothing of that name: no settings were ever kept
-    readable,    ///< a text whose keys are read (a UTF-8 byte-order mark at its start is passed over)
+    readable,    ///< a text whose keys are read (UTF-8 byte-order marks at its start are passed over)
     unreadable,  ///< something of that name that cannot be read as settings: every key reads its default
 };
 
-/// Whether the settings file can be read, and why not: `error` receives the reason (EILSEQ a
-/// byte that cannot stand in a text, such as a NUL or UTF-16; EFBIG larger than
+/// Whether the settings file can be read, and why not: `error` receives the reason (EILSEQ no
+/// text at all: a NUL byte, or UTF-16; EFBIG larger than
 /// PROFILE_MAX_BYTES; EISDIR a folder; ENODEV a pipe or device; ELOOP links in a loop; ENOENT
 /// a link to nothing), 0 when there is none.
 profile_status private_profile_status(const char* file, int& error);

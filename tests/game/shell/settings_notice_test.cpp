@@ -1,5 +1,6 @@
 /** @file settings_notice_test.cpp A settings write the game could not make, shown to the player once, in each language. */
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "game/shell/settings.h"
 #include "game/shell/shell_globals_guard.h"
 #include "plat/file_replace.h"
+#include "plat/profile.h"
 #include "vorlak/core/labels.h"
 #include "vorlak/core/language.h"
 #include "vorlak/core/text_params.h"
@@ -83,19 +85,53 @@ TEST_F(settings_notice, a_full_disk_refuses_the_settings_write_and_keeps_the_fil
     }
 }
 
+// A settings file at its size bound takes a value of the same length and refuses a new line:
+// the preferences word is kept, the volume is not, and the player is told which is which, not
+// that nothing was saved.
+TEST_F(settings_notice, a_write_taken_in_part_names_the_key_kept_and_the_key_refused) {
+    apply_library_look();
+    forget_settings_notices();
+    std::string full = "[Tolvane's Marrowdale]\r\nInterface Pref.=-2147483648\r\n; ";
+    full += std::string(plat::PROFILE_MAX_BYTES - full.size() - 2, 'x') + "\r\n";
+    ASSERT_EQ(full.size(), plat::PROFILE_MAX_BYTES);
+    std::ofstream("Marrowdale.INI", std::ios::binary | std::ios::trunc) << full;
+    scenario_flags = 0;
+    load_interface_prefs();
+    difficulty = 1;  // the word becomes -2147221504: as long as the one it replaces
+    master_volume = 4;
+    save_interface_prefs();
+    EXPECT_EQ(plat::get_private_profile_int(SETTINGS_SECTION, "Interface Pref.", 0, SETTINGS_FILE), -2147221504);
+    EXPECT_EQ(plat::get_private_profile_int(SETTINGS_SECTION, "Master Volume", 2, SETTINGS_FILE), 2);
+    harness_start_with_text("wait settings_part_saved\nkey RETURN\n");
+    ::alarm(120);  // a message that never comes would leave the script waiting: fail instead
+    EXPECT_TRUE(tell_settings_trouble());
+    ::alarm(0);
+    EXPECT_EQ(checkpoint_count("settings_part_saved"), 1);
+    EXPECT_EQ(checkpoint_count("settings_not_saved"), 0) << "not the message that says nothing was saved";
+    const vorlak::text_param_slots& told = vorlak::global_text_params();
+    EXPECT_NE(std::string(told.text_params[0]).find("Marrowdale.INI: it is larger than any file of its kind"), std::string::npos)
+        << told.text_params[0];
+    EXPECT_STREQ(told.text_params[1], "Master Volume");
+    EXPECT_STREQ(told.text_params[2], "Interface Pref.");
+    EXPECT_FALSE(tell_settings_trouble()) << "told once";
+}
+
 // The message and its reason in each of the game's languages, as the player sees them: the
 // box of a refusal is not the box of an unreadable file, and each language has its own.
 TEST_F(settings_notice, the_messages_have_their_words_in_each_language) {
-    std::string seen[3][2];
+    std::string seen[3][3];
+    const char* const keys_shown[3] = {"SETTINGSNOTSAVED", "SETTINGSUNREADABLE", "SETTINGSPARTSAVED"};
     for (int32_t language = 0; language < 3; ++language) {
         SCOPED_TRACE(language);
         vorlak::set_language(language);
         vorlak::clear_labels();
         ASSERT_EQ(vorlak::load_labels(), 0);
         apply_library_look();
-        const char* keys[2] = {"SETTINGSNOTSAVED", "SETTINGSUNREADABLE"};
-        const char* reasons[2] = {"FILEFOLDERREADONLY", "FILENOTTEXT"};
-        for (int k = 0; k < 2; ++k) {
+        const char* keys[3] = {"SETTINGSNOTSAVED", "SETTINGSUNREADABLE", "SETTINGSPARTSAVED"};
+        const char* reasons[3] = {"FILEFOLDERREADONLY", "FILENOTTEXT", "FILETOOLARGE"};
+        vorlak::set_text_param(1, "Master Volume");
+        vorlak::set_text_param(2, "Interface Pref.");
+        for (int k = 0; k < 3; ++k) {
             ASSERT_EQ(load_text("menu", reasons[k], 0), 0);
             const std::string reason = text_buffer;
             EXPECT_FALSE(reason.empty());
@@ -107,9 +143,12 @@ TEST_F(settings_notice, the_messages_have_their_words_in_each_language) {
             EXPECT_FALSE(seen[language][k].empty()) << keys[k];
         }
         EXPECT_NE(seen[language][0], seen[language][1]);
+        EXPECT_NE(seen[language][0], seen[language][2]);
     }
-    EXPECT_NE(seen[0][0], seen[1][0]);
-    EXPECT_NE(seen[0][0], seen[2][0]);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NE(seen[0][k], seen[1][k]) << keys_shown[k];
+        EXPECT_NE(seen[0][k], seen[2][k]) << keys_shown[k];
+    }
     vorlak::set_language(0);
 }
 

@@ -217,6 +217,33 @@ TEST_F(startup_death_test, a_close_request_ends_with_3) {
     EXPECT_EXIT(run("wait main_menu\nclose\n"), ::testing::ExitedWithCode(3), "");
 }
 
+// A first run keeps the word 0 until its battle or the preferences screen writes it: closing
+// the window before (here at the battle's first tip, the opening film being shorter than a
+// script can catch) leaves no preferences behind, and the next start is a first run again.
+TEST_F(startup_death_test, a_first_run_closed_before_it_began_comes_back_at_the_next_start) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The run that is closed is a process of its own, started afresh: it plays in this test's
+    // folder, named to it by the environment, and leaves its own.
+    constexpr const char* SHARED = "MARRO_FIRST_RUN_FOLDER";
+    if (const char* shared = ::getenv(SHARED)) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+        dir_ = shared;
+        std::filesystem::current_path(dir_);
+    } else {
+        ::setenv(SHARED, dir_.c_str(), 1);
+    }
+    EXPECT_EXIT(run("wait tip_shown\nclose\n"), ::testing::ExitedWithCode(3), "");
+    ::unsetenv(SHARED);
+    std::filesystem::current_path(dir_);
+    EXPECT_EQ(plat::get_private_profile_int(SETTINGS_SECTION, "Interface Pref.", 0, SETTINGS_FILE), 0)
+        << read_file("Marrowdale.INI");
+    load_interface_prefs();
+    EXPECT_EQ(first_run, 1);
+    for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(dir_))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path().filename();
+}
+
 struct startup_settings_case {
     const char* what;
     std::function<void()> make;
@@ -245,7 +272,7 @@ TEST_F(startup_test, a_settings_file_that_cannot_be_read_is_told_once_and_never_
          }},
         {"a link to nothing", [] { fs::create_symlink("gone/settings.ini", "Marrowdale.INI"); }},
         {"a NUL in a key", [] { put_startup_settings("Marrowdale.INI", std::string("[Tolvane's Marrowdale]\r\nInterface\0Pref.=5\r\n", 44)); }},
-        {"garbage", [] { put_startup_settings("Marrowdale.INI", std::string("\x01\x9b\x02garbage\x7f\x03", 12)); }},
+        {"binary garbage", [] { put_startup_settings("Marrowdale.INI", std::string("\x01\x9b\x02garbage\x00\x03", 12)); }},
         {"Interface Pref. no number", [] { put_startup_settings("Marrowdale.INI", "[Tolvane's Marrowdale]\r\nInterface Pref.=many\r\n"); }},
     };
     ::alarm(600);  // a first run's battle waits for no script: fail rather than hang
@@ -270,6 +297,31 @@ TEST_F(startup_test, a_settings_file_that_cannot_be_read_is_told_once_and_never_
     EXPECT_EQ(checkpoint_count("settings_unreadable"), 0);
     EXPECT_EQ(checkpoint_count("main_menu"), 1);
     EXPECT_EQ(checkpoint_count("battle_started"), 0);
+    ::alarm(0);
+}
+
+// A stray control byte in one line (a comment, say) or a second byte-order mark leaves the
+// player's settings his: no notice, no first run, his volume read, and the file as it was.
+TEST_F(startup_test, a_stray_byte_or_a_second_mark_leaves_the_other_settings_read) {
+    const std::string kept = STARTUP_SETTINGS_TEXT + "Master Volume=3\r\n";
+    const std::string files[] = {
+        "; my settings \x01\r\n" + kept,
+        kept + "Net Name=Ha\x02le\r\n",
+        "\xEF\xBB\xBF\xEF\xBB\xBF" + kept,
+    };
+    ::alarm(600);  // a first run's battle waits for no script: fail rather than hang
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        put_startup_settings("Marrowdale.INI", file);
+        master_volume = 2;
+        EXPECT_EQ(run("wait main_menu\nkey ESC\n"), 0);
+        EXPECT_EQ(checkpoint_count("settings_unreadable"), 0);
+        EXPECT_EQ(checkpoint_count("settings_not_saved"), 0);
+        EXPECT_EQ(checkpoint_count("main_menu"), 1);
+        EXPECT_EQ(checkpoint_count("battle_started"), 0) << "no first run";
+        EXPECT_EQ(master_volume, 3);
+        EXPECT_EQ(read_file("Marrowdale.INI"), file);
+    }
     ::alarm(0);
 }
 

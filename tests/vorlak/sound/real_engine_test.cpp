@@ -3,6 +3,12 @@
  *  at its first play, briefings can follow their narration's cue points, the volume word and
  *  a second load are heard as the device plays them. */
 #include "sound_fixture.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "plat/file_bounds.h"
+#include "vorlak/core/log_file.h"
 #include "vorlak/sound/drivers.h"
 #include "vorlak/sound/effect_sound.h"
 #include "vorlak/sound/file_sound.h"
@@ -73,6 +79,28 @@ TEST_F(RealEngine, EveryStartUpLoadWaySoundsAtTheFirstPlay) {
         s->unload();
     EXPECT_EQ(listed(), 3u);  // the preloaded ones (flag 4) stay listed
     EXPECT_EQ(sound_shutdown(), 0);
+}
+
+// A sound file larger than its bound is refused by the engine: the log names it with its size,
+// so that a sound that never plays can be traced; one at the bound is played and not named.
+TEST_F(RealEngine, ASoundFileOverItsBoundIsNamedInTheLogWithItsSize) {
+    const std::string over = sound_file("over.wav");
+    const std::string at = sound_file("at.wav");
+    std::filesystem::resize_file(root_ / "sounds" / "over.wav", plat::SOUND_FILE_MAX_BYTES + 1);
+    std::filesystem::resize_file(root_ / "sounds" / "at.wav", plat::SOUND_FILE_MAX_BYTES);
+    const std::string log_path = (root_ / "logfile.txt").string();
+    ASSERT_EQ(vorlak::global_log().set_name(log_path.c_str()), 0);
+    ambient_sound refused, taken;
+    EXPECT_NE(refused.load(over.c_str()), 0);
+    EXPECT_EQ(refused.is_loaded(), 0);
+    EXPECT_EQ(taken.load(at.c_str()), 0);
+    std::ifstream in(log_path, std::ios::binary);
+    const std::string logged{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    vorlak::global_log().set_name("logfile.txt");
+    EXPECT_NE(logged.find("sound file too large, not played:"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("over.wav " + std::to_string(plat::SOUND_FILE_MAX_BYTES + 1) + " bytes"), std::string::npos)
+        << logged;
+    EXPECT_EQ(logged.find("at.wav"), std::string::npos) << logged;
 }
 
 TEST_F(RealEngine, VolumeIsHeardByItsSevenBits) {
