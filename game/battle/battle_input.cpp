@@ -145,7 +145,12 @@ int32_t reserve_click(int32_t slot) {
     return 1;
 }
 
-/// Edge scrolling waits for the pointer to move (or to come from inside) after a reset.
+/// Edge scrolling waits for the pointer to move (or to come from inside) after a reset, at a
+/// battle's start. Until the window system reports a pointer, the pointer reads as the
+/// screen's top-left corner; a battle begun by keys alone, or in a window the pointer has not
+/// yet entered, would otherwise run its view off to the north-west border before the player
+/// has touched the mouse. A pointer the player really rests at the edge scrolls as soon as it
+/// moves along it.
 struct edge_arming {
     bool armed = false;
     bool have_start = false;

@@ -2,6 +2,7 @@
 #include "game/battle/battle_input.h"
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_menus.h"
+#include "game/battle/battle_schedule.h"
 #include "game/battle/battle_services.h"
 #include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
@@ -17,6 +18,9 @@ int32_t saved_game_key(int32_t c) {
             // The loaded battle's own countdown to its end report starts again from half an
             // hour, with the minutes already fought set to the same.
             view_request = view_centre;
+            // The load forgot the opponent's plans and planning clock; it plans again from
+            // the loaded field now, not when its first commander next decides.
+            assess_computer_side_now();
             elapsed_minutes = 30;
             minutes_to_end = 30;
         }

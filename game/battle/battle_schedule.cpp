@@ -42,9 +42,13 @@ void begin_battle_schedule() {
         for (int32_t& c : player_last_clock) c = -1;
         paused = 1;
     }
+    assess_computer_side_now();
+    if (difficulty == 0 && !(scenario_flags & 1)) game_speed = 2;
+}
+
+void assess_computer_side_now() {
     if ((!network_battle() || (network_mode & 2)) && player_side >= 0 && player_side < SIDE_COUNT)
         ai_assess_battlefield(1 - player_side, 0);
-    if (difficulty == 0 && !(scenario_flags & 1)) game_speed = 2;
 }
 
 void run_tick_end_jobs() {

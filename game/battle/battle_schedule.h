@@ -62,6 +62,11 @@ constexpr int32_t BATTLE_RUNNING = 0x20;
 /// has reported a clock of this battle.
 void begin_battle_schedule();
 
+/// The computer opponent surveys the field for the side the local player does not play, at
+/// once rather than at its commander's next decision: at a battle's start and after a load.
+/// Nothing in a network battle whose sides both have players.
+void assess_computer_side_now();
+
 /// One tick at the fastest speed: unless paused, one simulation step for both sides, the
 /// clock advanced and the jobs due on the new clock run. Returns 1 when the battle ends
 /// with this tick (battle_end_code set), after the battle's end has run; else 0.

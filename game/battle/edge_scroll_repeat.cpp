@@ -1,6 +1,7 @@
 /** @file edge_scroll_repeat.cpp The view that keeps scrolling, drawn frame by frame, while the pointer rests at the screen's edge in a single-player battle. */
 #include "game/battle/battle_input.h"
 
+#include "game/battle/battle_loop.h"
 #include "game/battle/harness.h"
 #include "game/battle/input_record.h"
 #include "game/battle/view_state.h"
@@ -12,18 +13,23 @@
 
 namespace {
 
-/// One frame of the scroll lasts at least one pacing slice of the battle, so that the view
-/// crosses the field at the same speed on a fast machine as on a slow one.
-constexpr uint32_t FRAME_MS = 16;
+/// One scrolled frame lasts as long as a frame of the battle itself at its speed (the
+/// loop's 16 ms slices of one sub-step), so the view moves one step per drawn frame as the
+/// loop moves it in a network battle, on a fast machine as on a slow one, and a player can
+/// stop it where he wants. The fastest speed paces no ticks; its frames scroll at the pace
+/// of the fastest paced one.
+uint32_t scroll_frame_ms() {
+    const int32_t slices = slices_for_speed(game_speed > 2 ? 2 : game_speed);
+    return 16u * static_cast<uint32_t>(slices);
+}
 
-/// A key, a button or a close request the player gave meanwhile: the scroll stops and leaves
-/// it where it is, in its order, for the battle's own input pass.
-bool player_input_waits() {
-    if (quit_flag || key_state.last_key != 0 || key_state.last_char != 0) return true;
+/// A close request (or a quit already decided) stops the scroll. Keys and clicks do not:
+/// they wait in their order for the battle's input pass, and the view goes on scrolling
+/// while the pointer stays at the edge.
+bool close_requested() {
+    if (quit_flag) return true;
     plat::message m;
-    return plat::peek_message(m, 0, vorlak::KEYBOARD_FIRST, vorlak::KEYBOARD_LAST, plat::PM_NOREMOVE) ||
-           plat::peek_message(m, 0, plat::WM_LBUTTONDOWN, vorlak::MOUSE_LAST, plat::PM_NOREMOVE) ||
-           plat::peek_message(m, 0, plat::WM_SYSCOMMAND, plat::WM_SYSCOMMAND, plat::PM_NOREMOVE);
+    return plat::peek_message(m, 0, plat::WM_SYSCOMMAND, plat::WM_SYSCOMMAND, plat::PM_NOREMOVE);
 }
 
 /// The pointer where it is now (the input record keeps where the last click was), one step.
@@ -34,15 +40,16 @@ int32_t step_at_pointer() {
 
 /// Waits out the rest of the frame begun at `began` while the program's other messages (the
 /// timers, the sound and network services, a close) and the scripted player go on; false
-/// when input arrived meanwhile.
+/// when the program is asked to close meanwhile.
 bool rest_of_frame(uint32_t began) {
+    const uint32_t frame_ms = scroll_frame_ms();
     for (;;) {
         vorlak::pump_other_messages();
         harness_service();
-        if (player_input_waits()) return false;
+        if (close_requested()) return false;
         const uint32_t spent = plat::now_ms() - began;
-        if (spent >= FRAME_MS) return true;
-        plat::sleep_ms(FRAME_MS - spent < 4 ? FRAME_MS - spent : 4);
+        if (spent >= frame_ms) return true;
+        plat::sleep_ms(frame_ms - spent < 4 ? frame_ms - spent : 4);
     }
 }
 

@@ -16,7 +16,9 @@
 #include "game/battle/view_state.h"
 #include "game/battle/input_record.h"
 #include "plat/input.h"
+#include "game/model/posture.h"
 #include "game/model/text_lookup.h"
+#include "game/model/units.h"
 #include "vorlak/core/language.h"
 #include "vorlak/core/text_params.h"
 
@@ -168,6 +170,62 @@ TEST_F(screen_keys, LoadKeyAimsTheViewOnlyAfterALoad) {
     EXPECT_EQ(elapsed_minutes, 30);
     EXPECT_EQ(minutes_to_end, 30);
     EXPECT_EQ(minutes_left, 12);
+}
+
+/// A brigade commander in slot 0 with its command and two regiments.
+void brigade_at_slot_0(int side, int32_t x, int32_t id) {
+    const int head = create_unit(side, UNIT_COMMANDER, x, 20000, 40, id, 0, 1);
+    ASSERT_EQ(head, 0);
+    command_table[side][0].head_slot = head;
+    unit_table[side][head].command_index = 0;
+    for (int r = 0; r < 2; ++r) {
+        const int slot = create_unit(side, UNIT_INFANTRY, x + 100 * r, 20000, 400, id, 0, 1);
+        ASSERT_GE(slot, 0);
+        unit_table[side][slot].quality = 3;
+    }
+}
+
+TEST_F(screen_keys, AfterALoadTheComputerSidePlansAtOnce) {
+    install_recording_hooks();
+    // A load forgets the opponent's plans as the real one does.
+    battle_menu_calls.load_game_dialog = [](int32_t) {
+        calls.push_back("load");
+        reset_computer_opponent();
+        for (auto& side : command_table) side[0].posture = POSTURE_NONE;
+        return load_answer;
+    };
+    brigade_at_slot_0(0, 14000, 0x111);
+    brigade_at_slot_0(1, 20000, 0x211);
+    const struct {
+        const char* what;
+        int32_t network, side, answer;
+        int32_t planned;  // the side whose command has a plan afterwards, -1 none
+    } rows[] = {
+        {"single player on side 0", 0, 0, 1, 1},
+        {"single player on side 1", 0, 1, 1, 0},
+        {"a network battle with a side without a player", 3, 0, 1, 1},
+        {"a network battle with players on both sides", 1, 0, 1, -1},
+        {"a cancelled load", 0, 0, 0, -1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        network_mode = r.network;
+        player_side = r.side;
+        human_side_mask = 1 << r.side;
+        load_answer = r.answer;
+        game_clock = 700 * TICKS_PER_MINUTE;
+        elapsed_minutes = 40;
+        minutes_to_end = 60;
+        reset_computer_opponent();
+        for (auto& side : command_table) side[0].posture = POSTURE_NONE;
+        dispatch_battle_key('L', 0, 0);
+        for (int side = 0; side < SIDE_COUNT; ++side) {
+            EXPECT_EQ(command_table[side][0].posture != POSTURE_NONE, side == r.planned) << "side " << side;
+            EXPECT_EQ(side_posture[side] != 0, side == r.planned) << "side " << side;
+        }
+        EXPECT_EQ(ai_last_assessment, r.planned >= 0 && side_posture[r.planned] == POSTURE_DEFEND ? game_clock : 0);
+    }
+    network_mode = 0;
 }
 
 TEST_F(screen_keys, LeavingTheFlatMapBringsThePerspectiveAndItsColours) {

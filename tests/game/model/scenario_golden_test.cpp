@@ -91,12 +91,13 @@ TEST_F(GameDataTest, GoldenLoadOfTheSkirmishAtSorrelHill) {
 
     const golden_line lines[] = {
         {0, 0x131, cells(21), cells(49), 1, 12, 100, 570, 255, cells(21), cells(49)},
-        {0, 0x13A, cells(22), cells(51), 1, 12, 100, 570, 255, cells(22), cells(51)},
+        // Both batteries open limbered (c): no gun reaches the other side before an order.
+        {0, 0x13A, cells(22), cells(51), 0, 12, 100, 570, 255, cells(22), cells(51)},
         // The late brigade marches in (R) with a jittered arrival drawn from seed 2024.
         {0, 0x132, cells(32), cells(46), 4, 12, 100, 606, 255, cells(20), cells(45)},
         {1, 0x111, cells(15), cells(48), 1, 4, 100, 570, 1, cells(15), cells(48)},
         {1, 0x112, cells(15), cells(42), 1, 4, 100, 570, 1, cells(15), cells(42)},
-        {1, 0x11A, cells(14), cells(45), 1, 4, 100, 570, 255, cells(14), cells(45)},
+        {1, 0x11A, cells(14), cells(45), 0, 4, 100, 570, 255, cells(14), cells(45)},
     };
     int32_t i = 0;
     for (const golden_line& g : lines) {

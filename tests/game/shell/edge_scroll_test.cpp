@@ -22,6 +22,7 @@ struct edge_frame {
     int32_t view_x, view_y;
     uint32_t presents;
     uint64_t picture;
+    uint32_t shown_ms;
 };
 
 /// What the player's hand does once a given number of frames has been shown.
@@ -44,7 +45,7 @@ uint64_t edge_screen_hash() {
 /// The program's overlay pass (which presents), then the screen as the player sees it.
 void edge_overlay_and_look() {
     draw_battle_overlay_frame();
-    g_edge_watch.frames.push_back({view_centre.x, view_centre.y, plat::present_count(), edge_screen_hash()});
+    g_edge_watch.frames.push_back({view_centre.x, view_centre.y, plat::present_count(), edge_screen_hash(), plat::now_ms()});
     if (g_edge_watch.frames.size() != g_edge_watch.after_frames) return;
     switch (g_edge_watch.after) {
     case edge_hand::stays: break;
@@ -118,8 +119,9 @@ TEST_F(edge_scroll_test, the_view_scrolls_on_frame_by_frame_until_the_hand_or_th
     } cases[] = {
         {"stays at the edge: on to the border", 0, edge_hand::stays, 0, {START_Y - STEP, START_Y - 2 * STEP, 100, 0}, 0, false},
         {"leaves the edge after two frames", 0, edge_hand::leaves_edge, 2, {START_Y - STEP, START_Y - 2 * STEP}, 0, false},
-        {"presses a key after two frames", 0, edge_hand::presses_key, 2, {START_Y - STEP, START_Y - 2 * STEP}, 1, false},
-        {"clicks after one frame", 0, edge_hand::clicks, 1, {START_Y - STEP}, 0, true},
+        // A key or a click waits for the input pass while the view scrolls on to the border.
+        {"presses a key after two frames", 0, edge_hand::presses_key, 2, {START_Y - STEP, START_Y - 2 * STEP, 100, 0}, 1, false},
+        {"clicks after one frame", 0, edge_hand::clicks, 1, {START_Y - STEP, START_Y - 2 * STEP, 100, 0}, 0, true},
         {"network battle: one step for the next sub-step", 1, edge_hand::stays, 0, {}, 0, false},
     };
     for (const auto& c : cases) {
@@ -158,7 +160,7 @@ TEST_F(edge_scroll_test, the_view_scrolls_on_frame_by_frame_until_the_hand_or_th
         if (c.network) {
             EXPECT_EQ(view_centre.y, START_Y) << "nothing drawn";
             EXPECT_EQ(view_request.y, START_Y - STEP) << "one step, for the next sub-step to draw";
-        } else if (c.after != edge_hand::presses_key) {
+        } else if (c.after != edge_hand::presses_key) {  // the key '1' aims the view at a commander
             EXPECT_EQ(view_request.y, view_centre.y) << "the last step drawn is where the view stands";
         }
         flush_input();
@@ -181,6 +183,38 @@ TEST_F(edge_scroll_test, at_the_border_the_pointer_at_the_edge_draws_nothing_mor
     EXPECT_EQ(g_edge_watch.frames[0].view_x, 50);
     EXPECT_EQ(g_edge_watch.frames[1].view_x, 0);
     EXPECT_EQ(g_edge_watch.frames[1].view_y, 0);
+}
+
+// Each scrolled frame lasts as long as one of the battle's own frames at its speed: the view
+// moves one step (768 map units at zoom 7, a seventeenth of the screen's width) per 240 ms at
+// the slowest speed and per 160 ms otherwise, so that a player can stop where he wants.
+TEST_F(edge_scroll_test, the_scroll_keeps_the_pace_of_the_battles_frames) {
+    const bool was_manual = plat::clock_is_manual();
+    plat::use_manual_clock(true, 5000);
+    const struct {
+        int32_t speed;
+        uint32_t frame_ms;
+    } rows[] = {{0, 240}, {1, 160}, {2, 160}, {3, 160}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.speed);
+        game_speed = r.speed;
+        view_centre = view_request = {17152, START_Y};
+        pointer_to_top_edge();
+        g_edge_watch = edge_watch{};
+        const uint32_t began = plat::now_ms();
+        EXPECT_EQ(take_battle_input(), 0);
+        ASSERT_EQ(g_edge_watch.frames.size(), 4u);
+        uint32_t last = began;
+        for (size_t i = 0; i < g_edge_watch.frames.size(); ++i) {
+            EXPECT_EQ(g_edge_watch.frames[i].shown_ms - last, i == 0 ? 0u : r.frame_ms) << "frame " << i;
+            last = g_edge_watch.frames[i].shown_ms;
+        }
+        // A tenth of a second at the edge moves the view by one step at most.
+        uint32_t within_tenth = 0;
+        for (const edge_frame& f : g_edge_watch.frames) within_tenth += f.shown_ms - began < 100 ? 1 : 0;
+        EXPECT_EQ(within_tenth, 1u);
+    }
+    plat::use_manual_clock(was_manual, plat::now_ms());
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
-/** @file tutorial_play_test.cpp Each of the four tutorials played through the battle loop by an input script, from its first popup to its end. */
+/** @file tutorial_play_test.cpp Each of the four tutorials played through the battle loop by an input script, from its first popup to its end, each button its popups show on the bar of the unit it has chosen. */
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/battle/battle_loop.h"
+#include "game/battle/command_bar.h"
 #include "game/battle/battle_schedule.h"
 #include "game/battle/battle_services.h"
 #include "game/model/battle_tables.h"
@@ -45,6 +47,34 @@ void march_when_asked() {
     }
 }
 
+/// Every icon a lesson's popup shows must be a button of the bar the player then sees, for
+/// the unit the lesson has chosen: a lesson that shows the volley while a general is chosen
+/// asks for a button that is not there.
+struct icon_watch {
+    int32_t last = -1;
+    std::vector<std::string> shown, missing;
+};
+icon_watch g_icons;
+
+void note_popup_icon() {
+    const int32_t icon = tutorial_state().popup_icon;
+    if (icon == g_icons.last) return;
+    g_icons.last = icon;
+    if (icon < 0) return;
+    build_command_bar(player_side, selected_unit);
+    const std::string what = "icon " + std::to_string(icon) + " with slot " + std::to_string(selected_unit) +
+                             " (kind " + std::to_string(unit_table[player_side][selected_unit].kind) + ")";
+    g_icons.shown.push_back(what);
+    for (int32_t i = 0; i < COMMAND_BAR_ENTRIES && command_bar_symbols[i] != -1; ++i)
+        if (command_bar_symbols[i] == icon) return;
+    g_icons.missing.push_back(what);
+}
+
+void march_and_note_icons() {
+    march_when_asked();
+    note_popup_icon();
+}
+
 class TutorialPlay : public main_window_test, public ::testing::WithParamInterface<lesson> {
 protected:
     void SetUp() override {
@@ -74,9 +104,12 @@ TEST_P(TutorialPlay, TheLessonRunsFromItsStartToItsEnd) {
     std::string script;
     for (int32_t i = 0; i < l.modal_popups; ++i) script += "wait tutorial_modal\nkey RETURN\n";
     harness_start_with_text(script);
-    battle_loop_calls.after_pass = l.march ? march_when_asked : nullptr;
+    g_icons = icon_watch{};
+    battle_loop_calls.after_pass = l.march ? march_and_note_icons : note_popup_icon;
     start_battle_and_follow();
     battle_loop_calls.after_pass = nullptr;
+    EXPECT_FALSE(g_icons.shown.empty()) << "every lesson shows buttons";
+    EXPECT_TRUE(g_icons.missing.empty()) << "not on the chosen unit's bar: " << ::testing::PrintToString(g_icons.missing);
     EXPECT_TRUE(harness_script_done());
     EXPECT_EQ(checkpoint_count("tutorial_START"), 1);
     EXPECT_EQ(checkpoint_count("battle_ended"), 1);
