@@ -178,18 +178,24 @@ protected:
         const point before = cursor_pos();
         warp(display_, None, window_, 0, 0, 0, 0, x, y);
         flush(display_);
-        for (int i = 0; i < 500 && cursor_pos() == before; ++i) {
+        for (int i = 0; i < 1500 && cursor_pos() == before; ++i) {
             pump();
             ::usleep(10000);
         }
         return cursor_pos();
     }
 
-    /// Lets the back end take every X event in flight (a bounded number of rounds) and shows
-    /// the screen.
+    /// Lets the back end take the X events in flight until it draws for a window of the size
+    /// the X server has (a bounded number of rounds: a loaded machine may be slow to deliver
+    /// them), then shows the screen once more.
     void settle() {
-        for (int i = 0; i < 30; ++i) {
+        int w = 0, h = 0;
+        ASSERT_NO_FATAL_FAILURE(x_size(w, h));
+        std::vector<rgb> drawn;
+        for (int i = 0, dw = 0, dh = 0; i < 1500; ++i) {
             pump();
+            present();
+            if (read_presented_picture(drawn, dw, dh) && dw == w && dh == h) break;
             ::usleep(10000);
         }
         present();
@@ -210,7 +216,7 @@ bool operator==(const rgb& a, const rgb& b) { return a.r == b.r && a.g == b.g &&
 TEST_F(sdl_window_fit, a_full_screen_that_never_came_leaves_the_whole_picture_and_the_pointer_right) {
     EXPECT_EQ(switch_fullscreen(true), 1) << "no window manager to make it cover the desktop";
     EXPECT_EQ(fullscreen_state(), 0);
-    settle();
+    ASSERT_NO_FATAL_FAILURE(settle());
     int w = 0, h = 0;
     ASSERT_NO_FATAL_FAILURE(x_size(w, h));
     ASSERT_EQ(w, 800);
@@ -238,12 +244,12 @@ TEST_F(sdl_window_fit, a_full_screen_that_never_came_leaves_the_whole_picture_an
 // scaled 1.25 times to fill it, and the pointer is read at that scale.
 TEST_F(sdl_window_fit, after_a_refused_full_screen_the_picture_follows_the_window_the_player_makes) {
     EXPECT_EQ(switch_fullscreen(true), 1);
-    settle();
+    ASSERT_NO_FATAL_FAILURE(settle());
     // Into the corner too, so that the whole window lies on the X screen to be read back.
     auto move_resize = x11<int (*)(Display*, Window, int, int, unsigned, unsigned)>("XMoveResizeWindow");
     ASSERT_NE(move_resize, nullptr);
     move_resize(display_, window_, 0, 0, 1000, 750);
-    settle();
+    ASSERT_NO_FATAL_FAILURE(settle());
     int w = 0, h = 0;
     ASSERT_NO_FATAL_FAILURE(x_size(w, h));
     ASSERT_EQ(w, 1000);
