@@ -81,7 +81,9 @@ int switch_fullscreen(bool fullscreen) {
 bool os_window_size(int& width, int& height) {
     SDL_Window* w = os_window();
     if (!w) return false;
-    SDL_GetWindowSize(w, &width, &height);
+    // The size the window really has where the window system can be asked: SDL's own count
+    // can lag behind it or outlast a full screen that never came.
+    if (!detail::x11_window_size(w, width, height)) SDL_GetWindowSize(w, &width, &height);
     return true;
 }
 

@@ -20,6 +20,9 @@ namespace {
 /// How far inside the screen's edge a pointer that left the window rests, in pixels.
 constexpr int32_t POINTER_INSET = 4;
 
+/// How often the window's size is asked of the window system when nothing announced a change.
+constexpr Uint32 SIZE_CHECK_MS = 250;
+
 SDL_SystemCursor sdl_cursor_of(int id) {
     switch (id) {
     case CURSOR_IBEAM: return SDL_SYSTEM_CURSOR_IBEAM;
@@ -67,6 +70,7 @@ public:
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         SDL_StartTextInput();
         end_when_x_display_lost();
+        follow_real_size();
         return 0;
     }
 
@@ -92,6 +96,7 @@ public:
             tex_w_ = width;
             tex_h_ = height;
         }
+        if (size_check_due_) follow_real_size();
         uint32_t lut[256];
         for (int i = 0; i < 256; ++i)
             lut[i] = 0xFF000000u | (uint32_t(palette[i].r) << 16) | (uint32_t(palette[i].g) << 8) | palette[i].b;
@@ -113,6 +118,7 @@ public:
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e);
         flush_pending_key();
+        if (size_check_due_ || SDL_GetTicks() - size_checked_at_ >= SIZE_CHECK_MS) follow_real_size();
     }
 
     void set_cursor(const cursor_image* image, bool visible) override {
@@ -191,7 +197,13 @@ public:
     }
 
     void set_fullscreen(bool fullscreen) override {
-        if (window_) SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (!window_) return;
+        SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (fullscreen) return;
+        // Back in a window: a window system that never made it cover the desktop has left it
+        // at the size it had, while SDL still counts the desktop's.
+        SDL_PumpEvents();
+        follow_real_size();
     }
 
     void set_title(const char* title) override {
@@ -199,6 +211,23 @@ public:
     }
 
 private:
+    // SDL counts the size it last set for its window and takes a full screen as done whether
+    // the window system made it or not: an X server without a window manager keeps the window
+    // as it was while SDL counts the desktop's size, and goes on counting it once the window
+    // is a window again. The renderer then draws for a larger window than the one shown (the
+    // player sees one corner of the picture, too big) and the pointer is read against it.
+    // Outside full screen the size the X server gives is the one SDL is told to count.
+    void follow_real_size() {
+        size_checked_at_ = SDL_GetTicks();
+        size_check_due_ = false;
+        if (!window_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) return;
+        int real_w = 0, real_h = 0;
+        if (!x11_window_size(window_, real_w, real_h) || real_w <= 0 || real_h <= 0) return;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (w != real_w || h != real_h) SDL_SetWindowSize(window_, real_w, real_h);
+    }
+
     // The picture fills as much of the window as the window has now, whatever size it was
     // asked to take: the window system may have refused or changed it.
     void draw() {
@@ -263,6 +292,7 @@ private:
             break;
         }
         case SDL_WINDOWEVENT:
+            size_check_due_ = true;
             if (e.window.event == SDL_WINDOWEVENT_LEAVE) pointer_left();
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED)
                 show_again();
@@ -321,6 +351,8 @@ private:
     SDL_Cursor* cursor_ = nullptr;
     int tex_w_ = 0, tex_h_ = 0;
     uint32_t pending_vk_ = 0;
+    Uint32 size_checked_at_ = 0;
+    bool size_check_due_ = false;
 };
 
 }  // namespace
