@@ -73,9 +73,15 @@ bool session_engine::remember(const uint8_t* request, const endpoint& from, uint
     return true;
 }
 
-void session_engine::answer_again(const endpoint& from, uint32_t nonce) {
+void session_engine::answer_again(const endpoint& from, uint32_t nonce, const uint8_t* data, size_t size) {
     for (join_answer& a : answers_) {
         if (!(a.ep == from) || a.nonce != nonce) continue;
+        // Only the request itself, signed as its first copy was, gets the answer again: one
+        // with the same fields and another code is somebody else's and is refused.
+        if (!net_crypto::check(a.rx, 0, data, size, wire::MAC_AT)) {
+            reject();
+            return;
+        }
         if (a.resent++ >= ANSWER_RESENDS) return;
         std::vector<uint8_t> copy = a.bytes;
         transmit(from, std::move(copy));
@@ -124,12 +130,12 @@ void session_engine::handle_join_request(const wire::datagram& d, const uint8_t*
     // request again from its own address means its answer went missing, and it gets the same
     // answer, a few times at most.
     if (seen_before(request, now)) {
-        answer_again(from, d.nonce);
+        answer_again(from, d.nonce, data, size);
         return;
     }
     // The same request again once the table has let it go: its answer is kept longer.
     for (const join_answer& a : answers_)
-        if (a.ep == from && a.nonce == d.nonce) return answer_again(from, d.nonce);
+        if (a.ep == from && a.nonce == d.nonce) return answer_again(from, d.nonce, data, size);
     // A removed player stays out, from his address and with his key; a key a member holds, or
     // the address of one, joins nobody new (a member whose leave went missing is back once the
     // host has timed him out). None of it is remembered: the joiner's next try is looked at
@@ -201,6 +207,7 @@ void session_engine::send_join_answer(const wire::datagram& d, const net_crypto:
     net_crypto::sign(keys.tx, 0, b.data(), b.size(), wire::MAC_AT, b.data() + wire::MAC_AT);
     if (answers_.size() >= ANSWER_LIMIT) answers_.erase(answers_.begin());
     answers_.push_back({from, d.nonce, now, 0, b});
+    std::memcpy(answers_.back().rx, keys.rx, sizeof answers_.back().rx);
     transmit(from, std::move(b));
 }
 

@@ -44,6 +44,8 @@ net_queue_sizes session_engine::queue_sizes() {
     q.join_answers = answers_.size();
     q.players = peers_.size();
     q.delayed = delayed_.size();
+    q.groups = groups_.size();
+    for (const auto& [gid, g] : groups_) q.group_members += g.members.size();
     return q;
 }
 
@@ -326,8 +328,12 @@ int32_t session_engine::set_session_flags(uint32_t flags) {
 int32_t session_engine::create_group(const char* name, uint32_t* out_id) {
     lock l(m_);
     if (!in_session_ || own_id_ == 0) return NET_UNINITIALIZED;
-    const uint32_t id = NET_GROUP_ID_BIT | (((own_id_ - NET_FIRST_PLAYER_ID) & 0x7FFF) << 16) |
-                        (++group_counter_ & 0xFFFF);
+    if (!room_for_group(own_id_)) return NET_GENERIC;
+    uint32_t id = 0;
+    // The counter wraps after 65535 groups: skip numbers still in use.
+    for (int tries = 0; tries <= 0xFFFF && (id == 0 || groups_.count(id) != 0); ++tries)
+        id = NET_GROUP_ID_BIT | (player_bits(own_id_) << 16) | (++group_counter_ & 0xFFFF);
+    if (groups_.count(id) != 0) return NET_GENERIC;
     const std::string n = name != nullptr ? std::string(name).substr(0, wire::MAX_TEXT) : std::string();
     groups_[id] = {n, {}};
     std::vector<uint8_t> body;
@@ -338,6 +344,19 @@ int32_t session_engine::create_group(const char* name, uint32_t* out_id) {
     control_to_all(body, 0);
     if (out_id) *out_id = id;
     return NET_OK;
+}
+
+bool session_engine::room_for_group(uint32_t maker) const {
+    if (groups_.size() >= GROUP_LIMIT) return false;
+    size_t his = 0;
+    for (const auto& [gid, g] : groups_) his += group_maker_bits(gid) == player_bits(maker) ? 1 : 0;
+    return his < GROUPS_PER_PLAYER;
+}
+
+bool session_engine::real_player(uint32_t id) const {
+    if (id == own_id_ && id != 0) return true;
+    auto it = peers_.find(id);
+    return it != peers_.end() && it->second.announced;
 }
 
 int32_t session_engine::destroy_group(uint32_t group) {
@@ -357,7 +376,7 @@ int32_t session_engine::group_member(uint32_t group, uint32_t player, bool add) 
     if (!in_session_) return NET_UNINITIALIZED;
     auto it = groups_.find(group);
     if (it == groups_.end()) return NET_INVALIDGROUP;
-    if (player != own_id_ && (peers_.count(player) == 0 || !peers_[player].announced)) return NET_INVALIDPLAYER;
+    if (!real_player(player)) return NET_INVALIDPLAYER;
     auto& m = it->second.members;
     const auto at = std::find(m.begin(), m.end(), player);
     if (add && at == m.end()) m.push_back(player);
@@ -579,6 +598,12 @@ void session_engine::drop_player(uint32_t id) {
     const bool announced = it->second.announced;
     peers_.erase(it);
     for (auto& [gid, g] : groups_) g.members.erase(std::remove(g.members.begin(), g.members.end(), id), g.members.end());
+    // His groups go with him: nobody keeps what a player who left made.
+    if (id != own_id_) {
+        bool shared = player_bits(own_id_) == player_bits(id);
+        for (const auto& [pid, p] : peers_) shared = shared || player_bits(pid) == player_bits(id);
+        if (!shared) std::erase_if(groups_, [id](const auto& g) { return group_maker_bits(g.first) == player_bits(id); });
+    }
     if (announced) post_destroyed(NET_PLAYERTYPE_PLAYER, id, flags);
 }
 

@@ -53,6 +53,10 @@ public:
     static constexpr uint32_t GONE_ANSWER_MS = 100;
     /// A gap this long between two ticks is time this process did not run.
     static constexpr uint32_t STALL_MS = 1000;
+    /// Groups one player may have made at a time, and groups the session holds in all (what a
+    /// join answer carries): what one member can make every other keep is bounded.
+    static constexpr size_t GROUPS_PER_PLAYER = 16;
+    static constexpr size_t GROUP_LIMIT = wire::MAX_LIST;
 
     session_engine(std::unique_ptr<link> l, const net_settings& s);
     ~session_engine();
@@ -121,6 +125,13 @@ private:
         std::string name;
         std::vector<uint32_t> members;
     };
+    /// The player a group id names as its maker (group ids carry it in bits 16-30).
+    static uint32_t group_maker_bits(uint32_t group) { return (group >> 16) & 0x7FFF; }
+    static uint32_t player_bits(uint32_t player) { return (player - NET_FIRST_PLAYER_ID) & 0x7FFF; }
+    /// Whether `maker` may add another group: within his own share and the session's bound.
+    bool room_for_group(uint32_t maker) const;
+    /// A player of the session now (ourselves or one who took part): the only ids a group holds.
+    bool real_player(uint32_t id) const;
     struct found_session {
         wire::session_record desc;
         std::vector<wire::player_record> players;
@@ -146,6 +157,9 @@ private:
         net_crypto::pair_keys keys;
         uint32_t number_out = 0;
         uint32_t at = 0, answered_at = 0;
+        /// The numbers of his datagrams taken before he was dropped: one of them again is a
+        /// replay, which is not answered.
+        data_window window;
     };
     struct join_answer {
         endpoint ep;
@@ -153,6 +167,8 @@ private:
         uint32_t at = 0;
         int resent = 0;
         std::vector<uint8_t> bytes;
+        /// What the request's code was checked with: a repeat must check out the same.
+        uint8_t rx[net_crypto::KEY] = {};
     };
     struct delayed {
         uint32_t due = 0;
@@ -211,7 +227,7 @@ private:
     /// may take no more (or nobody may).
     bool remember(const uint8_t* request, const endpoint& from, uint32_t now);
     /// Host: a repeated request from its own address gets the answer it had, a few times.
-    void answer_again(const endpoint& from, uint32_t nonce);
+    void answer_again(const endpoint& from, uint32_t nonce, const uint8_t* data, size_t size);
     void send_join_answer(const wire::datagram& d, const net_crypto::pair_keys& keys, uint32_t result,
                           uint32_t id, const uint8_t* fresh, const endpoint& from, uint32_t now);
     void handle_cookie(const wire::datagram& d, const endpoint& from);

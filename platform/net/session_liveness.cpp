@@ -40,7 +40,7 @@ void session_engine::let_go(uint32_t id) {
         gone_.erase(std::remove_if(gone_.begin(), gone_.end(), [now](const gone_member& g) { return now - g.at > GONE_KEEP_MS; }),
                     gone_.end());
         if (gone_.size() >= GONE_LIMIT) gone_.erase(gone_.begin());
-        gone_.push_back({p.id, p.ep, p.keys, p.number_out, now, now - GONE_ANSWER_MS});
+        gone_.push_back({p.id, p.ep, p.keys, p.number_out, now, now - GONE_ANSWER_MS, p.window});
     }
     remove_and_announce(id);
 }
@@ -76,6 +76,9 @@ bool session_engine::answer_gone(const wire::datagram& d, const uint8_t* data, s
             !net_crypto::check(g.keys.rx, own_id_, data, size, wire::MAC_AT))
             return false;
         reject();  // refused all the same: nothing of it is taken
+        // An old datagram of his played again says nothing of him now: only a number he has
+        // not used before is his own, sent since he was dropped.
+        if (!g.window.accept(d.number)) return true;
         if (now - g.answered_at < GONE_ANSWER_MS) return true;
         std::vector<uint8_t> b = start_datagram(wire::GONE);
         if (b.size() > size) return true;

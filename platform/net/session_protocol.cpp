@@ -364,17 +364,25 @@ void session_engine::apply_control(peer& p, const wire::datagram& d) {
             if (d.id == own_id_) session_lost();
             else drop_player(d.id);
             return;
+        // A group is its maker's: only he makes, fills or ends it, within his share of the
+        // bound, and it holds real players only.
         case wire::GROUP_CREATED:
-            if ((d.id & NET_GROUP_ID_BIT) != 0) groups_.try_emplace(d.id, group{d.name, {}});
+            if ((d.id & NET_GROUP_ID_BIT) == 0 || group_maker_bits(d.id) != player_bits(p.id) || groups_.count(d.id) != 0 ||
+                !room_for_group(p.id))
+                return;
+            groups_.emplace(d.id, group{d.name, {}});
             return;
-        case wire::GROUP_DESTROYED: groups_.erase(d.id); return;
+        case wire::GROUP_DESTROYED:
+            if (group_maker_bits(d.id) == player_bits(p.id)) groups_.erase(d.id);
+            return;
         case wire::GROUP_MEMBER_ADDED:
         case wire::GROUP_MEMBER_REMOVED: {
             auto it = groups_.find(d.a);
-            if (it == groups_.end()) return;
+            if (it == groups_.end() || group_maker_bits(d.a) != player_bits(p.id)) return;
             auto& m = it->second.members;
             const auto at = std::find(m.begin(), m.end(), d.b);
-            if (d.control == wire::GROUP_MEMBER_ADDED && at == m.end()) m.push_back(d.b);
+            if (d.control == wire::GROUP_MEMBER_ADDED && at == m.end() && real_player(d.b) && m.size() < wire::MAX_LIST)
+                m.push_back(d.b);
             if (d.control == wire::GROUP_MEMBER_REMOVED && at != m.end()) m.erase(at);
             return;
         }

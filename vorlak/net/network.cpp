@@ -135,6 +135,7 @@ void network::unload() {
     receive_queue.clear();
     windows_.clear();
     unanswering_.clear();
+    lags_.clear();
     sequence = 1;
     inited_ = false;
     if (game_rules_) {
@@ -398,6 +399,7 @@ void network::player_gone(uint32_t id) {
     // player who ever came would grow with every join.
     windows_.erase(id);
     unanswering_.erase(id);
+    lags_.erase(id);
     // His part of every waiting send ends with him.
     for (wait_frame* f : waits_) {
         auto at = std::find(f->pending.begin(), f->pending.end(), id);

@@ -53,6 +53,18 @@ constexpr result NET_LAUNCHER_STARTED = 22;
 /// Longest a resend waits, and the longest a blocking send waits in all.
 constexpr uint32_t RESEND_INTERVAL_CAP_MS = 1000;
 constexpr uint32_t SEND_WAIT_LIMIT_MS = 10000;
+/// Messages a waiting send reads in a row before it idles.
+constexpr int32_t WAIT_DRAIN = 256;
+/// A wait on one player past SLOW_ACK_MS, with at least SLOW_COPIES copies sent to him, counts
+/// against him; SLOW_STRIKES of them with no prompt answer between, and no send waits for him
+/// again (the host drops him). Resends to all go every 100 ms, so loss alone makes no strike.
+constexpr uint32_t SLOW_ACK_MS = 2000;
+constexpr int32_t SLOW_COPIES = 6;
+constexpr int32_t SLOW_STRIKES = 3;
+/// One player whom sends waited for alone, after everybody else had answered, for
+/// SLOW_ALONE_MS within SLOW_WINDOW_MS holds the others up: he is treated the same.
+constexpr uint32_t SLOW_WINDOW_MS = 10000;
+constexpr uint32_t SLOW_ALONE_MS = 6000;
 /// A talker from whom no voice buffer came for this long counts as finished (library rules).
 constexpr uint32_t VOICE_SILENCE_MS = 2000;
 /// Messages the receive queue holds at most (plain data under game rules: 50).
@@ -188,6 +200,18 @@ private:
         std::vector<uint32_t> pending;
         std::vector<uint32_t> left;  ///< players who left before they answered
         bool completed = false;
+        bool unsure = false;         ///< one was let go unanswered whom only the host can drop
+        uint32_t started = 0;
+        int32_t copies = 0;          ///< copies sent to each pending player so far
+        size_t targets = 0;          ///< players waited for at the start
+        std::vector<uint32_t> struck;  ///< players this wait has already counted against
+        uint32_t alone_since = 0;    ///< when everybody but the last one had answered
+    };
+    /// How much one player has held up the sends of this machine.
+    struct lag {
+        int32_t strikes = 0;
+        uint32_t window_start = 0;
+        uint32_t alone_ms = 0;
     };
     struct dup_window {
         bool started = false;    ///< a numbered message of the sender was judged
@@ -222,6 +246,15 @@ private:
     /// The wait limit passed with `f`'s pending players unanswered: nobody waits for them again
     /// until they acknowledge something, and the host drops them. True when none is left.
     bool give_up(wait_frame& f);
+    /// Counts the waits of every open send against those they still wait for, and stops
+    /// waiting for a player who has held them up too often or too long.
+    void judge_waits();
+    /// The time `f` waited for its last player alone, counted against him.
+    void count_alone(wait_frame& f, uint32_t id, uint32_t now);
+    /// No send waits for `id` again; the host drops him, which is his leaving.
+    void stop_waiting_for(uint32_t id, const char* why);
+    /// Starts a wait frame for `f.pending`.
+    void open_wait(wait_frame& f);
     void mark_slots();
     void idle();
     // Receiving.
@@ -252,8 +285,10 @@ private:
     void* idle_context_ = nullptr;
     std::vector<wait_frame*> waits_;
     std::map<uint32_t, dup_window> windows_;
-    /// Players who let a whole wait pass unacknowledged: no send waits for them.
+    /// Players who let a whole wait pass unacknowledged, or held the sends up again and again:
+    /// no send waits for them while they stay in the session.
     std::set<uint32_t> unanswering_;
+    std::map<uint32_t, lag> lags_;
     uint8_t receive_area_[MAX_ENVELOPE] = {};
 };
 

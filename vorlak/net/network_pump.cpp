@@ -85,10 +85,14 @@ void network::queue_payload(uint32_t sender, const uint8_t* payload, int32_t siz
 }
 
 void network::take_ack(uint32_t sender, uint32_t seq, int32_t& result) {
+    const uint32_t now = plat::now_ms();
     for (wait_frame* f : waits_) {
         if (f->sequence != seq || f->completed) continue;
         auto at = std::find(f->pending.begin(), f->pending.end(), sender);
         if (at == f->pending.end()) continue;
+        // A prompt answer clears what his late ones counted; a late one alone adds his time.
+        if (now - f->started < SLOW_ACK_MS) lags_[sender].strikes = 0;
+        count_alone(*f, sender, now);
         f->pending.erase(at);
         if (f->pending.empty()) {
             f->completed = true;
@@ -153,7 +157,9 @@ bool network::handle_message(uint32_t from, uint32_t size, int32_t& result) {
         voice_message(first, from, e.sequence, e.payload, e.payload_size);
     const uint8_t second = e.type & (game_rules_ ? 0x06 : 0x0E);
     if (second == NETMSG_ACK) {
-        unanswering_.erase(from);  // he answers again: he is waited for again
+        // The host answers again: a member waits for it again (nobody else can drop it). Any
+        // other player let go for holding the sends up stays so.
+        if (from == service_->host_id()) unanswering_.erase(from);
         take_ack(from, e.sequence, result);
         return !game_rules_;
     }

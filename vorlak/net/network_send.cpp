@@ -3,13 +3,15 @@
  *
  * Each waiting send keeps its own set of players it still waits for, matched by sender and
  * sequence, so a late acknowledgement of an older message cannot complete a newer one and a
- * nested send neither clears nor re-marks the outer one's set. Resends to one player double
+ * nested send neither clears nor re-marks the outer one's set. Resends on both roads double
  * their interval up to RESEND_INTERVAL_CAP_MS; no send waits longer than SEND_WAIT_LIMIT_MS.
  * A resend to a player the session has already let go is his leaving, not a failed send.
- * A player who leaves a message unacknowledged for the whole wait is not waited for again
- * until he acknowledges something; the host drops him from the session as if he had gone
- * silent (keep-alives come from the session's own thread and keep nobody in), which for the
- * send that waited is his leaving.
+ * A player who leaves a message unacknowledged for the whole wait, or who holds the sends up
+ * again and again (late past SLOW_ACK_MS SLOW_STRIKES times in a row, or waited for alone
+ * SLOW_ALONE_MS within SLOW_WINDOW_MS), is not waited for again; the host drops him from the
+ * session as if he had gone silent (keep-alives come from the session's own thread and keep
+ * nobody in), which for the send that waited is his leaving. A member cannot drop the host
+ * and waits for it as long as any send waits: the host is taken back at its next answer.
  */
 #include <algorithm>
 #include <thread>
@@ -116,9 +118,79 @@ bool network::give_up(wait_frame& f) {
     return f.pending.empty();
 }
 
+void network::open_wait(wait_frame& f) {
+    f.started = plat::now_ms();
+    f.targets = f.pending.size();
+    waits_.push_back(&f);
+    mark_slots();
+}
+
+void network::stop_waiting_for(uint32_t id, const char* why) {
+    if (!unanswering_.insert(id).second) return;
+    const uint32_t own = service_->own_id();
+    const bool host = own != 0 && service_->host_id() == own;
+    net_delivery_log().write_values(why, static_cast<int32_t>(id), static_cast<int32_t>(sequence), host ? 1 : 0);
+    bool left = false;
+    if (host) {
+        const int32_t r = service_->time_out_player(id);
+        left = r == plat::NET_OK || r == plat::NET_INVALIDPLAYER;
+    }
+    const uint32_t now = plat::now_ms();
+    for (wait_frame* f : waits_) {
+        auto at = std::find(f->pending.begin(), f->pending.end(), id);
+        if (at == f->pending.end()) continue;
+        count_alone(*f, id, now);
+        f->pending.erase(at);
+        if (left) f->left.push_back(id);
+        else f->unsure = true;
+    }
+    mark_slots();
+}
+
+void network::count_alone(wait_frame& f, uint32_t id, uint32_t now) {
+    if (f.alone_since == 0 || f.pending.size() != 1 || f.pending.front() != id) return;
+    lag& l = lags_[id];
+    if (now - l.window_start >= SLOW_WINDOW_MS) {
+        l.window_start = now;
+        l.alone_ms = 0;
+    }
+    l.alone_ms += now - f.alone_since;
+    f.alone_since = 0;
+}
+
+void network::judge_waits() {
+    const uint32_t now = plat::now_ms();
+    const uint32_t host = service_->host_id();
+    std::vector<uint32_t> slow;
+    for (wait_frame* f : waits_) {
+        if (f->completed) continue;
+        if (f->targets >= 2 && f->pending.size() == 1 && f->alone_since == 0) f->alone_since = now;
+        for (uint32_t id : f->pending) {
+            // A member cannot drop the host: it waits for the host as long as any send waits.
+            if (id == host) continue;
+            lag& l = lags_[id];
+            if (now - f->started >= SLOW_ACK_MS && f->copies >= SLOW_COPIES &&
+                std::find(f->struck.begin(), f->struck.end(), id) == f->struck.end()) {
+                f->struck.push_back(id);
+                if (++l.strikes >= SLOW_STRIKES) slow.push_back(id);
+            }
+            if (f->alone_since != 0) {
+                const uint32_t before = now - l.window_start >= SLOW_WINDOW_MS ? 0 : l.alone_ms;
+                if (before + (now - f->alone_since) >= SLOW_ALONE_MS) slow.push_back(id);
+            }
+        }
+    }
+    for (uint32_t id : slow) stop_waiting_for(id, "Holds the sends up: no longer waited for");
+}
+
 bool network::wait_for(wait_frame& f, uint32_t interval, uint32_t sent_at, uint32_t started) {
     for (;;) {
+        // What waits in the service is read before we idle: an acknowledgement queued behind
+        // copies of the others' messages would otherwise wait an idle per message, and the
+        // senders resend meanwhile, which queues more (a loaded machine never catches up).
         pump();
+        for (int32_t n = 1; n < WAIT_DRAIN && !f.pending.empty() && service_->pending() != 0; ++n) pump();
+        judge_waits();
         if (f.pending.empty()) return true;
         const uint32_t now = plat::now_ms();
         if (now - sent_at >= interval || now - started >= SEND_WAIT_LIMIT_MS) return false;
@@ -146,15 +218,15 @@ uint32_t network::road_to_one(std::vector<uint8_t>& msg, uint32_t player, uint32
     wait_frame f;
     f.sequence = seq;
     f.pending.push_back(player);
-    waits_.push_back(&f);
-    mark_slots();
+    open_wait(f);
     uint32_t interval = first_resend_interval;
-    const uint32_t started = plat::now_ms();
+    const uint32_t started = f.started;
     uint32_t result = 0;
     for (int32_t round = 0; round < resend_rounds; ++round) {
         if (!transmit(player, msg)) break;
+        ++f.copies;
         if (wait_for(f, interval, plat::now_ms(), started)) {
-            result = f.left.empty() ? seq : 0;
+            result = f.left.empty() && !f.unsure ? seq : 0;
             break;
         }
         if (plat::now_ms() - started >= SEND_WAIT_LIMIT_MS) {
@@ -190,6 +262,7 @@ uint32_t network::road_to_many(std::vector<uint8_t>& msg, uint32_t target, bool 
     for (uint32_t id : unanswering_) f.pending.erase(std::remove(f.pending.begin(), f.pending.end(), id), f.pending.end());
     const uint32_t first_sent = plat::now_ms();
     if (!transmit(target, msg)) return 0;
+    f.copies = 1;
     const bool no_wait = !game_rules_ && (send_flags & SEND_NO_WAIT) != 0;
     if (no_wait) {
         for (uint32_t id : f.pending) {
@@ -200,13 +273,17 @@ uint32_t network::road_to_many(std::vector<uint8_t>& msg, uint32_t target, bool 
         }
         return seq;
     }
-    waits_.push_back(&f);
-    mark_slots();
+    open_wait(f);
+    f.started = first_sent;
     uint32_t result = 0;
     uint32_t sent_at = first_sent;
+    // Resends double their interval here too: a fixed 100 ms on a machine too busy to answer
+    // within it multiplies the traffic it cannot read, until nothing gets through.
+    uint32_t interval = first_resend_interval;
     for (int32_t round = 0; round < resend_rounds; ++round) {
-        if (wait_for(f, first_resend_interval, sent_at, first_sent)) {
-            result = seq;
+        if (round > 0) interval = std::min(interval * 2, RESEND_INTERVAL_CAP_MS);
+        if (wait_for(f, interval, sent_at, first_sent)) {
+            result = f.unsure ? 0 : seq;
             break;
         }
         if (plat::now_ms() - first_sent >= SEND_WAIT_LIMIT_MS) break;
@@ -222,14 +299,15 @@ uint32_t network::road_to_many(std::vector<uint8_t>& msg, uint32_t target, bool 
             if (r == plat::NET_INVALIDPLAYER) player_gone(id);
             else failed = failed || r != plat::NET_OK;
         }
+        ++f.copies;
         if (failed) break;
         if (f.pending.empty()) {
-            result = seq;
+            result = f.unsure ? 0 : seq;
             break;
         }
     }
     // Those the host drops for it have left, which ends their part of the send.
-    if (result == 0 && !f.pending.empty() && plat::now_ms() - first_sent >= SEND_WAIT_LIMIT_MS && give_up(f))
+    if (result == 0 && !f.pending.empty() && plat::now_ms() - first_sent >= SEND_WAIT_LIMIT_MS && give_up(f) && !f.unsure)
         result = seq;
     waits_.pop_back();
     mark_slots();

@@ -206,6 +206,8 @@ struct net_queue_sizes {
     size_t join_answers = 0;   ///< join answers kept for repeated requests
     size_t players = 0;        ///< remote players
     size_t delayed = 0;        ///< datagrams held back by fault injection
+    size_t groups = 0;         ///< groups the session holds, all makers together
+    size_t group_members = 0;  ///< their member lists' entries together
 };
 
 /// Decides whether a datagram's payload is what the program's own players send when they take

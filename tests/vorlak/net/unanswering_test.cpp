@@ -1,6 +1,6 @@
 /** @file unanswering_test.cpp A member who took part and then acknowledges none of the
  *  library's guaranteed messages (his session still sends keep-alives, as the network thread
- *  of a game that stopped pumping does): the host drops him after one whole wait, he hears
+ *  of a game that stopped pumping does): the host drops him after one wait, he hears
  *  that his session is lost, and no later send waits for him, whoever sends. */
 #include <gtest/gtest.h>
 
@@ -72,8 +72,9 @@ TEST_P(unanswering, one_whole_wait_and_nobody_waits_for_him_again) {
     const uint32_t t0 = plat::now_ms();
     const uint32_t first = sender.send_checked(one, sizeof one, 0, vorlak::SEND_GUARANTEED);
     const uint32_t waited = plat::now_ms() - t0;
-    EXPECT_GE(waited, vorlak::SEND_WAIT_LIMIT_MS) << "the first send waits for him as for any slow player";
-    EXPECT_LE(waited, vorlak::SEND_WAIT_LIMIT_MS + vorlak::RESEND_INTERVAL_CAP_MS);
+    // The live member answers at once: the send waits for him alone, and only so long.
+    EXPECT_GE(waited, vorlak::SLOW_ALONE_MS) << "the first send waits for him as for any slow player";
+    EXPECT_LE(waited, vorlak::SLOW_ALONE_MS + vorlak::RESEND_INTERVAL_CAP_MS);
     // The host drops him, which is his leaving for the send that waited; another member
     // cannot drop him and reports that the message did not reach everybody.
     EXPECT_EQ(first != 0, host_sends);
