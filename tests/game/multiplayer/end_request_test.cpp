@@ -7,7 +7,9 @@
 #include "unit_messages.h"
 #include "game/battle/battle_verdict.h"
 #include "game/model/battle_globals.h"
+#include "game/multiplayer/end_table.h"
 #include "game/multiplayer/game_messages.h"
+#include "game/multiplayer/session_events.h"
 
 namespace {
 
@@ -82,6 +84,51 @@ TEST(EndRequest, AClientsEndIsGrantedOnlyWhenTheReportGivesHisSideTheVictory) {
         scenario_flags = 0;
         player_side = 0;
         clear_place_table();
+    }
+}
+
+
+/// A player in his end exchange sends no clock. A machine still in the battle that waited for
+/// his clock would never reach the end he waits in: once his end report is in, he is no longer
+/// waited for (the others still are).
+TEST(EndWait, APlayerInHisEndIsNotWaitedForByABattleStillRunning) {
+    network_battle_fixture f(3, 1);
+    local_player_index = 1;
+    game_clock = 1000;
+    player_last_clock[0] = 1000;
+    player_last_clock[2] = 990;
+    EXPECT_EQ(network_pass(), 1) << "player 2 lags: the battle waits for him";
+    f.deliver(2, encode_end_report());
+    EXPECT_EQ(network_pass(), 0);
+    player_last_clock[0] = 990;
+    EXPECT_EQ(network_pass(), 1) << "the host, still in the battle, is waited for";
+    reset_end_table();
+}
+
+/// The host ended the battle and went: player 2 took its end and stands in the exchange, while
+/// player 1, made the host, never heard the end. Its battle ends too, so that the exchange
+/// can be brought through; the host that began the battle does not end on a client's report.
+TEST(EndWait, AHostMadeDuringTheBattleEndsItWhenAnotherPlayerStandsInHisEnd) {
+    for (const bool made : {true, false}) {
+        SCOPED_TRACE(made ? "made the host" : "the first host");
+        const int32_t local = made ? 1 : 0;
+        network_battle_fixture f(3, local);
+        local_player_index = local;
+        multiplayer_battle_running = 1;
+        scenario_end_minute = 600;
+        for (int32_t& c : player_last_clock) c = 1000;
+        if (made) {
+            ASSERT_GE(take_left_player(0x10000, 0x10000, 0x10001), 0);
+            fake_session::host = 0x10001;
+            take_became_host();
+            is_host = 1;
+            host_player_id = 0x10001;
+        }
+        f.deliver(2, encode_end_report());
+        network_pass();
+        EXPECT_EQ(battle_end_code, made ? 1 : 0);
+        EXPECT_EQ(game_clock, made ? 600 * 32 - 1 : 1000);
+        reset_end_table();
     }
 }
 
