@@ -16,6 +16,7 @@ int32_t battle_winner = -1;
 int32_t victory_level = 0;
 int32_t lowest_difficulty = 0;
 int32_t final_table_taken = 0;
+uint8_t final_counted_players = 0;
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr uint32_t RESERVE_BITS = 0x40000000 | 0x20000;
 constexpr uint32_t CLEARS_RESERVE_VALUE = 0x2000;
 
 /// The tally the report counts: this machine's own in single play, else the mean of the
-/// copies of the players still in the battle.
+/// copies of the players the final table counts (before it, of those still in the battle).
 void report_tally(battle_reckoning& r) {
     if (network_mode == 0 && battle_ended == 0) {
         std::memcpy(r.tally, battle_tally, sizeof r.tally);
@@ -40,8 +41,9 @@ void report_tally(battle_reckoning& r) {
     std::memset(r.tally, 0, sizeof r.tally);
     const int players = clamp(players_at_start, 1, MAX_PLAYERS);
     int live = 0;
+    const bool named = dealt && final_counted_players != 0;
     for (int p = 0; p < players; ++p) {
-        if (player_table[p].flags & PLAYER_DROPPED) continue;
+        if (named ? !((final_counted_players >> p) & 1u) : (player_table[p].flags & PLAYER_DROPPED) != 0) continue;
         ++live;
         for (int s = 0; s < SIDE_COUNT; ++s)
             for (int k = 0; k < TALLY_KINDS; ++k)

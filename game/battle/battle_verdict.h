@@ -13,6 +13,10 @@ extern int32_t victory_level;
 /// 1 once this machine holds the final table of a network battle that every machine holds:
 /// the report then counts the players' tally copies as dealt, its own among them.
 extern int32_t final_table_taken;
+/// The players (bit i = player i) whose tally copies the final table counts, as its dealer
+/// named them: every machine counts the same ones, whoever it has heard leave since. 0 when
+/// the table named none (each machine then leaves out the players it holds as dropped).
+extern uint8_t final_counted_players;
 /// Lowest difficulty played after the battle's first ten minutes (scores use it).
 extern int32_t lowest_difficulty;
 

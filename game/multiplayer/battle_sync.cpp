@@ -163,6 +163,11 @@ bool network_wait::must_stop() {
         reason = 4;
         return true;
     }
+    // The end exchange as a whole lasts no longer than one wait, however many steps or hosts.
+    if (end_phase != 0 && end_wait_until != 0 && static_cast<int32_t>(plat::now_ms() - end_wait_until) >= 0) {
+        reason = 4;
+        return true;
+    }
     return false;
 }
 
@@ -225,8 +230,25 @@ void send_barrier(uint8_t step, uint32_t to, uint32_t flags) {
     send_game_bytes(b, to, flags);
 }
 
+namespace {
+/// The host under which this machine agreed its end (0 none yet).
+uint32_t g_agreed_under = 0;
+void deal_agreed_end_again();
+}  // namespace
+
 int32_t network_pass() {
     if (!session_up() || leave_battle_when_dropped()) return 0;
+    deal_agreed_end_again();
+    // Made the host during the battle while another player stands in his end exchange: the
+    // old host had ended it (a client's end report follows only an end), and its word may
+    // have gone with it. This battle ends too, so that the exchange can be brought through.
+    if (is_host && local_player_index != 0 && battle_end_code == 0 && (end_reports_in() & live_other_players_mask()) != 0) {
+        mp_trace("made the host while others end: the battle ends");
+        battle_ended = 1;
+        battle_end_code = 1;
+        game_clock = scenario_end_minute * TICKS_PER_MINUTE - 1;
+        battle_deadline = scenario_end_minute * TICKS_PER_MINUTE - 2;
+    }
     const int32_t waited = paused;
     if (player_side >= 0 && player_side < SIDE_COUNT) send_changed_units(player_side, true);
     resend_unacked_updates();
@@ -239,6 +261,9 @@ int32_t network_pass() {
     const int32_t n = players_at_start < MAX_PLAYERS ? players_at_start : MAX_PLAYERS;
     for (int32_t i = 0; i < n; ++i) {
         if (i == local_player_index || (player_table[i].flags & PLAYER_DROPPED)) continue;
+        // A player in his end exchange sends no clock: waiting for it would hold this battle
+        // short of the end he waits in.
+        if ((end_reports_in() >> i) & 1u) continue;
         const int32_t lag = game_clock - player_last_clock[i];
         if (player_last_clock[i] >= 0 && lag > largest_player_lag && !battle_ended && !battle_end_code) largest_player_lag = lag;
         if (player_last_clock[i] < game_clock - 2 && players_at_start >= 2) {
@@ -287,53 +312,83 @@ const char* end_outcome(int32_t reason) {
 /// The end that was not agreed: the players are told so, and the report that follows is
 /// this machine's own.
 void note_failed_end(int32_t reason) {
-    mp_trace("end not agreed: %s", end_outcome(reason));
+    // A machine the others let go of is told so, not that the end was not agreed: it was
+    // not among those who could agree.
+    const bool dropped = reason == 2 && active_link != nullptr;
+    mp_trace("end not agreed: %s", dropped ? "dropped" : end_outcome(reason));
     // The report follows at once: the line is shown over the battle first.
-    show_network_notice(vorlak::label_text(LABEL_END_NOT_AGREED));
-    harness_note("mp_end", end_outcome(reason));
+    show_network_notice(vorlak::label_text(dropped ? LABEL_DROPPED_FROM_BATTLE : LABEL_END_NOT_AGREED));
+    harness_note("mp_end", dropped ? "dropped" : end_outcome(reason));
     checkpoint("network_end_failed");
 }
 
 
-/// One step of the end handshake in whichever part this machine plays when it comes (a
-/// client may become the host meanwhile): the host sends the step's data and asks; a client
-/// waits, doing `idle`, until `ready` and answers. Ends early when `skip` holds. False when
-/// the wait had to end, and why in `reason`.
-template <typename Send, typename Ready, typename Idle, typename Skip>
-bool end_step(int32_t step, int32_t& reason, Send send, Ready ready, Idle idle, Skip skip) {
+/// How a step of the end exchange came out: done, failed, or the host changed meanwhile.
+enum class step_end { done, failed, new_host };
+
+/// One step of the end handshake in the part this machine played when the exchange began:
+/// the host sends the step's data and asks; a client waits, doing `idle`, until `ready` and
+/// answers. When the session names another host meanwhile the step stops (new_host): that
+/// host brings every player through the exchange again from its start, this machine among
+/// them (or as it). `reason` says why a step failed.
+template <typename Send, typename Ready, typename Idle>
+step_end end_step(int32_t step, bool hosting, int32_t& reason, Send send, Ready ready, Idle idle) {
     network_wait w;
     barrier_mask = 0;
-    while (!skip()) {
+    const uint32_t host = current_host_id();
+    const auto host_changed = [&] { return (is_host && !hosting) || (!is_host && current_host_id() != host); };
+    for (;;) {
+        if (host_changed()) return step_end::new_host;
         if (is_host) {
             send();
-            if (sync_step(step)) return true;
+            if (sync_step(step)) return step_end::done;
         } else if (ready()) {
-            if (sync_step(step)) return true;
+            if (sync_step(step)) return step_end::done;
+            if (host_changed()) return step_end::new_host;
             if (!is_host) {
                 reason = w.must_stop() ? w.reason : 4;
-                return false;
+                return step_end::failed;
             }
         } else {
             idle();
             network_wait_beat();
         }
+        if (host_changed()) return step_end::new_host;
         if (w.must_stop()) {
             reason = w.reason;
-            return false;
+            return step_end::failed;
         }
     }
+}
+
+/// The step after the table's last part: the host asks it once every player has answered
+/// the last part, so a client that hears it knows every other one holds the table too. Until
+/// then a client whose host goes may be brought through the exchange again by the next.
+constexpr int32_t TABLE_HELD_STEP = FINAL_TABLE_STEP + FINAL_TABLE_PARTS;
+static_assert(TABLE_HELD_STEP < 99);
+
+/// The table part a host deals: the one it laid already, as its dealer sent it (a client made
+/// the host deals again what every other player may hold), else made from its own tables.
+std::vector<uint8_t> part_to_deal(int32_t part) {
+    std::vector<uint8_t> bytes = laid_final_part(part);
+    if (bytes.empty()) bytes = encode_final_part(part);
+    lay_final_part(bytes.data(), bytes.size());
+    return bytes;
+}
+
+/// True when every part a host would deal is one it laid already.
+bool holds_every_part() {
+    for (int32_t part = 0; part < FINAL_TABLE_PARTS; ++part)
+        if (laid_final_part(part).empty()) return false;
     return true;
 }
 
-}  // namespace
-
-int32_t run_end_handshake(int32_t& reason) {
-    reason = 0;
-    forget_barrier_answers();
+/// One pass of the exchange from its start, in the part this machine plays as it begins:
+/// 1 agreed, 0 failed (why in `reason`), -1 the host changed meanwhile (begin again).
+int32_t run_end_exchange(int32_t& reason) {
+    const bool hosting = is_host != 0;
+    const auto outcome = [&](step_end e) { return e == step_end::new_host ? -1 : 0; };
     end_phase = 1;
-    // A client's own tally and reserve values as its battle ended go to every machine, sure
-    // to arrive: the host deals them in the final table (a client that becomes host has them).
-    if (!is_host) send_game_bytes(encode_end_report(), 0, vorlak::SEND_GUARANTEED);
     // Every machine has ended: the host says so until every client has answered step 99; a
     // client reports its end until it hears it.
     uint32_t reported_at = plat::now_ms() - END_REPORT_MS;
@@ -342,14 +397,15 @@ int32_t run_end_handshake(int32_t& reason) {
         reported_at = plat::now_ms();
         send_status_with(game_clock, battle_tally, STATUS_END);
     };
-    if (!end_step(
-            99, reason, [] { send_game_bytes({GM_BATTLE_OVER}, 0, 0); }, [] { return battle_over_seen != 0; },
-            report_end, [] { return false; }))
-        return 0;
-    // The host deals the final table once it has every live client's end report.
+    step_end e = end_step(
+        99, hosting, reason, [] { send_game_bytes({GM_BATTLE_OVER}, 0, 0); }, [] { return battle_over_seen != 0; },
+        report_end);
+    if (e != step_end::done) return outcome(e);
+    // The host deals the final table once it has every live client's end report (one that
+    // holds the whole table already deals it again as it is).
     end_phase = 2;
     network_wait w;
-    while (is_host && (live_other_players_mask() & ~end_reports_in()) != 0) {
+    while (hosting && !holds_every_part() && (live_other_players_mask() & ~end_reports_in()) != 0) {
         network_wait_beat();
         if (w.must_stop()) {
             reason = w.reason;
@@ -359,18 +415,52 @@ int32_t run_end_handshake(int32_t& reason) {
     for (int32_t part = 0; part < FINAL_TABLE_PARTS; ++part) {
         std::vector<uint8_t> bytes;
         const auto deal = [&bytes, part] {
-            // Made once, from the host's tables as they stand, and laid over its own first.
-            if (bytes.empty()) {
-                bytes = encode_final_part(part);
-                lay_final_part(bytes.data(), bytes.size());
-            }
+            // Made once, and laid over the host's own tables first.
+            if (bytes.empty()) bytes = part_to_deal(part);
             send_game_bytes(bytes, 0, vorlak::SEND_GUARANTEED);
         };
-        if (!end_step(
-                FINAL_TABLE_STEP + part, reason, deal, [part] { return (final_parts_in() & (1u << part)) != 0; }, [] {},
-                [] { return false; }))
-            return 0;
+        e = end_step(
+            FINAL_TABLE_STEP + part, hosting, reason, deal, [part] { return (final_parts_in() & (1u << part)) != 0; },
+            [] {});
+        if (e != step_end::done) return outcome(e);
     }
+    e = end_step(
+        TABLE_HELD_STEP, hosting, reason, [] {}, [] { return true; }, [] {});
+    if (e != step_end::done) return outcome(e);
+    return 1;
+}
+
+}  // namespace
+
+uint32_t end_wait_until = 0;
+
+int32_t run_end_handshake(int32_t& reason) {
+    reason = 0;
+    forget_barrier_answers();
+    end_phase = 1;
+    // The whole exchange has one bound, whoever hosts it: a host that goes is named gone
+    // within the session's own bounds, and the next one has time to bring everyone through.
+    end_wait_until = plat::now_ms() + NETWORK_WAIT_MS;
+    // A client's own tally and reserve values as its battle ended go to every machine, sure
+    // to arrive: the host deals them in the final table (a client that becomes host has them).
+    if (!is_host) send_game_bytes(encode_end_report(), 0, vorlak::SEND_GUARANTEED);
+    int32_t agreed = 0;
+    for (;;) {
+        agreed = run_end_exchange(reason);
+        if (agreed >= 0) break;
+        // A new host: the players stand at whatever step the old one had brought each to, so
+        // every one goes through the whole exchange again with the new one. What the old host
+        // dealt is kept to be dealt again; nothing of it is answered for until the new host
+        // deals it.
+        mp_trace("new host in the end exchange: it begins again");
+        reason = 0;
+        forget_barrier_answers();
+        forget_dealt_parts();
+        const uint32_t least = plat::now_ms() + NETWORK_WAIT_MS / 2;
+        if (static_cast<int32_t>(least - end_wait_until) > 0) end_wait_until = least;
+    }
+    end_wait_until = 0;
+    if (!agreed) return 0;
     // Nobody else is left: there was no one to agree with (the others went, or they took
     // this machine for gone while it stood still).
     const int32_t n = players_at_start < MAX_PLAYERS ? players_at_start : MAX_PLAYERS;
@@ -380,6 +470,30 @@ int32_t run_end_handshake(int32_t& reason) {
     }
     return 1;
 }
+
+namespace {
+
+/// A machine made the host after it agreed its end: the others may still stand in the
+/// exchange the old host left unfinished. It holds the whole table every one of them took
+/// (they had all answered for it before it heard that they had), and deals it again, as
+/// it is, through the whole exchange.
+void deal_agreed_end_again() {
+    static bool dealing = false;
+    if (dealing || !end_synced || g_agreed_under == 0 || !is_host || current_host_id() == g_agreed_under) return;
+    dealing = true;
+    g_agreed_under = current_host_id();
+    mp_trace("made the host after the agreed end: the table is dealt again");
+    forget_barrier_answers();
+    end_wait_until = plat::now_ms() + NETWORK_WAIT_MS;
+    int32_t reason = 0;
+    const int32_t again = run_end_exchange(reason);
+    end_phase = 0;
+    end_wait_until = 0;
+    mp_trace("dealt again: %d (%d)", again, reason);
+    dealing = false;
+}
+
+}  // namespace
 
 void sync_battle_end() {
     battle_ended = 1;
@@ -419,6 +533,7 @@ void sync_battle_end() {
         return;
     }
     mp_trace("end agreed");
+    g_agreed_under = current_host_id();
     note_agreed_end();
     checkpoint("network_end_agreed");
 }

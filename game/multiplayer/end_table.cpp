@@ -18,7 +18,7 @@ using namespace gm_bytes;
 namespace {
 
 constexpr uint8_t NO_LINE = 255;
-constexpr size_t TALLIES_AT = 4, OWNERS_AT = 1604, LINES_AT = 1786;
+constexpr size_t COUNTED_AT = 2, TALLIES_AT = 4, OWNERS_AT = 1604, LINES_AT = 1786;
 
 /// What each client reported at its end, kept apart from the tables: a status sent before the
 /// end, or a countdown the host still runs, must not change it.
@@ -29,6 +29,14 @@ struct end_report {
 end_report g_reports[MAX_PLAYERS];
 uint8_t g_reports_in = 0;
 uint32_t g_parts_in = 0;
+std::vector<uint8_t> g_laid[FINAL_TABLE_PARTS];
+
+/// The players this machine counts at the end: those the table names once it holds one,
+/// else those it has not heard leave.
+bool counted(int32_t p) {
+    if (final_table_taken && final_counted_players != 0) return ((final_counted_players >> p) & 1u) != 0;
+    return (player_table[p].flags & PLAYER_DROPPED) == 0;
+}
 
 int32_t players() { return players_at_start < 0 ? 0 : players_at_start < MAX_PLAYERS ? players_at_start : MAX_PLAYERS; }
 
@@ -96,6 +104,8 @@ bool unit_part_ok(const uint8_t* d, int32_t part) {
 
 bool rest_part_ok(const uint8_t* d) {
     if (d[1] > MAX_PLAYERS) return false;
+    // The players counted are players of the battle, the dealer among them.
+    if (d[COUNTED_AT] & ~((1u << d[1]) - 1u)) return false;
     for (int32_t p = 0; p < d[1]; ++p) {
         int32_t tally[SIDE_COUNT][TALLY_KINDS][TALLY_COLUMNS];
         read_battle_tally(d + TALLIES_AT + p * BATTLE_TALLY_BYTES, BATTLE_TALLY_BYTES, tally);
@@ -134,6 +144,7 @@ void lay_units(const uint8_t* d, int32_t part) {
 void lay_rest(const uint8_t* d) {
     const int32_t n = d[1];
     for (int32_t p = 0; p < n; ++p) read_battle_tally(d + TALLIES_AT + p * BATTLE_TALLY_BYTES, BATTLE_TALLY_BYTES, player_table[p].tally);
+    final_counted_players = d[COUNTED_AT];
     for (int p = 0; p < PLACE_COUNT; ++p) place_table[p].owner = d[OWNERS_AT + p];
     for (int i = 0; i < SCENARIO_ENTRY_COUNT; ++i) {
         const uint8_t* l = d + LINES_AT + i * FINAL_LINE_BYTES;
@@ -168,7 +179,7 @@ void final_hashes(uint64_t (&h)[5]) {
         }
     uint8_t tally[BATTLE_TALLY_BYTES];
     for (int32_t p = 0; p < players(); ++p) {
-        if (player_table[p].flags & PLAYER_DROPPED) continue;
+        if (!counted(p)) continue;
         write_battle_tally(player_table[p].tally, tally, sizeof tally);
         h[1] = fnv(h[1], tally, sizeof tally);
     }
@@ -226,6 +237,10 @@ std::vector<uint8_t> encode_final_part(int32_t part) {
     std::vector<uint8_t> b(FINAL_REST_BYTES, 0);
     b[0] = static_cast<uint8_t>(GM_FINAL_TABLE + part);
     b[1] = static_cast<uint8_t>(players());
+    // Whom the table counts is the dealer's word, fixed as it deals: a player heard leaving
+    // after this is still counted on every machine, as on those that never hear of it.
+    for (int32_t p = 0; p < players(); ++p)
+        if (p == local_player_index || !(player_table[p].flags & PLAYER_DROPPED)) b[COUNTED_AT] |= static_cast<uint8_t>(1u << p);
     for (int32_t p = 0; p < players(); ++p) {
         // Each client's tally as it reported it at its end; the host's own as it stands.
         const bool reported = p != local_player_index && (g_reports_in & (1u << p));
@@ -260,6 +275,7 @@ bool lay_final_part(const uint8_t* data, size_t size) {
         lay_rest(data);
     }
     g_parts_in |= 1u << part;
+    g_laid[part].assign(data, data + (part < FINAL_UNIT_PARTS ? FINAL_UNIT_PART_BYTES : FINAL_REST_BYTES));
     if (g_parts_in == (1u << FINAL_TABLE_PARTS) - 1) final_table_taken = 1;
     return true;
 }
@@ -301,8 +317,20 @@ std::string final_state_parts() {
     return text;
 }
 
+const std::vector<uint8_t>& laid_final_part(int32_t part) {
+    static const std::vector<uint8_t> none;
+    return part >= 0 && part < FINAL_TABLE_PARTS ? g_laid[part] : none;
+}
+
+void forget_dealt_parts() {
+    g_parts_in = 0;
+    final_table_taken = 0;
+}
+
 void reset_end_table() {
     for (end_report& r : g_reports) r = end_report{};
+    for (std::vector<uint8_t>& b : g_laid) b.clear();
+    final_counted_players = 0;
     g_reports_in = 0;
     g_parts_in = 0;
     final_table_taken = 0;

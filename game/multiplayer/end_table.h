@@ -13,7 +13,7 @@
 //     4 the client's final tally (200) | 204 the reserve value (i16) of every scenario line 0..199
 //   GM_FINAL_TABLE + part (host to all), part 0..3: the units of side part / 2, slots
 //     (part % 2) x 100 .. + 99, each the 64-byte head and the unit's scenario line (u8, 255 none);
-//     part 4: 1 players | 4 the tally (200) of players 0..7 | 1604 the owner byte of places
+//     part 4: 1 players | 2 the players counted (bit i = player i; 0 names none) | 4 the tally (200) of players 0..7 | 1604 the owner byte of places
 //     0..181 | 1786 per scenario line 0..199: reserve i16, head slot i16, first side u8
 constexpr uint8_t GM_END_REPORT = 17;
 constexpr uint8_t GM_FINAL_TABLE = 61;
@@ -52,10 +52,17 @@ uint32_t final_parts_in();
 bool lay_final_part(const uint8_t* data, size_t size);
 
 /// What every machine must hold alike at the end, as one hash and as its parts: the units
-/// (heads and lines), the tallies of the live players, the place owners, the reserve values
+/// (heads and lines), the tallies of the players the table counts, the place owners, the reserve values
 /// and the points of the report.
 uint64_t final_state_hash();
 std::string final_state_parts();
+
+/// The bytes of the table part this machine laid, as its dealer sent them (empty when it has
+/// none): a client made the host during the end deals again what it holds.
+const std::vector<uint8_t>& laid_final_part(int32_t part);
+
+/// Forgets which parts were taken (a new host deals them again); the bytes laid stay.
+void forget_dealt_parts();
 
 /// Forgets the reports and the table (a new battle).
 void reset_end_table();

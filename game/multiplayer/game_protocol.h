@@ -107,6 +107,11 @@ void open_chat_line();
 /// `top`; the row below it, or `top` when nothing was drawn.
 int32_t draw_open_chat_line(int32_t top);
 
+/// How long ago (ms) the player of that id was last heard in a game message; -1 never.
+int32_t player_silent_ms(uint32_t id);
+/// Forgets when the players were heard (a new session).
+void forget_players_heard();
+
 // ---- Waits ---------------------------------------------------------------------------------
 
 /// One turn of a waiting loop: the window system, the harness script and the session.

@@ -71,9 +71,14 @@ void game_session::on_player_joined(const char* name, uint32_t player) {
 }
 
 void game_session::on_player_left(const char* name, uint32_t player) {
+    // Asked before he is out of the table: one whose messages had stopped coming was let go
+    // for his silence (stopped, hung or cut off), and may not have left at all.
+    const int32_t silent = player_silent_ms(player);
     if (take_left_player(player, host_player_id, own_player_id) < 0) return;
-    mp_trace("player %u left", player);
-    post_player_line(name, 182);
+    mp_trace("player %u left, silent %d ms", player, silent);
+    // Only in a battle does every machine hear every other one all the time.
+    const bool gone_silent = multiplayer_battle_running && silent >= SILENT_FOR_GONE_MS;
+    post_player_line(name, gone_silent ? LABEL_PLAYER_SILENT : 182);
     checkpoint("player_left");
 }
 

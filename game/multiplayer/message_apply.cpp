@@ -5,12 +5,15 @@
 
 #include "game/battle/battle_schedule.h"
 #include "game/battle/battle_services.h"
+#include "game/battle/battle_verdict.h"
 #include "game/model/battle_text.h"
+#include "game/model/campaign_state.h"
 #include "game/multiplayer/end_table.h"
 #include "game/multiplayer/game_protocol.h"
 #include "game/multiplayer/setup_state.h"
 #include "game/multiplayer/unit_sync_detail.h"
 #include "game/battle/input_record.h"
+#include "plat/clock.h"
 #include "vorlak/core/labels.h"
 #include "vorlak/core/text_params.h"
 
@@ -49,6 +52,22 @@ void apply(const objective_owner_msg& m) {
     p.owner = m.owner < 0 ? 255 : static_cast<uint8_t>(m.owner);
 }
 
+/// Whether a player of `side` may end the battle now, as this machine holds it.
+bool end_granted_to(int32_t side) {
+    if (side != 0 && side != 1) return false;
+    if (scenario_flags & 2)
+        for (const place_record& p : place_table)
+            if (p.x != -1 && p.value != 0 && p.owner == side) return true;
+    // The asking report's verdict, with nothing of this machine's own report state changed.
+    const int32_t state = victory_state, winner = battle_winner, margin = score_margin;
+    evaluate_battle_report(0);
+    const int32_t verdict = victory_state;
+    victory_state = state;
+    battle_winner = winner;
+    score_margin = margin;
+    return verdict >= 0 && (verdict & 1) == side;
+}
+
 void apply(const status_msg& m, int32_t sender, bool from_host) {
     // In the end exchange the tallies travel in the final table: a status is stale there.
     if (end_phase != 0) return;
@@ -77,6 +96,14 @@ void apply(const status_msg& m, int32_t sender, bool from_host) {
             mp_trace("refused give-up from %d of side %d: flags %u", sender, player_table[sender].side, flags);
             flags &= ~(STATUS_PLACES_TO_SIDE0 | STATUS_PLACES_TO_SIDE1 | STATUS_END);
         }
+    }
+    // A client's bare end is his "End the battle now": granted only when the report, asked
+    // here from the same battle, gives his side the victory (or his side took the place a
+    // sudden-death battle ends with). The host's end is the battle's.
+    if ((flags & STATUS_END) && !from_host && !(flags & (STATUS_PLACES_TO_SIDE0 | STATUS_PLACES_TO_SIDE1)) &&
+        battle_end_code == 0 && !end_granted_to(player_table[sender].side)) {
+        mp_trace("refused end from %d of side %d", sender, player_table[sender].side);
+        flags &= ~STATUS_END;
     }
     if (flags & (STATUS_PLACES_TO_SIDE0 | STATUS_PLACES_TO_SIDE1)) {
         const uint8_t side = (flags & STATUS_PLACES_TO_SIDE1) ? 1 : 0;
@@ -126,9 +153,26 @@ void battle_over() {
 
 }  // namespace
 
+namespace {
+/// When each player's last game message came (platform clock, ms), 0 never.
+uint32_t g_heard_ms[MAX_PLAYERS] = {};
+}  // namespace
+
+int32_t player_silent_ms(uint32_t id) {
+    const int32_t i = player_index_of(id);
+    if (i < 0 || i >= MAX_PLAYERS || g_heard_ms[i] == 0) return -1;
+    const uint32_t gap = plat::now_ms() - g_heard_ms[i];
+    return gap > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int32_t>(gap);
+}
+
+void forget_players_heard() {
+    for (uint32_t& t : g_heard_ms) t = 0;
+}
+
 int32_t apply_game_message(uint32_t sender_id, const uint8_t* data, size_t size) {
     const int32_t sender = player_index_of(sender_id);
     if (sender < 0 || data == nullptr || size == 0) return 0;
+    if (sender < MAX_PLAYERS) g_heard_ms[sender] = plat::now_ms() | 1u;
     message_source from{sender_id, active_link ? active_link->host_id() : host_player_id};
     if (is_end_message(data[0])) {
         const int32_t took = take_end_message(sender, from.from_host(), data, size);

@@ -350,7 +350,12 @@ int32_t sync_step(int32_t step) {
     // The end exchange (steps 80-99) runs on the report, whose Esc still leaves; the set-up's
     // steps take no key.
     network_wait w(NETWORK_WAIT_MS, step >= 80 && step <= 99);
+    const uint32_t host = current_host_id();
+    const bool was_client = !is_host;
     while (!is_host) {
+        // In the end exchange a new host begins it again from its start: this step's wait
+        // is over, whichever machine the session names.
+        if (end_phase != 0 && current_host_id() != host) return 0;
         // The host's bit: after a change of host the new host's index, not the old one's.
         const int32_t h = current_host_index();
         if (h >= 0 && ((barrier_mask >> h) & 1u)) {
@@ -364,6 +369,7 @@ int32_t sync_step(int32_t step) {
     }
     // A client that became the host while it waited takes the host's part of the step.
     // A client made the host during the set-up holds no scenario: nobody answers it.
+    if (!done && was_client && end_phase != 0) return 0;
     if (!done && (setup_host_gone || !host_barrier(step))) {
         // The step is asked again at once: its line stays as it is.
         mp_trace("barrier %d failed, mask %u", step, barrier_mask);

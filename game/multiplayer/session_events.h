@@ -5,6 +5,12 @@
 /// The labels of the lines that tell a player why the network game ended for him.
 constexpr int32_t LABEL_SETUP_HOST_GONE = 307;
 constexpr int32_t LABEL_DROPPED_FROM_BATTLE = 308;
+/// A player the session let go after a silence: "is no longer heard ...", not "has left".
+constexpr int32_t LABEL_PLAYER_SILENT = 183;
+/// The silence after which a player the session lets go counts as not heard, not as gone by
+/// his own will: every machine sends its clock many times a second in a battle and its
+/// set-up state on the set-up screen, and one that leaves says so at once.
+constexpr int32_t SILENT_FOR_GONE_MS = 3000;
 /// A lobby join refused because two hosts answer with the session's name.
 constexpr int32_t LABEL_LOBBY_TWO_HOSTS = 309;
 

@@ -47,4 +47,5 @@ void forget_last_session() {
     close_chat_line();
     last_chat_text[0] = '\0';
     last_applied_type = -1;
+    forget_players_heard();
 }

@@ -29,6 +29,9 @@ constexpr int32_t LABEL_END_NOT_AGREED = 306;
 int32_t run_end_handshake(int32_t& reason);
 /// The end handshake of this battle has run.
 extern int32_t end_synced;
+/// While the end exchange runs: the platform clock (ms) at which every wait of it ends,
+/// whichever step it waits at; 0 outside it.
+extern uint32_t end_wait_until;
 /// A client has the host's set-up state (the scenario is chosen).
 extern int32_t setup_state_seen;
 /// A client has taken the host's players and sides of the battle's start (the first step).

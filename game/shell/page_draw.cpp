@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "game/battle/battle_loop.h"
 #include "game/battle/battle_services.h"
+#include "game/model/battle_globals.h"
+#include "game/model/battle_tables.h"
 #include "game/shell/front_end.h"
 #include "game/battle/game_fonts.h"
 #include "game/battle/input_record.h"
@@ -146,6 +149,11 @@ int32_t page_poll(int32_t* key, int32_t* character) {
 
 int32_t page_wait(int32_t* key, int32_t* character) {
     for (;;) {
+        // The other players' messages keep coming while a page waits after a network battle:
+        // a new host may bring this machine through the end again, and a machine that stops
+        // answering is dropped.
+        // Only after the end: in the battle its own loop runs the pass.
+        if (network_mode != 0 && battle_ended != 0 && battle_loop_calls.network_pass) battle_loop_calls.network_pass();
         const int32_t got = page_poll(key, character);
         if (got != PAGE_NONE) return got;
         if (quit_flag) return PAGE_KEY;

@@ -14,7 +14,10 @@
 # all start again from the main menu, the host loads its save from the picker's saved-game
 # row, the others join through the session browser, and the battle goes on from the saved
 # clock to an agreed end.
-#   run_network_battle.sh <game directory> <output folder> <players> <port probe> [faults|-] [saved]
+# With "reloaded" player 1 saves the battle midway through the file window and, a little later,
+# loads that save back inside the running battle (L, the window proposing it): his machine
+# alone goes back to the saved moment, and every machine must still reach the same agreed end.
+#   run_network_battle.sh <game directory> <output folder> <players> <port probe> [faults|-] [saved|reloaded]
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 game=$1 out=$2 players=$3 faults=${5:-} then=${6:-}
@@ -41,6 +44,10 @@ for i in $(seq 0 $((players - 1))); do
   [ "$i" -eq 1 ] && chat=("key RETURN" "key H O L D" "pause 1500" "shot chat.bmp" "key RETURN")
   # The file window proposes a name, Enter takes it, a key closes the outcome.
   [ "$then" = saved ] && chat+=("pause 1000" "key SHIFT+S" "pause 300" "key RETURN" "wait chosen_game_saved" "key SPACE")
+  if [ "$then" = reloaded ] && [ "$i" -eq 1 ]; then
+    chat+=("pause 1000" "key SHIFT+S" "pause 300" "key RETURN" "wait chosen_game_saved" "key SPACE" "clock saved_at"
+      "pause 2000" "key SHIFT+L" "pause 300" "key RETURN" "wait game_loaded" "clock loaded_at")
+  fi
   { echo "pause 300"; echo "click 250 200"; battle_to_report_end "${chat[@]}"; } >> "$d/script.txt"
 done
 
@@ -57,7 +64,8 @@ for i in $(seq 0 $((players - 1))); do
   [ "$local_index" = "$i" ] || fail "player $i has index $local_index"
   [ "$(value "$d" mp_players)" = "$players" ] || fail "player $i counts $(value "$d" mp_players) players"
   lag=$(value "$d" mp_lag)
-  [ "$lag" -le 3 ] || fail "player $i was $lag ticks ahead of another"
+  # A machine that went back to its saved moment is behind the others until it catches up.
+  [ "$then" = reloaded ] || [ "$lag" -le 3 ] || fail "player $i was $lag ticks ahead of another"
   [ "$(value "$d" mp_end)" = agreed ] || fail "player $i ended as '$(value "$d" mp_end)'"
   same_values "$d" "$work/p0" mp_agreed_parts mp_agreed mp_winner mp_level mp_points
   [ "$(value "$d" mp_custom_names)" = "131=Sorrel Greys:Sorrel Greys;111=Thistle Rifles:Thistle Rifles" ] ||
@@ -70,6 +78,14 @@ if [ -z "$faults" ]; then
 fi
 cp "$work/p1/chat.bmp" "$out/net_${players}_chat${faults:+_faults_${faults##*=}}.bmp" || fail "player 1's chat line was not seen"
 echo "network battle of $players agreed: $(value "$work/p0" mp_agreed) winner $(value "$work/p0" mp_winner) points $(value "$work/p0" mp_points)"
+if [ "$then" = reloaded ]; then
+  passed "$work/p1" chosen_game_saved game_loaded
+  saved_at=$(value "$work/p1" saved_at) loaded_at=$(value "$work/p1" loaded_at)
+  [ -n "$saved_at" ] && [ -n "$loaded_at" ] && [ "$loaded_at" -le $((saved_at + 2)) ] ||
+    fail "player 1 saved at clock ${saved_at:-?} and stood at ${loaded_at:-?} after the load: the load did not take him back"
+  echo "player 1 loaded his save of clock $saved_at inside the battle; every machine still agreed"
+  exit 0
+fi
 [ "$then" = saved ] || exit 0
 
 # The saved battle goes on: everyone from the main menu, Multiplayer, the service as

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The network runs repeated under a lossy line, outside the suite: two and three players, the
 # capture, the give-up with a line still to arrive, "End the battle now" asked by the host and
-# by the client, and the evening of two battles, each run with every seed given, one run at a
-# time. Every datagram is dropped at 20 %, doubled at 10 %, reordered at 10 % and delayed by
+# by the client, the evening of two battles, and the host of three killed inside its end (0-5 s
+# after its end began, the moment taken from the seed), each run with every seed given, one
+# run at a time. Every datagram is dropped at 20 %, doubled at 10 %, reordered at 10 % and delayed by
 # 0-20 ms (MARRO_NET_FAULTS); each run script fails unless every machine reached the agreed end
-# with the same agreed state (units, places, tallies, reserve costs, points) and report.
+# with the same agreed state (units, places, tallies, reserve costs, points) and report; in
+# the host-end run the two left must each say whether they agreed, within the session's bounds,
+# and two that agreed hold the same state.
 # Prints one line per run and a table at the end; exits 1 when any run failed.
 #   stress_network.sh <build folder> [seed ...]        (seeds 1-5 by default)
 #   runs: set STRESS_RUNS to a subset, e.g. STRESS_RUNS="two give-up"
@@ -19,7 +22,7 @@ ports="$build/tests/free_ports"
 [ -x "$ports" ] || ports=$(find "$build" -name free_ports -type f -perm -u+x | head -1)
 [ -x "$game/marrowdale" ] && [ -x "$ports" ] || { echo "no game or port probe under $build"; exit 2; }
 out=$(mktemp -d "${TMPDIR:-/tmp}/marro-stress-XXXXXX")
-runs=(${STRESS_RUNS:-two three capture give-up end-host end-client evening})
+runs=(${STRESS_RUNS:-two three capture give-up end-host end-client evening host-end})
 results=()
 failed=0
 
@@ -34,6 +37,7 @@ for seed in "${seeds[@]}"; do
       end-host) cmd=(env MARRO_NET_FAULTS="$faults" bash "$here/run_network_end_request.sh" "$game" "$out" "$ports" host) ;;
       end-client) cmd=(env MARRO_NET_FAULTS="$faults" bash "$here/run_network_end_request.sh" "$game" "$out" "$ports" client) ;;
       evening) cmd=(env MARRO_NET_FAULTS="$faults" bash "$here/run_network_evening.sh" "$game" "$out" "$ports") ;;
+      host-end) cmd=(env MARRO_NET_FAULTS="$faults" bash "$here/run_network_host_end.sh" "$game" "$out" "$ports" $(((seed * 1237) % 5001))) ;;
       *) echo "unknown run $run"; exit 2 ;;
     esac
     log="$out/$run-$seed.log"
@@ -41,7 +45,7 @@ for seed in "${seeds[@]}"; do
     if "${cmd[@]}" > "$log" 2>&1; then verdict=ok; else verdict=FAIL; failed=1; fi
     secs=$(($(date +%s) - start))
     # The agreed state and points the run printed, or the reason it failed.
-    detail=$(grep -m1 -e "^FAIL" -e "agreed" -e "ended the network battle" -e "both machines" "$log" | cut -c1-90)
+    detail=$(grep -m1 -e "^FAIL" -e "agreed" -e "ended the network battle" -e "both machines" "$log" | cut -c1-110)
     line=$(printf "%-10s seed %-3s %-4s %4ss  %s" "$run" "$seed" "$verdict" "$secs" "$detail")
     echo "$line"
     results+=("$line")

@@ -11,6 +11,7 @@
 #include "game/model/battle_tables_io.h"
 #include "game/multiplayer/end_table.h"
 #include "game/multiplayer/game_messages_bytes.h"
+#include "game/multiplayer/session_events.h"
 #include "plat/clock.h"
 
 namespace {
@@ -300,6 +301,147 @@ TEST(EndTable, PartsAndReportsThatCannotBeTakenChangeNothing) {
     report = end_report_of_client(UNITS_PER_SIDE * TABLE_MAX_MEN);
     EXPECT_EQ(apply_game_message(END_ID0 + 2, report.data(), report.size()), 1);
     EXPECT_EQ(end_reports_in(), 6);
+}
+
+
+/// Three players; player 2 goes after the host asked the last step of its table and before he
+/// answered it, while player 1, who answered, never hears that he went. The host counted him
+/// when it dealt: both machines count the same players' tallies and give the same points.
+TEST(EndTable, APlayerWhoGoesBeforeAnsweringTheLastStepIsCountedAlikeEverywhere) {
+    std::vector<std::vector<uint8_t>> parts(FINAL_TABLE_PARTS);
+    uint64_t host_hash = 0;
+    int32_t host_points[2] = {};
+    {
+        end_fixture f(3, 0);
+        multiplayer_battle_running = 1;
+        host_at_the_end();
+        bool gone = false;
+        fake_session::on_send = [&](const sent_message& m) {
+            if (!m.bytes.empty() && m.bytes[0] >= GM_FINAL_TABLE && m.bytes[0] < GM_FINAL_TABLE + FINAL_TABLE_PARTS)
+                parts[m.bytes[0] - GM_FINAL_TABLE] = m.bytes;
+            if (m.bytes.size() != 2 || m.bytes[0] != GM_BARRIER || m.to != 0) return;
+            const uint8_t step = m.bytes[1];
+            fake_session::inbox.push_back({END_ID0 + 1, {GM_BARRIER, step}});
+            // The last part asked: player 2 leaves instead of answering it, and after it.
+            if (step == FINAL_TABLE_STEP + FINAL_TABLE_PARTS - 1 && !gone) {
+                gone = true;
+                ASSERT_GE(take_left_player(END_ID0 + 2, END_ID0, END_ID0), 0);
+            }
+            if (!gone) fake_session::inbox.push_back({END_ID0 + 2, {GM_BARRIER, step}});
+        };
+        fake_session::inbox.push_back({END_ID0 + 1, end_report_of_client(75)});
+        fake_session::inbox.push_back({END_ID0 + 2, end_report_of_client(300)});
+        int32_t reason = -1;
+        ASSERT_EQ(run_end_handshake(reason), 1) << reason;
+        end_phase = 0;
+        ASSERT_TRUE(gone);
+        ASSERT_TRUE(player_table[2].flags & PLAYER_DROPPED);
+        battle_ended = 1;
+        host_hash = final_state_hash();
+        battle_reckoning r;
+        reckon_battle(1, r);
+        host_points[0] = r.points[0];
+        host_points[1] = r.points[1];
+    }
+    end_fixture f(3, 1);
+    common_battle();
+    battle_tally[1][1][1] = 75;
+    ASSERT_EQ(client_takes(parts), 1);
+    battle_ended = 1;
+    ASSERT_FALSE(player_table[2].flags & PLAYER_DROPPED);
+    battle_reckoning r;
+    reckon_battle(1, r);
+    EXPECT_EQ(r.points[0], host_points[0]);
+    EXPECT_EQ(r.points[1], host_points[1]);
+    EXPECT_EQ(final_state_hash(), host_hash);
+    // The three tallies (120, 75, 300) are counted, not two of them.
+    EXPECT_EQ(r.tally[1][1][1], (120 + 75 + 300) / 3);
+}
+
+/// The host goes in the middle of dealing its table: player 1, made the host, has two of the
+/// five parts, and player 2 stands at the first step still. The new host brings him through
+/// the whole exchange from its start (the battle's end, then every part, the two it took as
+/// they were dealt), and he takes the table as it is dealt.
+TEST(EndTable, AClientMadeHostDuringTheEndDealsTheWholeTableFromTheStart) {
+    std::vector<std::vector<uint8_t>> old_parts;
+    {
+        end_fixture f(3, 0);
+        host_at_the_end();
+        for (int32_t p = 0; p < FINAL_TABLE_PARTS; ++p) old_parts.push_back(encode_final_part(p));
+    }
+    end_fixture f(3, 1);
+    multiplayer_battle_running = 1;
+    common_battle();
+    battle_tally[1][1][1] = 75;
+    battle_ended = 1;
+    battle_end_code = 1;
+    const uint32_t own = END_ID0 + 1;
+    bool made_host = false;
+    std::vector<sent_message> after;
+    fake_session::on_send = [&](const sent_message& m) {
+        if (made_host) {
+            after.push_back(m);
+            // Player 2 answers every step the new host asks.
+            if (m.bytes.size() == 2 && m.bytes[0] == GM_BARRIER && m.to == 0)
+                fake_session::inbox.push_back({END_ID0 + 2, {GM_BARRIER, m.bytes[1]}});
+            return;
+        }
+        if (m.bytes.size() != 2 || m.bytes[0] != GM_BARRIER || m.to != END_ID0) return;
+        const uint8_t step = m.bytes[1];
+        if (step == 99 || step == FINAL_TABLE_STEP) {
+            // The old host deals the next part and asks for it.
+            const int32_t part = step == 99 ? 0 : 1;
+            fake_session::inbox.push_back({END_ID0, old_parts[part]});
+            fake_session::inbox.push_back({END_ID0, {GM_BARRIER, static_cast<uint8_t>(FINAL_TABLE_STEP + part)}});
+            // The host asks again until answered: its ask finds this machine at that step.
+            barrier_step = FINAL_TABLE_STEP + part;
+            return;
+        }
+        // Part 1 answered: the old host goes and the session makes this machine the host.
+        ASSERT_EQ(step, FINAL_TABLE_STEP + 1);
+        ASSERT_GE(take_left_player(END_ID0, END_ID0, own), 0);
+        fake_session::host = own;
+        take_became_host();
+        is_host = 1;
+        host_player_id = own;
+        made_host = true;
+    };
+    fake_session::inbox.push_back({END_ID0 + 2, end_report_of_client(300)});
+    fake_session::inbox.push_back({END_ID0, {GM_BATTLE_OVER}});
+    fake_session::inbox.push_back({END_ID0, {GM_BARRIER, 99}});
+    barrier_step = 99;
+    int32_t reason = -1;
+    ASSERT_EQ(run_end_handshake(reason), 1) << reason;
+    end_phase = 0;
+    ASSERT_TRUE(made_host);
+    // What the new host sent: the end first, then each part before it was asked for.
+    std::vector<int32_t> order;
+    std::vector<std::vector<uint8_t>> dealt(FINAL_TABLE_PARTS);
+    for (const sent_message& m : after) {
+        if (m.bytes.size() == 1 && m.bytes[0] == GM_BATTLE_OVER && order.empty()) order.push_back(-1);
+        if (!m.bytes.empty() && m.bytes[0] >= GM_FINAL_TABLE && m.bytes[0] < GM_FINAL_TABLE + FINAL_TABLE_PARTS) {
+            const int32_t part = m.bytes[0] - GM_FINAL_TABLE;
+            if (dealt[part].empty()) order.push_back(part);
+            dealt[part] = m.bytes;
+        }
+    }
+    EXPECT_EQ(order, (std::vector<int32_t>{-1, 0, 1, 2, 3, 4}));
+    // The two parts every player may hold already go again as the old host dealt them.
+    EXPECT_EQ(dealt[0], old_parts[0]);
+    EXPECT_EQ(dealt[1], old_parts[1]);
+    // The rest is the new host's: its players counted are the two still there.
+    ASSERT_EQ(dealt[4].size(), FINAL_REST_BYTES);
+    EXPECT_EQ(dealt[4][2], 0x6);
+    EXPECT_EQ(gm_bytes::get_i32(dealt[4].data() + 4 + 200 * 2 + MARK_AT), 300);
+    const uint64_t new_host_hash = final_state_hash();
+    // Player 2, who had taken nothing, takes that table and holds what the new host holds.
+    end_fixture g(3, 2);
+    common_battle();
+    fake_session::host = own;
+    end_phase = 2;
+    for (const auto& p : dealt) ASSERT_EQ(apply_game_message(own, p.data(), p.size()), 1);
+    end_phase = 0;
+    EXPECT_EQ(final_state_hash(), new_host_hash);
 }
 
 }  // namespace

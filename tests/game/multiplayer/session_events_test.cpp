@@ -8,6 +8,7 @@
 #include "game/battle/main_window.h"
 #include "game/battle/view_state.h"
 #include "game/model/message_log.h"
+#include "game/multiplayer/end_table.h"
 #include "game/multiplayer/session_events.h"
 #include "game/shell/program_fixture.h"
 #include "plat/clock.h"
@@ -126,6 +127,30 @@ TEST_F(dropped_battle_test, a_machine_the_others_dropped_says_so_and_leaves_its_
     network_pass();
     EXPECT_EQ(quit_flag, 0) << "an ended battle's report is left alone";
     EXPECT_EQ(message_lines[MESSAGE_LINES - 1][0], '\0');
+}
+
+
+/// The session lets this machine go while it stands in its end exchange: the line it shows
+/// says that the others dropped it, not that the end could not be agreed.
+TEST_F(dropped_battle_test, a_machine_dropped_in_its_end_exchange_says_it_was_dropped) {
+    events_manual_clock clock;
+    apply_game_colours();
+    battle_screen = &main_window;
+    main_window.clear(100);
+    network_battle_fixture f(3, 1);
+    multiplayer_battle_running = 1;
+    end_synced = 0;
+    // The host's end came; the client's answer finds the session gone under it.
+    fake_session::on_send = [](const sent_message&) { fake_session::up = 0; };
+    fake_session::inbox.push_back({EVENTS_ID0, {GM_BATTLE_OVER}});
+    sync_battle_end();
+    EXPECT_STREQ(message_lines[MESSAGE_LINES - 1], vorlak::label_text(LABEL_DROPPED_FROM_BATTLE));
+    EXPECT_STRNE(message_lines[MESSAGE_LINES - 1], vorlak::label_text(LABEL_END_NOT_AGREED));
+    EXPECT_TRUE(golden::save_screen_png(golden::screenshot_path("network_dropped_in_end_notice")));
+    EXPECT_GT(count(255, 0, 22), 800 * 10) << "the strip across the top";
+    end_synced = 0;
+    end_phase = 0;
+    reset_end_table();
 }
 
 }  // namespace
