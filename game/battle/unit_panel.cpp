@@ -115,6 +115,9 @@ int draw_icons(int side, const unit_record& u) {
 
 }  // namespace
 
+/// The Union player's title line: the fixed light sky blue, untouched by the hour's tint.
+constexpr int UNION_TITLE_INK = 9;
+
 void draw_unit_panel(int side, int slot, int x, int y) {
     (void)x;
     if (battle_screen == nullptr || side < 0 || side > 1) return;
@@ -143,7 +146,10 @@ void draw_unit_panel(int side, int slot, int x, int y) {
     if (u.kind != UNIT_COMMANDER) text_x = draw_icons(side, u);
     build_unit_title(side, slot, vorlak::language());
     const int width = vorlak::text_width(*battle_screen, text_buffer) * 2 / 5;
-    const int colour = ps == 0 ? 148 : 7;
+    // Our battle palette keeps 148 for a dark shade of the Union's coats: on the ground strip
+    // with its dark red shadow the line read as dark red on green. The Union's line takes the
+    // palette's fixed light blue instead, as light as the Confederates' grey 7.
+    const int colour = ps == 0 ? UNION_TITLE_INK : 7;
     if (u.kind == UNIT_COMMANDER)
         draw_text_centred_shadowed_320(text_buffer, 160, y - 1, colour);
     else

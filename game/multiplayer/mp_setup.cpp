@@ -141,7 +141,7 @@ void apply_setup_state(const setup_state_msg& m, int32_t sender) {
         if (!setup_screen_active || m.from_host || sender <= 0 || sender >= MAX_PLAYERS) return;
         const uint8_t bit = static_cast<uint8_t>(1u << sender);
         ready_mask = m.ready ? (ready_mask | bit) : (ready_mask & ~bit);
-        side_mask = m.side ? (side_mask | bit) : (side_mask & ~bit);
+        side_mask = take_side_wish(game_player_table[sender].id, m.side, side_mask, bit);
         player_difficulty[sender] = m.difficulty[sender];
         return;
     }

@@ -11,6 +11,7 @@
 #include "game/model/campaign_state.h"
 #include "game/model/map_files.h"
 #include "game/model/random_battle.h"
+#include "game/model/text_lookup.h"
 #include "game/multiplayer/game_protocol.h"
 #include "game/multiplayer/game_session.h"
 #include "game/multiplayer/session_events.h"
@@ -93,8 +94,13 @@ void setup_click(int32_t x, int32_t y) {
     send_setup_state();
 }
 
+/// Ids of the players whose set-up state the host has heard since the screen opened.
+uint32_t g_heard_ids[MAX_PLAYERS * 4];
+int32_t g_heard_count = 0;
+
 /// 1 start, 0 leave.
 int32_t run_setup_screen(game_session* s) {
+    forget_side_wishes();
     setup_screen_active = 1;
     flush_input();
     s->enable_joining();
@@ -116,6 +122,7 @@ int32_t run_setup_screen(game_session* s) {
         }
         drain_game_messages();
         draw_setup_screen();
+        draw_setup_hint();
         const uint8_t all = static_cast<uint8_t>((1u << player_count) - 1u);
         if (!setup_host_gone && player_count > 1 && (ready_mask & all) == all) {
             setup_screen_active = 0;
@@ -201,6 +208,18 @@ int32_t valued_places() {
 
 }  // namespace
 
+uint8_t take_side_wish(uint32_t player_id, uint8_t wished_side, uint8_t mask, uint8_t bit) {
+    for (int32_t k = 0; k < g_heard_count; ++k)
+        if (g_heard_ids[k] == player_id) return wished_side ? (mask | bit) : (mask & ~bit);
+    // His first word: the side in it is no choice of his. A full list (joiners coming and
+    // going) starts again; the players still there have been dealt their sides long since.
+    if (g_heard_count == static_cast<int32_t>(sizeof g_heard_ids / sizeof g_heard_ids[0])) g_heard_count = 0;
+    g_heard_ids[g_heard_count++] = player_id;
+    return mask;
+}
+
+void forget_side_wishes() { g_heard_count = 0; }
+
 void setup_screen_voice() {
     if (battle_loop_calls.voice) battle_loop_calls.voice(plat::async_key_down(plat::VK_BACK) ? 2 : 0);
 }
@@ -255,6 +274,18 @@ void draw_setup_screen() {
             fill_design(64, y - 1, 1, 8, 85);
             fill_design(255, y - 1, 1, 8, 85);
         }
+    }
+}
+
+void draw_setup_hint() {
+    if (load_text("menu", "SETUPHINT", 0) != 0) return;
+    const std::string hint = text_buffer;
+    size_t at = 0;
+    for (int32_t y = 146; at <= hint.size() && y <= 154; y += 8) {
+        size_t end = hint.find('\n', at);
+        if (end == std::string::npos) end = hint.size();
+        text_at(hint.substr(at, end - at).c_str(), 160, y, 85);
+        at = end + 1;
     }
 }
 

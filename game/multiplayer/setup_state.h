@@ -46,6 +46,12 @@ constexpr int32_t SIDES_STEP = 14;
 /// Applies a set-up state: a client takes the host's whole (texts terminated and values
 /// clamped by the decoder); the host takes a client's ready flag, side and difficulty.
 void apply_setup_state(const setup_state_msg& m, int32_t sender);
+/// The host's reading of a client's side in its set-up state, the new side mask: the state
+/// that makes a joiner a member is said before he can hear the host's deal, so it keeps the
+/// side the host dealt him; every later one is the player's own click.
+uint8_t take_side_wish(uint32_t player_id, uint8_t wished_side, uint8_t mask, uint8_t bit);
+/// Forgets whose set-up states the host has heard (the set-up screen opens to joiners).
+void forget_side_wishes();
 /// The host's set-up state message (200 bytes) or a client's (11 bytes), as this machine sends it.
 setup_state_msg make_setup_state();
 /// Sends the set-up state: the host to all, a client to the host (guaranteed).
@@ -118,6 +124,9 @@ void show_setup_background();
 void setup_screen_voice();
 /// The set-up screen as it stands: picture, scenario, one row per player, the own row framed.
 void draw_setup_screen();
+/// How to take part, under the players' rows: where to click to be ready, to change side and
+/// difficulty, and how to talk (the "SETUPHINT" text of the "menu" file, two lines).
+void draw_setup_hint();
 /// The message lines and, while it is open, the chat line below the players.
 void draw_setup_lines_and_chat();
 /// A client's screen until the host's set-up state arrives.

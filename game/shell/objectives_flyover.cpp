@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_services.h"
@@ -20,6 +21,7 @@
 #include "game/shell/screen_text.h"
 #include "game/shell/settings.h"
 #include "game/shell/shell_services.h"
+#include "game/shell/label_spread.h"
 #include "vorlak/core/labels.h"
 #include "vorlak/core/text_params.h"
 #include "vorlak/sound/sound.h"
@@ -100,6 +102,12 @@ void title_plate(const char* first, int32_t first_font, const char* second, int3
 map_point army_point() { return view_request.x >= 0 ? view_request : view_centre; }
 
 void label_units(int32_t side, int32_t stop) {
+    // A brigade stands close together at the start: its names are spread apart so that none
+    // is written over another.
+    std::vector<label_box> boxes;
+    std::vector<std::string> names;
+    std::vector<int32_t> colours;
+    const int32_t height = pixel_line_height(main_window, 2);
     for (int32_t s = 0; s < UNITS_PER_SIDE; ++s) {
         const unit_record& u = unit_table[side][s];
         if (!used(u) || u.x < 0) continue;
@@ -107,9 +115,13 @@ void label_units(int32_t side, int32_t stop) {
         if (!map_to_screen(u.x, u.y, sx, sy)) continue;
         std::string name = u.name;
         if (language_id == 0 && u.kind == UNIT_ARTILLERY) name += "'s";
-        draw_pixel_text(main_window, 2, name.c_str(), scale_from_640(sx), scale_from_640(sy) - 24,
-                        flyover_label_colour(side, s, stop), true, true);
+        boxes.push_back({scale_from_640(sx), scale_from_640(sy) - 24, pixel_text_width(main_window, 2, name.c_str()), height});
+        names.push_back(name);
+        colours.push_back(flyover_label_colour(side, s, stop));
     }
+    spread_labels(boxes);
+    for (size_t k = 0; k < boxes.size(); ++k)
+        draw_pixel_text(main_window, 2, names[k].c_str(), boxes[k].x, boxes[k].y, colours[k], true, true);
 }
 
 /// Pans to the most valuable place and marks every valued one. False when the player ended

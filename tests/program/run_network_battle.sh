@@ -109,8 +109,9 @@ for i in $(seq 0 $((players - 1))); do
       "key RETURN" >> "$d/script.txt"
   fi
   { echo "wait setup_screen"; for _ in $(seq 1 "$players"); do echo "wait player_joined"; done
-    # The second player fights for the other side: a click in the side column first.
-    echo "pause 300"; [ "$i" -eq 1 ] && echo "click 475 200" && echo "pause 300"
+    # The host deals the sides in turn: the second player fights for the other side without
+    # a click in the side column.
+    echo "pause 300"
     echo "click 250 200"; battle_to_report_end "pause 500" "shot saved.bmp"; echo "wait main_menu"
     echo "key ESC"; } >> "$d/script.txt"
 done

@@ -45,7 +45,7 @@ play_battle() {
     {
       echo "wait setup_screen"
       for _ in 1 2; do echo "wait player_joined"; done
-      [ "$i" -eq 1 ] && echo "click 475 200"
+      # The host deals player 1 the Confederate side: no click in the side column.
       echo "click 250 200"
       battle_to_report_end
     } > "$d/script.txt"

@@ -43,8 +43,9 @@ for i in 0 1; do
   lobby_file "$d" "$mode" "end test $port" "Player $i"
   {
     printf "%s\n" "wait setup_screen" "wait player_joined" "wait player_joined" "pause 300"
-    # Both begin on the Union side: the Confederate player changes his in the side column.
-    [ "$i" -eq "$confederate" ] && printf "%s\n" "click 475 200" "pause 300"
+    # The host deals the Union side to itself and the Confederate side to player 1; when the
+    # host is to fight for the Confederates both change theirs in the side column.
+    [ "$confederate" -eq 0 ] && printf "%s\n" "click 475 200" "pause 300"
     echo "click 250 200"
     battle_begins
     if [ "$asker" = give-up ]; then

@@ -156,9 +156,11 @@ paint_canvas general_highlight(int side, int difficulty) {
     int col = 0;
     while (GENERAL_COLUMNS[side][col] != difficulty) ++col;
     const int x0 = column_left(side, col), w = column_width(side);
-    for (int y = 180; y < 340; ++y)
+    // The frame closes below the general's name (written from y 311, 22 pixels high), so
+    // that its lower edge never runs through the letters.
+    for (int y = 180; y < 352; ++y)
         for (int x = x0; x < x0 + w; ++x) c.set(x, y, full.at(x, y));
-    c.frame(x0 + 2, 186, w - 4, 148, 4, GOLD);
+    c.frame(x0 + 2, 186, w - 4, 162, 4, GOLD);
     const int y = difficulty * row_height(side);
     for (int yy = y + 12; yy < y + row_height(side) - 10; ++yy)
         for (int x = 514; x < 786; ++x) c.set(x, yy, mix({120, 90, 30}, {60, 40, 10}, float(yy - y) / row_height(side)));
@@ -192,6 +194,16 @@ const char* const OPT_PAIR_A[3][3] = {{"Cautious foe", "Steady foe", "Bold foe"}
                                       {"Vorsichtiger Feind", "Standhafter Feind", "K\xFChner Feind"}};
 const char* const OPT_PAIR_B[3][3] = {{"Early help", "Help on time", "Late help"}, {"Renforts t\xF4t", "Renforts \xE0 l'heure", "Renforts tard"},
                                       {"Fr\xFChe Hilfe", "P\xFCnktliche Hilfe", "Sp\xE4te Hilfe"}};
+/// What each row of the options chooses, written left of the row so that a new player can
+/// tell the deployment row from the general's skill and the two manners of the foe.
+const char* const OPT_ROW_CAPTION[3][4] = {{"Deployment", "Opponent", "Manner", "Support"},
+                                           {"D\xE9ploiement", "Adversaire", "Attitude", "Soutien"},
+                                           {"Aufstellung", "Gegner", "Haltung", "Beistand"}};
+/// Top of each row and its height, in the order of the captions.
+const int OPT_ROW_TOP[4] = {85, 232, 371, 477};
+const int OPT_ROW_HEIGHT[4] = {90, 95, 96, 96};
+/// The caption column: left of the pair rows' first cell (x 110), the widest a caption may be.
+constexpr int OPT_CAPTION_CENTRE = 56, OPT_CAPTION_WIDTH = 100;
 
 /// The options art: plain (`lit` false) or every cell lit; the player's opponent's side colours.
 paint_canvas options(int side, int language, bool lit) {
@@ -211,6 +223,12 @@ paint_canvas options(int side, int language, bool lit) {
     for (int d = 0; d < 4; ++d) cell(150 + 125 * d, 232, 125, 95, TEXT_LEVELS[language][d]);
     for (int a = 0; a < 3; ++a) cell(110 + 125 * a, 371, 125, 96, OPT_PAIR_A[language][a]);
     for (int b = 0; b < 3; ++b) cell(110 + 125 * b, 477, 125, 96, OPT_PAIR_B[language][b]);
+    for (int row = 0; row < 4; ++row) {
+        const char* caption = OPT_ROW_CAPTION[language][row];
+        int size = 20;
+        while (size > 12 && text_extent(caption, size) > OPT_CAPTION_WIDTH) --size;
+        paint_text(c, caption, OPT_CAPTION_CENTRE, OPT_ROW_TOP[row] + OPT_ROW_HEIGHT[row] / 2 - size / 2 - 2, size, GOLD, true);
+    }
     c.frame(496, 366, 191, 207, 4, GOLD);
     return c;
 }

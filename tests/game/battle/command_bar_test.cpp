@@ -1,4 +1,5 @@
 /** @file command_bar_test.cpp The command bar's buttons per unit and state, its centring and its clicks; the unit panel's choices. */
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,9 @@
 #include "game/model/players.h"
 #include "vorlak/core/labels.h"
 #include "vorlak/core/language.h"
+#include "vorlak/graphics/font.h"
 #include "vorlak/graphics/sprite.h"
+#include "vorlak/graphics/text_draw.h"
 #include "vorlak/graphics/surface.h"
 #include "view_fixture.h"
 
@@ -502,6 +505,41 @@ TEST_F(command_bar, StateWordsStandApartAndNameTheObliqueMove) {
     vorlak::global_label_table().release();
     vorlak::set_language(0);
     std::filesystem::current_path(old);
+}
+
+}  // namespace
+
+namespace {
+
+/// The panel's title line reads on the grass strip: the Union player's in the fixed light
+/// blue (9), the Confederate player's in light grey (7), never in the dark coat shade (148)
+/// that read as dark red on green.
+TEST_F(command_bar, TitleLineInkReadsOnTheGroundStrip) {
+    const int cmd = create_unit(0, UNIT_COMMANDER, 17000, 25000, 40, 0x110, 0, 1);
+    const int inf = create_unit(0, UNIT_INFANTRY, 17000, 25400, 400, 0x111, 0, 1);
+    std::snprintf(unit_table[0][cmd].name, 17, "%s", "Harlow");
+    std::snprintf(unit_table[0][inf].name, 17, "%s", "3rd Vale");
+    vorlak::font f;
+    ASSERT_EQ(f.create("Times New Roman", 18, vorlak::FONT_FLAG_BOLD), vorlak::OK);
+    vorlak::set_fonts(screen, &f, nullptr, nullptr);
+    struct row {
+        int player, slot, ink;
+    };
+    const row cases[] = {{0, cmd, 9}, {0, inf, 9}, {1, cmd, 7}, {1, inf, 7}};
+    for (const row& c : cases) {
+        player_side = c.player;
+        screen.clear(0);
+        draw_unit_panel(0, c.slot, 56, 228);
+        int ink = 0, coat = 0;
+        for (int y = scale_from_320(216); y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                const int p = screen.get_pixel(x, y);
+                ink += p == c.ink ? 1 : 0;
+                coat += p == 148 ? 1 : 0;
+            }
+        EXPECT_GT(ink, 40) << "player " << c.player << ", slot " << c.slot;
+        EXPECT_EQ(coat, 0) << "player " << c.player << ", slot " << c.slot;
+    }
 }
 
 }  // namespace

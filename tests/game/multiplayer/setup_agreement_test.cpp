@@ -198,6 +198,11 @@ TEST(SetupAgreement, TheHostTakesAClientsChoiceOnlyWhileItsSetUpScreenIsOpen) {
     click.difficulty[1] = 3;
     const std::vector<uint8_t> bytes = encode_game_message(click);
     ASSERT_EQ(bytes.size(), 11u);
+    // Player 1 has been a member for a while: the word he joined with came first.
+    setup_state_msg joined;
+    joined.from_host = false;
+    joined.side = 1;
+    joined.difficulty[1] = 2;
     struct row {
         int32_t screen_open;
         uint8_t sides, ready, difficulty;
@@ -208,6 +213,8 @@ TEST(SetupAgreement, TheHostTakesAClientsChoiceOnlyWhileItsSetUpScreenIsOpen) {
         ready_mask = 0b101;
         player_difficulty[1] = 2;
         setup_screen_active = r.screen_open;
+        forget_side_wishes();
+        if (r.screen_open) host.deliver(1, encode_game_message(joined));
         host.deliver(1, bytes);
         EXPECT_EQ(side_mask, r.sides);
         EXPECT_EQ(ready_mask, r.ready);
@@ -296,7 +303,7 @@ TEST(SetupAgreement, AJoinTheHostHearsAfterItsStartIsRefusedAndTold) {
     }
 }
 
-}  // namespace
+
 
 /// A client that played a battle of its own before joins: the report's situation text must be
 /// the host's briefing, both lines whole, not what its own last battle left.
@@ -319,3 +326,47 @@ TEST(SetupAgreement, AClientsSituationIsTheHostsBriefingWhole) {
     EXPECT_STREQ(scenario_briefing[0], line0);
     EXPECT_STREQ(scenario_briefing[1], line1);
 }
+
+/// A client's set-up state as it sends it: ready flag, wished side, its own difficulty.
+std::vector<uint8_t> client_state(uint8_t ready, uint8_t side) {
+    setup_state_msg m;
+    m.from_host = false;
+    m.ready = ready;
+    m.side = side;
+    for (uint8_t& d : m.difficulty) d = 2;
+    return encode_game_message(m);
+}
+
+/// A joiner says his set-up state before he can hear the host's deal (his word is what makes
+/// him a member), so it carries no side he chose: the host's deal of 0xAA must stand for
+/// him, or every joiner lands on the Union side. His later clicks move his side as he wants.
+TEST(SetupAgreement, AJoinersFirstStateKeepsTheSideTheHostDealtHim) {
+    network_battle_fixture host(3, 0);
+    local_player_index = 0;
+    side_mask = 0xAA;
+    setup_screen_active = 1;
+    forget_side_wishes();
+    // Both joiners speak up with the side they start from before any deal: 0.
+    host.deliver(1, client_state(0, 0));
+    host.deliver(2, client_state(0, 1));
+    EXPECT_EQ((side_mask >> 1) & 1, 1) << "player 1 keeps side 1 of the deal";
+    EXPECT_EQ((side_mask >> 2) & 1, 0) << "player 2 keeps side 0 of the deal";
+    // Having heard the deal, player 1 marks himself ready: his side is the dealt one.
+    host.deliver(1, client_state(1, 1));
+    EXPECT_EQ(ready_mask & 0b010, 0b010);
+    EXPECT_EQ((side_mask >> 1) & 1, 1);
+    // Then he clicks his side over, and back: each click counts.
+    host.deliver(1, client_state(1, 0));
+    EXPECT_EQ((side_mask >> 1) & 1, 0) << "a later state is his own choice";
+    host.deliver(1, client_state(1, 1));
+    EXPECT_EQ((side_mask >> 1) & 1, 1);
+    // The host's own bit is never a client's to change.
+    EXPECT_EQ(side_mask & 1, 0);
+    // The screen opened anew (a new set-up): a joiner's first word is again no choice.
+    forget_side_wishes();
+    host.deliver(2, client_state(0, 1));
+    EXPECT_EQ((side_mask >> 2) & 1, 0);
+    setup_screen_active = 0;
+}
+
+}  // namespace
