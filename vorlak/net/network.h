@@ -62,9 +62,14 @@ constexpr uint32_t SLOW_ACK_MS = 2000;
 constexpr int32_t SLOW_COPIES = 6;
 constexpr int32_t SLOW_STRIKES = 3;
 /// One player whom sends waited for alone, after everybody else had answered, for
-/// SLOW_ALONE_MS within SLOW_WINDOW_MS holds the others up: he is treated the same.
+/// SLOW_ALONE_MS within SLOW_WINDOW_MS, and SLOW_ALONE_RATIO times as long as for anybody
+/// else (loss leaves each of them last now and then), holds the others up: he is treated the
+/// same.
 constexpr uint32_t SLOW_WINDOW_MS = 10000;
 constexpr uint32_t SLOW_ALONE_MS = 6000;
+constexpr uint32_t SLOW_ALONE_RATIO = 4;
+/// An answer this soon after the latest copy counts as prompt: the earlier copies were lost.
+constexpr uint32_t SLOW_ANSWER_MS = 50;
 /// A talker from whom no voice buffer came for this long counts as finished (library rules).
 constexpr uint32_t VOICE_SILENCE_MS = 2000;
 /// Messages the receive queue holds at most (plain data under game rules: 50).
@@ -206,6 +211,7 @@ private:
         size_t targets = 0;          ///< players waited for at the start
         std::vector<uint32_t> struck;  ///< players this wait has already counted against
         uint32_t alone_since = 0;    ///< when everybody but the last one had answered
+        uint32_t last_copy_at = 0;   ///< when the latest copy went out
     };
     /// How much one player has held up the sends of this machine.
     struct lag {
@@ -251,6 +257,8 @@ private:
     void judge_waits();
     /// The time `f` waited for its last player alone, counted against him.
     void count_alone(wait_frame& f, uint32_t id, uint32_t now);
+    /// The time sends waited for `id` alone in his current window.
+    uint32_t alone_in_window(uint32_t id, uint32_t now) const;
     /// No send waits for `id` again; the host drops him, which is his leaving.
     void stop_waiting_for(uint32_t id, const char* why);
     /// Starts a wait frame for `f.pending`.

@@ -8,7 +8,8 @@
  * A resend to a player the session has already let go is his leaving, not a failed send.
  * A player who leaves a message unacknowledged for the whole wait, or who holds the sends up
  * again and again (late past SLOW_ACK_MS SLOW_STRIKES times in a row, or waited for alone
- * SLOW_ALONE_MS within SLOW_WINDOW_MS), is not waited for again; the host drops him from the
+ * SLOW_ALONE_MS within SLOW_WINDOW_MS and SLOW_ALONE_RATIO times as long as anybody else), is
+ * not waited for again; the host drops him from the
  * session as if he had gone silent (keep-alives come from the session's own thread and keep
  * nobody in), which for the send that waited is his leaving. A member cannot drop the host
  * and waits for it as long as any send waits: the host is taken back at its next answer.
@@ -149,6 +150,11 @@ void network::stop_waiting_for(uint32_t id, const char* why) {
 
 void network::count_alone(wait_frame& f, uint32_t id, uint32_t now) {
     if (f.alone_since == 0 || f.pending.size() != 1 || f.pending.front() != id) return;
+    // An answer that comes right after a copy says the earlier ones were lost: loss, not him.
+    if (now - f.last_copy_at < SLOW_ANSWER_MS && now - f.alone_since < SLOW_ACK_MS) {
+        f.alone_since = 0;
+        return;
+    }
     lag& l = lags_[id];
     if (now - l.window_start >= SLOW_WINDOW_MS) {
         l.window_start = now;
@@ -156,6 +162,12 @@ void network::count_alone(wait_frame& f, uint32_t id, uint32_t now) {
     }
     l.alone_ms += now - f.alone_since;
     f.alone_since = 0;
+}
+
+uint32_t network::alone_in_window(uint32_t id, uint32_t now) const {
+    auto it = lags_.find(id);
+    if (it == lags_.end() || now - it->second.window_start >= SLOW_WINDOW_MS) return 0;
+    return it->second.alone_ms;
 }
 
 void network::judge_waits() {
@@ -175,8 +187,15 @@ void network::judge_waits() {
                 if (++l.strikes >= SLOW_STRIKES) slow.push_back(id);
             }
             if (f->alone_since != 0) {
-                const uint32_t before = now - l.window_start >= SLOW_WINDOW_MS ? 0 : l.alone_ms;
-                if (before + (now - f->alone_since) >= SLOW_ALONE_MS) slow.push_back(id);
+                // Loss keeps each player waited for alone now and then, all of them alike: only
+                // one who is so far more often than everybody else holds the others up.
+                // A wait in progress counts once it is long: loss rarely makes one.
+                const uint32_t running = now - f->alone_since >= SLOW_ACK_MS ? now - f->alone_since : 0;
+                const uint32_t his = alone_in_window(id, now) + running;
+                uint32_t most_of_others = 0;
+                for (const auto& [other, ol] : lags_)
+                    if (other != id) most_of_others = std::max(most_of_others, alone_in_window(other, now));
+                if (his >= SLOW_ALONE_MS && his >= SLOW_ALONE_RATIO * most_of_others) slow.push_back(id);
             }
         }
     }
@@ -225,6 +244,7 @@ uint32_t network::road_to_one(std::vector<uint8_t>& msg, uint32_t player, uint32
     for (int32_t round = 0; round < resend_rounds; ++round) {
         if (!transmit(player, msg)) break;
         ++f.copies;
+        f.last_copy_at = plat::now_ms();
         if (wait_for(f, interval, plat::now_ms(), started)) {
             result = f.left.empty() && !f.unsure ? seq : 0;
             break;
@@ -263,6 +283,7 @@ uint32_t network::road_to_many(std::vector<uint8_t>& msg, uint32_t target, bool 
     const uint32_t first_sent = plat::now_ms();
     if (!transmit(target, msg)) return 0;
     f.copies = 1;
+    f.last_copy_at = first_sent;
     const bool no_wait = !game_rules_ && (send_flags & SEND_NO_WAIT) != 0;
     if (no_wait) {
         for (uint32_t id : f.pending) {
@@ -300,6 +321,7 @@ uint32_t network::road_to_many(std::vector<uint8_t>& msg, uint32_t target, bool 
             else failed = failed || r != plat::NET_OK;
         }
         ++f.copies;
+        f.last_copy_at = sent_at;
         if (failed) break;
         if (f.pending.empty()) {
             result = f.unsure ? 0 : seq;

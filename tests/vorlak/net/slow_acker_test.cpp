@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "net_fixture.h"
@@ -134,5 +135,66 @@ INSTANTIATE_TEST_SUITE_P(
         // At once to the host, 0.2 s late to the others: waited for alone a few seconds.
         slow_case{"late_to_members_only", 3, false, 0, 200, false, vorlak::SLOW_ALONE_MS + 2000}),
     [](const ::testing::TestParamInfo<slow_case>& i) { return std::string(i.param.name); });
+
+}  // namespace slow_acker_test
+
+namespace slow_acker_test {
+
+/// Loss alone makes nobody slow: three players who all answer at once, under the stress
+/// profile, and every guaranteed message reaches both others with nobody dropped.
+class under_loss : public net_test, public ::testing::WithParamInterface<uint32_t> {};
+
+void pump_both(void* p) {
+    for (network* n : *static_cast<std::vector<network*>*>(p)) n->pump();
+}
+
+TEST_P(under_loss, nobody_who_answers_is_let_go) {
+    plat::net_faults f;
+    const std::string profile = "drop=0.2,dup=0.1,reorder=0.1,delay=0-20,seed=" + std::to_string(GetParam());
+    ASSERT_TRUE(plat::net_parse_faults(profile.c_str(), f));
+    plat::net_set_faults(&f);
+    network host, b, c;
+    for (network* m : {&host, &b, &c}) connect(*m, true);
+    ASSERT_NE(host.create_session("lossy", 4, nullptr), nullptr);
+    ASSERT_NE(host.join_session(&host.own_session, "host", nullptr), 0u);
+    host.enable_joining();
+    for (network* m : {&b, &c}) {
+        uint32_t id = 0;
+        for (int attempt = 0; attempt < 10 && id == 0; ++attempt) id = join(*m, "lossy", "m");
+        ASSERT_NE(id, 0u);
+        // His word may be lost: he says it again a few times.
+        for (int k = 0; k < 5; ++k) {
+            raw_peer::say_hello(*service_of(*m));
+            run_for(20, {&host, &b, &c}, {});
+        }
+    }
+    run_for(500, {&host, &b, &c}, {});
+    for (network* m : {&host, &b, &c}) ASSERT_EQ(m->own_session.players.count(), 3);
+
+    std::vector<network*> others = {&b, &c};
+    host.set_idle_hook(pump_both, &others);
+    constexpr int SENDS = 300;
+    int failed = 0;
+    for (int k = 0; k < SENDS; ++k) {
+        char text[16];
+        const int n = std::snprintf(text, sizeof text, "m%d", k);
+        if (host.send_checked(text, n + 1, 0, vorlak::SEND_GUARANTEED) == 0) ++failed;
+    }
+    EXPECT_EQ(failed, 0);
+    run_for(500, {&host, &b, &c}, {});
+    for (network* m : {&host, &b, &c}) EXPECT_EQ(m->own_session.players.count(), 3) << "somebody was let go";
+    for (network* m : {&b, &c}) {
+        std::set<int> got;
+        uint32_t from = 0;
+        int32_t size = 0;
+        while (const uint8_t* msg = m->receive(&from, &size)) {
+            int k = -1;
+            if (from == host.own_player_id && std::sscanf(reinterpret_cast<const char*>(msg), "m%d", &k) == 1) got.insert(k);
+        }
+        EXPECT_EQ(got.size(), static_cast<size_t>(SENDS));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(seeds, under_loss, ::testing::Values(3u, 11u, 29u));
 
 }  // namespace slow_acker_test
