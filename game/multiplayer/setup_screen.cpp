@@ -101,6 +101,7 @@ int32_t g_heard_count = 0;
 /// 1 start, 0 leave.
 int32_t run_setup_screen(game_session* s) {
     forget_side_wishes();
+    note_players_present();
     setup_screen_active = 1;
     flush_input();
     s->enable_joining();
@@ -121,6 +122,7 @@ int32_t run_setup_screen(game_session* s) {
             if (poll_game_message()) break;
         }
         drain_game_messages();
+        if (is_host) side_mask = deal_sides_to_joiners(side_mask);
         draw_setup_screen();
         draw_setup_hint();
         const uint8_t all = static_cast<uint8_t>((1u << player_count) - 1u);
@@ -219,6 +221,48 @@ uint8_t take_side_wish(uint32_t player_id, uint8_t wished_side, uint8_t mask, ui
 }
 
 void forget_side_wishes() { g_heard_count = 0; }
+
+namespace {
+
+/// The host's deal as the screen opened (players alternate sides) and the players it has
+/// already given a side: those there in the last pass, by id.
+uint8_t g_deal = 0xAA;
+uint32_t g_present_ids[MAX_PLAYERS];
+int32_t g_present_count = 0;
+
+bool was_present(uint32_t id) {
+    for (int32_t k = 0; k < g_present_count; ++k)
+        if (g_present_ids[k] == id) return true;
+    return false;
+}
+
+}  // namespace
+
+void note_players_present() {
+    g_deal = side_mask;
+    g_present_count = 0;
+    for (int32_t i = 0; i < player_count && i < MAX_PLAYERS; ++i) g_present_ids[g_present_count++] = game_player_table[i].id;
+}
+
+uint8_t deal_sides_to_joiners(uint8_t mask) {
+    const int32_t count = player_count < MAX_PLAYERS ? player_count : MAX_PLAYERS;
+    // The sides the players already there fight for: a joiner goes to the smaller one.
+    int32_t on_side[2] = {0, 0};
+    for (int32_t i = 0; i < count; ++i)
+        if (was_present(game_player_table[i].id)) ++on_side[(mask >> i) & 1];
+    for (int32_t i = 0; i < count; ++i) {
+        if (was_present(game_player_table[i].id)) continue;
+        // A joiner's place in the masks came to him as a clear bit (the Union side): he
+        // takes the side with fewer players, or the deal's side for his place when even.
+        const uint8_t bit = static_cast<uint8_t>(1u << i);
+        const int32_t side = on_side[0] == on_side[1] ? ((g_deal & bit) != 0 ? 1 : 0) : on_side[0] < on_side[1] ? 0 : 1;
+        mask = side ? (mask | bit) : (mask & ~bit);
+        ++on_side[side];
+    }
+    g_present_count = 0;
+    for (int32_t i = 0; i < count; ++i) g_present_ids[g_present_count++] = game_player_table[i].id;
+    return mask;
+}
 
 void setup_screen_voice() {
     if (battle_loop_calls.voice) battle_loop_calls.voice(plat::async_key_down(plat::VK_BACK) ? 2 : 0);

@@ -52,6 +52,13 @@ void apply_setup_state(const setup_state_msg& m, int32_t sender);
 uint8_t take_side_wish(uint32_t player_id, uint8_t wished_side, uint8_t mask, uint8_t bit);
 /// Forgets whose set-up states the host has heard (the set-up screen opens to joiners).
 void forget_side_wishes();
+/// The host's deal as the set-up screen opens (`side_mask`) and the players already there.
+void note_players_present();
+/// The host's side mask once the players who joined since the last call have a side: a
+/// joiner takes the side with fewer players, the deal's side for his place when both are
+/// even (his place arrives as a clear bit, which would put every joiner on the Union side).
+/// Players who were there keep theirs.
+uint8_t deal_sides_to_joiners(uint8_t mask);
 /// The host's set-up state message (200 bytes) or a client's (11 bytes), as this machine sends it.
 setup_state_msg make_setup_state();
 /// Sends the set-up state: the host to all, a client to the host (guaranteed).

@@ -369,4 +369,52 @@ TEST(SetupAgreement, AJoinersFirstStateKeepsTheSideTheHostDealtHim) {
     setup_screen_active = 0;
 }
 
+/// Each joiner comes into the masks on the Union side; the host deals him a side as he joins
+/// so that the players alternate (host, other side, host's side, ...), and a side the players
+/// already there chose stands. Before, all three players of a session fought for the Union.
+TEST(SetupAgreement, JoinersAreDealtSidesInTurn) {
+    struct row {
+        const char* what;
+        uint8_t deal;           // the host's deal as the screen opens
+        uint8_t host_choice;    // the host's own side bit once the screen is open
+        int32_t joiners;
+        uint8_t sides;          // the side mask after they joined, one pass per joiner
+    };
+    const row cases[] = {
+        {"host on the Union, one joiner", 0xAA, 0, 1, 0b10},
+        {"host on the Union, two joiners", 0xAA, 0, 2, 0b010},
+        {"host on the Union, three joiners", 0xAA, 0, 3, 0b1010},
+        {"host on the Confederacy, two joiners", 0x55, 1, 2, 0b101},
+        {"the host clicked over to the Confederacy before anyone came", 0xAA, 1, 1, 0b01},
+    };
+    for (const row& c : cases) {
+        network_battle_fixture host(1, 0);
+        side_mask = c.deal;
+        note_players_present();
+        side_mask = static_cast<uint8_t>((side_mask & ~1u) | c.host_choice);
+        for (int32_t j = 1; j <= c.joiners; ++j) {
+            add_game_player(0x10000 + static_cast<uint32_t>(j), fake_session::host, fake_session::own);
+            side_mask = deal_sides_to_joiners(side_mask);
+        }
+        const uint8_t all = static_cast<uint8_t>((1u << (c.joiners + 1)) - 1u);
+        EXPECT_EQ(side_mask & all, c.sides) << c.what;
+    }
+    // Two coming at once (one pass): one for each side.
+    network_battle_fixture host(1, 0);
+    side_mask = 0xAA;
+    note_players_present();
+    add_game_player(0x10001, fake_session::host, fake_session::own);
+    add_game_player(0x10002, fake_session::host, fake_session::own);
+    side_mask = deal_sides_to_joiners(side_mask);
+    EXPECT_EQ(side_mask & 0b111, 0b010);
+    // A joiner who changes his side keeps it through the next pass; a player who leaves
+    // changes nobody else's.
+    side_mask = static_cast<uint8_t>(side_mask & ~0b010u);
+    side_mask = deal_sides_to_joiners(side_mask);
+    EXPECT_EQ(side_mask & 0b111, 0b000);
+    remove_game_player(0x10001, fake_session::host, fake_session::own);
+    side_mask = deal_sides_to_joiners(side_mask);
+    EXPECT_EQ(side_mask & 0b11, 0b00);
+}
+
 }  // namespace

@@ -65,6 +65,22 @@ TEST_F(setup_pictures_test, rows_of_the_players_with_the_own_row_framed) {
     EXPECT_GT(count(249, px(80), px(84), px(120), px(100)), 10);
 }
 
+/// A new player is told where to click: two lines of hint under the players' rows, clear of
+/// the rows of a full table of eight and of the message lines below.
+TEST_F(setup_pictures_test, the_hint_says_where_to_click_below_the_rows) {
+    network_battle_fixture f(8, 0);
+    draw_setup_screen();
+    const int32_t rows_only = count(85, 0, px(146), 800, px(162));
+    draw_setup_hint();
+    present_screen();
+    EXPECT_TRUE(golden::save_screen_png(golden::screenshot_path("setup_screen_hint")));
+    EXPECT_EQ(rows_only, 0) << "nothing else is drawn where the hint goes";
+    EXPECT_GT(count(85, 0, px(146), 800, px(154)), 100) << "the first line";
+    EXPECT_GT(count(85, 0, px(154), 800, px(162)), 100) << "the second line";
+    // The eighth player's row ends at design 76 + 8 * 8 = 140: the hint begins below it.
+    EXPECT_EQ(count(85, 0, px(140), 800, px(146)), 0);
+}
+
 TEST_F(setup_pictures_test, the_picture_brings_its_colours_and_its_absence_leaves_black) {
     network_battle_fixture f(2, 0);
     // Another screen's colours and pixels before: all black colours, a grey screen.
