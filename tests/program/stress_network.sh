@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The network runs repeated under a lossy line, outside the suite: two and three players, the
 # capture, the give-up with a line still to arrive, "End the battle now" asked by the host and
-# by the client, the evening of two battles, and the host of three killed inside its end (0-5 s
+# by the client, the evening of two battles, a saved game loaded back by one of three players
+# inside the running battle, and the host of three killed inside its end (0-5 s
 # after its end began, the moment taken from the seed), each run with every seed given, one
 # run at a time. Every datagram is dropped at 20 %, doubled at 10 %, reordered at 10 % and delayed by
 # 0-20 ms (MARRO_NET_FAULTS); each run script fails unless every machine reached the agreed end
@@ -22,7 +23,7 @@ ports="$build/tests/free_ports"
 [ -x "$ports" ] || ports=$(find "$build" -name free_ports -type f -perm -u+x | head -1)
 [ -x "$game/marrowdale" ] && [ -x "$ports" ] || { echo "no game or port probe under $build"; exit 2; }
 out=$(mktemp -d "${TMPDIR:-/tmp}/marro-stress-XXXXXX")
-runs=(${STRESS_RUNS:-two three capture give-up end-host end-client evening host-end})
+runs=(${STRESS_RUNS:-two three capture give-up end-host end-client evening reloaded host-end})
 results=()
 failed=0
 
@@ -37,6 +38,7 @@ for seed in "${seeds[@]}"; do
       end-host) cmd=(env MARRO_NET_FAULTS="$faults" bash "$here/run_network_end_request.sh" "$game" "$out" "$ports" host) ;;
       end-client) cmd=(env MARRO_NET_FAULTS="$faults" bash "$here/run_network_end_request.sh" "$game" "$out" "$ports" client) ;;
       evening) cmd=(env MARRO_NET_FAULTS="$faults" bash "$here/run_network_evening.sh" "$game" "$out" "$ports") ;;
+      reloaded) cmd=(bash "$here/run_network_battle.sh" "$game" "$out" 3 "$ports" "$faults" reloaded) ;;
       host-end) cmd=(env MARRO_NET_FAULTS="$faults" bash "$here/run_network_host_end.sh" "$game" "$out" "$ports" $(((seed * 1237) % 5001))) ;;
       *) echo "unknown run $run"; exit 2 ;;
     esac

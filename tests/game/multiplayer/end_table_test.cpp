@@ -397,7 +397,7 @@ TEST(EndTable, AClientMadeHostDuringTheEndDealsTheWholeTableFromTheStart) {
             barrier_step = FINAL_TABLE_STEP + part;
             return;
         }
-        // Part 1 answered: the old host goes and the session makes this machine the host.
+        // The table's second part answered: the old host goes and the session makes this machine the host.
         ASSERT_EQ(step, FINAL_TABLE_STEP + 1);
         ASSERT_GE(take_left_player(END_ID0, END_ID0, own), 0);
         fake_session::host = own;
