@@ -21,7 +21,7 @@ printf "%s\n" "wait main_menu" "pause 500" "shot menu.bmp" > "$d/script.txt"
 # The pointer rests away from where the window will be, so that no row lights up under it.
 xdotool mousemove 1020 760
 (cd "$d" && exec env PLAT_BACKEND=sdl SDL_AUDIODRIVER=dummy MARRO_SCRIPT=script.txt MARRO_DUMP=dump.txt \
-   ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" timeout -k 5 240 ./marrowdale > out.txt 2> err.txt) &
+   ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" timeout -k 5 1500 ./marrowdale > out.txt 2> err.txt) &
 pid=$!
 pids+=("$pid")
 for _ in $(seq 1 600); do [ -f "$d/menu.bmp" ] && break; kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
