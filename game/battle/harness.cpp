@@ -43,6 +43,7 @@ struct harness_state {
     int64_t step_from = 0;
     bool step_clock_seen = false;
     int64_t step_ticks = 0;
+    bool failed = false;  ///< a step could not be run or waited too long
     std::vector<plat::rgb> battle_palette;  ///< the screen's palette when the last battle began
 };
 
@@ -108,6 +109,7 @@ void fail_script(const std::string& why) {
     std::fprintf(stderr, "harness: %s\n", why.c_str());
     harness_note("script_error", why);
     state().next = state().lines.size();
+    state().failed = true;
     // A whole-program run that cannot go on ends now with its dump, rather than idling until
     // a time limit outside stops it.
     if (state().step_ticks > 0) {
@@ -425,7 +427,7 @@ void harness_finish(int exit_code) {
     if (!out) return;
     for (const auto& p : s.passed) std::fprintf(out, "checkpoint %s %d\n", p.first.c_str(), p.second);
     for (const auto& n : s.notes) std::fprintf(out, "%s %s\n", n.first.c_str(), n.second.c_str());
-    std::fprintf(out, "script %s\n", harness_script_done() ? "done" : "unfinished");
+    std::fprintf(out, "script %s\n", harness_script_done() && !s.failed ? "done" : "unfinished");
     std::fprintf(out, "exit %d\n", exit_code);
     std::fclose(out);
 }

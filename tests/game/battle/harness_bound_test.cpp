@@ -66,6 +66,7 @@ TEST_F(harness_bound, a_wait_that_the_battle_never_answers_ends_the_run_with_its
         ::testing::ExitedWithCode(SCRIPT_FAILED_EXIT), "still waited for after 101 ticks");
     const std::string d = read_dump();
     EXPECT_NE(d.find("script_error \"wait never_passed\" still waited for after 101 ticks of battle"), std::string::npos) << d;
+    EXPECT_NE(d.find("script unfinished"), std::string::npos) << d;
     EXPECT_NE(d.find("exit 124"), std::string::npos) << d;
 }
 
