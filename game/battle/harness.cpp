@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/battle/battle_loop.h"
 #include "game/battle/battle_services.h"
 #include "game/battle/harness_soak.h"
 #include "game/model/sound_names.h"
@@ -37,6 +38,12 @@ struct harness_state {
     uint64_t heard_until = 0;
     bool awaiting = false;
     int32_t await_from = 0;
+    /// The battle loop's passes when the current step began to wait (once seen), and how many
+    /// more it may wait through (0: no bound).
+    int64_t step_from = 0;
+    bool step_clock_seen = false;
+    int64_t step_ticks = 0;
+    bool failed = false;  ///< a step could not be run or waited too long
     std::vector<plat::rgb> battle_palette;  ///< the screen's palette when the last battle began
 };
 
@@ -102,6 +109,31 @@ void fail_script(const std::string& why) {
     std::fprintf(stderr, "harness: %s\n", why.c_str());
     harness_note("script_error", why);
     state().next = state().lines.size();
+    state().failed = true;
+    // A whole-program run that cannot go on ends now with its dump, rather than idling until
+    // a time limit outside stops it.
+    if (state().step_ticks > 0) {
+        harness_finish(SCRIPT_FAILED_EXIT);
+        std::fflush(nullptr);
+        std::_Exit(SCRIPT_FAILED_EXIT);
+    }
+}
+
+/// Past the bound of ticks the battle loop ran while the current step waited, the script
+/// fails, naming the step. The loop's own count is the work: the game's clock is set, not run,
+/// when a battle begins or is loaded, and stands while it is paused.
+bool waited_too_long() {
+    harness_state& s = state();
+    if (s.step_ticks == 0) return false;
+    if (!s.step_clock_seen) {
+        s.step_from = ticks_run;
+        s.step_clock_seen = true;
+    }
+    const int64_t waited = ticks_run - s.step_from;
+    if (waited <= s.step_ticks) return false;
+    fail_script("\"" + s.lines[s.next] + "\" still waited for after " + std::to_string(waited) +
+                " ticks of battle");
+    return true;
 }
 
 // One step of the script; false when it must wait for the program.
@@ -118,7 +150,10 @@ bool run_step() {
         std::string name;
         in >> name;
         int32_t& used = count_in(s.consumed, name);
-        if (count_in(s.passed, name) <= used) return false;
+        if (count_in(s.passed, name) <= used) {
+            waited_too_long();
+            return false;
+        }
         ++used;
         ++s.next;
         return true;
@@ -132,7 +167,10 @@ bool run_step() {
             s.await_from = count_in(s.passed, name);
             return false;
         }
-        if (count_in(s.passed, name) <= s.await_from) return false;
+        if (count_in(s.passed, name) <= s.await_from) {
+            waited_too_long();
+            return false;
+        }
         s.awaiting = false;
         count_in(s.consumed, name) = count_in(s.passed, name);
         ++s.next;
@@ -142,7 +180,10 @@ bool run_step() {
         // A player watching the battle's clock on the screen until it shows a time.
         int32_t tick = 0;
         in >> tick;
-        if (game_clock < tick) return false;
+        if (game_clock < tick) {
+            waited_too_long();
+            return false;
+        }
         ++s.next;
         return true;
     }
@@ -326,6 +367,14 @@ bool harness_start() {
     }
     harness_start_with_text(text);
     if (dump && *dump) state().dump_path = dump;
+    // A step that waits for the program (a checkpoint, the battle's clock) is bounded by the
+    // battle's work, not by time: so many ticks of battle, however busy the machine.
+    state().step_ticks = SCRIPT_STEP_TICKS;
+    if (const char* ticks = std::getenv("MARRO_SCRIPT_TICKS"); ticks && *ticks) {
+        char* end = nullptr;
+        const long long n = std::strtoll(ticks, &end, 10);
+        if (end && *end == 0 && n >= 0) state().step_ticks = n;
+    }
     listen_to_the_battle_sounds();
     return true;
 }
@@ -334,8 +383,15 @@ void harness_service() {
     harness_state& s = state();
     if (!s.on || s.in_service) return;
     s.in_service = true;
-    while (s.next < s.lines.size() && run_step()) {
+    size_t step = s.next;
+    for (;;) {
+        if (s.next != step) {
+            step = s.next;
+            s.step_clock_seen = false;
+        }
+        if (s.next >= s.lines.size() || !run_step()) break;
     }
+    if (s.next != step) s.step_clock_seen = false;
     s.in_service = false;
 }
 
@@ -371,7 +427,7 @@ void harness_finish(int exit_code) {
     if (!out) return;
     for (const auto& p : s.passed) std::fprintf(out, "checkpoint %s %d\n", p.first.c_str(), p.second);
     for (const auto& n : s.notes) std::fprintf(out, "%s %s\n", n.first.c_str(), n.second.c_str());
-    std::fprintf(out, "script %s\n", harness_script_done() ? "done" : "unfinished");
+    std::fprintf(out, "script %s\n", harness_script_done() && !s.failed ? "done" : "unfinished");
     std::fprintf(out, "exit %d\n", exit_code);
     std::fclose(out);
 }

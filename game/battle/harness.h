@@ -37,6 +37,18 @@
 //                          "hear" (0 without an engine)
 // Each script step waits for the program to pump its messages, so input arrives where
 // the program polls for it.
+//
+// A run from a script file is bounded by the battle's work: a step that waits for the
+// program (wait, await, clock_at) may wait through SCRIPT_STEP_TICKS ticks of battle
+// (MARRO_SCRIPT_TICKS sets another bound, 0 none). A step still waiting then, or a script
+// line the harness cannot run, ends the program at once with its dump, the reason in the
+// dump's "script_error" line and the exit code SCRIPT_FAILED_EXIT.
+
+/// Ticks of battle a step may wait through: twice the longest battle of the game (ten hours,
+/// 1920 ticks an hour), so that only a battle that no longer ends reaches it.
+inline constexpr int64_t SCRIPT_STEP_TICKS = 40000;
+/// The exit code of a run whose script failed.
+inline constexpr int SCRIPT_FAILED_EXIT = 124;
 
 /// Passes the named checkpoint: counted, written to the dump, and woken waits resume.
 void checkpoint(const char* name);

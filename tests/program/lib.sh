@@ -146,11 +146,18 @@ clocks_moved() {
   done
 }
 
+# Whole-program runs are bounded by their work: the harness ends a run whose script waits
+# through more ticks of battle than its bound, or that it cannot run, with its dump. The
+# seconds a process is given only guard against one that hangs outright; they are never fewer
+# than this, so that a busy machine never stops a run that works.
+program_hang_guard=1500
+
 # start_game <folder> <seconds> [NAME=value ...]: starts the folder's marrowdale with its
 # script and dump under the null back end and the given environment, ended after the
-# seconds; its process id goes to $pids.
+# seconds (at least $program_hang_guard); its process id goes to $pids.
 start_game() {
   local d=$1 limit=$2
+  [ "$limit" -ge "$program_hang_guard" ] || limit=$program_hang_guard
   shift 2
   (cd "$d" && exec env PLAT_BACKEND=null SDL_AUDIODRIVER=dummy MARRO_SCRIPT=script.txt MARRO_DUMP=dump.txt "$@" \
      timeout -k 5 "$limit" ./marrowdale > out.txt 2> err.txt) &
@@ -216,6 +223,6 @@ start_xvfb() {
   exec 3< <(exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
   xvfb_pid=$!
   pids+=("$xvfb_pid")
-  read -r -t 20 display <&3 || fail "Xvfb did not start"
+  read -r -t 180 display <&3 || fail "Xvfb did not start"
   export DISPLAY=":$display"
 }

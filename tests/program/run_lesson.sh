@@ -46,7 +46,7 @@ wait main_menu
 key ESC
 SCRIPT
 set +e
-PLAT_BACKEND=null SDL_AUDIODRIVER=dummy MARRO_SCRIPT=script.txt MARRO_DUMP=dump.txt timeout 300 ./marrowdale
+PLAT_BACKEND=null SDL_AUDIODRIVER=dummy MARRO_SCRIPT=script.txt MARRO_DUMP=dump.txt timeout 1500 ./marrowdale
 rc=$?
 set -e
 [ "$rc" -eq 0 ] || fail "exit code $rc"

@@ -49,11 +49,11 @@ env MARRO_NET_PORT_COUNT=8
 env MARRO_NET_TIMEOUT_MS=6000
 env MARRO_SCRIPT=script.txt
 env MARRO_DUMP=dump.txt
-timeout 400
+timeout 1400
 launch $work/p0/marrowdale $work/p0 $work/p1
 close
 HOST
-(cd "$work/host" && PLAT_BACKEND=null timeout 480 "$nxhost" --plugin "$work/plugin/libNXMarro.so" --script "$work/host.txt" > "$work/nxhost.txt" 2>&1) \
+(cd "$work/host" && PLAT_BACKEND=null timeout 1500 "$nxhost" --plugin "$work/plugin/libNXMarro.so" --script "$work/host.txt" > "$work/nxhost.txt" 2>&1) \
   || fail "nxhost ended with $?"
 grep -q "^MODIFY 0$" "$work/nxhost.txt" || fail "the modify dialog was not confirmed"
 grep -q "^OFFER scenario=90 type=0 code= name=$title difficulty=2 password=$" "$work/nxhost.txt" || fail "the offer was not edited"

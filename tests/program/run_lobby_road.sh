@@ -31,11 +31,11 @@ env MARRO_NET_PORT_COUNT=8
 # The road, not a departure, is under test: a loaded machine may stall a process past the
 # default second and a half while it loads the battle.
 env MARRO_NET_TIMEOUT_MS=6000
-timeout 400
+timeout 1400
 launch $work/host/marrowdale $work/g0 $work/g1
 close
 EOF2
-(cd "$work/host" && PLAT_BACKEND=null timeout 450 "$nxhost" --plugin "$work/host/libNXMarro.so" --script "$work/nxhost.txt" > "$work/nxhost.out" 2>&1) || fail "nxhost ended with $?"
+(cd "$work/host" && PLAT_BACKEND=null timeout 1500 "$nxhost" --plugin "$work/host/libNXMarro.so" --script "$work/nxhost.txt" > "$work/nxhost.out" 2>&1) || fail "nxhost ended with $?"
 # The joiner's file names the creating game's address, so that a look-alike of the session's
 # name cannot take him; that he then joined and fought shows it named the real host.
 host_line=$(grep "^HOST " "$work/nxhost.out" | head -1 | cut -d' ' -f2)

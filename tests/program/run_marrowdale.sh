@@ -45,9 +45,12 @@ runs_alone() {
   [ -n "$a" ] && [ -n "$b" ] && [ "$b" -gt "$a" ] || fail "the battle stood at clock ${b:-?} (begun at ${a:-?}) before any speed key"
 }
 # run_headless <seconds>: plays script.txt under the null back end; anything but a clean exit fails.
+# The harness bounds the run by its work (ticks of battle per waiting step, an end at the first
+# script error); the seconds, at least 1500, only guard against a process that hangs outright.
 run_headless() {
-  local rc=0
-  PLAT_BACKEND=null SDL_AUDIODRIVER=dummy MARRO_SCRIPT=script.txt MARRO_DUMP=dump.txt timeout "$1" ./marrowdale || rc=$?
+  local rc=0 guard=$1
+  [ "$guard" -ge 1500 ] || guard=1500
+  PLAT_BACKEND=null SDL_AUDIODRIVER=dummy MARRO_SCRIPT=script.txt MARRO_DUMP=dump.txt timeout "$guard" ./marrowdale || rc=$?
   [ "$rc" -eq 0 ] || fail "exit code $rc"
 }
 
@@ -352,7 +355,7 @@ fi
 # Through SDL on a virtual display.
 exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
 xvfb_pid=$!
-read -r -t 20 display <&3 || fail "Xvfb did not start"
+read -r -t 180 display <&3 || fail "Xvfb did not start"
 export DISPLAY=":$display"
 no_tips_ini
 cat > script.txt <<SCRIPT

@@ -27,7 +27,7 @@ differing() { compare -metric AE -fuzz 3% "$1" "$2" null: 2>&1 || true; }
 shown_as() {
   local n=""
   convert "$out/window_fit_${tag}_screen.png" -sample "$1!" "$work/expected.png"
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 300); do
     if [ "$(size)" = "$1" ]; then
       import -window "$window" "$out/$2" 2>/dev/null || true
       n=$(differing "$out/$2" "$work/expected.png")
@@ -50,10 +50,11 @@ start_game() {
   # The pointer rests away from the window, so that no row lights up under it.
   xdotool mousemove 1020 760
   (cd "$d" && exec env PLAT_BACKEND=sdl SDL_AUDIODRIVER=dummy MARRO_SCRIPT=script.txt MARRO_DUMP=dump.txt \
-     ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" timeout -k 5 240 ./marrowdale > out.txt 2> err.txt) &
+     ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" timeout -k 5 1500 ./marrowdale > out.txt 2> err.txt) &
   pid=$!
   pids+=("$pid")
-  for _ in $(seq 1 600); do [ -f "$d/menu.bmp" ] && break; kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  # Until the menu is photographed or the game ends: a loaded machine only takes longer.
+  while [ ! -f "$d/menu.bmp" ] && kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
   [ -f "$d/menu.bmp" ] || fail "$tag: the main menu never came"
   convert "$d/menu.bmp" "$out/window_fit_${tag}_screen.png"
   window=$(xdotool search --name "Tolvane" | head -1)

@@ -29,7 +29,7 @@ runs_alone() {
 }
 run() {
   set +e
-  PLAT_BACKEND=null SDL_AUDIODRIVER=dummy MARRO_SCRIPT=$1 MARRO_DUMP=$dump timeout 600 ./marrowdale
+  PLAT_BACKEND=null SDL_AUDIODRIVER=dummy MARRO_SCRIPT=$1 MARRO_DUMP=$dump timeout 1500 ./marrowdale
   local rc=$?
   set -e
   [ "$rc" -eq 0 ] || fail "exit code $rc"

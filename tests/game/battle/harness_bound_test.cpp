@@ -1,0 +1,110 @@
+/** @file harness_bound_test.cpp A whole-program script's waits are bounded by ticks of battle, and a failed script ends the run with its dump. */
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "game/battle/battle_loop.h"
+#include "game/battle/harness.h"
+#include "game/model/battle_tables.h"
+
+namespace {
+
+class harness_bound : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/marro-harness-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        script = dir + "/script.txt";
+        dump = dir + "/dump.txt";
+    }
+    void TearDown() override {
+        harness_stop();
+        unsetenv("MARRO_SCRIPT");
+        unsetenv("MARRO_DUMP");
+        unsetenv("MARRO_SCRIPT_TICKS");
+        std::filesystem::remove_all(dir);
+    }
+    // Starts the harness as the program does, on the script text.
+    void start(const std::string& text, const char* ticks) {
+        std::ofstream(script) << text;
+        setenv("MARRO_SCRIPT", script.c_str(), 1);
+        setenv("MARRO_DUMP", dump.c_str(), 1);
+        if (ticks) setenv("MARRO_SCRIPT_TICKS", ticks, 1);
+        ASSERT_TRUE(harness_start());
+    }
+    // The battle loop runs `ticks` ticks, the harness served in each.
+    static void run_ticks(int32_t ticks) {
+        for (int32_t i = 0; i < ticks; ++i) {
+            ++game_clock;
+            ++ticks_run;
+            harness_service();
+        }
+    }
+    std::string read_dump() const {
+        std::ifstream in(dump);
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+    std::string dir, script, dump;
+};
+
+TEST_F(harness_bound, a_wait_that_the_battle_never_answers_ends_the_run_with_its_dump) {
+    EXPECT_EXIT(
+        {
+            start("wait never_passed\n", "100");
+            game_clock = 500;
+            run_ticks(1000);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(SCRIPT_FAILED_EXIT), "still waited for after 101 ticks");
+    const std::string d = read_dump();
+    EXPECT_NE(d.find("script_error \"wait never_passed\" still waited for after 101 ticks of battle"), std::string::npos) << d;
+    EXPECT_NE(d.find("script unfinished"), std::string::npos) << d;
+    EXPECT_NE(d.find("exit 124"), std::string::npos) << d;
+}
+
+TEST_F(harness_bound, each_step_has_its_own_ticks_and_a_clock_set_forward_is_no_work) {
+    EXPECT_EXIT(
+        {
+            start("wait first\nwait second\nwait third\n", "100");
+            game_clock = 1000;
+            run_ticks(90);
+            checkpoint("first");
+            run_ticks(90);
+            // A battle begins at its own hour: the clock is set ten hours on, not run there.
+            game_clock = 19200;
+            harness_service();
+            checkpoint("second");
+            harness_service();
+            run_ticks(100);
+            std::exit(harness_script_done() ? 3 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(harness_bound, an_unknown_script_line_ends_the_run_at_once) {
+    EXPECT_EXIT(
+        {
+            start("key NOSUCHKEY\nwait never_passed\n", nullptr);
+            harness_service();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(SCRIPT_FAILED_EXIT), "unknown key NOSUCHKEY");
+    EXPECT_NE(read_dump().find("script_error unknown key NOSUCHKEY"), std::string::npos) << read_dump();
+}
+
+TEST_F(harness_bound, a_script_given_as_text_keeps_running_unbounded) {
+    // The in-process tests drive the harness themselves: no bound ends their process.
+    harness_start_with_text("wait never_passed\n");
+    run_ticks(SCRIPT_STEP_TICKS + 10);
+    EXPECT_FALSE(harness_script_done());
+}
+
+}  // namespace
