@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,16 @@ protected:
 /// The idle hook that steps raw peers while a send waits.
 inline void step_peers(void* context) {
     for (raw_peer* r : *static_cast<std::vector<raw_peer*>*>(context)) r->step();
+}
+
+/// The ids of the players a network object holds in its session now.
+inline std::set<uint32_t> player_ids(vorlak::network& n) {
+    std::set<uint32_t> out;
+    for (int32_t i = 0; i < n.own_session.players.count(); ++i) {
+        n.own_session.players.go_to(i);
+        out.insert(n.own_session.players.current_key());
+    }
+    return out;
 }
 
 }  // namespace nettest

@@ -17,15 +17,6 @@ using vorlak::network;
 
 namespace slow_acker_test {
 
-std::set<uint32_t> players_of(network& n) {
-    std::set<uint32_t> out;
-    for (int32_t i = 0; i < n.own_session.players.count(); ++i) {
-        n.own_session.players.go_to(i);
-        out.insert(n.own_session.players.current_key());
-    }
-    return out;
-}
-
 struct others {
     network* live;  ///< none with two players
     raw_peer* slow;
@@ -99,7 +90,7 @@ TEST_P(slow_acker, holds_the_sends_up_for_a_few_seconds_at_most) {
 
     run_for(200, live, {&slow});
     if (c.players == 2) {
-        EXPECT_EQ(players_of(host), std::set<uint32_t>{host.own_player_id}) << "the host keeps him";
+        EXPECT_EQ(player_ids(host), std::set<uint32_t>{host.own_player_id}) << "the host keeps him";
         return;
     }
     // The live player got every message, once each, in order.
@@ -116,10 +107,10 @@ TEST_P(slow_acker, holds_the_sends_up_for_a_few_seconds_at_most) {
 
     const std::set<uint32_t> live = {host.own_player_id, b.own_player_id};
     if (c.dropped) {
-        EXPECT_EQ(players_of(host), live);
-        EXPECT_EQ(players_of(b), live);
+        EXPECT_EQ(player_ids(host), live);
+        EXPECT_EQ(player_ids(b), live);
     } else {
-        EXPECT_EQ(players_of(host).count(slow.id), 1u) << "the host, whom he answers at once, keeps him";
+        EXPECT_EQ(player_ids(host).count(slow.id), 1u) << "the host, whom he answers at once, keeps him";
     }
 }
 

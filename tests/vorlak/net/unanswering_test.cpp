@@ -22,15 +22,6 @@ public:
     int lost = 0;
 };
 
-std::set<uint32_t> players_of(network& n) {
-    std::set<uint32_t> out;
-    for (int32_t i = 0; i < n.own_session.players.count(); ++i) {
-        n.own_session.players.go_to(i);
-        out.insert(n.own_session.players.current_key());
-    }
-    return out;
-}
-
 /// While a send waits: the other live member pumps; the mute one's session runs (it reads
 /// and sends keep-alives) but its program never pumps, so it acknowledges nothing.
 struct others {
@@ -100,8 +91,8 @@ TEST_P(unanswering, one_whole_wait_and_nobody_waits_for_him_again) {
     if (!host_sends) return;
     // He is out for everybody, and his program hears it at its next pump.
     const std::set<uint32_t> rest = {host.own_player_id, b.own_player_id};
-    EXPECT_EQ(players_of(host), rest);
-    EXPECT_EQ(players_of(b), rest);
+    EXPECT_EQ(player_ids(host), rest);
+    EXPECT_EQ(player_ids(b), rest);
     EXPECT_EQ(host.left.count(mute.own_player_id), 1u);
     EXPECT_EQ(b.left.count(mute.own_player_id), 1u);
     // (Under the game's rules a pump takes one message: first the copies the host sent him.)
