@@ -122,11 +122,14 @@ step_end end_step(int32_t step, bool hosting, int32_t& reason, Send send, Ready 
     const auto host_changed = [&] { return (is_host && !hosting) || (!is_host && current_host_id() != host); };
     for (;;) {
         if (host_changed()) return step_end::new_host;
+        // A step is done under the host that asked it: a new host named while this machine
+        // answered (a guaranteed answer takes messages while it waits) begins it all again.
+        const auto passed = [&] { return host_changed() ? step_end::new_host : step_end::done; };
         if (is_host) {
             send();
-            if (sync_step(step)) return step_end::done;
+            if (sync_step(step)) return passed();
         } else if (ready()) {
-            if (sync_step(step)) return step_end::done;
+            if (sync_step(step)) return passed();
             if (host_changed()) return step_end::new_host;
             if (!is_host) {
                 reason = w.must_stop() ? w.reason : 4;

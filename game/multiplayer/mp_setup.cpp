@@ -274,6 +274,8 @@ void take_unit_names(const unit_names_msg& m) {
 namespace {
 
 std::bitset<256> g_answered_steps;
+/// The host the steps above were answered to.
+uint32_t g_answered_to = 0;
 
 /// The host's side of a step: its own bit and the dropped players' bits stand; the step is
 /// asked again every BARRIER_REPEAT_MS so that a lost question or answer is repaired at once,
@@ -326,6 +328,7 @@ bool client_wait(const std::function<bool()>& arrived) {
 
 void forget_barrier_answers() {
     g_answered_steps.reset();
+    g_answered_to = 0;
     g_sync_lines.clear();
 }
 
@@ -337,8 +340,11 @@ void take_barrier(uint8_t step, uint32_t sender_id) {
     if (step == static_cast<uint8_t>(barrier_step) && (is_host ? !from_host : from_host))
         barrier_mask = static_cast<uint8_t>(barrier_mask | (1u << sender));
     // The host repeats a step while an answer is missing: every step this client answered
-    // is answered again, whatever step the client waits on now.
-    if (!is_host && from_host && g_answered_steps.test(step)) send_barrier(step, sender_id, 0);
+    // is answered again, whatever step the client waits on now. Inside the end exchange only
+    // to the host it answered: a new one is answered once this machine has begun again with
+    // it and taken what it deals (an end agreed already holds the whole table for any host).
+    const bool same_host = end_phase == 0 || sender_id == g_answered_to;
+    if (!is_host && from_host && same_host && g_answered_steps.test(step)) send_barrier(step, sender_id, 0);
 }
 
 int32_t sync_step(int32_t step) {
@@ -360,6 +366,7 @@ int32_t sync_step(int32_t step) {
         const int32_t h = current_host_index();
         if (h >= 0 && ((barrier_mask >> h) & 1u)) {
             g_answered_steps.set(static_cast<size_t>(step & 0xFF));
+            g_answered_to = current_host_id();
             send_barrier(static_cast<uint8_t>(step), current_host_id(), vorlak::SEND_GUARANTEED);
             done = true;
             break;
