@@ -22,6 +22,7 @@
 #include "game/battle/input_record.h"
 #include "game/model/campaign_state.h"
 #include "game/model/courier_log.h"
+#include "game/model/players.h"
 #include "vorlak/core/labels.h"
 
 battle_menu_hooks battle_menu_calls{};
@@ -94,6 +95,9 @@ int32_t end_battle_now() {
     const int32_t verdict = battle_menu_calls.show_battle_report ? battle_menu_calls.show_battle_report(1) : -1;
     if (verdict >= 0 && (verdict & 1) == side()) {
         if (network_battle()) status_flags |= 1;
+        // A client only asks: the host judges the request on its own battle and its end, when
+        // it grants it, ends every machine's; this machine's battle ends with that word.
+        if (network_battle() && session_host == 0) return 1;
         finish_battle();
         return 1;
     }

@@ -46,14 +46,14 @@ void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
 }  // namespace
 
 void send_status_with(int32_t clock_field, const int32_t (&tally)[SIDE_COUNT][TALLY_KINDS][TALLY_COLUMNS],
-                      uint32_t flags) {
+                      uint32_t flags, uint32_t send_flags) {
     std::vector<uint8_t> b(216, 0);
     b[0] = GM_STATUS;
     put32(b, 4, static_cast<uint32_t>(clock_field));
     put32(b, 8, static_cast<uint32_t>(battle_deadline));
     write_battle_tally(tally, b.data() + 12, BATTLE_TALLY_BYTES);
     put32(b, 212, flags);
-    send_game_bytes(b, 0, 0);
+    send_game_bytes(b, 0, send_flags);
 }
 
 namespace {
@@ -149,9 +149,13 @@ void send_game_time() {
 void send_status() {
     if (!session_up()) return;
     uint32_t flags = static_cast<uint32_t>(status_flags);
-    if ((is_host && battle_end_code) || (flags & (STATUS_PLACES_TO_SIDE0 | STATUS_PLACES_TO_SIDE1))) flags |= STATUS_END;
+    const bool gives_up = (flags & (STATUS_PLACES_TO_SIDE0 | STATUS_PLACES_TO_SIDE1)) != 0;
+    // A client's bare end asks the host to end the battle now: it is asked once, and the host
+    // alone decides it, so it must reach the host.
+    const bool asks_end = !is_host && (flags & STATUS_END) && !gives_up && battle_end_code == 0;
+    if ((is_host && battle_end_code) || gives_up) flags |= STATUS_END;
     status_flags = 0;
-    send_status_with(game_clock, battle_tally, flags);
+    send_status_with(game_clock, battle_tally, flags, asks_end ? vorlak::SEND_GUARANTEED : 0);
 }
 
 void send_objective_owner(int32_t place) {

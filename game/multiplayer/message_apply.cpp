@@ -97,12 +97,15 @@ void apply(const status_msg& m, int32_t sender, bool from_host) {
             flags &= ~(STATUS_PLACES_TO_SIDE0 | STATUS_PLACES_TO_SIDE1 | STATUS_END);
         }
     }
-    // A client's bare end is his "End the battle now": granted only when the report, asked
-    // here from the same battle, gives his side the victory (or his side took the place a
-    // sudden-death battle ends with). The host's end is the battle's.
+    // A client's bare end is his "End the battle now". The host alone decides it, on its own
+    // battle: granted only when the report, asked here, gives his side the victory (or his side
+    // took the place a sudden-death battle ends with); its end then ends every machine's. The
+    // other clients wait for that word: each judging on its own tallies, a status apart from
+    // the host's, would end some machines and not others. The host's end is the battle's.
     if ((flags & STATUS_END) && !from_host && !(flags & (STATUS_PLACES_TO_SIDE0 | STATUS_PLACES_TO_SIDE1)) &&
-        battle_end_code == 0 && !end_granted_to(player_table[sender].side)) {
-        mp_trace("refused end from %d of side %d", sender, player_table[sender].side);
+        battle_end_code == 0 && (!is_host || !end_granted_to(player_table[sender].side))) {
+        mp_trace("%s end from %d of side %d", is_host ? "refused" : "left to the host the", sender,
+                 player_table[sender].side);
         flags &= ~STATUS_END;
     }
     if (flags & (STATUS_PLACES_TO_SIDE0 | STATUS_PLACES_TO_SIDE1)) {

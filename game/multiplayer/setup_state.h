@@ -32,8 +32,10 @@ extern int32_t end_synced;
 /// A machine made the host after it agreed its end deals its table again through the whole
 /// exchange (the others may stand in it still); nothing otherwise. Each pass calls it.
 void deal_agreed_end_again();
-/// A status to all with the given clock field, tally and flags, as they are.
-void send_status_with(int32_t clock_field, const int32_t (&tally)[SIDE_COUNT][TALLY_KINDS][TALLY_COLUMNS], uint32_t flags);
+/// A status to all with the given clock field, tally and flags, as they are (sent with
+/// `send_flags`: guaranteed for what must arrive).
+void send_status_with(int32_t clock_field, const int32_t (&tally)[SIDE_COUNT][TALLY_KINDS][TALLY_COLUMNS], uint32_t flags,
+                      uint32_t send_flags = 0);
 /// While the end exchange runs: the platform clock (ms) at which every wait of it ends,
 /// whichever step it waits at; 0 outside it.
 extern uint32_t end_wait_until;

@@ -5,11 +5,15 @@
 
 #include "fake_link.h"
 #include "unit_messages.h"
+#include "game/battle/battle_menus.h"
+#include "game/battle/place_control.h"
 #include "game/battle/battle_verdict.h"
 #include "game/model/battle_globals.h"
+#include "game/model/players.h"
 #include "game/multiplayer/end_table.h"
 #include "game/multiplayer/game_messages.h"
 #include "game/multiplayer/session_events.h"
+#include "vorlak/net/network.h"
 
 namespace {
 
@@ -130,6 +134,119 @@ TEST(EndWait, AHostMadeDuringTheBattleEndsItWhenAnotherPlayerStandsInHisEnd) {
         EXPECT_EQ(game_clock, made ? 600 * 32 - 1 : 1000);
         reset_end_table();
     }
+}
+
+/// Union losses of 30 men of the line, as the player who counted them holds them.
+constexpr int32_t UNION_LOSSES = 30;
+
+/// One machine of a three-player battle (0 the host and 2 on the Union, 1 the Confederate)
+/// past its middle: the Confederates field six times the Union's men and nobody holds a place,
+/// so the Confederates have won exactly when the tallies show Union losses. Player `counter`
+/// counted the losses; the machine holds them when it is that player or took his last status.
+struct tally_machine : network_battle_fixture {
+    tally_machine(int32_t local, int32_t counter, bool took_his_status) : network_battle_fixture(3, local) {
+        local_player_index = local;
+        session_host = local == 0 ? 1 : 0;
+        player_side = local == 1 ? 1 : 0;
+        scenario_end_minute = 600;
+        battle_deadline = 5000;
+        elapsed_minutes = 100;
+        minutes_to_end = 0;
+        victory_state = -1;
+        status_flags = 0;
+        for (int32_t side = 0; side < SIDE_COUNT; ++side) {
+            unit_record& u = set_unit(side, 2, UNIT_INFANTRY, 0x100 + side, side == 1 ? 600 : 100, 5000 + 1000 * side,
+                                      7000, static_cast<uint8_t>(side), "regiment");
+            u.morale = 100;
+            u.command_index = -1;
+            u.strength_index = -1;
+        }
+        std::memset(battle_tally, 0, sizeof battle_tally);
+        if (local == counter)
+            battle_tally[0][1][1] = UNION_LOSSES;
+        else if (took_his_status)
+            player_table[counter].tally[0][1][1] = UNION_LOSSES;
+    }
+    ~tally_machine() {
+        std::memset(battle_tally, 0, sizeof battle_tally);
+        status_flags = 0;
+        player_side = 0;
+        session_host = 0;
+    }
+    /// Takes what another player sent, then sends its own status as the battle's minute does.
+    static std::vector<sent_message> take_and_answer(uint32_t from, const std::vector<sent_message>& wire) {
+        for (const sent_message& m : wire) deliver(from, m.bytes);
+        take_sent();
+        send_status();
+        return take_sent();
+    }
+};
+
+/// The report asked from the menus: its verdict alone, as the player's own machine judges.
+int32_t verdict_of_the_report(int32_t) {
+    evaluate_battle_report(0);
+    return victory_state;
+}
+
+/// The Confederate client asks to end the battle now while the machines' tallies stand one
+/// status apart: some grant it, some refuse it. Every machine ends, or none does, as the
+/// host's own verdict says; a request a machine granted itself travels guaranteed.
+TEST(EndRequest, WithTalliesOneStatusApartEveryMachineEndsOrNone) {
+    const struct {
+        const char* what;
+        int32_t counter;       ///< who counted the Union losses
+        bool took[3];          ///< which machines took his last status (his own always holds them)
+        bool asked;            ///< the asker's own verdict granted it
+        bool ends;             ///< the host's verdict
+    } rows[] = {
+        {"player 2 counted them; the asker heard him, the host not yet", 2, {false, true, true}, true, false},
+        {"the host counted them; the asker heard it, player 2 not yet", 0, {true, true, false}, true, true},
+        {"the host counted them; the asker not yet", 0, {true, false, true}, false, false},
+    };
+    battle_menu_calls.show_battle_report = verdict_of_the_report;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::vector<sent_message> asked;
+        int32_t asker_ends = -1;
+        {
+            tally_machine asker(1, r.counter, r.took[1]);
+            EXPECT_EQ(end_battle_now(), r.asked ? 1 : 0);
+            send_status();
+            asked = network_battle_fixture::take_sent();
+            asker_ends = battle_end_code;
+        }
+        int32_t requests = 0;
+        for (const sent_message& m : asked)
+            if (m.bytes.size() == 216 && m.bytes[0] == GM_STATUS && (m.bytes[212] & STATUS_END)) {
+                ++requests;
+                EXPECT_NE(m.flags & vorlak::SEND_GUARANTEED, 0u) << "the request must arrive";
+            }
+        EXPECT_EQ(requests, r.asked ? 1 : 0);
+        std::vector<sent_message> host_said;
+        int32_t ended[3] = {};
+        {
+            tally_machine host(0, r.counter, r.took[0]);
+            host_said = tally_machine::take_and_answer(1, asked);
+            ended[0] = battle_end_code;
+        }
+        {
+            tally_machine other(2, r.counter, r.took[2]);
+            tally_machine::take_and_answer(1, asked);
+            tally_machine::take_and_answer(0, host_said);
+            ended[2] = battle_end_code;
+        }
+        {
+            tally_machine asker(1, r.counter, r.took[1]);
+            end_battle_now();
+            network_battle_fixture::take_sent();
+            tally_machine::take_and_answer(0, host_said);
+            ended[1] = battle_end_code;
+        }
+        EXPECT_EQ(asker_ends, 0) << "the asker's battle ends only with the host's word";
+        for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(ended[i], r.ends ? 1 : 0) << "machine " << i;
+    }
+    battle_menu_calls.show_battle_report = nullptr;
+    clear_place_table();
 }
 
 }  // namespace
