@@ -12,6 +12,7 @@
 #include "game/model/battle_tables.h"
 #include "game/shell/front_end.h"
 #include "game/battle/game_fonts.h"
+#include "game/battle/harness.h"
 #include "game/battle/input_record.h"
 #include "game/battle/main_window.h"
 #include "game/shell/page_contrast.h"
@@ -147,13 +148,31 @@ int32_t page_poll(int32_t* key, int32_t* character) {
     return (k != 0 || c != 0) ? PAGE_KEY : PAGE_NONE;
 }
 
+void page_keep_network() {
+    // The other players' messages keep coming while a page waits after a network battle:
+    // a new host may bring this machine through the end again, and a machine that stops
+    // answering is dropped.
+    // Only after the end: in the battle its own loop runs the pass.
+    if (network_mode != 0 && battle_ended != 0 && battle_loop_calls.network_pass) battle_loop_calls.network_pass();
+}
+
+void page_pause(int32_t hundredths) {
+    const uint32_t start = plat::now_ms();
+    const uint32_t span = static_cast<uint32_t>(hundredths > 0 ? hundredths : 0) * 10u;
+    // Compared as elapsed time, so the wait is right across a wrap of the clock.
+    for (;;) {
+        const uint32_t passed = plat::now_ms() - start;
+        if (passed >= span) return;
+        page_keep_network();
+        vorlak::pump_other_messages();
+        harness_service();
+        plat::sleep_ms(span - passed < 10 ? span - passed : 10);
+    }
+}
+
 int32_t page_wait(int32_t* key, int32_t* character) {
     for (;;) {
-        // The other players' messages keep coming while a page waits after a network battle:
-        // a new host may bring this machine through the end again, and a machine that stops
-        // answering is dropped.
-        // Only after the end: in the battle its own loop runs the pass.
-        if (network_mode != 0 && battle_ended != 0 && battle_loop_calls.network_pass) battle_loop_calls.network_pass();
+        page_keep_network();
         const int32_t got = page_poll(key, character);
         if (got != PAGE_NONE) return got;
         if (quit_flag) return PAGE_KEY;

@@ -41,3 +41,8 @@ enum page_input : int32_t { PAGE_NONE = 0, PAGE_CLICK = 1, PAGE_RIGHT_CLICK = 2,
 int32_t page_poll(int32_t* key, int32_t* character);
 /// Waits for a click or key.
 int32_t page_wait(int32_t* key, int32_t* character);
+/// After a network battle: one pass of the other players' messages (nothing otherwise). Every
+/// frame of a page that waits calls it: a machine that stops taking them is dropped.
+void page_keep_network();
+/// Waits `hundredths` of a second, taking the other players' messages every frame.
+void page_pause(int32_t hundredths);

@@ -97,7 +97,7 @@ void first_showing() {
             s->draw(&main_window, REPORT_MEDAL_X, REPORT_MEDAL_Y);
         page_present();
         play_sound(level > 0 ? SOUND_HURRAH : SOUND_YEEHAW, 100, 50 - view_random.range(0, 100), 100 - view_random.range(0, 200), 0);
-        wait_hundredths(150, 0);
+        page_pause(150);
     }
     flush_input();
     stop_ambient();
@@ -181,15 +181,33 @@ int32_t wait_for_choice(report_state& state) {
 }  // namespace
 
 void fade_to_report_tint() {
-    vorlak::palette from = main_palette;
+    const vorlak::palette from = main_palette;
     vorlak::palette tinted = main_palette;
     tint_palette(tinted, 140, 110, 50, 100, 0, 100);
-    from.apply();
-    from.fade_to(&tinted, 10, 236, 20, 100);  // twenty steps of 100 ms
+    vorlak::palette shown = from;
+    shown.apply();
+    // Twenty steps of 100 ms, each frame shown at once and then waited out while the other
+    // players' messages are taken (a machine that stops taking them is dropped).
+    constexpr int32_t STEPS = 20;
+    page_pause(10);
+    for (int32_t k = 1; k <= STEPS; ++k) {
+        vorlak::palette step = from;
+        for (int32_t i = 10; i < 246; ++i) {
+            vorlak::palette_entry& e = step.entries()[i];
+            const vorlak::palette_entry& a = from.entries()[i];
+            const vorlak::palette_entry& b = tinted.entries()[i];
+            if (a.flags & vorlak::PC_EXPLICIT) continue;  // a system colour's reference, no colour to blend
+            e.red = static_cast<uint8_t>((a.red * (STEPS - k) + b.red * k) / STEPS);
+            e.green = static_cast<uint8_t>((a.green * (STEPS - k) + b.green * k) / STEPS);
+            e.blue = static_cast<uint8_t>((a.blue * (STEPS - k) + b.blue * k) / STEPS);
+        }
+        shown.fade_to(&step, 10, 236, 1, 0);
+        page_pause(10);
+    }
     // The fade writes the screen's entries alone: applying the tinted palette records it as
     // the screen's, so that applying the battle palette afterwards is not taken as done.
     tinted.apply();
-    wait_hundredths(60, 0);
+    page_pause(60);
 }
 
 void write_battle_award_entry(const battle_reckoning& r) {

@@ -1,6 +1,7 @@
 /** @file after_action_pages_test.cpp The pages after and around a battle on a loaded scenario: the order of battle, the courier log, the report's choices and the campaign summary, with their pictures kept in the build folder. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -206,6 +207,46 @@ TEST_F(AfterActionPages, ANetworkBattleKeepsItsMessagesFlowingWhileTheReportWait
     harness_stop();
     EXPECT_GT(g_network_passes, 0);
     EXPECT_EQ(quit_flag, 1);
+    quit_flag = 0;
+}
+
+std::vector<uint32_t> g_pass_times;
+
+TEST_F(AfterActionPages, AfterANetworkBattleTheReportTakesMessagesAtEveryFrameFromItsFirstOne) {
+    // The sepia fade, its pause and the victor's medals with their cheers come before the
+    // first click: a machine that took no messages through them (about 7 s) was dropped by the
+    // others. Every frame of the report takes them, from the first one to the last.
+    g_pass_times.clear();
+    battle_loop_calls.network_pass = [] {
+        g_pass_times.push_back(plat::now_ms());
+        return 0;
+    };
+    network_mode = 1;
+    battle_ended = 1;
+    scenario_number = 1;
+    game_clock = battle_deadline = scenario_end_minute * TICKS_PER_MINUTE;
+    for (int32_t kind = 1; kind <= 3; ++kind) battle_tally[1][kind][1] = 400;  // the Union's clear victory
+    harness_start_with_text("wait report_continue\nclick 400 540\nwait award_shown\nclick 1 1\nwait award_shown\n"
+                            "click 1 1\nwait award_shown\nclick 1 1\nwait battle_report_end\npause 50\nclick 700 540\n");
+    const uint32_t began = plat::now_ms();
+    show_battle_report(1);
+    const uint32_t ended = plat::now_ms();
+    harness_stop();
+    EXPECT_NE(victory_level, 0) << "the medals come";
+    ASSERT_FALSE(g_pass_times.empty());
+    uint32_t longest = g_pass_times.front() - began, at = began;
+    for (size_t i = 1; i < g_pass_times.size(); ++i)
+        if (g_pass_times[i] - g_pass_times[i - 1] > longest) {
+            longest = g_pass_times[i] - g_pass_times[i - 1];
+            at = g_pass_times[i - 1];
+        }
+    longest = std::max(longest, ended - g_pass_times.back());
+    EXPECT_LE(longest, 100u) << "no messages taken for " << longest << " ms from " << at - began << " ms in";
+    EXPECT_GE(ended - began, 2700u) << "the fade and its pause keep their time";
+    battle_loop_calls.network_pass = nullptr;
+    std::memset(battle_tally, 0, sizeof battle_tally);
+    battle_ended = 0;
+    network_mode = 0;
     quit_flag = 0;
 }
 
