@@ -8,6 +8,7 @@
 #include "unit_messages.h"
 #include "game/multiplayer/end_table.h"
 #include "game/multiplayer/session_events.h"
+#include "vorlak/net/network.h"
 #include "plat/clock.h"
 
 namespace {
@@ -62,9 +63,10 @@ std::vector<std::vector<uint8_t>> table_dealt_by(int32_t local, int16_t men) {
 bool is_step_answer(const sent_message& m) { return m.bytes.size() == 2 && m.bytes[0] == GM_BARRIER && m.to != 0; }
 
 /// Player 2 answers the old host's first part; while that guaranteed answer waits (and takes
-/// messages), the host goes and the session names player 1, who begins the exchange again and
-/// deals a table of its own. Player 2 must begin again with it: no answer to a part of the
-/// new host before that part reached it, and the table it ends with is the new host's.
+/// messages), the host goes and the session names player 1, who begins the exchange again,
+/// asks its first step and deals a table of its own. Player 2 must begin again with it: no
+/// answer to a part of the new host before that part reached it (an answer it gave the old
+/// host is none for the new one), and the table it ends with is the new host's.
 TEST(EndNewHost, ASurvivorWhoAnsweredTheOldHostBeginsAgainAndAnswersOnlyWhatItTook) {
     const std::vector<std::vector<uint8_t>> old_table = table_dealt_by(0, 500);
     const std::vector<std::vector<uint8_t>> new_table = table_dealt_by(1, 420);
@@ -98,6 +100,9 @@ TEST(EndNewHost, ASurvivorWhoAnsweredTheOldHostBeginsAgainAndAnswersOnlyWhatItTo
             asking_host::id = new_host;
             asking_host::step = 99;
             fake_session::inbox.push_back({new_host, {GM_BATTLE_OVER}});
+            fake_session::inbox.push_back({new_host, {GM_BARRIER, 99}});
+            // The answer is guaranteed: while it waits, the pump takes what the new host sent.
+            if (m.flags & vorlak::SEND_GUARANTEED) drain_game_messages();
             return;
         }
         if (step >= FINAL_TABLE_STEP && step < FINAL_TABLE_STEP + FINAL_TABLE_PARTS) {
