@@ -96,8 +96,12 @@ int32_t end_battle_now() {
     if (verdict >= 0 && (verdict & 1) == side()) {
         if (network_battle()) status_flags |= 1;
         // A client only asks: the host judges the request on its own battle and its end, when
-        // it grants it, ends every machine's; this machine's battle ends with that word.
-        if (network_battle() && session_host == 0) return 1;
+        // it grants it, ends every machine's; this machine's battle ends with that word. The
+        // request goes at once: a battle the host holds still never reaches its next minute.
+        if (network_battle() && session_host == 0) {
+            if (battle_hooks.send_status) battle_hooks.send_status();
+            return 1;
+        }
         finish_battle();
         return 1;
     }

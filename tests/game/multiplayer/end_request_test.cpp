@@ -6,6 +6,7 @@
 #include "fake_link.h"
 #include "unit_messages.h"
 #include "game/battle/battle_menus.h"
+#include "game/battle/battle_schedule.h"
 #include "game/battle/place_control.h"
 #include "game/battle/battle_verdict.h"
 #include "game/model/battle_globals.h"
@@ -204,14 +205,17 @@ TEST(EndRequest, WithTalliesOneStatusApartEveryMachineEndsOrNone) {
         {"the host counted them; the asker not yet", 0, {true, false, true}, false, false},
     };
     battle_menu_calls.show_battle_report = verdict_of_the_report;
+    const auto kept_send_status = battle_hooks.send_status;
+    battle_hooks.send_status = send_status;
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
         std::vector<sent_message> asked;
         int32_t asker_ends = -1;
         {
             tally_machine asker(1, r.counter, r.took[1]);
+            // The request is on the wire as the player asks: the battle may stand still until
+            // its next minute, the host having paused it.
             EXPECT_EQ(end_battle_now(), r.asked ? 1 : 0);
-            send_status();
             asked = network_battle_fixture::take_sent();
             asker_ends = battle_end_code;
         }
@@ -246,6 +250,7 @@ TEST(EndRequest, WithTalliesOneStatusApartEveryMachineEndsOrNone) {
         for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(ended[i], r.ends ? 1 : 0) << "machine " << i;
     }
     battle_menu_calls.show_battle_report = nullptr;
+    battle_hooks.send_status = kept_send_status;
     clear_place_table();
 }
 
