@@ -60,6 +60,12 @@ std::vector<std::vector<uint8_t>> table_dealt_by(int32_t local, int16_t men) {
     return parts;
 }
 
+/// The test clock for the exchange's waits, given back however the test ends.
+struct new_host_clock {
+    new_host_clock() { plat::use_manual_clock(true, 1000); }
+    ~new_host_clock() { plat::use_manual_clock(false); }
+};
+
 bool is_step_answer(const sent_message& m) { return m.bytes.size() == 2 && m.bytes[0] == GM_BARRIER && m.to != 0; }
 
 /// Player 2 answers the old host's first part; while that guaranteed answer waits (and takes
@@ -71,7 +77,7 @@ TEST(EndNewHost, ASurvivorWhoAnsweredTheOldHostBeginsAgainAndAnswersOnlyWhatItTo
     const std::vector<std::vector<uint8_t>> old_table = table_dealt_by(0, 500);
     const std::vector<std::vector<uint8_t>> new_table = table_dealt_by(1, 420);
     ASSERT_NE(old_table[0], new_table[0]);
-    plat::use_manual_clock(true, 1000);
+    new_host_clock clock;
     network_battle_fixture f(3, 2);
     local_player_index = 2;
     multiplayer_battle_running = 1;
@@ -136,7 +142,6 @@ TEST(EndNewHost, ASurvivorWhoAnsweredTheOldHostBeginsAgainAndAnswersOnlyWhatItTo
     fake_session::on_send = nullptr;
     asking_host::step = -1;
     reset_end_table();
-    plat::use_manual_clock(false);
 }
 
 }  // namespace
