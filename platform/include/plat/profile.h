@@ -38,11 +38,20 @@ int32_t get_private_profile_int(const char* section, const char* key, int32_t de
 /// but tab (or a key "=", or a section "]").
 bool write_private_profile_string(const char* section, const char* key, const char* value, const char* file);
 
-/// Whether a write of the file would be taken, found out without changing it: the writer's
-/// own temporary is made beside the file, filled with what the file holds and synced, then
-/// removed instead of renamed. False with errno holding the reason a write would give (EACCES a
-/// read-only file or folder, ENOSPC a full disk, EILSEQ a file that is no text ...).
-bool private_profile_writable(const char* file);
+/// One key and its value for private_profile_writable.
+struct profile_entry {
+    const char* key;
+    const char* value;
+};
+
+/// Whether writes of `entries` (`count` of them) into `section` would be taken, found out
+/// without changing the file: the writer's own temporary is made beside the file, filled with
+/// what the file would then hold and synced, then removed instead of renamed. With no entries
+/// the file as it stands is tried. False with errno holding the reason a write would give
+/// (EACCES a read-only file or folder, ENOSPC a full disk, EILSEQ a file that is no text,
+/// EINVAL an entry the file cannot hold ...).
+bool private_profile_writable(const char* file, const char* section = nullptr, const profile_entry* entries = nullptr,
+                              size_t count = 0);
 
 /// What a settings file is to its reader.
 enum class profile_status {
