@@ -31,7 +31,8 @@ int32_t get_private_profile_int(const char* section, const char* key, int32_t de
 /// Sets `key` in `section` to `value`, adding the section (at the end of the file) and the key
 /// (after the section's last entry) when missing; a null `value` removes the key, a null `key`
 /// the whole section. The file is created when missing and replaced in one step, other lines
-/// (damaged ones too) are kept as they are, and the file is replaced as replace_file does. False when the file
+/// (damaged ones too) are kept as they are, each with its own line end (LF, CR LF or a lone
+/// CR; a new line ends as most lines of the file do), and the file is replaced as replace_file does. False when the file
 /// cannot be read or written (errno then holds the reason: EFBIG for a file larger than
 /// PROFILE_MAX_BYTES, ENODEV for a pipe or device, EACCES for a read-only file ...), `section`
 /// or `file` is null, or a name or value holds a line break or another control character
