@@ -11,6 +11,7 @@
 #include "game/battle/input_record.h"
 #include "game/multiplayer/mp_install.h"
 #include "game/shell/startup.h"
+#include "plat/file_replace.h"
 
 namespace {
 
@@ -31,11 +32,15 @@ void note_battle_state() {
 }  // namespace
 
 int main() {
+    // A file size limit ends the program at its first log line unless the signal it raises is
+    // ignored: every write past the limit then fails with its reason, which the writer tells.
+    plat::ignore_file_size_signal();
     install_game_layers();
     if (harness_start()) battle_loop_calls.after_pass = note_battle_state;
     const int result = win_main();
     harness_note("frames", std::to_string(frames_drawn));
     harness_note("ticks", std::to_string(ticks_run));
-    harness_finish(result);
+    // A run whose dump is lost did not end well, whatever the game's own result.
+    if (!harness_finish(result) && result == 0) return 1;
     return result;
 }

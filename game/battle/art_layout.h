@@ -165,8 +165,8 @@ constexpr bool has_language_variants(sheet_id id) {
 constexpr int FACINGS = 8;
 
 /// Infantry: rows of "?march" are phases 0-5, of "?run" 6-11, of "?stand" 12-19. The stand
-/// sheet holds eight rows where the loader of the Parts cut six: the figures index phases
-/// 18 and 19 as well, so the sheet carries them.
+/// sheet holds eight rows, two more than the march and run sheets: the figures index phases
+/// 18 and 19 (melee and the ready stance) as well, so the sheet and its cut carry them.
 enum infantry_phase : int {
     PHASE_STAND = 12,      ///< at rest, musket on the shoulder
     PHASE_FIRE = 13,       ///< standing, firing

@@ -2,6 +2,7 @@
 #include "game/battle/harness.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -420,16 +421,25 @@ void harness_note(const char* name, const std::string& value) {
     s.notes.emplace_back(name, value);
 }
 
-void harness_finish(int exit_code) {
+bool harness_finish(int exit_code) {
     harness_state& s = state();
-    if (!s.on || s.dump_path.empty()) return;
+    if (!s.on || s.dump_path.empty()) return true;
+    errno = 0;
     std::FILE* out = std::fopen(s.dump_path.c_str(), "w");
-    if (!out) return;
-    for (const auto& p : s.passed) std::fprintf(out, "checkpoint %s %d\n", p.first.c_str(), p.second);
-    for (const auto& n : s.notes) std::fprintf(out, "%s %s\n", n.first.c_str(), n.second.c_str());
-    std::fprintf(out, "script %s\n", harness_script_done() && !s.failed ? "done" : "unfinished");
-    std::fprintf(out, "exit %d\n", exit_code);
-    std::fclose(out);
+    int error = errno;
+    if (out) {
+        for (const auto& p : s.passed) std::fprintf(out, "checkpoint %s %d\n", p.first.c_str(), p.second);
+        for (const auto& n : s.notes) std::fprintf(out, "%s %s\n", n.first.c_str(), n.second.c_str());
+        std::fprintf(out, "script %s\n", harness_script_done() && !s.failed ? "done" : "unfinished");
+        std::fprintf(out, "exit %d\n", exit_code);
+        const bool write_failed = std::ferror(out) != 0;
+        error = errno;
+        if (std::fclose(out) == 0 && !write_failed) return true;
+        if (!write_failed) error = errno;
+    }
+    std::fprintf(stderr, "harness: the dump %s cannot be written: %s\n", s.dump_path.c_str(),
+                 std::strerror(error != 0 ? error : EIO));
+    return false;
 }
 
 void harness_stop() { state() = harness_state{}; }

@@ -67,8 +67,9 @@ void harness_service();
 int32_t harness_dialog_idle();
 /// Adds a "name value" line to the dump (later lines of the same name replace it).
 void harness_note(const char* name, const std::string& value);
-/// Writes the dump (checkpoints in their order with counts, notes, the exit code).
-void harness_finish(int exit_code);
+/// Writes the dump (checkpoints in their order with counts, notes, the exit code). False, told
+/// on stderr with the reason, when the dump cannot be written whole.
+bool harness_finish(int exit_code);
 /// True once the script has run to its end (or there is none).
 bool harness_script_done();
 

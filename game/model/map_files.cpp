@@ -56,7 +56,7 @@ vorlak::result parse_heights(const std::string& file_name, const std::string& co
     std::string line;
     int32_t row = 0;
     while (row < TERRAIN_ROWS && reader.next_line(line)) {
-        if (!line.empty() && line[0] == '*') continue;
+        if (is_comment_line(line)) continue;
         if (line.size() < static_cast<size_t>(TERRAIN_COLUMNS)) {
             report_data_error(file_name, reader.line_number(),
                               "height row " + std::to_string(row) + " has " + std::to_string(line.size()) +
@@ -137,7 +137,7 @@ vorlak::result parse_place_names(const std::string& file_name, const std::string
     std::string line;
     int32_t row = 0;
     while (row < TERRAIN_ROWS && reader.next_line(line)) {
-        if (!line.empty() && line[0] == '*') continue;
+        if (is_comment_line(line)) continue;
         const size_t columns = line.size() < static_cast<size_t>(TERRAIN_COLUMNS) ? line.size()
                                                                                : static_cast<size_t>(TERRAIN_COLUMNS);
         for (size_t c = 0; c < columns; ++c) {
@@ -159,7 +159,7 @@ vorlak::result parse_place_names(const std::string& file_name, const std::string
     int32_t name_lines = 0;
     int32_t last_line = picture_end;
     while (reader.next_line(line)) {
-        if (!line.empty() && line[0] == '*') continue;
+        if (is_comment_line(line)) continue;
         ++name_lines;
         last_line = reader.line_number();
         if (line.empty() || !is_capital(line[0])) continue;

@@ -37,8 +37,7 @@ bool quality_of(char letter, int32_t& quality) {
 /// An empty line or a comment. Only the first line can begin with blanks; a comment there
 /// (the line count an editor indented) stays a comment.
 bool is_comment(const std::string& line) {
-    const size_t first = line.find_first_not_of(" \t");
-    return first == std::string::npos || line[first] == '*';
+    return line.find_first_not_of(LINE_BLANKS) == std::string::npos || is_comment_line(line);
 }
 
 }  // namespace

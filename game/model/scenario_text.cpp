@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "plat/files.h"
+#include "plat/text_marks.h"
 #include "vorlak/core/log_file.h"
 
 namespace {
@@ -33,11 +34,29 @@ data_text_reader::data_text_reader(std::string file_name, std::string content)
     // Text-mode reading stops at ^Z.
     const size_t eof = content_.find('\x1A');
     if (eof != std::string::npos) content_.resize(eof);
-    // Empty lines never count, not even before the first line.
-    while (pos_ < content_.size() && (content_[pos_] == '\n' || content_[pos_] == '\r')) {
-        if (content_[pos_] == '\n') ++next_line_number_;
-        ++pos_;
+    pos_ = data_text_start(content_);
+    for (size_t i = 0; i < pos_; ++i)
+        if (content_[i] == '\n') ++next_line_number_;
+}
+
+size_t data_text_start(std::string_view text) {
+    size_t start = 0;
+    for (size_t at = 0; at < text.size();) {
+        if (const size_t marks = plat::text_marks_length(text, at)) {
+            at += marks;
+        } else if (text[at] == '\n' || text[at] == '\r' || text[at] == '\f' || text[at] == '\v') {
+            ++at;
+        } else if (text[at] == ' ' || text[at] == '\t') {
+            // Blanks belong to the first line when its text follows them: its readers tell an
+            // indented first line (passed over, or a comment) by them.
+            ++at;
+            continue;
+        } else {
+            break;
+        }
+        start = at;
     }
+    return start;
 }
 
 void data_text_reader::skip_white_space() {
@@ -65,6 +84,11 @@ bool data_text_reader::next_line(std::string& line) {
     return true;
 }
 
+bool is_comment_line(const std::string& line) {
+    const size_t first = line.find_first_not_of(LINE_BLANKS);
+    return first != std::string::npos && line[first] == '*';
+}
+
 void report_data_error(const std::string& file_name, int32_t line, const std::string& message) {
     last_error = file_name + ":" + std::to_string(line) + ": " + message;
     // The library log takes fixed numeric columns: the line number goes in the first.
@@ -90,9 +114,6 @@ vorlak::result load_text_data_file(const char* path, std::string& content) {
         report_data_error(path, 0, why);
         return vorlak::INVALID_TEXT;
     }
-    // An editor that saves in UTF-8 may begin the file with a byte-order mark: the text after
-    // it is read, not taken for a damaged first line.
-    if (content.compare(0, 3, "\xEF\xBB\xBF") == 0) content.erase(0, 3);
     const vorlak::result r = check_data_text(path, content);
     if (r != vorlak::OK) content.clear();
     return r;
@@ -154,7 +175,7 @@ vorlak::result read_line_count(const std::string& file_name, const std::string& 
     std::string line;
     const std::string mark = LINE_COUNT_MARK;
     while (reader.next_line(line)) {
-        const size_t first = line.find_first_not_of(" \t");
+        const size_t first = line.find_first_not_of(LINE_BLANKS);
         if (first == std::string::npos) continue;
         const bool blank_first = first > 0;
         if (line.compare(first, 2, "*#") == 0) {
@@ -162,7 +183,7 @@ vorlak::result read_line_count(const std::string& file_name, const std::string& 
             break;
         }
         // A comment, or the blank-begun first line the readers pass over: look further.
-        if (line[first] == '*' || blank_first) continue;
+        if (is_comment_line(line) || blank_first) continue;
         return vorlak::OK;
     }
     if (line.compare(0, 2, "*#") != 0) return vorlak::OK;

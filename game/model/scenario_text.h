@@ -8,14 +8,28 @@
 #include "plat/file_bounds.h"
 #include "vorlak/core/result.h"
 
+/// The blanks a line may begin with (only a file's first line can: the reader skips the white
+/// space before every other).
+constexpr const char* LINE_BLANKS = " \t";
+
+/// Where a data text's first line begins. What comes before it is no line: any number of
+/// UTF-8 byte-order marks, line ends, page ends (\f, \v) and the blanks of an empty line, in
+/// any order. The blanks before the first line's own text stay its own.
+size_t data_text_start(std::string_view text);
+
+/// Whether a line is a comment: its first character that is not a blank is '*' (the first
+/// line is the only one that can begin with blanks; an indented comment there, such as the
+/// line count, stays a comment).
+bool is_comment_line(const std::string& line);
+
 /// The longest line the data files may hold; longer lines are cut there.
 constexpr size_t DATA_LINE_MAX = 255;
 
 /// Reads a data file held in memory line by line the way every game data reader does:
 /// a line runs to its end (CR LF or LF, at most 255 characters, the rest cut off), and
 /// the white space that follows is skipped, so empty lines never count and every line
-/// but the first starts at its first character that is not a blank or a tab. A ^Z ends
-/// the text, as text-mode reading does.
+/// but the first starts at its first character that is not a blank or a tab; the first
+/// starts where data_text_start says. A ^Z ends the text, as text-mode reading does.
 class data_text_reader {
 public:
     data_text_reader(std::string file_name, std::string content);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "game/model/battle_tables.h"
@@ -167,21 +168,37 @@ bool tell_settings_trouble() {
 
 const std::string& last_settings_refusal() { return g_settings_refusal; }
 
+namespace {
+
+/// The keys save_interface_prefs writes, with their values as it writes them now.
+struct prefs_texts {
+    char prefs[16];
+    char volume[16];
+    prefs_texts() {
+        std::snprintf(prefs, sizeof prefs, "%d", static_cast<int32_t>(pack_interface_prefs()));
+        std::snprintf(volume, sizeof volume, "%d", master_volume);
+    }
+};
+
+}  // namespace
+
 bool first_run_can_be_kept() {
+    // What the first run will write is tried, not the file as it is: a missing or empty file
+    // is written in no bytes, which even a full disk takes.
+    const prefs_texts texts;
+    const plat::profile_entry entries[] = {{"Interface Pref.", texts.prefs}, {"Master Volume", texts.volume}};
     errno = 0;
-    if (plat::private_profile_writable(SETTINGS_FILE)) return true;
+    if (plat::private_profile_writable(SETTINGS_FILE, SETTINGS_SECTION, entries, std::size(entries))) return true;
     write_refused("a first run could not be kept", errno);
     return false;
 }
 
 void save_interface_prefs() {
     if (scenario_flags != 0) return;
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", static_cast<int32_t>(pack_interface_prefs()));
+    const prefs_texts texts;
     // A file that refuses the first key refuses the second for the same reason.
-    if (!write_setting("Interface Pref.", text)) return;
-    std::snprintf(text, sizeof text, "%d", master_volume);
-    if (write_setting("Master Volume", text)) return;
+    if (!write_setting("Interface Pref.", texts.prefs)) return;
+    if (write_setting("Master Volume", texts.volume)) return;
     // The first was taken and the second not (a file at its size bound takes a value of the
     // same length and refuses a new line): the player is told which of them was kept.
     note_settings_trouble({"SETTINGSPARTSAVED", g_refusal_told, "Master Volume", "Interface Pref."});

@@ -31,8 +31,9 @@ uint32_t pack_interface_prefs();
 /// tell_settings_trouble).
 void load_interface_prefs();
 /// Whether the preferences of a first run could be written when the battle or the
-/// preferences screen writes them, found out without writing them (the word stays 0 until
-/// then, so that a first run ended before it began comes back at the next start). False when
+/// preferences screen writes them, found out by a trial write of those keys that changes
+/// nothing (the word stays 0 until then, so that a first run ended before it began comes back
+/// at the next start). False when
 /// the settings file or its folder takes no write: every start would be a first run again;
 /// the refusal is kept for tell_settings_trouble.
 bool first_run_can_be_kept();

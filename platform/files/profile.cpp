@@ -14,6 +14,7 @@
 
 #include "plat/file_replace.h"
 #include "plat/files.h"
+#include "plat/text_marks.h"
 
 namespace plat {
 namespace {
@@ -32,12 +33,10 @@ bool same_name(std::string_view a, std::string_view b) {
 
 struct ini_file {
     std::vector<std::string> lines;
-    std::string eol = "\r\n";
+    std::vector<std::string> ends;  ///< each line's own end as read ("\r\n", "\n", "\r"; "" for a last line without one)
     std::string marks;  ///< the UTF-8 byte-order marks the file began with, written back as they were
     std::string tail;   ///< from an end-of-text mark (0x1A) on: not read, written back as it was
 };
-
-constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 
 /// Whether a byte may stand in a settings line: anything but the control characters other
 /// than tab, line and page ends.
@@ -71,12 +70,10 @@ bool load(const char* file, ini_file& ini) {
         errno = error;
         return false;
     }
-    // A byte-order mark is how some editors begin a text, and an editor that does not know
-    // the mark may put a second one before it: the settings after them are read.
-    while (bytes.compare(0, UTF8_BOM.size(), UTF8_BOM) == 0) {
-        ini.marks += UTF8_BOM;
-        bytes.erase(0, UTF8_BOM.size());
-    }
+    // The byte-order marks an editor began the text with: the settings after them are read.
+    const size_t marks = text_marks_length(bytes);
+    ini.marks = bytes.substr(0, marks);
+    bytes.erase(0, marks);
     // Text-mode reading ends at an end-of-text mark; what follows is kept, not read.
     const size_t eof = bytes.find('\x1a');
     if (eof != std::string::npos) {
@@ -87,17 +84,56 @@ bool load(const char* file, ini_file& ini) {
         errno = EILSEQ;
         return false;
     }
-    if (bytes.find("\r\n") == std::string::npos && bytes.find('\n') != std::string::npos) ini.eol = "\n";
+    // A line ends at LF, CR LF or a CR alone: the last is how old Mac editors end their text
+    // lines, and read as anything else every key of such a file would run into one line.
     size_t start = 0;
     while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
+        size_t end = bytes.find_first_of("\r\n", start);
         if (end == std::string::npos) end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        ini.lines.push_back(std::move(line));
-        start = end + 1;
+        const size_t end_size = end == bytes.size() ? 0 : bytes.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+        ini.lines.push_back(bytes.substr(start, end - start));
+        ini.ends.push_back(bytes.substr(end, end_size));
+        start = end + end_size;
     }
     return true;
+}
+
+/// The line end a new line takes: the one most lines of the file end with (CR LF in a file
+/// that has none, or as many of it as of another).
+std::string new_line_end(const ini_file& ini) {
+    const std::string kinds[] = {"\r\n", "\n", "\r"};
+    std::string best = kinds[0];
+    size_t best_count = 0;
+    for (const std::string& kind : kinds) {
+        size_t count = 0;
+        for (const std::string& end : ini.ends) count += end == kind ? 1 : 0;
+        if (count > best_count) {
+            best = kind;
+            best_count = count;
+        }
+    }
+    return best;
+}
+
+/// Puts a new line before line `at`; one put after a last line that had no end gives that line
+/// an end first, so that the two never run into one.
+void insert_line(ini_file& ini, size_t at, std::string text) {
+    const std::string end = new_line_end(ini);
+    if (at == ini.lines.size() && !ini.ends.empty() && ini.ends.back().empty()) ini.ends.back() = end;
+    ini.lines.insert(ini.lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(text));
+    ini.ends.insert(ini.ends.begin() + static_cast<std::ptrdiff_t>(at), end);
+}
+
+void erase_lines(ini_file& ini, size_t from, size_t to) {
+    ini.lines.erase(ini.lines.begin() + static_cast<std::ptrdiff_t>(from), ini.lines.begin() + static_cast<std::ptrdiff_t>(to));
+    ini.ends.erase(ini.ends.begin() + static_cast<std::ptrdiff_t>(from), ini.ends.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+/// The file's bytes: its marks, every line with its own end, and what followed an end-of-text mark.
+std::string file_bytes(const ini_file& ini) {
+    std::string bytes = ini.marks;
+    for (size_t i = 0; i < ini.lines.size(); ++i) bytes += ini.lines[i] + ini.ends[i];
+    return bytes + ini.tail;
 }
 
 bool section_header(std::string_view line, std::string_view& name) {
@@ -275,55 +311,75 @@ int32_t get_private_profile_int(const char* section, const char* key, int32_t de
     return negative ? static_cast<int32_t>(-static_cast<int64_t>(value)) : static_cast<int32_t>(value);
 }
 
+namespace {
+
+/// Whether a write of `key`=`value` into `section` is one the file can hold (errno EINVAL when not).
+bool entry_allowed(const char* section, const char* key, const char* value) {
+    if (!section || has_break(section) || has_break(key) || has_break(value) || std::strchr(section, ']') ||
+        unreadable_key(key)) {
+        errno = EINVAL;
+        return false;
+    }
+    return true;
+}
+
+/// The lines of the file as write_private_profile_string leaves them.
+void set_entry(ini_file& ini, const char* section, const char* key, const char* value) {
+    size_t end = 0;
+    const size_t header = find_section(ini, section, end);
+    const bool section_found = header < ini.lines.size();
+    if (!key || !value) {
+        if (!section_found) return;
+        if (!key) {
+            erase_lines(ini, header, end);
+        } else {
+            std::string_view old;
+            const size_t at = find_key(ini, header, end, trim(key), old);
+            if (at < end) erase_lines(ini, at, at + 1);
+        }
+        return;
+    }
+    const std::string entry = std::string(trim(key)) + "=" + value;
+    if (section_found) {
+        std::string_view old;
+        const size_t at = find_key(ini, header, end, trim(key), old);
+        if (at < end) {
+            ini.lines[at] = entry;
+            return;
+        }
+        size_t last = header;  // a new key goes after the section's last non-blank line
+        for (size_t i = header + 1; i < end; ++i)
+            if (!trim(ini.lines[i]).empty()) last = i;
+        insert_line(ini, last + 1, entry);
+        return;
+    }
+    if (!ini.lines.empty() && !trim(ini.lines.back()).empty()) insert_line(ini, ini.lines.size(), "");
+    insert_line(ini, ini.lines.size(), "[" + std::string(trim(section)) + "]");
+    insert_line(ini, ini.lines.size(), entry);
+}
+
+/// What is written must be readable again: a file the reader would refuse is not made.
+bool within_bound(const std::string& bytes) {
+    if (bytes.size() <= PROFILE_MAX_BYTES) return true;
+    errno = EFBIG;
+    return false;
+}
+
+}  // namespace
+
 bool write_private_profile_string(const char* section, const char* key, const char* value, const char* file) {
-    if (!section || !file || has_break(section) || has_break(key) || has_break(value) ||
-        std::strchr(section, ']') || unreadable_key(key)) {
+    if (!file || !entry_allowed(section, key, value)) {
         errno = EINVAL;
         return false;
     }
     ini_file ini;
     if (!load(file, ini)) return false;
-    size_t end = 0;
-    const size_t header = find_section(ini, section, end);
-    const bool section_found = header < ini.lines.size();
-    if (!key || !value) {
-        if (!section_found) return true;
-        if (!key) {
-            ini.lines.erase(ini.lines.begin() + static_cast<std::ptrdiff_t>(header),
-                            ini.lines.begin() + static_cast<std::ptrdiff_t>(end));
-        } else {
-            std::string_view old;
-            const size_t at = find_key(ini, header, end, trim(key), old);
-            if (at == end) return true;
-            ini.lines.erase(ini.lines.begin() + static_cast<std::ptrdiff_t>(at));
-        }
-    } else {
-        const std::string entry = std::string(trim(key)) + "=" + value;
-        if (section_found) {
-            std::string_view old;
-            const size_t at = find_key(ini, header, end, trim(key), old);
-            if (at < end) {
-                ini.lines[at] = entry;
-            } else {
-                size_t last = header;  // a new key goes after the section's last non-blank line
-                for (size_t i = header + 1; i < end; ++i)
-                    if (!trim(ini.lines[i]).empty()) last = i;
-                ini.lines.insert(ini.lines.begin() + static_cast<std::ptrdiff_t>(last + 1), entry);
-            }
-        } else {
-            if (!ini.lines.empty() && !trim(ini.lines.back()).empty()) ini.lines.emplace_back();
-            ini.lines.push_back("[" + std::string(trim(section)) + "]");
-            ini.lines.push_back(entry);
-        }
-    }
-    std::string bytes = ini.marks;
-    for (const std::string& line : ini.lines) bytes += line + ini.eol;
-    bytes += ini.tail;
-    // What is written must be readable again: a file the reader would refuse is not made.
-    if (bytes.size() > PROFILE_MAX_BYTES) {
-        errno = EFBIG;
-        return false;
-    }
+    const size_t lines_before = ini.lines.size();
+    set_entry(ini, section, key, value);
+    // Removing what is not there changes nothing, not even the file's date.
+    if ((!key || !value) && ini.lines.size() == lines_before) return true;
+    const std::string bytes = file_bytes(ini);
+    if (!within_bound(bytes)) return false;
     return write_whole_file(file, bytes.data(), bytes.size());
 }
 
@@ -340,19 +396,23 @@ void drop_trial_temporary(const char* temp) {
 
 }  // namespace
 
-bool private_profile_writable(const char* file) {
-    if (!file) {
+bool private_profile_writable(const char* file, const char* section, const profile_entry* entries, size_t count) {
+    if (!file || (count > 0 && !entries)) {
         errno = EINVAL;
         return false;
     }
     ini_file ini;
     if (!load(file, ini)) return false;
-    // The file as it is now, written as every write would write it, up to the rename that the
-    // trial never makes: the same checks of the file, the same kind of temporary in the same
-    // folder, the same bytes to take and flush.
-    std::string bytes = ini.marks;
-    for (const std::string& line : ini.lines) bytes += line + ini.eol;
-    bytes += ini.tail;
+    // The file as the writes of these entries would leave it, written as every write would
+    // write it, up to the rename that the trial never makes: the same checks of the file, the
+    // same kind of temporary in the same folder, the same bytes to take and flush. (The file as
+    // it is would not do: an empty or missing one is written in no bytes, which a full disk takes.)
+    for (size_t i = 0; i < count; ++i) {
+        if (!entry_allowed(section, entries[i].key, entries[i].value)) return false;
+        set_entry(ini, section, entries[i].key, entries[i].value);
+    }
+    const std::string bytes = file_bytes(ini);
+    if (!within_bound(bytes)) return false;
     g_trial_reached_rename = false;
     const int error = replace_file(file, bytes.data(), bytes.size(), drop_trial_temporary);
     if (g_trial_reached_rename) return true;

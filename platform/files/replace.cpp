@@ -134,16 +134,6 @@ int open_private_temp(const std::string& folder, const std::string& base, mode_t
     return -1;
 }
 
-/// A write past the process's file-size limit raises SIGXFSZ, whose default ends the process
-/// (and with it the battle being saved). Ignored, the write fails with EFBIG instead and the
-/// save is refused with that reason. A disposition someone set on purpose is left alone.
-void ignore_file_size_signal() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        struct sigaction old {};
-        if (::sigaction(SIGXFSZ, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) ::signal(SIGXFSZ, SIG_IGN);
-    });
-}
 
 /// Gives a new temporary the owner, group and mode of the file it replaces before any byte is
 /// written into it. The owner can only be kept where the process may give files away (root);
@@ -206,6 +196,14 @@ void sync_folder(const std::string& folder) {
 }
 
 }  // namespace
+
+void ignore_file_size_signal() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction old {};
+        if (::sigaction(SIGXFSZ, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) ::signal(SIGXFSZ, SIG_IGN);
+    });
+}
 
 void set_file_faults(const file_faults* faults) {
     const std::lock_guard<std::mutex> hold(g_faults_lock);

@@ -1,6 +1,7 @@
 /** @file log_file.cpp Plain-text log files and the library's general log. */
 #include "vorlak/core/log_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -35,27 +36,43 @@ result log_file::set_name(const char* name) {
     return truncate_file(file_name_) ? OK : FILE_NOT_FOUND;
 }
 
+void log_file::closed(FILE* f) {
+    int error = errno;  // of the open that failed, or of a write
+    if (f) {
+        const bool write_failed = std::ferror(f) != 0;
+        const int write_error = errno;
+        const bool close_failed = std::fclose(f) != 0;
+        if (!write_failed && !close_failed) return;
+        error = close_failed ? errno : write_error;
+    }
+    if (error == 0) error = EIO;
+    if (write_refused_) return;
+    // A line that cannot be written is dropped, and the program goes on; why is said once.
+    write_refused_ = true;
+    std::fprintf(stderr, "%s: the log cannot be written: %s\n", file_name_, std::strerror(error));
+}
+
 void log_file::write(const char* text, const char* text2, int32_t a, int32_t b, int32_t c) {
     if (!file_name_ || disabled_ || logging_off) return;
+    errno = 0;
     FILE* f = open_stream_file(file_name_, "a");
-    if (!f) return;  // a line that cannot be written is dropped
-    if (text2)
+    if (f && text2)
         std::fprintf(f, "%s %s %d %d %d\n", or_empty(text), text2, a, b, c);
-    else
+    else if (f)
         std::fprintf(f, "%s %d %d %d\n", or_empty(text), a, b, c);
-    std::fclose(f);
+    closed(f);
 }
 
 void log_file::write_hex(const char* text, const char* text2, int32_t a, int32_t b, int32_t c) {
     if (!file_name_ || disabled_ || logging_off) return;
+    errno = 0;
     FILE* f = open_stream_file(file_name_, "a");
-    if (!f) return;
     const auto ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b), uc = static_cast<uint32_t>(c);
-    if (text2)
+    if (f && text2)
         std::fprintf(f, "%s %s %04x %04x %04x\n", or_empty(text), text2, ua, ub, uc);
-    else
+    else if (f)
         std::fprintf(f, "%s %04x %04x %04x\n", or_empty(text), ua, ub, uc);
-    std::fclose(f);
+    closed(f);
 }
 
 void log_file::clear() {

@@ -1,6 +1,7 @@
 /** @file log_file.h Plain-text log files, opened, appended to and closed for every line. */
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 #include "vorlak/core/result.h"
 
@@ -25,7 +26,9 @@ public:
     result set_name(const char* name);
 
     /// Appends "text text2 a b c" (or "text a b c" when text2 is null) as decimal numbers; a null
-    /// text writes as empty. Nothing when unnamed, disabled, logging_off or the file cannot be opened.
+    /// text writes as empty. Nothing when unnamed, disabled or logging_off; a line the file does
+    /// not take (it cannot be opened, the disk is full, the file size limit is reached) is dropped,
+    /// and the first such is told on stderr with its reason.
     void write(const char* text, const char* text2, int32_t a, int32_t b, int32_t c);
     /// write without a second text.
     void write_values(const char* text, int32_t a, int32_t b, int32_t c) { write(text, nullptr, a, b, c); }
@@ -40,8 +43,13 @@ public:
     bool disabled() const { return disabled_; }
 
 private:
+    /// Closes a line's stream (null: it could not be opened) and tells on stderr, once, why a
+    /// line could not be written.
+    void closed(std::FILE* f);
+
     char* file_name_ = nullptr;
     bool disabled_ = false;
+    bool write_refused_ = false;
 };
 
 /// The library's general log, "logfile.txt" in the current directory. It is created (emptied)

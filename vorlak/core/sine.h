@@ -15,8 +15,9 @@ struct sine_factor {
     bool negative = false;
     int32_t times(int32_t r) const {
         const int64_t rr = negative ? -static_cast<int64_t>(r) : r;
-        // The three scalings of the 32-bit original are kept so results match it wherever it
-        // did not overflow; the products are 64-bit so large radii stay correct.
+        // Three scalings by the radius's size, whose rounding the battle's geometry is built
+        // on: small radii keep every bit of the table value, larger ones drop low bits of the
+        // radius first; the products are 64-bit so that large radii never overflow.
         const int64_t mag = rr < 0 ? -rr : rr;
         int64_t result;
         if (mag < 65535) result = (s * rr) >> 16;

@@ -19,6 +19,13 @@ namespace plat {
 /// the temporary is gone and the file unchanged.
 int replace_file(const char* name, const void* data, size_t size, void (*before_rename)(const char* temp) = nullptr);
 
+/// A write past the process's file-size limit raises SIGXFSZ, whose default ends the process
+/// (and with it the battle being saved, or the program at its first log line). Ignored, the
+/// write fails with EFBIG instead and is refused with that reason. The program calls this at
+/// its start, replace_file before its first write; a disposition someone set on purpose is
+/// left alone.
+void ignore_file_size_signal();
+
 /// Faults replace_file meets as a folder that takes no new file or a disk that fills up would
 /// give them, so that tests can show what the programs do then (even as root, whom the
 /// system lets write anywhere). Each is a system error number, 0 for none.

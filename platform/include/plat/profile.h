@@ -31,18 +31,28 @@ int32_t get_private_profile_int(const char* section, const char* key, int32_t de
 /// Sets `key` in `section` to `value`, adding the section (at the end of the file) and the key
 /// (after the section's last entry) when missing; a null `value` removes the key, a null `key`
 /// the whole section. The file is created when missing and replaced in one step, other lines
-/// (damaged ones too) are kept as they are, and the file is replaced as replace_file does. False when the file
+/// (damaged ones too) are kept as they are, each with its own line end (LF, CR LF or a lone
+/// CR; a new line ends as most lines of the file do), and the file is replaced as replace_file does. False when the file
 /// cannot be read or written (errno then holds the reason: EFBIG for a file larger than
 /// PROFILE_MAX_BYTES, ENODEV for a pipe or device, EACCES for a read-only file ...), `section`
 /// or `file` is null, or a name or value holds a line break or another control character
 /// but tab (or a key "=", or a section "]").
 bool write_private_profile_string(const char* section, const char* key, const char* value, const char* file);
 
-/// Whether a write of the file would be taken, found out without changing it: the writer's
-/// own temporary is made beside the file, filled with what the file holds and synced, then
-/// removed instead of renamed. False with errno holding the reason a write would give (EACCES a
-/// read-only file or folder, ENOSPC a full disk, EILSEQ a file that is no text ...).
-bool private_profile_writable(const char* file);
+/// One key and its value for private_profile_writable.
+struct profile_entry {
+    const char* key;
+    const char* value;
+};
+
+/// Whether writes of `entries` (`count` of them) into `section` would be taken, found out
+/// without changing the file: the writer's own temporary is made beside the file, filled with
+/// what the file would then hold and synced, then removed instead of renamed. With no entries
+/// the file as it stands is tried. False with errno holding the reason a write would give
+/// (EACCES a read-only file or folder, ENOSPC a full disk, EILSEQ a file that is no text,
+/// EINVAL an entry the file cannot hold ...).
+bool private_profile_writable(const char* file, const char* section = nullptr, const profile_entry* entries = nullptr,
+                              size_t count = 0);
 
 /// What a settings file is to its reader.
 enum class profile_status {

@@ -153,6 +153,18 @@ std::vector<damage_case> cases() {
          "obu.txt:3: the file says it holds 1 unit lines but 2 were found: it is damaged"},
         {"a damaged army count", "obc.txt", make::bytes, "*#lines\n" + CONFEDERATE_ARMY, vorlak::INVALID_TEXT,
          "obc.txt:1: the line count at the head of the file is damaged"},
+        // Page ends and byte-order marks before the count are no line either.
+        {"a counted scenario cut, a form feed before its count", "marro07.scn", make::bytes,
+         "\f*#lines 3\n" + scenario, vorlak::INVALID_TEXT,
+         "marro07.scn:10: the file says it holds 3 body lines but 2 were found: it was cut short"},
+        {"a counted scenario cut, two byte-order marks and a tab before its count", "marro07.scn", make::bytes,
+         "\xEF\xBB\xBF\xEF\xBB\xBF\t*#lines 3\n" + scenario, vorlak::INVALID_TEXT,
+         "marro07.scn:10: the file says it holds 3 body lines but 2 were found: it was cut short"},
+        {"a counted army cut, a vertical tab before its count", "obu.txt", make::bytes,
+         "\v*#lines 2\n123,C,100,Iron Brigade,R\n", vorlak::INVALID_TEXT,
+         "obu.txt:2: the file says it holds 2 unit lines but 1 were found: it was cut short"},
+        {"a counted army whole after two byte-order marks", "obu.txt", make::bytes,
+         "\xEF\xBB\xBF\xEF\xBB\xBF*#lines 2\n" + UNION_ARMY, vorlak::OK, ""},
         // A unit line whose side letter was damaged is no comment: it is refused.
         {"a unit line begun with x", "marro07.scn", make::bytes, HEADER + "x" + UNION_LINE.substr(1) + CONFEDERATE_LINE,
          vorlak::INVALID_TEXT, "marro07.scn:8: a line of 13 fields begins with no side letter"},

@@ -323,4 +323,34 @@ TEST_F(MapDirectoryTest, DamagedOrOversizedMapFilesAreRefusedWithFileAndLine) {
     EXPECT_STREQ(place_table[6].name, "Old Mill");
 }
 
+// Whatever stands before a counted place file's first line (page ends, tabs, byte-order marks
+// however many) is no line: the count is read, the picture starts at row 0, and a file cut
+// among its names is refused.
+TEST_F(MapDirectoryTest, WhatComesBeforeThePlaceCountNeverHidesIt) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string heads[] = {"\f", "\v", "\t", " \t", "\f\t", "\t\f", bom + bom, bom + bom + bom,
+                                 bom + "\f", "\r\n" + bom + "\v\r\n", bom + "\t"};
+    // F at row 0; G at row 97 would move off the map if the count line were taken for a row.
+    std::string picture = picture_rows("..F" + std::string(64, '.'), TERRAIN_ROWS - 1);
+    picture += "......G" + std::string(60, '.') + "\n";
+    const std::string names = "F The Ford\nG Old Mill\n";
+    for (const std::string& head : heads) {
+        SCOPED_TRACE(::testing::PrintToString(head));
+        write("newelevs.txt", height_file());
+        write("gmapc.pcx", terrain_file());
+        for (place_record& p : place_table) p = place_record{};
+        write("names.txt", head + "*#lines 2\n" + picture + names);
+        ASSERT_EQ(read_map_data(), vorlak::OK) << last_data_error();
+        EXPECT_EQ(place_table[5].y, 256) << "the picture's first row is row 0";
+        EXPECT_EQ(place_table[6].y, 97 * 512 + 256);
+        EXPECT_STREQ(place_table[6].name, "Old Mill");
+        clear_data_error();
+        write("names.txt", head + "*#lines 2\n" + picture + "F The Ford\n");
+        EXPECT_EQ(read_map_data(), vorlak::INVALID_TEXT);
+        EXPECT_NE(last_data_error().find("names.txt:"), std::string::npos) << last_data_error();
+        EXPECT_NE(last_data_error().find("says it holds 2 name lines but 1 were found"), std::string::npos)
+            << last_data_error();
+    }
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include "game/shell/startup.h"
 #include "plat/file_replace.h"
 #include "plat/profile.h"
+#include "support/full_disk.h"
 #include "vorlak/core/pump.h"
 #include "vorlak/core/text_params.h"
 #include "vorlak/window/startup_dialogs.h"
@@ -123,6 +124,36 @@ TEST_F(startup_test, a_folder_that_takes_no_settings_file_makes_no_first_run_and
     for (const fs::directory_entry& e : fs::directory_iterator(dir_))
         EXPECT_FALSE(e.is_regular_file() && !e.is_symlink() && e.path().filename() != "logfile.txt")
             << "written into a read-only folder: " << e.path().filename();
+}
+
+// A first run on a full disk, with no settings file or an empty one: the preferences it would
+// write find no room, so it is no first run (or every start would be one again); the player is
+// told why at each start and goes to the menu.
+TEST_F(startup_test, a_first_run_on_a_full_disk_is_no_first_run_and_says_so) {
+    namespace fs = std::filesystem;
+    for (const bool empty_file : {false, true}) {
+        SCOPED_TRACE(empty_file ? "an empty settings file" : "no settings file");
+        const fs::path full = dir_ / (empty_file ? "empty" : "none");
+        full_disk_folder disk(full);
+        if (!disk.mounted()) GTEST_SKIP() << disk.why_not();
+        for (const fs::directory_entry& e : fs::directory_iterator(dir_))
+            if (e.is_symlink()) fs::create_symlink(fs::read_symlink(e.path()), full / e.path().filename());
+        if (empty_file) std::ofstream(full / "Marrowdale.INI", std::ios::binary);
+        fs::current_path(full);
+        ASSERT_TRUE(disk.fill());
+        ::alarm(120);  // a first run's battle waits for no script: fail rather than hang
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start);
+            EXPECT_EQ(run("wait settings_not_saved\nkey RETURN\nwait main_menu\nkey ESC\n"), 0);
+            EXPECT_EQ(checkpoint_count("main_menu"), 1);
+            EXPECT_EQ(checkpoint_count("battle_started"), 0) << "no first run";
+            const std::string told = vorlak::global_text_params().text_params[0];
+            EXPECT_NE(told.find("Marrowdale.INI: the disk is full"), std::string::npos) << told;
+        }
+        ::alarm(0);
+        EXPECT_EQ(read_file("Marrowdale.INI"), empty_file ? "" : "<missing>");
+        fs::current_path(dir_);
+    }
 }
 
 TEST_F(startup_test, a_tutorial_never_writes_the_preferences) {

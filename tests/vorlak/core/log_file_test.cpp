@@ -1,7 +1,15 @@
 /** @file log_file_test.cpp Plain-text log files and the library's general log. */
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 
 #include "platform/files_temp_dir.h"
+#include "plat/file_replace.h"
 #include "vorlak/core/log_file.h"
 
 using namespace vorlak;
@@ -61,6 +69,39 @@ TEST_F(log_files, naming_errors_are_reported) {
     EXPECT_EQ(l.set_name(".\\ok.log"), OK);
     l.write("x", nullptr, 1, 2, 3);
     EXPECT_EQ(get("ok.log"), "x 1 2 3\n");
+}
+
+// A log past the file size limit takes no line: the program goes on (the limit's signal is
+// ignored, as the program does at its start) and says once on stderr why its log stays empty.
+// The child's stderr is a pipe, which the limit leaves alone.
+TEST_F(log_files, a_line_the_file_does_not_take_is_told_once_and_the_program_goes_on) {
+    int err[2];
+    ASSERT_EQ(::pipe(err), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(err[1], 2);
+        ::close(err[0]);
+        plat::ignore_file_size_signal();
+        log_file l("limited.log");
+        rlimit none{};
+        none.rlim_max = RLIM_INFINITY;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+        l.write("first", nullptr, 1, 2, 3);
+        l.write_hex("second", nullptr, 1, 2, 3);
+        std::fprintf(stderr, "still running\n");
+        ::_exit(std::ifstream("limited.log").peek() == EOF ? 0 : 2);
+    }
+    ::close(err[1]);
+    std::string told;
+    char buf[256];
+    for (ssize_t n; (n = ::read(err[0], buf, sizeof buf)) > 0;) told.append(buf, static_cast<size_t>(n));
+    ::close(err[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a line reached the log";
+    EXPECT_EQ(told, "limited.log: the log cannot be written: File too large\nstill running\n");
 }
 
 TEST_F(log_files, the_general_log_is_logfile_txt) {
