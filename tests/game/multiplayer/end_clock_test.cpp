@@ -7,6 +7,8 @@
 #include "fake_link.h"
 #include "game/battle/battle_menus.h"
 #include "game/battle/battle_schedule.h"
+#include "game/battle/battle_loop.h"
+#include "game/battle/battle_services.h"
 #include "game/battle/place_control.h"
 #include "game/model/battle_globals.h"
 #include "game/model/battle_text.h"
@@ -40,8 +42,9 @@ void begin_battle_at(int32_t local, int32_t clock) {
     scenario_end_minute = END_MINUTE;
     battle_deadline = END_MINUTE * 32;
     game_clock = clock;
-    paused = 0;
+    paused = key_pause = 0;
     status_flags = 0;
+    battle_end_handled = 0;
 }
 
 std::string report_seen;
@@ -70,7 +73,9 @@ std::string report_of(int32_t local, int32_t clock, const std::function<void()>&
     report_seen.clear();
     end_arrives();
     EXPECT_EQ(battle_end_code, 1);
+    // The rest of the pass, then the loop's end of a network battle.
     run_battle_tick();
+    end_network_battle_now();
     battle_hooks = kept;
     return report_seen;
 }
@@ -85,11 +90,14 @@ TEST(EndClock, AGiveUpShowsTheSameReportTimeOnEveryMachine) {
         const char* what;
         int32_t giver;
         int32_t giver_tick, taker_tick;
+        bool taker_pauses;  ///< the other player presses the pause key in the pass the word comes
     } rows[] = {
-        {"the joiner gives up, the host behind", 1, 20000, 19997},
-        {"the joiner gives up, the host ahead", 1, 20000, 20002},
-        {"the host gives up, the joiner behind", 0, 20000, 19998},
-        {"the host gives up, the joiner ahead", 0, 20000, 20003},
+        {"the joiner gives up, the host behind", 1, 20000, 19997, false},
+        {"the joiner gives up, the host ahead", 1, 20000, 20002, false},
+        {"the host gives up, the joiner behind", 0, 20000, 19998, false},
+        {"the host gives up, the joiner ahead", 0, 20000, 20003, false},
+        {"the joiner gives up as the host pauses", 1, 20000, 20001, true},
+        {"the host gives up as the joiner pauses", 0, 20000, 19999, true},
     };
     text_buffer[0] = 0;
     format_clock_time(END_MINUTE * 32);
@@ -99,10 +107,12 @@ TEST(EndClock, AGiveUpShowsTheSameReportTimeOnEveryMachine) {
         const std::string giver = report_of(r.giver, r.giver_tick, [] { give_up_battle(); });
         const std::string taker = report_of(1 - r.giver, r.taker_tick, [&r] {
             network_battle_fixture::deliver(static_cast<uint32_t>(r.giver), give_up_from(r.giver % 2, r.giver_tick));
+            if (r.taker_pauses) paused = key_pause = 1;
         });
         EXPECT_EQ(giver, taker);
         EXPECT_EQ(giver, expected);
     }
     player_side = 0;
+    paused = key_pause = 0;
     clear_place_table();
 }
