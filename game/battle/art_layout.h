@@ -36,7 +36,10 @@ constexpr ramp GROUND{75, 24};     ///< bare earth, town yards and the unseen gr
 constexpr ramp ROAD{99, 24};       ///< roads, wood and horse browns
 constexpr ramp TINT{123, 24};      ///< GROUND + 48: ground a friendly unit blocks from the guns
 constexpr int TINT_OFFSET = 48;    ///< the shade added to blocked ground
-constexpr ramp BLUE{147, 8};       ///< Union coats and kepis
+constexpr ramp BLUE{149, 6};       ///< Union coats and kepis
+/// The Union's light blue: its title line on the unit panel, its gauges and its dots on the
+/// flat map. It stands apart from the coat ramp, which is dark where a title must read.
+constexpr int UNION_INK = 148;
 constexpr ramp GREY{155, 8};       ///< Confederate coats, stone and smoke
 constexpr ramp BUTTERNUT{163, 8};  ///< Confederate trousers and slouch hats
 constexpr ramp SKIN{171, 6};

@@ -51,6 +51,12 @@ void test_battle_end(int32_t minute, bool ending = false) {
     const bool time_up = minute >= scenario_end_minute && game_clock >= battle_deadline && decides_clock;
     if (!ending && !time_up && !(network_battle() && battle_ended)) return;
     if ((scenario_flags & 1) && battle_hooks.tutorial_stop) battle_hooks.tutorial_stop();
+    // Every machine of a network battle reports an end at the same time. An end command or
+    // word puts the clock on the end's last tick and the pass that takes it moves it on one,
+    // but not a pass that stands paused (a pause key pressed as the word came): the end
+    // minute is the time every machine shows.
+    const int32_t end_tick = scenario_end_minute * TICKS_PER_MINUTE;
+    if (network_battle() && game_clock < end_tick) game_clock = end_tick;
     if (network_battle() && battle_hooks.sync_battle_end) battle_hooks.sync_battle_end();
     const int32_t result = battle_hooks.show_battle_report ? battle_hooks.show_battle_report(1) : 0;
     if (result > 0) {

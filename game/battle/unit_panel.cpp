@@ -115,8 +115,8 @@ int draw_icons(int side, const unit_record& u) {
 
 }  // namespace
 
-/// The Union player's title line: the fixed light sky blue, untouched by the hour's tint.
-constexpr int UNION_TITLE_INK = 9;
+/// The Union player's title line: the palette's Union light blue.
+constexpr int UNION_TITLE_INK = 148;
 
 void draw_unit_panel(int side, int slot, int x, int y) {
     (void)x;

@@ -23,6 +23,21 @@ namespace {
 
 bool in_battle() { return (battle_mode_flags & 0x20) != 0; }
 
+/// A peer's word that the battle is over. The clock goes to the end's last tick only where
+/// the end is news: the pass that takes it then moves the clock on one tick, as the pass of
+/// the machine that ended the battle did. A machine whose battle has ended already keeps the
+/// clock its own end left, so that a later word of the same end (the host's battle-over in
+/// the end exchange, a status that still carries the end) does not put its report a minute
+/// before the others'.
+void take_battle_end() {
+    if (battle_end_code == 0) {
+        game_clock = scenario_end_minute * TICKS_PER_MINUTE - 1;
+        battle_deadline = scenario_end_minute * TICKS_PER_MINUTE - 2;
+    }
+    battle_ended = 1;
+    battle_end_code = 1;
+}
+
 void announce_place(const place_record& p, int32_t old_owner, int32_t owner) {
     const int32_t pitch = static_cast<int32_t>((static_cast<uint32_t>(game_clock) * 7u) % 40u) - 20;
     if (owner < 0) {
@@ -116,10 +131,7 @@ void apply(const status_msg& m, int32_t sender, bool from_host) {
     }
     if (flags & STATUS_END) {
         mp_trace("status end from %d flags %u", sender, flags);
-        battle_ended = 1;
-        battle_end_code = 1;
-        game_clock = scenario_end_minute * TICKS_PER_MINUTE - 1;
-        battle_deadline = scenario_end_minute * TICKS_PER_MINUTE - 2;
+        take_battle_end();
     }
 }
 
@@ -148,10 +160,7 @@ void apply(const chat_msg& m, uint32_t sender_id) {
 void battle_over() {
     battle_over_seen = 1;
     mp_trace("battle over");
-    game_clock = scenario_end_minute * TICKS_PER_MINUTE - 1;
-    battle_deadline = scenario_end_minute * TICKS_PER_MINUTE - 2;
-    battle_ended = 1;
-    battle_end_code = 1;
+    take_battle_end();
 }
 
 }  // namespace

@@ -93,6 +93,7 @@ report_end() {
   cat <<'SCRIPT'
 wait network_end_agreed
 wait report_continue
+clock report_time
 click 400 540
 wait award_shown
 click 400 300

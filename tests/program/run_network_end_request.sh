@@ -80,7 +80,7 @@ for i in 0 1; do
   passed "$d" setup_done battle_started network_end_agreed battle_report_end shutdown
   began_alone "$d"
   [ "$(value "$d" mp_end)" = agreed ] || fail "player $i ended as '$(value "$d" mp_end)'"
-  same_values "$d" "$work/p0" mp_agreed_parts mp_agreed mp_winner mp_level mp_points
+  same_values "$d" "$work/p0" mp_agreed_parts mp_agreed mp_winner mp_level mp_points report_time
   [ "$(value "$d" mp_winner)" = 1 ] || fail "player $i names the winner $(value "$d" mp_winner)"
   cp "$d/dump.txt" "$out/net_end_request_${asker}_p$i.txt"
 done

@@ -9,7 +9,7 @@ namespace {
 
 constexpr int RED = art::BRICK.first + 5;
 constexpr int WHITE = art::CREAM.first + 5;
-constexpr int NAVY = art::BLUE.first + 3;
+constexpr int NAVY = art::BLUE.first + 2;
 /// The national colours' canton holds the 7 x 5 stars a pixel apart, so the cloth is larger
 /// than the other flags'.
 constexpr int UNION_CANTON_W = 15, UNION_CANTON_H = 11;

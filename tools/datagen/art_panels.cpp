@@ -56,7 +56,7 @@ void symbol_picture(canvas& c, int f, int x, int y, int w, int h, int ink) {
     case 17: case 28: polygon(c, {{cx - s * 0.4, cy - s}, {cx + s * 0.4, cy - s}, {cx + s, cy - s * 0.4}, {cx + s, cy + s * 0.4}, {cx + s * 0.4, cy + s}, {cx - s * 0.4, cy + s}, {cx - s, cy + s * 0.4}, {cx - s, cy - s * 0.4}}, art::BRICK.first + 5); break;
     case 18: case 33:
         for (int j = -1; j <= 1; j += 2) for (int i = 0; i <= 40; ++i) { const double t = -1 + i / 20.0; disc(c, cx + t * s, cy + j * (1 - t * t) * s * 0.5, 1.0, ink); }
-        disc(c, cx, cy, s * 0.35, art::BLUE.first + 5);
+        disc(c, cx, cy, s * 0.35, art::BLUE.first + 4);
         disc(c, cx, cy, s * 0.15, art::OUTLINE);
         break;
     case 27: {
@@ -205,6 +205,9 @@ void draw_icons2(canvas& c, int) {
         for (int i = 0; i < 12; ++i) {
             const int ox = 25 * i, oy = side ? 311 : 289;
             plate(c, ox, oy, 24, 22, SIDE_RAMP[side], 0.15, 0.55);
+            // The Union's gauge track: the panel turns this colour past the unit's morale and
+            // over its stress.
+            if (side == 0) c.fill(ox + 1, oy + 18, 22, 3, art::UNION_INK);
             if (i < 5) {
                 for (int s = 0; s <= i; ++s) disc(c, ox + 4 + s * 4, oy + 11, 1.8, art::BRASS.first + 3);
             } else if (i < 9) {

@@ -82,7 +82,7 @@ void draw_stuff(canvas& c, int) {
     disc(c, 1 + 48 * 2 + 29, 74, 5, art::GREY.first + 2);
     c.fill(1 + 48 * 3 + 12, 62, 22, 14, art::ROAD.first + 6);
     c.fill(1 + 48 * 3 + 12, 62, 22, 3, art::ROAD.first + 10);
-    disc(c, 1 + 48 * 4 + 23, 68, 10, art::BLUE.first + 4);
+    disc(c, 1 + 48 * 4 + 23, 68, 10, art::BLUE.first + 3);
     c.fill(1 + 48 * 4 + 13, 62, 21, 3, art::CREAM.first + 4);
     c.line(1 + 48 * 5 + 6, 76, 1 + 48 * 5 + 40, 62, art::ROAD.first + 4);
     disc(c, 1 + 48 * 6 + 23, 70, 11, art::ROAD.first + 4);

@@ -511,9 +511,10 @@ TEST_F(command_bar, StateWordsStandApartAndNameTheObliqueMove) {
 
 namespace {
 
-/// The panel's title line reads on the grass strip: the Union player's in the fixed light
-/// blue (9), the Confederate player's in light grey (7), never in the dark coat shade (148)
-/// that read as dark red on green.
+/// The panel's title line reads on the ground strip: it is written in 148 for the Union player
+/// and 7 (the system's light grey) for the Confederate player, and in the game's own colours 148
+/// stands well lighter than every strip it is written on (over its dark shadow): it does not
+/// sink into the ground as a dark coat shade would.
 TEST_F(command_bar, TitleLineInkReadsOnTheGroundStrip) {
     const int cmd = create_unit(0, UNIT_COMMANDER, 17000, 25000, 40, 0x110, 0, 1);
     const int inf = create_unit(0, UNIT_INFANTRY, 17000, 25400, 400, 0x111, 0, 1);
@@ -525,20 +526,31 @@ TEST_F(command_bar, TitleLineInkReadsOnTheGroundStrip) {
     struct row {
         int player, slot, ink;
     };
-    const row cases[] = {{0, cmd, 9}, {0, inf, 9}, {1, cmd, 7}, {1, inf, 7}};
+    const row cases[] = {{0, cmd, 148}, {0, inf, 148}, {1, cmd, 7}, {1, inf, 7}};
     for (const row& c : cases) {
         player_side = c.player;
         screen.clear(0);
         draw_unit_panel(0, c.slot, 56, 228);
-        int ink = 0, coat = 0;
+        int ink = 0;
         for (int y = scale_from_320(216); y < 600; ++y)
-            for (int x = 0; x < 800; ++x) {
-                const int p = screen.get_pixel(x, y);
-                ink += p == c.ink ? 1 : 0;
-                coat += p == 148 ? 1 : 0;
-            }
+            for (int x = 0; x < 800; ++x) ink += screen.get_pixel(x, y) == c.ink ? 1 : 0;
         EXPECT_GT(ink, 40) << "player " << c.player << ", slot " << c.slot;
-        EXPECT_EQ(coat, 0) << "player " << c.player << ", slot " << c.slot;
+    }
+    // The battle's colours and its ten ground strips, as the battle loads them.
+    const std::string game = MARRO_GAME_DIR;
+    vorlak::surface colours, strips;
+    ASSERT_EQ(colours.load_picture((game + "/stuff.pcx").c_str(), nullptr, 10, 246), 0);
+    ASSERT_EQ(strips.load_picture((game + "/terrbig.pcx").c_str(), nullptr, 10, 236), 0);
+    const auto luma = [&](int c) {
+        const vorlak::rgb_quad& q = colours.colour_table()[c];
+        return (299 * q.red + 587 * q.green + 114 * q.blue) / 1000;
+    };
+    for (int k = 0; k < 10; ++k) {
+        long sum = 0, n = 0;
+        for (int y = 97 + 26 * k; y < 97 + 26 * k + 25; ++y)
+            for (int x = 0; x < 696; x += 2, ++n) sum += luma(strips.get_pixel(x, y));
+        const long strip = sum / n;
+        EXPECT_GE(luma(148), strip + 60) << "strip " << k;
     }
 }
 
