@@ -185,7 +185,8 @@ TEST_F(full_session, when_the_others_made_all_the_groups_they_may_the_last_playe
             ++made[i];
         settle(60);
     }
-    for (size_t i = 0; i + 1 < engines.size(); ++i) EXPECT_GE(made[i], 1u) << i;
+    // Eight each in a session of eight: the whole bound, shared out evenly.
+    for (size_t i = 0; i + 1 < engines.size(); ++i) EXPECT_EQ(made[i], 8u) << i;
     // The last comes to his set-up: his group is made and reaches everybody, with his side in it.
     uint32_t his = 0;
     ASSERT_EQ(engines.back()->create_group("myteam", &his), plat::NET_OK);
