@@ -139,8 +139,8 @@ private:
     /// numbers his groups in his own part of the ids, so that no two makers' ids meet.
     static uint32_t group_maker_bits(uint32_t group) { return (group >> 16) & 0x7FFF; }
     static uint32_t player_bits(uint32_t player) { return (player - NET_FIRST_PLAYER_ID) & 0x7FFF; }
-    /// Host: the id for a new joiner, past any whose bits above a player of the session holds,
-    /// so that a group id names one player of the session now, whoever reads it.
+    /// Host: the id for a new joiner, past any whose player bits (what a group id carries) a
+    /// player of the session holds, so that a group id names one player of it, whoever reads it.
     uint32_t take_id();
     /// Whether `maker` may add another group: within his own share and the session's bound.
     bool room_for_group(uint32_t maker) const;
