@@ -161,7 +161,7 @@ void session_engine::handle_join_request(const wire::datagram& d, const uint8_t*
     else if ((desc_.flags & NET_SESSION_JOIN_DISABLED) != 0) result = NET_NONEWPLAYERS;
     else if (current_players() >= static_cast<int32_t>(desc_.max_players)) result = NET_CANTADDPLAYER;
     else if (!net_crypto::same_mac(proof, d.proof)) result = NET_INVALIDPASSWORD;
-    const uint32_t id = result == NET_OK ? next_id_++ : 0;
+    const uint32_t id = result == NET_OK ? take_id() : 0;
     uint8_t fresh[net_crypto::FRESH] = {};
     if (result == NET_OK) net_crypto::random_bytes(fresh, sizeof fresh);
     send_join_answer(d, keys, result, id, fresh, from, now);
@@ -209,6 +209,22 @@ void session_engine::send_join_answer(const wire::datagram& d, const net_crypto:
     answers_.push_back({from, d.nonce, now, 0, b});
     std::memcpy(answers_.back().rx, keys.rx, sizeof answers_.back().rx);
     transmit(from, std::move(b));
+}
+
+uint32_t session_engine::take_id() {
+    // Ids are never given twice; one whose bits a player here holds is passed over too. The
+    // session holds at most a list's worth of players, so a free one comes within as many.
+    for (;;) {
+        const uint32_t id = next_id_++;
+        bool taken = own_id_ != 0 && player_bits(own_id_) == player_bits(id);
+        for (const auto& [pid, p] : peers_) taken = taken || player_bits(pid) == player_bits(id);
+        if (!taken) return id;
+    }
+}
+
+void session_engine::pass_player_ids(uint32_t count) {
+    lock l(m_);
+    next_id_ += count;
 }
 
 bool session_engine::room_in_pool(const endpoint& from, uint32_t now, uint32_t& push_out) const {

@@ -266,7 +266,11 @@ int32_t session_engine::create_player(const char* name, uint32_t flags, uint32_t
     }
     // The host answered: we hear from it. The others learn of us only when we take part.
     if (auto it = peers_.find(host_id_); it != peers_.end()) it->second.heard = true;
-    for (const wire::group_record& g : r.groups) groups_[g.id] = {g.name, g.members};
+    // The host gives no two players of the session the same bits of the id: each group's
+    // maker is the one player here whose part of the ids it lies in (none: he has gone).
+    for (const wire::group_record& g : r.groups)
+        for (const wire::player_record& p : r.players)
+            if (p.id != own_id_ && player_bits(p.id) == group_maker_bits(g.id)) groups_[g.id] = {g.name, p.id, g.members};
     next_id_ = std::max(next_id_, own_id_ + 1);
     for (const auto& [id, p] : peers_) next_id_ = std::max(next_id_, id + 1);
     if (out_id) *out_id = own_id_;
@@ -335,7 +339,7 @@ int32_t session_engine::create_group(const char* name, uint32_t* out_id) {
         id = NET_GROUP_ID_BIT | (player_bits(own_id_) << 16) | (++group_counter_ & 0xFFFF);
     if (groups_.count(id) != 0) return NET_GENERIC;
     const std::string n = name != nullptr ? std::string(name).substr(0, wire::MAX_TEXT) : std::string();
-    groups_[id] = {n, {}};
+    groups_[id] = {n, own_id_, {}};
     std::vector<uint8_t> body;
     wire::writer w(body);
     w.u8(wire::GROUP_CREATED);
@@ -349,8 +353,8 @@ int32_t session_engine::create_group(const char* name, uint32_t* out_id) {
 bool session_engine::room_for_group(uint32_t maker) const {
     if (groups_.size() >= GROUP_LIMIT) return false;
     size_t his = 0;
-    for (const auto& [gid, g] : groups_) his += group_maker_bits(gid) == player_bits(maker) ? 1 : 0;
-    return his < GROUPS_PER_PLAYER;
+    for (const auto& [gid, g] : groups_) his += g.maker == maker ? 1 : 0;
+    return his < group_share(desc_.max_players);
 }
 
 bool session_engine::real_player(uint32_t id) const {
@@ -599,11 +603,7 @@ void session_engine::drop_player(uint32_t id) {
     peers_.erase(it);
     for (auto& [gid, g] : groups_) g.members.erase(std::remove(g.members.begin(), g.members.end(), id), g.members.end());
     // His groups go with him: nobody keeps what a player who left made.
-    if (id != own_id_) {
-        bool shared = player_bits(own_id_) == player_bits(id);
-        for (const auto& [pid, p] : peers_) shared = shared || player_bits(pid) == player_bits(id);
-        if (!shared) std::erase_if(groups_, [id](const auto& g) { return group_maker_bits(g.first) == player_bits(id); });
-    }
+    if (id != own_id_) std::erase_if(groups_, [id](const auto& g) { return g.second.maker == id; });
     if (announced) post_destroyed(NET_PLAYERTYPE_PLAYER, id, flags);
 }
 

@@ -53,10 +53,14 @@ public:
     static constexpr uint32_t GONE_ANSWER_MS = 100;
     /// A gap this long between two ticks is time this process did not run.
     static constexpr uint32_t STALL_MS = 1000;
-    /// Groups one player may have made at a time, and groups the session holds in all (what a
-    /// join answer carries): what one member can make every other keep is bounded.
-    static constexpr size_t GROUPS_PER_PLAYER = 16;
+    /// Groups the session holds in all (what a join answer carries), and what one player may
+    /// have made at a time: an even part of them for each player the session can hold, so that
+    /// what one member can make every other keep is bounded and the others of a full session
+    /// never find the groups taken before they make theirs.
     static constexpr size_t GROUP_LIMIT = wire::MAX_LIST;
+    static constexpr size_t group_share(uint32_t max_players) {
+        return GROUP_LIMIT / (max_players < 1 ? 1 : max_players > GROUP_LIMIT ? GROUP_LIMIT : max_players);
+    }
 
     session_engine(std::unique_ptr<link> l, const net_settings& s);
     ~session_engine();
@@ -89,6 +93,9 @@ public:
     net_queue_sizes queue_sizes();
     int32_t destroy_player(uint32_t id);
     int32_t time_out_player(uint32_t id);
+    /// For tests: the session has given out `count` more player ids, as a long evening of
+    /// joins and leaves would have.
+    void pass_player_ids(uint32_t count);
 
     // Called by the link.
     void on_datagram(const uint8_t* data, size_t size, const endpoint& from);
@@ -123,11 +130,18 @@ private:
     };
     struct group {
         std::string name;
+        /// The whole id of the player who made it: he alone fills or ends it. What of him the
+        /// group id carries tells players apart only within 32,768 joins.
+        uint32_t maker = 0;
         std::vector<uint32_t> members;
     };
-    /// The player a group id names as its maker (group ids carry it in bits 16-30).
+    /// The player a group id names as its maker (group ids carry it in bits 16-30): a maker
+    /// numbers his groups in his own part of the ids, so that no two makers' ids meet.
     static uint32_t group_maker_bits(uint32_t group) { return (group >> 16) & 0x7FFF; }
     static uint32_t player_bits(uint32_t player) { return (player - NET_FIRST_PLAYER_ID) & 0x7FFF; }
+    /// Host: the id for a new joiner, past any whose player bits (what a group id carries) a
+    /// player of the session holds, so that a group id names one player of it, whoever reads it.
+    uint32_t take_id();
     /// Whether `maker` may add another group: within his own share and the session's bound.
     bool room_for_group(uint32_t maker) const;
     /// A player of the session now (ourselves or one who took part): the only ids a group holds.

@@ -370,15 +370,15 @@ void session_engine::apply_control(peer& p, const wire::datagram& d) {
             if ((d.id & NET_GROUP_ID_BIT) == 0 || group_maker_bits(d.id) != player_bits(p.id) || groups_.count(d.id) != 0 ||
                 !room_for_group(p.id))
                 return;
-            groups_.emplace(d.id, group{d.name, {}});
+            groups_.emplace(d.id, group{d.name, p.id, {}});
             return;
         case wire::GROUP_DESTROYED:
-            if (group_maker_bits(d.id) == player_bits(p.id)) groups_.erase(d.id);
+            if (auto it = groups_.find(d.id); it != groups_.end() && it->second.maker == p.id) groups_.erase(it);
             return;
         case wire::GROUP_MEMBER_ADDED:
         case wire::GROUP_MEMBER_REMOVED: {
             auto it = groups_.find(d.a);
-            if (it == groups_.end() || group_maker_bits(d.a) != player_bits(p.id)) return;
+            if (it == groups_.end() || it->second.maker != p.id) return;
             auto& m = it->second.members;
             const auto at = std::find(m.begin(), m.end(), d.b);
             if (d.control == wire::GROUP_MEMBER_ADDED && at == m.end() && real_player(d.b) && m.size() < wire::MAX_LIST)

@@ -62,8 +62,10 @@ inline plat::net_settings quick_settings(uint16_t port_base, uint16_t port_count
 /// take part; when open() is done everybody knows everybody and has heard a word of each.
 class in_process_session : public ::testing::Test {
 protected:
-    /// Starts `players` engines with `s` (its port range names them: engine i at port_base + i).
-    void open(const plat::net_settings& s, size_t players, const plat::net_guid& app, const char* name) {
+    /// Starts `players` engines with `s` (its port range names them: engine i at port_base + i),
+    /// in a session of at most `most` players.
+    void open(const plat::net_settings& s, size_t players, const plat::net_guid& app, const char* name,
+              int32_t most = 8) {
         plat::use_manual_clock(true, 100000);
         plat::net_set_log([](const char*) {});
         read_the_wire();
@@ -75,7 +77,7 @@ protected:
         got.resize(engines.size());
         plat::net_session_desc d;
         d.application = app;
-        d.max_players = 8;
+        d.max_players = most;
         d.flags = plat::NET_SESSION_MIGRATE_HOST;
         d.name = name;
         ASSERT_EQ(host().open_create(d), plat::NET_OK);
