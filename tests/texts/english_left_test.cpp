@@ -142,9 +142,9 @@ TEST(english_left, the_briefing_maps_write_names) {
         if (e.path().extension() != ".dlg") continue;
         for (const std::string& line : file_lines(e.path())) {
             if (line.size() < 3 || line[0] != '@' || (line[1] != 'A' && line[1] != 'a')) continue;
-            const std::string name = line.substr(2, line.find(',') - 2);
-            if (!name.empty() && name.find_first_not_of(' ') != std::string::npos && name[name.find_first_not_of(' ')] == '.')
-                continue;  // a marker without a written name
+            std::string name = line.substr(2, line.find(',') - 2);
+            name.erase(0, std::min(name.size(), name.find_first_not_of(' ')));
+            if (!name.empty() && name[0] == '.') continue;  // a marker without a written name
             ++markers;
             EXPECT_FALSE(shows_english(name, shared)) << e.path().filename().string() << ": the map writes \"" << name << "\"";
         }
