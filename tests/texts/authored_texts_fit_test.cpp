@@ -26,6 +26,7 @@
 #include "vorlak/dialog/text_dialog.h"
 #include "vorlak/graphics/sprite.h"
 #include "vorlak/graphics/surface.h"
+#include "texts/file_lines.h"
 
 namespace {
 
@@ -44,19 +45,7 @@ std::string lower(std::string s) {
     return s;
 }
 
-std::vector<std::string> file_lines(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    std::vector<std::string> lines;
-    std::string line;
-    std::istringstream split(all.str());
-    while (std::getline(split, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
+using texts_check::file_lines;
 
 std::string trimmed(const std::string& s) {
     const size_t a = s.find_first_not_of(" \t");

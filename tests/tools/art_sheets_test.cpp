@@ -192,6 +192,21 @@ TEST(ArtPalette, EveryGroundTexelKeepsItsShadesInsideOneRamp) {
     for (const art::cut& c : art::sheet_cuts(art::TEXTURE)) check("texture.pcx", *roads, c, art::ROAD_TILE_SHADES, true, 0);
 }
 
+TEST(ArtSheets, ThePickersListSheetHoldsTheWholeListBox) {
+    // The list box stands at x 39, 312 wide, from y 36 to 487 with the game's font: its
+    // selection bar reaches x 350. The sheet's rules (and the seam beside the map) must lie
+    // outside that span, the inner rule right after it, or the bar runs over them.
+    const auto p = load_sheet("listmap.pcx");
+    ASSERT_TRUE(p.has_value());
+    const int rule = art::ROAD.first + 6;
+    for (int y = 40; y < 487; y += 7) {
+        int inside = 0;
+        for (int x = 39; x < 351; ++x) inside += art::ROAD.holds(p->screen(x, y));  // the rules' browns
+        EXPECT_EQ(inside, 0) << "row " << y;
+        EXPECT_EQ(p->screen(351, y), rule) << "row " << y;
+    }
+}
+
 TEST(ArtSheets, StreamsUseTheCyclingWaterColours) {
     const auto p = load_sheet("rtex3.pcx");
     ASSERT_TRUE(p.has_value());

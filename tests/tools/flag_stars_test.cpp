@@ -77,4 +77,28 @@ TEST(flag_stars, the_regiments_national_colours_have_thirty_five_stars) {
     }
 }
 
+TEST(flag_stars, the_union_battery_flies_stars_and_stripes) {
+    // "flags2.pcx" cells 32-39 are the Union battery's flag, whole to shredded, its cloth 18
+    // wide from x 19 of the cell: the blue of the canton stands in its first 7 columns, next to
+    // the red and white of the stripes, so the flag never reads as the enemy's red one.
+    const auto p = picture("flags2.pcx");
+    ASSERT_TRUE(p.has_value());
+    const int navy = art::BLUE.first + 3, red = art::BRICK.first + 5, white = art::CREAM.first + 5;
+    for (int cell = 32; cell < 36; ++cell) {
+        const int ox = 50 * (cell % 16), oy = 55 * (cell / 16);
+        int canton = 0, beyond = 0, reds = 0, whites = 0;
+        for (int y = oy; y < oy + 55; ++y)
+            for (int x = ox + 19; x < ox + 50; ++x) {
+                const int c = p->screen(x, y);
+                if (c == navy) ++(x < ox + 19 + 7 ? canton : beyond);
+                reds += c == red;
+                whites += c == white;
+            }
+        EXPECT_GE(canton, 10) << "cell " << cell;
+        EXPECT_EQ(beyond, 0) << "cell " << cell;
+        EXPECT_GE(reds, 20) << "cell " << cell;
+        EXPECT_GE(whites, 20) << "cell " << cell;
+    }
+}
+
 }  // namespace flag_stars_test

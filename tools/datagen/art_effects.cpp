@@ -40,6 +40,10 @@ int cloth_colour(int design, int u, int v, int w, int h) {
     case 6: return WHITE;
     case 7: return art::GREY.first + 4;
     case 8: return art::UI.first + 9;  // green
+    case 10: {  // the small national colours of a battery: stripes, a blue canton with dots for stars
+        if (u < w * 2 / 5 && v < h * 7 / 13) return (u % 2 == 1 && v % 2 == 1) ? WHITE : NAVY;
+        return (v * 7 / h) % 2 ? WHITE : RED;
+    }
     default: return art::UI.first + 5; // yellow
     }
 }
@@ -62,7 +66,8 @@ void flag(canvas& c, int ox, int oy, int design, int k, bool swallow, int staff_
 }
 
 void flags_sheet(canvas& c, bool glow) {
-    const int designs[3][2] = {{0, 1}, {0, 2}, {3, 1}};
+    // A battery of the Union flies the national colours, not a red flag that reads as the enemy's.
+    const int designs[3][2] = {{0, 1}, {0, 2}, {10, 1}};
     for (int g = 0; g < 3; ++g)
         for (int side = 0; side < 2; ++side)
             for (int k = 0; k < 8; ++k) {

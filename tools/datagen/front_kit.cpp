@@ -203,6 +203,51 @@ int paint_text(paint_canvas& c, const std::string& text, int x, int y, int size,
     return width;
 }
 
+caption_lines split_caption(const std::string& text, int size) {
+    caption_lines best{text, ""};
+    int best_width = text_extent(text, size);
+    for (size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', at + 1)) {
+        const caption_lines two{text.substr(0, at), text.substr(at + 1)};
+        const int width = caption_width(two, size);
+        if (width < best_width) {
+            best = two;
+            best_width = width;
+        }
+    }
+    return best;
+}
+
+int caption_width(const caption_lines& lines, int size) {
+    return std::max(text_extent(lines.first, size), lines.second.empty() ? 0 : text_extent(lines.second, size));
+}
+
+int row_caption_size(const std::vector<std::string>& texts, int room, int largest, int one_line_least, int smallest) {
+    auto all_fit = [&](int size, bool two_lines) {
+        for (const std::string& t : texts)
+            if ((two_lines ? caption_width(split_caption(t, size), size) : text_extent(t, size)) > room) return false;
+        return true;
+    };
+    // One line reads best while it keeps a size near its neighbours'; else two lines keep the
+    // row's size up.
+    for (int size = largest; size >= one_line_least; --size)
+        if (all_fit(size, false)) return size;
+    for (int size = largest; size > smallest; --size)
+        if (all_fit(size, true)) return size;
+    return smallest;
+}
+
+void paint_caption(paint_canvas& c, const std::string& text, int x, int centre_y, int size, int room, colour ink,
+                   bool shadowed) {
+    if (text_extent(text, size) <= room) {
+        paint_text(c, text, x, centre_y - size / 2 - 2, size, ink, true, shadowed);
+        return;
+    }
+    const caption_lines lines = split_caption(text, size);
+    const int step = size + 2;
+    paint_text(c, lines.first, x, centre_y - step - 1, size, ink, true, shadowed);
+    paint_text(c, lines.second, x, centre_y - 1, size, ink, true, shadowed);
+}
+
 bool write_front_pcx(const paint_canvas& c, const std::string& path, bool dither, int key) {
     std::vector<uint8_t> idx = match(c, dither);
     // Sheets cut with another key colour get it in their transparent pixels and row ends.

@@ -73,6 +73,23 @@ bool write_front_pcx(const paint_canvas& c, const std::string& path, bool dither
 /// The PNG of a canvas as it will look, for looking at the art.
 bool write_front_png(const paint_canvas& c, const std::string& path);
 
+/// A button's caption set in one size: on one line, or on two split at the blank that makes
+/// the wider of them narrowest. `second` is empty for one line.
+struct caption_lines {
+    std::string first, second;
+};
+caption_lines split_caption(const std::string& text, int size);
+/// The widest line of a caption.
+int caption_width(const caption_lines& lines, int size);
+/// The largest size, from `largest` down to `smallest`, at which every caption of a row
+/// stands within `room` pixels: on one line when all of them do so at `one_line_least` or
+/// larger, else on up to two lines. `smallest` when nothing fits.
+int row_caption_size(const std::vector<std::string>& texts, int room, int largest, int one_line_least, int smallest);
+/// A caption centred on (x, centre_y) in the row's size: on one line when that stands within
+/// `room`, else on two.
+void paint_caption(paint_canvas& c, const std::string& text, int x, int centre_y, int size, int room, colour ink,
+                   bool shadowed);
+
 /// Language variant extension of a picture: ".pcx", ".pcf", ".pcg".
 const char* picture_extension(int language);
 

@@ -202,8 +202,11 @@ const char* const OPT_ROW_CAPTION[3][4] = {{"Deployment", "Opponent", "Manner", 
 /// Top of each row and its height, in the order of the captions.
 const int OPT_ROW_TOP[4] = {85, 232, 371, 477};
 const int OPT_ROW_HEIGHT[4] = {90, 95, 96, 96};
-/// The caption column: left of the pair rows' first cell (x 110), the widest a caption may be.
-constexpr int OPT_CAPTION_CENTRE = 56, OPT_CAPTION_WIDTH = 100;
+/// The caption column: left of the pair rows' first cell (x 110, its frame at 114), clear of
+/// the screen's edge and of that frame by 8 pixels.
+constexpr int OPT_CAPTION_CENTRE = 57, OPT_CAPTION_WIDTH = 98;
+/// A cell's text stands inside its frame (4 pixels in, 2 wide) with 5 pixels to spare.
+constexpr int OPT_CELL_INSET = 4 + 2 + 5;
 
 /// The options art: plain (`lit` false) or every cell lit; the player's opponent's side colours.
 paint_canvas options(int side, int language, bool lit) {
@@ -212,23 +215,32 @@ paint_canvas options(int side, int language, bool lit) {
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x) c.at(x, y) = mix(panel, {10, 8, 6}, y / 700.0f + 0.15f * soft_noise(3, float(x), float(y), 50));
     paint_text(c, OPT_TITLE[language], 400, 16, 40, GOLD, true);
-    auto cell = [&](int x, int y, int w, int h, const char* text) {
-        const colour face = lit ? colour{210, 160, 60} : colour{60, 50, 40};
-        for (int yy = y + 4; yy < y + h - 4; ++yy)
-            for (int xx = x + 4; xx < x + w - 4; ++xx) c.set(xx, yy, mix(face, {0, 0, 0}, float(yy - y) / h * 0.4f));
-        c.frame(x + 4, y + 4, w - 8, h - 8, 2, lit ? WHITE : colour{140, 120, 80});
-        paint_text(c, text, x + w / 2, y + h / 2 - 12, text_extent(text, 22) > w - 16 ? 17 : 22, lit ? INK : WHITE, true, !lit);
+    // Each row of cells: its captions in one size, the largest at which all of them fit.
+    auto row = [&](int left, int top, int w, int h, const char* const* texts, int count) {
+        const std::vector<std::string> all(texts, texts + count);
+        const int room = w - 2 * OPT_CELL_INSET;
+        const int size = row_caption_size(all, room, 22, 20, 12);
+        for (int k = 0; k < count; ++k) {
+            const int x = left + w * k;
+            const colour face = lit ? colour{210, 160, 60} : colour{60, 50, 40};
+            for (int yy = top + 4; yy < top + h - 4; ++yy)
+                for (int xx = x + 4; xx < x + w - 4; ++xx) c.set(xx, yy, mix(face, {0, 0, 0}, float(yy - top) / h * 0.4f));
+            c.frame(x + 4, top + 4, w - 8, h - 8, 2, lit ? WHITE : colour{140, 120, 80});
+            paint_caption(c, all[static_cast<size_t>(k)], x + w / 2, top + h / 2, size, room, lit ? INK : WHITE, !lit);
+        }
     };
-    for (int v = 0; v < 3; ++v) cell(495 - 175 * v, 85, 175, 90, OPT_VARIANT[language][v]);
-    for (int d = 0; d < 4; ++d) cell(150 + 125 * d, 232, 125, 95, TEXT_LEVELS[language][d]);
-    for (int a = 0; a < 3; ++a) cell(110 + 125 * a, 371, 125, 96, OPT_PAIR_A[language][a]);
-    for (int b = 0; b < 3; ++b) cell(110 + 125 * b, 477, 125, 96, OPT_PAIR_B[language][b]);
-    for (int row = 0; row < 4; ++row) {
-        const char* caption = OPT_ROW_CAPTION[language][row];
-        int size = 20;
-        while (size > 12 && text_extent(caption, size) > OPT_CAPTION_WIDTH) --size;
-        paint_text(c, caption, OPT_CAPTION_CENTRE, OPT_ROW_TOP[row] + OPT_ROW_HEIGHT[row] / 2 - size / 2 - 2, size, GOLD, true);
-    }
+    // The variants stand right to left: variant v at 495 - 175 v.
+    const char* const variants[3] = {OPT_VARIANT[language][2], OPT_VARIANT[language][1], OPT_VARIANT[language][0]};
+    row(145, 85, 175, 90, variants, 3);
+    row(150, 232, 125, 95, TEXT_LEVELS[language], 4);
+    row(110, 371, 125, 96, OPT_PAIR_A[language], 3);
+    row(110, 477, 125, 96, OPT_PAIR_B[language], 3);
+    // The row captions share one size too.
+    const std::vector<std::string> captions(OPT_ROW_CAPTION[language], OPT_ROW_CAPTION[language] + 4);
+    const int size = row_caption_size(captions, OPT_CAPTION_WIDTH, 20, 12, 12);
+    for (int r = 0; r < 4; ++r)
+        paint_caption(c, captions[static_cast<size_t>(r)], OPT_CAPTION_CENTRE, OPT_ROW_TOP[r] + OPT_ROW_HEIGHT[r] / 2, size,
+                      OPT_CAPTION_WIDTH, GOLD, true);
     c.frame(496, 366, 191, 207, 4, GOLD);
     return c;
 }

@@ -17,7 +17,8 @@ constexpr int SCREEN_W = 800;
 constexpr int SCREEN_H = 600;
 constexpr int MAP_LEFT = 355;  // the overview map's left edge moved onto the list picture
 constexpr int MAP_W = 425;     // 67 cells at the overview's scale
-constexpr int PANEL_W = 350;
+constexpr int PANEL_W = 355;
+constexpr int LIST_SHEET_RIGHT = 351;  // the sheet's inner rule, just right of the list box
 constexpr double PI = 3.14159265358979323846;
 
 int parchment(int x, int y, double base) {
@@ -37,14 +38,15 @@ void bevel_box(canvas& c, int x, int y, int w, int h, int light, int dark, int w
 void draw_panel(canvas& c) {
     for (int y = 0; y < SCREEN_H; ++y)
         for (int x = 0; x < PANEL_W; ++x) c.set(x, y, parchment(x, y, 0.78));
-    // The heading's band and the list's sheet, a little lighter, with ruled edges.
+    // The heading's band and the list's sheet, a little lighter, with ruled edges. The sheet
+    // holds the whole list box (x 39, 312 wide: its last column is x 350), selection bar and all.
     for (int y = 11; y < 35; ++y)
-        for (int x = 17; x < 346; ++x) c.set(x, y, parchment(x, y, 0.9));
-    c.frame(17, 11, 329, 24, art::ROAD.first + 6);
+        for (int x = 17; x < 351; ++x) c.set(x, y, parchment(x, y, 0.9));
+    c.frame(17, 11, 335, 24, art::ROAD.first + 6);
     for (int y = 36; y < 492; ++y)
-        for (int x = 35; x < 346; ++x) c.set(x, y, parchment(x, y, 0.92));
-    c.frame(34, 35, 313, 458, art::ROAD.first + 6);
-    c.frame(32, 33, 317, 462, art::ROAD.first + 12);
+        for (int x = 35; x < 351; ++x) c.set(x, y, parchment(x, y, 0.92));
+    c.frame(34, 35, LIST_SHEET_RIGHT - 34 + 1, 458, art::ROAD.first + 6);
+    c.frame(32, 33, LIST_SHEET_RIGHT - 32 + 2, 462, art::ROAD.first + 12);
     // The two buttons: raised plates of the panel colours.
     for (int b = 0; b < 2; ++b) {
         const int bx = b == 0 ? 28 : 233, by = 513;
@@ -55,7 +57,7 @@ void draw_panel(canvas& c) {
         c.frame(bx - 1, by - 1, 111, 58, art::OUTLINE);
     }
     // A dark seam between the panel and the map.
-    c.fill(PANEL_W - 4, 0, 4, SCREEN_H, art::ROAD.first + 4);
+    c.fill(LIST_SHEET_RIGHT + 2, 0, MAP_LEFT - LIST_SHEET_RIGHT - 2, SCREEN_H, art::ROAD.first + 4);
 }
 
 int ground_colour(const battlefield& f, int cx, int cy, double fx, double fy) {

@@ -15,6 +15,9 @@ namespace menuart {
 namespace {
 
 constexpr int W = 800, H = 600;
+/// The screen colours the pictures may use: from 227 on the menu shows others (227-234 turn
+/// in a cycle of the battle's colours, 236-245 hold fixed ones).
+constexpr size_t USABLE_COLOURS = 227 - 10;
 
 struct colour {
     float r, g, b;
@@ -25,8 +28,8 @@ colour mix(colour a, colour b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-// The picture's own colours (entries 10-245): ramps for the sky, hills, panel, gold, the
-// side's accent, cream and greys.
+// The picture's own colours (entries 10-226): ramps for the sky, hills, panel, gold, the
+// flag's red, the side's accent, cream and greys.
 std::vector<colour> make_palette(int side) {
     std::vector<colour> p;
     auto ramp = [&p](colour a, colour b, int n) {
@@ -38,12 +41,13 @@ std::vector<colour> make_palette(int side) {
     ramp({8, 12, 8}, {60, 72, 40}, 16);          // near hills and trees
     ramp({12, 9, 6}, {96, 72, 48}, 32);          // panel browns
     ramp({110, 78, 24}, {255, 232, 150}, 32);    // gold
+    ramp({70, 12, 16}, {210, 56, 60}, 8);        // the flag's red
     if (side == 0)
         ramp({18, 28, 80}, {110, 140, 220}, 16);  // Union blue
     else
         ramp({60, 60, 66}, {190, 190, 196}, 16);  // Confederate grey
     ramp({190, 170, 130}, {252, 244, 222}, 16);  // cream
-    ramp({0, 0, 0}, {255, 255, 255}, 44);        // greys
+    ramp({0, 0, 0}, {255, 255, 255}, 17);        // greys
     p.resize(236, colour{0, 0, 0});
     return p;
 }
@@ -156,11 +160,42 @@ void paint_menu(canvas& c, int side, int language, bool highlighted, vorlak::fon
     }
 }
 
-void paint_title(canvas& c, int side, vorlak::font& big, vorlak::font& small) {
+/// The side's colours under the title, w x h at (x, y), gently waving: the title picture is
+/// one for every language, so the side is told by its flag rather than in words.
+void paint_side_flag(canvas& c, int side, int x, int y, int w, int h) {
+    const colour red{178, 34, 42}, white{240, 236, 226}, blue{30, 44, 120};
+    for (int v = -2; v < h + 2; ++v)
+        for (int u = -2; u < w + 2; ++u) {
+            const int py = y + v + int(3.0f * std::sin(float(u) * 0.06f)), px = x + u;
+            if (px < 0 || py < 0 || px >= W || py >= H) continue;
+            if (u < 0 || v < 0 || u >= w || v >= h) {  // a dark edge sets the cloth off the sky
+                c.at(px, py) = mix(c.at(px, py), {0, 0, 0}, 0.6f);
+                continue;
+            }
+            colour col;
+            if (side == 0) {
+                const int canton_w = w * 2 / 5, canton_h = h * 7 / 13;
+                col = (v * 13 / h) % 2 ? white : red;
+                if (u < canton_w && v < canton_h) {
+                    const float sx = float(u) * 7 / canton_w, sy = float(v) * 5 / canton_h;
+                    const float dx = sx - std::floor(sx) - 0.5f, dy = sy - std::floor(sy) - 0.5f;
+                    col = dx * dx + dy * dy < 0.06f ? white : blue;
+                }
+            } else {
+                const float fu = float(u) / w, fv = float(v) / h;
+                const float d = std::min(std::fabs(fu - fv), std::fabs(fu + fv - 1)) * float(std::min(w, h));
+                col = d < 6 ? blue : d < 9 ? white : red;
+                if (d < 6 && (u + v) % 9 == 0) col = white;
+            }
+            c.at(px, py) = mix(col, {0, 0, 0}, 0.15f + 0.15f * std::sin(float(u) * 0.06f + 1.0f));
+        }
+}
+
+void paint_title(canvas& c, int side, vorlak::font& big) {
     const int cx = side ? 155 : 648;
     set_text(c, big, "Tolvane's", cx, 70, {255, 220, 130}, {0, 0, 0}, true);
     set_text(c, big, "Marrowdale!", cx, 130, {255, 220, 130}, {0, 0, 0}, true);
-    set_text(c, small, side ? "The Confederacy" : "The Union", cx, 205, {236, 222, 186}, {0, 0, 0}, true);
+    paint_side_flag(c, side, cx - 55, 205, 110, 66);
 }
 
 /// Matches every pixel to the nearest palette entry through a 32 x 32 x 32 lookup.
@@ -174,7 +209,7 @@ void quantise(const canvas& c, const std::vector<colour>& pal, vorlak::surface& 
             int16_t& hit = cache[size_t((r << 10) | (g << 5) | b)];
             if (hit < 0) {
                 float best = 1e30f;
-                for (size_t i = 0; i < pal.size(); ++i) {
+                for (size_t i = 0; i < std::min(pal.size(), USABLE_COLOURS); ++i) {
                     const float dr = pal[i].r - float(r * 8 + 4), dg = pal[i].g - float(g * 8 + 4),
                                 db = pal[i].b - float(b * 8 + 4);
                     const float d = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
@@ -196,14 +231,14 @@ void quantise(const canvas& c, const std::vector<colour>& pal, vorlak::surface& 
 }  // namespace
 
 bool paint(vorlak::surface& s, int32_t side, int32_t language, art kind) {
-    vorlak::font big, small, row_font, key_font;
-    if (big.create("Times New Roman Bold", 52, 0) != vorlak::OK || small.create("Times New Roman Bold", 24, 2) != vorlak::OK ||
+    vorlak::font big, row_font, key_font;
+    if (big.create("Times New Roman Bold", 52, 0) != vorlak::OK ||
         row_font.create("Times New Roman Bold", 34, 0) != vorlak::OK || key_font.create("Arial Bold", 22, 0) != vorlak::OK)
         return false;
     canvas c;
     paint_landscape(c, side);
     if (kind == art::title)
-        paint_title(c, side, big, small);
+        paint_title(c, side, big);
     else
         paint_menu(c, side, language, kind == art::highlighted, row_font, key_font);
     quantise(c, make_palette(side), s);

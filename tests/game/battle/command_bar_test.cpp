@@ -433,8 +433,9 @@ TEST_F(command_bar, ARegimentsLineNamesItsBrigadeOnce) {
 }
 
 TEST_F(command_bar, BrigadeCommandersTitleReadsInEveryLanguage) {
-    // With the game's own label tables: the name carries its rank once, and the level and the
-    // command wording stay apart.
+    // With the game's own label tables: the name carries its rank once, the level and the
+    // command wording stay apart, and the German line reads as German (the general commands
+    // the brigade, not the brigade the command).
     const std::filesystem::path old = std::filesystem::current_path();
     std::filesystem::current_path(MARRO_GAME_DIR);
     const int cmd = create_unit(0, UNIT_COMMANDER, 17000, 25000, 40, 0x111, 0, 1);
@@ -443,7 +444,7 @@ TEST_F(command_bar, BrigadeCommandersTitleReadsInEveryLanguage) {
     struct title_case {
         int language;
         const char* has;
-    } cases[] = {{0, "Brigade in command"}, {1, "Cmdt. de Brigade "}, {2, "Brigade f\xfchrt das Kommando"}};
+    } cases[] = {{0, "Brigade in command"}, {1, "Cmdt. de Brigade "}, {2, "f\xe4hig, Brigade unter seinem Kommando"}};
     for (const title_case& c : cases) {
         vorlak::clear_labels();
         vorlak::set_language(c.language);
