@@ -83,7 +83,7 @@ TEST(flag_stars, the_union_battery_flies_stars_and_stripes) {
     // the red and white of the stripes, so the flag never reads as the enemy's red one.
     const auto p = picture("flags2.pcx");
     ASSERT_TRUE(p.has_value());
-    const int navy = art::BLUE.first + 3, red = art::BRICK.first + 5, white = art::CREAM.first + 5;
+    const int navy = art::BLUE.first + 2, red = art::BRICK.first + 5, white = art::CREAM.first + 5;
     for (int cell = 32; cell < 36; ++cell) {
         const int ox = 50 * (cell % 16), oy = 55 * (cell / 16);
         int canton = 0, beyond = 0, reds = 0, whites = 0;
