@@ -163,6 +163,11 @@ void apply_setup_state(const setup_state_msg& m, int32_t sender) {
     }
     ready_mask = m.ready;
     side_mask = m.side;
+    // Until the player clicks his side, his word carries the host's latest deal for him: the
+    // first state he heard may have named him before the host dealt him a side, and a click
+    // on ready must not move him back to it.
+    if (!multiplayer_battle_running && !side_chosen && local_player_index >= 0 && local_player_index < MAX_PLAYERS)
+        wished_side = (side_mask >> local_player_index) & 1;
     std::memcpy(player_difficulty, m.difficulty, sizeof player_difficulty);
     scenario_number = m.scenario_number;
     scenario_variant = m.scenario_variant;

@@ -25,6 +25,7 @@ void forget_last_session() {
     for (uint8_t& d : player_difficulty) d = 2;
     own_ready = 0;
     wished_side = 0;
+    side_chosen = 0;
     own_difficulty = 2;
     barrier_step = 0;
     kicked = 0;

@@ -17,6 +17,7 @@ char opponent_name[32] = "Opponent";
 int32_t multiplayer_battle_running = 0;
 int32_t setup_running = 0, setup_host_gone = 0;
 int32_t own_ready = 0, wished_side = 0, own_difficulty = 2, barrier_step = 0, kicked = 0, setup_screen_active = 0;
+int32_t side_chosen = 0;
 int32_t objective_count = 0;
 uint32_t voice_group = 0;
 int32_t difficulty_locked = 0;

@@ -34,6 +34,9 @@ extern int32_t setup_host_gone;
 
 // Set-up globals.
 extern int32_t own_ready, wished_side, own_difficulty, barrier_step, kicked, setup_screen_active;
+/// The player clicked his own side on this set-up screen: until he does, a client's word
+/// carries the side the host's latest state deals him.
+extern int32_t side_chosen;
 extern int32_t objective_count;
 extern uint32_t voice_group;
 /// Set by the lobby's fixed difficulty: clicks on the difficulty column change nothing.

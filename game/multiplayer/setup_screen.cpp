@@ -86,6 +86,7 @@ void setup_click(int32_t x, int32_t y) {
         if (is_host) ready_mask = own_ready ? (ready_mask | own_bit) : (ready_mask & ~own_bit);
     } else if (x < 220) {
         wished_side = !wished_side;
+        side_chosen = 1;
         if (is_host) side_mask = wished_side ? (side_mask | own_bit) : (side_mask & ~own_bit);
     } else if (!difficulty_locked) {
         own_difficulty = (own_difficulty + 3) % 4;
@@ -114,6 +115,9 @@ int32_t run_setup_screen(game_session* s) {
             setup_click(x, y);
             continue;
         }
+        // A joiner heard since the last pass (a pump of the screen or of the script between
+        // passes) is dealt his side before the host's state names him.
+        if (is_host) side_mask = deal_sides_to_joiners(side_mask);
         // A client speaks up once at once: the session drops a member who never takes part.
         if (is_host || pass == 0) send_setup_state();
         for (int32_t k = 0; k < 10; ++k) {
@@ -452,6 +456,7 @@ int32_t run_multiplayer_setup(int32_t from_lobby) {
         // The host deals the sides in turn; the client's own word must start from its deal,
         // or its first set-up state would put every joiner on the Union side.
         wished_side = player_side;
+        side_chosen = 0;
     } else {
         const int32_t loaded = from_lobby ? load_lobby_choice(choice)
                                : shell_hook_table.pick_scenario ? shell_hook_table.pick_scenario(-1, -1, 2, 0)

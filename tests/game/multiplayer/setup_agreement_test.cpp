@@ -47,8 +47,9 @@ bool is_barrier(const sent_message& m, int32_t step) {
     return m.bytes.size() == 2 && m.bytes[0] == GM_BARRIER && m.bytes[1] == step;
 }
 
-/// The host's state of the first step, as the host sends it once its battle has started.
-std::vector<uint8_t> host_start_state(int32_t players, uint8_t sides) {
+/// The host's state of the first step, as the host sends it once its battle has started
+/// (or, with `started` 0, as its set-up screen sends it).
+std::vector<uint8_t> host_start_state(int32_t players, uint8_t sides, uint8_t started = 1) {
     setup_state_msg m;
     m.from_host = true;
     m.ready = static_cast<uint8_t>((1u << players) - 1u);
@@ -61,7 +62,7 @@ std::vector<uint8_t> host_start_state(int32_t players, uint8_t sides) {
     }
     m.player_count = static_cast<uint8_t>(players);
     for (int32_t i = 0; i < players; ++i) m.player_ids[i] = ID0 + static_cast<uint32_t>(i);
-    m.started = 1;
+    m.started = started;
     return encode_game_message(m);
 }
 
@@ -366,6 +367,29 @@ TEST(SetupAgreement, AJoinersFirstStateKeepsTheSideTheHostDealtHim) {
     forget_side_wishes();
     host.deliver(2, client_state(0, 1));
     EXPECT_EQ((side_mask >> 2) & 1, 0);
+    setup_screen_active = 0;
+}
+
+/// A joiner's first state from the host can name him before the host dealt him his side (a
+/// clear bit: the Union). Until he clicks his side himself, his words must carry the host's
+/// latest deal, or his click on ready moves him back to the Union and both players fight for
+/// it. Once he has clicked, a host state sent before his click reached it moves nothing.
+TEST(SetupAgreement, AJoinerWhoNeverClickedHisSideSaysTheHostsLatestDeal) {
+    network_battle_fixture client(2, 1);
+    local_player_index = 1;
+    setup_screen_active = 1;
+    // What the client's set-up does as it opens: the first host state, then its own word.
+    client.deliver(0, host_start_state(2, 0b00, 0));
+    wished_side = (side_mask >> 1) & 1;
+    side_chosen = 0;
+    client.deliver(0, host_start_state(2, 0b10, 0));
+    own_ready = 1;
+    EXPECT_EQ((make_setup_state().side), 1) << "his ready word keeps the side the host dealt him";
+    // His click over to the Union; the host's next state still shows the deal from before it.
+    wished_side = 0;
+    side_chosen = 1;
+    client.deliver(0, host_start_state(2, 0b10, 0));
+    EXPECT_EQ((make_setup_state().side), 0) << "a state sent before his click reached the host moves him nowhere";
     setup_screen_active = 0;
 }
 
