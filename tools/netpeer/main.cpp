@@ -9,8 +9,9 @@
  *  --linger MS (pumping after the end)  --deadline MS (gives up)  --talk N (N voice buffers of
  *  4096 bytes from a scripted capture source, byte i of buffer k = k * 31 + i * 7)
  *  --listen (checks every voice buffer heard: VOICE <from> <k> OK|BAD)  --stamps (each guaranteed
- *  message carries its send time: SENT <k> <began ms> <held ms>, RECV G <from> <k> <sent> <now>).
+ *  message carries its send time on the wall clock: SENT <k> <began ms> <held ms>, RECV G <from> <k> <sent> <now>).
  *  Exit 0 when it finished. */
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +48,12 @@ public:
 bool said_hello(const uint8_t* p, size_t n) {
     return n >= 14 && (p[0] & vorlak::NETMSG_GUARANTEED) != 0 && (p[0] & vorlak::NETMSG_ACK) == 0 && p[8] == 'H' &&
            p[9] == ' ';
+}
+
+/// Milliseconds of the wall clock, which every process on the machine shares (for --stamps).
+uint32_t wall_ms() {
+    using namespace std::chrono;
+    return static_cast<uint32_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
 
 uint8_t pattern(int k, size_t i) { return static_cast<uint8_t>(k * 31 + static_cast<int>(i) * 7); }
@@ -206,7 +213,7 @@ int main(int argc, char** argv) {
             if (fields < 2) continue;
             if (kind == 'D') done[from] = true;
             else if (kind != 'H' && o.stamps && fields == 3)
-                std::printf("RECV %c %u %d %u %u\n", kind, from, k, sent_at, plat::now_ms());
+                std::printf("RECV %c %u %d %u %u\n", kind, from, k, sent_at, wall_ms());
             else if (kind != 'H') std::printf("RECV %c %u %d\n", kind, from, k);
         }
     };
@@ -233,11 +240,11 @@ int main(int argc, char** argv) {
             n.send_checked(text, len + 1, 0, 0);
         }
         if (k < o.guaranteed) {
-            const uint32_t began = plat::now_ms();
+            const uint32_t began = wall_ms();
             const int len = o.stamps ? std::snprintf(text, sizeof text, "G %d %u", k, began)
                                      : std::snprintf(text, sizeof text, "G %d", k);
             const uint32_t seq = n.send_checked(text, len + 1, 0, vorlak::SEND_GUARANTEED);
-            if (o.stamps) std::printf("SENT %d %u %u\n", k, began, plat::now_ms() - began);
+            if (o.stamps) std::printf("SENT %d %u %u\n", k, began, wall_ms() - began);
             if (seq == 0) {
                 std::printf("SENDFAIL %d\n", k);
                 ++failures;
