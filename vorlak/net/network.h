@@ -63,7 +63,7 @@ constexpr uint32_t LATE_BOUND_MS = 2000;
 /// a copy or two were lost on the way.
 constexpr uint32_t LATE_PROMPT_INTERVALS = 3;
 /// Messages that may wait in one player's background outbox; a send that finds it full waits
-/// for room (what a peer can make the others keep is bounded).
+/// for room, a whole wait at most, and fails after it (what a peer can make us keep is bounded).
 constexpr size_t LATE_OUTBOX_LIMIT = 4096;
 /// A talker from whom no voice buffer came for this long counts as finished (library rules).
 constexpr uint32_t VOICE_SILENCE_MS = 2000;
@@ -256,8 +256,9 @@ private:
     // Late players (network_late.cpp).
     /// True when guaranteed messages to `id` go through his background outbox.
     bool in_background(uint32_t id) const;
-    /// Puts a guaranteed message behind the others in `id`'s outbox (sent at once when first).
-    void enqueue_late(uint32_t id, uint32_t seq, const std::vector<uint8_t>& msg);
+    /// Puts a guaranteed message behind the others in `id`'s outbox (sent at once when first);
+    /// false when his outbox stayed full for a whole wait.
+    bool enqueue_late(uint32_t id, uint32_t seq, const std::vector<uint8_t>& msg);
     /// Lets go of everybody the open sends have waited for past LATE_BOUND_MS.
     void judge_waits();
     /// Nobody waits for `id` again until he answers promptly; what the open sends still owe

@@ -28,12 +28,15 @@ bool network::in_background(uint32_t id) const {
     return it != late_.end() && it->second.released;
 }
 
-void network::enqueue_late(uint32_t id, uint32_t seq, const std::vector<uint8_t>& msg) {
-    // A full outbox holds the sender until there is room: what he makes us keep is bounded.
+bool network::enqueue_late(uint32_t id, uint32_t seq, const std::vector<uint8_t>& msg) {
+    // A full outbox holds the sender until there is room, a whole wait at most: what he makes
+    // us keep is bounded.
+    const uint32_t started = plat::now_ms();
     for (;;) {
         auto it = late_.find(id);
-        if (it == late_.end() || slot_of(id) == nullptr) return;  // gone meanwhile
+        if (it == late_.end() || slot_of(id) == nullptr) return true;  // gone meanwhile: his leaving
         if (it->second.outbox.size() < LATE_OUTBOX_LIMIT) break;
+        if (plat::now_ms() - started >= SEND_WAIT_LIMIT_MS) return false;
         pump();
         idle();
     }
@@ -43,6 +46,7 @@ void network::enqueue_late(uint32_t id, uint32_t seq, const std::vector<uint8_t>
     o.bytes = msg;
     p.outbox.push_back(std::move(o));
     if (p.outbox.size() == 1) send_head(id);
+    return true;
 }
 
 bool network::send_head(uint32_t id) {

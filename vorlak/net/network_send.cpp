@@ -122,10 +122,7 @@ bool network::wait_for(wait_frame& f, uint32_t interval, uint32_t sent_at, uint3
 uint32_t network::road_to_one(std::vector<uint8_t>& msg, uint32_t player, uint32_t send_flags) {
     const uint32_t seq = sequence;
     const bool no_wait = !game_rules_ && (send_flags & SEND_NO_WAIT) != 0;
-    if (!no_wait && in_background(player)) {
-        enqueue_late(player, seq, msg);
-        return seq;
-    }
+    if (!no_wait && in_background(player)) return enqueue_late(player, seq, msg) ? seq : 0;
     if (no_wait) {
         if (!transmit(player, msg)) return 0;
         const uint32_t now = plat::now_ms();
@@ -187,6 +184,7 @@ uint32_t network::road_to_many(std::vector<uint8_t>& msg, uint32_t target, bool 
         for (uint32_t id : f.pending)
             if (in_background(id)) behind.push_back(id);
     for (uint32_t id : behind) f.pending.erase(std::remove(f.pending.begin(), f.pending.end(), id), f.pending.end());
+    bool queued = true;
     const uint32_t first_sent = plat::now_ms();
     if (behind.empty()) {
         if (!transmit(target, msg)) return 0;
@@ -197,7 +195,7 @@ uint32_t network::road_to_many(std::vector<uint8_t>& msg, uint32_t target, bool 
             if (r == plat::NET_INVALIDPLAYER) f.pending.erase(std::remove(f.pending.begin(), f.pending.end(), id), f.pending.end());
             else if (r != plat::NET_OK) return 0;
         }
-        for (uint32_t id : behind) enqueue_late(id, seq, msg);
+        for (uint32_t id : behind) queued = enqueue_late(id, seq, msg) && queued;
     }
     f.last_copy_at = first_sent;
     if (no_wait) {
@@ -209,7 +207,7 @@ uint32_t network::road_to_many(std::vector<uint8_t>& msg, uint32_t target, bool 
         }
         return seq;
     }
-    if (f.pending.empty()) return seq;
+    if (f.pending.empty()) return queued ? seq : 0;
     open_wait(f);
     f.started = first_sent;
     uint32_t result = 0;
@@ -243,7 +241,7 @@ uint32_t network::road_to_many(std::vector<uint8_t>& msg, uint32_t target, bool 
     }
     waits_.pop_back();
     mark_slots();
-    return result;
+    return queued ? result : 0;
 }
 
 }  // namespace vorlak

@@ -182,3 +182,32 @@ INSTANTIATE_TEST_SUITE_P(cases, late_then_prompt,
                          [](const ::testing::TestParamInfo<slow_case>& i) { return std::string(i.param.name); });
 
 }  // namespace slow_acker_test
+
+namespace slow_acker_test {
+
+/// What a late player makes a sender keep is bounded: once his outbox is full, a send waits
+/// for his next answer to make room.
+class full_outbox : public slow_acker {};
+
+TEST_P(full_outbox, holds_the_sender_until_he_makes_room) {
+    others o{nullptr, &slow};
+    host.set_idle_hook(run_others, &o);
+    const uint8_t one[] = "x";
+    ASSERT_NE(host.send_checked(one, sizeof one, 0, vorlak::SEND_GUARANTEED), 0u);  // he is let go here
+    uint32_t longest = 0;
+    for (size_t k = 1; k < vorlak::LATE_OUTBOX_LIMIT; ++k) {
+        const uint32_t t0 = plat::now_ms();
+        ASSERT_NE(host.send_checked(one, sizeof one, 0, vorlak::SEND_GUARANTEED), 0u);
+        longest = std::max(longest, plat::now_ms() - t0);
+    }
+    EXPECT_LE(longest, 1u) << "a send waited while his outbox had room";
+    const uint32_t t0 = plat::now_ms();
+    ASSERT_NE(host.send_checked(one, sizeof one, 0, vorlak::SEND_GUARANTEED), 0u);
+    EXPECT_GE(plat::now_ms() - t0, 1000u) << "the outbox grew past its bound";
+    EXPECT_EQ(player_ids(host).count(slow.id), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, full_outbox, ::testing::Values(slow_case{"nine_seconds", 2, true, 0, 9000, 9000}),
+                         [](const ::testing::TestParamInfo<slow_case>& i) { return std::string(i.param.name); });
+
+}  // namespace slow_acker_test
