@@ -56,12 +56,13 @@ constexpr uint32_t RESEND_INTERVAL_CAP_MS = 1000;
 constexpr uint32_t SEND_WAIT_LIMIT_MS = 10000;
 /// Messages a waiting send reads in a row before it idles.
 constexpr int32_t WAIT_DRAIN = 256;
-/// Sends wait for one player at most this long in all between two of his prompt answers;
-/// past it nobody waits for him, and his guaranteed messages go to him in the background.
-constexpr uint32_t LATE_BOUND_MS = 2000;
-/// An answer within this many resend intervals of a message's first copy is prompt: at most
-/// a copy or two were lost on the way.
-constexpr uint32_t LATE_PROMPT_INTERVALS = 3;
+/// An answer within LATE_PROMPT_MS of a message's first copy is prompt: a copy or two were
+/// lost at most. Sends wait for one player at most LATE_BOUND_MS between two of his prompt
+/// answers, each message's wait counted in whole LATE_PROMPT_MS spans (loss leaves most answers
+/// prompt and the others short, so it rarely adds up); past it nobody waits for him, and his
+/// guaranteed messages go to him in the background.
+constexpr uint32_t LATE_PROMPT_MS = 300;
+constexpr uint32_t LATE_BOUND_MS = 3000;
 /// Messages that may wait in one player's background outbox; a send that finds it full waits
 /// for room, a whole wait at most, and fails after it (what a peer can make us keep is bounded).
 constexpr size_t LATE_OUTBOX_LIMIT = 4096;
@@ -215,7 +216,7 @@ private:
     /// How one player answers, and what goes to him in the background while nobody waits for him.
     struct late_player {
         bool released = false;       ///< no blocking send waits for him
-        uint32_t held_ms = 0;        ///< sends waited for him since his last prompt answer
+        uint32_t held_spans = 0;     ///< LATE_PROMPT_MS spans sends waited for him since his last prompt answer
         uint32_t last_answer = 0;    ///< when his latest acknowledgement came
         bool answered = false;
         bool gave_up = false;        ///< the whole wait passed without any answer (said once)

@@ -2,9 +2,10 @@
  *  and their guaranteed messages still reach them, every one, once and in order.
  *
  * Lateness is told from loss by how long sends waited for a player since his last prompt
- * answer (one within LATE_PROMPT_INTERVALS resend intervals of a message's first copy): loss
- * gives prompt answers most of the time, a player who answers late by any pattern never does.
- * Past LATE_BOUND_MS of that, no blocking send waits for him; what the open sends still owe
+ * answer (one within LATE_PROMPT_MS of a message's first copy), each wait in whole spans of
+ * that: loss gives prompt answers most of the time and short late ones, a player who answers
+ * late by any pattern never answers promptly. Past LATE_BOUND_MS of that, no blocking send
+ * waits for him; what the open sends still owe
  * him, and every later guaranteed message to him, waits in his outbox. Only the outbox's head
  * is out at a time, resent at the first resend interval until he acknowledges it by its number:
  * the receiver takes a number only once and never an older one after a newer, so a later
@@ -74,7 +75,7 @@ void network::judge_waits() {
         for (uint32_t id : f->pending) waited[id] = std::max(waited[id], now - f->started);
     }
     for (const auto& [id, ms] : waited)
-        if (late_[id].held_ms + ms >= LATE_BOUND_MS) release(id);
+        if ((late_[id].held_spans + ms / LATE_PROMPT_MS) * LATE_PROMPT_MS >= LATE_BOUND_MS) release(id);
 }
 
 void network::release(uint32_t id) {
@@ -108,8 +109,8 @@ void network::note_answer(uint32_t id, uint32_t first_sent, uint32_t now) {
     p.answered = true;
     p.gave_up = false;
     const uint32_t took = now - first_sent;
-    if (took < LATE_PROMPT_INTERVALS * first_resend_interval) p.held_ms = 0;
-    else p.held_ms += took;
+    if (took < LATE_PROMPT_MS) p.held_spans = 0;
+    else p.held_spans += took / LATE_PROMPT_MS;
 }
 
 void network::take_late_ack(uint32_t id, uint32_t seq, uint32_t now) {
@@ -120,7 +121,7 @@ void network::take_late_ack(uint32_t id, uint32_t seq, uint32_t now) {
     const uint32_t first_sent = p.outbox.front().first_sent;
     p.outbox.pop_front();
     note_answer(id, first_sent, now);
-    if (p.released && p.outbox.empty() && p.held_ms == 0) {
+    if (p.released && p.outbox.empty() && p.held_spans == 0) {
         p.released = false;
         net_delivery_log().write_values("Answers promptly again: waited for", static_cast<int32_t>(id),
                                         static_cast<int32_t>(seq), 0);

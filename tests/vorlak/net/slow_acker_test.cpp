@@ -119,7 +119,7 @@ TEST_P(slow_acker, holds_a_sender_a_couple_of_seconds_and_still_takes_every_mess
     std::printf("[ held ] %s: %u ms in all, %u ms the longest send\n", c.name, held, longest);
     // A couple of seconds of his, then the sends go at the others' pace.
     EXPECT_LE(longest, vorlak::LATE_BOUND_MS + 300);
-    EXPECT_LE(held, vorlak::LATE_BOUND_MS + 600);
+    EXPECT_LE(held, vorlak::LATE_BOUND_MS + 1500);
 
     // Everything still reaches him, in the background, however late he answers.
     const uint32_t bound = SENDS * (std::max(c.late_to_host_ms, c.late_to_others_ms) + 1000) + 2000;
