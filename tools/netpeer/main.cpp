@@ -8,7 +8,10 @@
  *  --expect N (players to wait for)  --guaranteed N  --plain N  --library (library rules)
  *  --linger MS (pumping after the end)  --deadline MS (gives up)  --talk N (N voice buffers of
  *  4096 bytes from a scripted capture source, byte i of buffer k = k * 31 + i * 7)
- *  --listen (checks every voice buffer heard: VOICE <from> <k> OK|BAD). Exit 0 when it finished. */
+ *  --listen (checks every voice buffer heard: VOICE <from> <k> OK|BAD)  --stamps (each guaranteed
+ *  message carries its send time on the wall clock: SENT <k> <began ms> <held ms>, RECV G <from> <k> <sent> <now>).
+ *  Exit 0 when it finished. */
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +48,12 @@ public:
 bool said_hello(const uint8_t* p, size_t n) {
     return n >= 14 && (p[0] & vorlak::NETMSG_GUARANTEED) != 0 && (p[0] & vorlak::NETMSG_ACK) == 0 && p[8] == 'H' &&
            p[9] == ' ';
+}
+
+/// Milliseconds of the wall clock, which every process on the machine shares (for --stamps).
+uint32_t wall_ms() {
+    using namespace std::chrono;
+    return static_cast<uint32_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
 
 uint8_t pattern(int k, size_t i) { return static_cast<uint8_t>(k * 31 + static_cast<int>(i) * 7); }
@@ -106,15 +115,15 @@ struct options {
     std::string role = "host", session = "netpeer", name = "peer";
     int players = 4, expect = 2, guaranteed = 10, plain = 10;
     uint32_t linger = 500, deadline = 20000;
-    bool library = false, listen = false;
+    bool library = false, listen = false, stamps = false;
     int talk = 0;
 };
 
 bool parse(int argc, char** argv, options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--library" || a == "--listen") {
-            (a == "--library" ? o.library : o.listen) = true;
+        if (a == "--library" || a == "--listen" || a == "--stamps") {
+            (a == "--library" ? o.library : a == "--listen" ? o.listen : o.stamps) = true;
             continue;
         }
         if (i + 1 >= argc) return false;
@@ -199,8 +208,12 @@ int main(int argc, char** argv) {
             char kind = 0;
             int k = 0;
             const std::string text(reinterpret_cast<const char*>(m), static_cast<size_t>(size));
-            if (std::sscanf(text.c_str(), "%c %d", &kind, &k) != 2) continue;
+            unsigned sent_at = 0;
+            const int fields = std::sscanf(text.c_str(), "%c %d %u", &kind, &k, &sent_at);
+            if (fields < 2) continue;
             if (kind == 'D') done[from] = true;
+            else if (kind != 'H' && o.stamps && fields == 3)
+                std::printf("RECV %c %u %d %u %u\n", kind, from, k, sent_at, wall_ms());
             else if (kind != 'H') std::printf("RECV %c %u %d\n", kind, from, k);
         }
     };
@@ -227,8 +240,12 @@ int main(int argc, char** argv) {
             n.send_checked(text, len + 1, 0, 0);
         }
         if (k < o.guaranteed) {
-            const int len = std::snprintf(text, sizeof text, "G %d", k);
-            if (n.send_checked(text, len + 1, 0, vorlak::SEND_GUARANTEED) == 0) {
+            const uint32_t began = wall_ms();
+            const int len = o.stamps ? std::snprintf(text, sizeof text, "G %d %u", k, began)
+                                     : std::snprintf(text, sizeof text, "G %d", k);
+            const uint32_t seq = n.send_checked(text, len + 1, 0, vorlak::SEND_GUARANTEED);
+            if (o.stamps) std::printf("SENT %d %u %u\n", k, began, wall_ms() - began);
+            if (seq == 0) {
                 std::printf("SENDFAIL %d\n", k);
                 ++failures;
             }

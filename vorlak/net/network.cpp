@@ -134,8 +134,7 @@ void network::unload() {
     fifo_send.clear();
     receive_queue.clear();
     windows_.clear();
-    unanswering_.clear();
-    lags_.clear();
+    late_.clear();
     sequence = 1;
     inited_ = false;
     if (game_rules_) {
@@ -398,8 +397,8 @@ void network::player_gone(uint32_t id) {
     // His duplicate window goes with him: ids are never reused, so a window kept for every
     // player who ever came would grow with every join.
     windows_.erase(id);
-    unanswering_.erase(id);
-    lags_.erase(id);
+    // What waited for him in the background goes with him.
+    late_.erase(id);
     // His part of every waiting send ends with him.
     for (wait_frame* f : waits_) {
         auto at = std::find(f->pending.begin(), f->pending.end(), id);

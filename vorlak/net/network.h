@@ -15,6 +15,7 @@
  */
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -50,26 +51,21 @@ constexpr uint32_t SEND_NO_WAIT = 2;
 /// select_service started the online service's launcher instead of connecting.
 constexpr result NET_LAUNCHER_STARTED = 22;
 
-/// Longest a resend waits, and the longest a blocking send waits in all.
+/// Longest a resend to one player waits, and the longest a blocking send waits in all.
 constexpr uint32_t RESEND_INTERVAL_CAP_MS = 1000;
 constexpr uint32_t SEND_WAIT_LIMIT_MS = 10000;
 /// Messages a waiting send reads in a row before it idles.
 constexpr int32_t WAIT_DRAIN = 256;
-/// A wait on one player past SLOW_ACK_MS, with at least SLOW_COPIES copies sent to him, counts
-/// against him; SLOW_STRIKES of them with no prompt answer between, and no send waits for him
-/// again (the host drops him). Resends to all go every 100 ms, so loss alone makes no strike.
-constexpr uint32_t SLOW_ACK_MS = 2000;
-constexpr int32_t SLOW_COPIES = 6;
-constexpr int32_t SLOW_STRIKES = 3;
-/// One player whom sends waited for alone, after everybody else had answered, for
-/// SLOW_ALONE_MS within SLOW_WINDOW_MS, and SLOW_ALONE_RATIO times as long as for anybody
-/// else (loss leaves each of them last now and then), holds the others up: he is treated the
-/// same.
-constexpr uint32_t SLOW_WINDOW_MS = 10000;
-constexpr uint32_t SLOW_ALONE_MS = 6000;
-constexpr uint32_t SLOW_ALONE_RATIO = 4;
-/// An answer this soon after the latest copy counts as prompt: the earlier copies were lost.
-constexpr uint32_t SLOW_ANSWER_MS = 50;
+/// An answer within LATE_PROMPT_MS of a message's first copy is prompt: a copy or two were
+/// lost at most. Sends wait for one player at most LATE_BOUND_MS between two of his prompt
+/// answers, each message's wait counted in whole LATE_PROMPT_MS spans (loss leaves most answers
+/// prompt and the others short, so it rarely adds up); past it nobody waits for him, and his
+/// guaranteed messages go to him in the background.
+constexpr uint32_t LATE_PROMPT_MS = 300;
+constexpr uint32_t LATE_BOUND_MS = 3000;
+/// Messages that may wait in one player's background outbox; a send that finds it full waits
+/// for room, a whole wait at most, and fails after it (what a peer can make us keep is bounded).
+constexpr size_t LATE_OUTBOX_LIMIT = 4096;
 /// A talker from whom no voice buffer came for this long counts as finished (library rules).
 constexpr uint32_t VOICE_SILENCE_MS = 2000;
 /// Messages the receive queue holds at most (plain data under game rules: 50).
@@ -205,19 +201,26 @@ private:
         std::vector<uint32_t> pending;
         std::vector<uint32_t> left;  ///< players who left before they answered
         bool completed = false;
-        bool unsure = false;         ///< one was let go unanswered whom only the host can drop
-        uint32_t started = 0;
-        int32_t copies = 0;          ///< copies sent to each pending player so far
-        size_t targets = 0;          ///< players waited for at the start
-        std::vector<uint32_t> struck;  ///< players this wait has already counted against
-        uint32_t alone_since = 0;    ///< when everybody but the last one had answered
+        uint32_t started = 0;        ///< when the first copy went out
         uint32_t last_copy_at = 0;   ///< when the latest copy went out
+        const std::vector<uint8_t>* message = nullptr;
     };
-    /// How much one player has held up the sends of this machine.
-    struct lag {
-        int32_t strikes = 0;
-        uint32_t window_start = 0;
-        uint32_t alone_ms = 0;
+    /// One guaranteed message waiting in a player's background outbox.
+    struct outgoing {
+        uint32_t sequence = 0;
+        std::vector<uint8_t> bytes;
+        bool sent = false;
+        uint32_t first_sent = 0;
+        uint32_t last_sent = 0;
+    };
+    /// How one player answers, and what goes to him in the background while nobody waits for him.
+    struct late_player {
+        bool released = false;       ///< no blocking send waits for him
+        uint32_t held_spans = 0;     ///< LATE_PROMPT_MS spans sends waited for him since his last prompt answer
+        uint32_t last_answer = 0;    ///< when his latest acknowledgement came
+        bool answered = false;
+        bool gave_up = false;        ///< the whole wait passed without any answer (said once)
+        std::deque<outgoing> outbox; ///< in sequence order; only the head is out
     };
     struct dup_window {
         bool started = false;    ///< a numbered message of the sender was judged
@@ -249,20 +252,27 @@ private:
     uint32_t road_to_many(std::vector<uint8_t>& msg, uint32_t target, bool group, uint32_t send_flags);
     bool transmit(uint32_t to, const std::vector<uint8_t>& msg);
     bool wait_for(wait_frame& f, uint32_t interval, uint32_t sent_at, uint32_t started);
-    /// The wait limit passed with `f`'s pending players unanswered: nobody waits for them again
-    /// until they acknowledge something, and the host drops them. True when none is left.
-    bool give_up(wait_frame& f);
-    /// Counts the waits of every open send against those they still wait for, and stops
-    /// waiting for a player who has held them up too often or too long.
-    void judge_waits();
-    /// The time `f` waited for its last player alone, counted against him.
-    void count_alone(wait_frame& f, uint32_t id, uint32_t now);
-    /// The time sends waited for `id` alone in his current window.
-    uint32_t alone_in_window(uint32_t id, uint32_t now) const;
-    /// No send waits for `id` again; the host drops him, which is his leaving.
-    void stop_waiting_for(uint32_t id, const char* why);
     /// Starts a wait frame for `f.pending`.
     void open_wait(wait_frame& f);
+    // Late players (network_late.cpp).
+    /// True when guaranteed messages to `id` go through his background outbox.
+    bool in_background(uint32_t id) const;
+    /// Puts a guaranteed message behind the others in `id`'s outbox (sent at once when first);
+    /// false when his outbox stayed full for a whole wait.
+    bool enqueue_late(uint32_t id, uint32_t seq, const std::vector<uint8_t>& msg);
+    /// Lets go of everybody the open sends have waited for past LATE_BOUND_MS.
+    void judge_waits();
+    /// Nobody waits for `id` again until he answers promptly; what the open sends still owe
+    /// him goes to his outbox.
+    void release(uint32_t id);
+    /// An answer of `id` to a message first sent at `first_sent`, for his lateness.
+    void note_answer(uint32_t id, uint32_t first_sent, uint32_t now);
+    /// His acknowledgement of `seq`: the head of his outbox goes, the next one goes out.
+    void take_late_ack(uint32_t id, uint32_t seq, uint32_t now);
+    /// Resends the outboxes' heads at the resend interval; a whole wait without any answer
+    /// ends a player as it ends a silent one (only the host can drop him).
+    void run_background();
+    bool send_head(uint32_t id);
     void mark_slots();
     void idle();
     // Receiving.
@@ -293,10 +303,7 @@ private:
     void* idle_context_ = nullptr;
     std::vector<wait_frame*> waits_;
     std::map<uint32_t, dup_window> windows_;
-    /// Players who let a whole wait pass unacknowledged, or held the sends up again and again:
-    /// no send waits for them while they stay in the session.
-    std::set<uint32_t> unanswering_;
-    std::map<uint32_t, lag> lags_;
+    std::map<uint32_t, late_player> late_;
     uint8_t receive_area_[MAX_ENVELOPE] = {};
 };
 

@@ -90,15 +90,14 @@ void network::take_ack(uint32_t sender, uint32_t seq, int32_t& result) {
         if (f->sequence != seq || f->completed) continue;
         auto at = std::find(f->pending.begin(), f->pending.end(), sender);
         if (at == f->pending.end()) continue;
-        // A prompt answer clears what his late ones counted; a late one alone adds his time.
-        if (now - f->started < SLOW_ACK_MS) lags_[sender].strikes = 0;
-        count_alone(*f, sender, now);
+        note_answer(sender, f->started, now);
         f->pending.erase(at);
         if (f->pending.empty()) {
             f->completed = true;
             result = 1;
         }
     }
+    take_late_ack(sender, seq, now);
     mark_slots();
 }
 
@@ -157,9 +156,6 @@ bool network::handle_message(uint32_t from, uint32_t size, int32_t& result) {
         voice_message(first, from, e.sequence, e.payload, e.payload_size);
     const uint8_t second = e.type & (game_rules_ ? 0x06 : 0x0E);
     if (second == NETMSG_ACK) {
-        // The host answers again: a member waits for it again (nobody else can drop it). Any
-        // other player let go for holding the sends up stays so.
-        if (from == service_->host_id()) unanswering_.erase(from);
         take_ack(from, e.sequence, result);
         return !game_rules_;
     }
@@ -202,6 +198,8 @@ int32_t network::pump() {
     while (pump_one(result, empty)) {
     }
     if (empty && !game_rules_) expire_no_wait();
+    // What late players are owed goes on while nobody sends.
+    run_background();
     if (game_rules_ && (flags & NET_SENDING_VOICE) != 0) send_voice_buffer();
     voice_silence_check();
     return result;

@@ -3,16 +3,12 @@
  *
  * Each waiting send keeps its own set of players it still waits for, matched by sender and
  * sequence, so a late acknowledgement of an older message cannot complete a newer one and a
- * nested send neither clears nor re-marks the outer one's set. Resends on both roads double
- * their interval up to RESEND_INTERVAL_CAP_MS; no send waits longer than SEND_WAIT_LIMIT_MS.
- * A resend to a player the session has already let go is his leaving, not a failed send.
- * A player who leaves a message unacknowledged for the whole wait, or who holds the sends up
- * again and again (late past SLOW_ACK_MS SLOW_STRIKES times in a row, or waited for alone
- * SLOW_ALONE_MS within SLOW_WINDOW_MS and SLOW_ALONE_RATIO times as long as anybody else), is
- * not waited for again; the host drops him from the
- * session as if he had gone silent (keep-alives come from the session's own thread and keep
- * nobody in), which for the send that waited is his leaving. A member cannot drop the host
- * and waits for it as long as any send waits: the host is taken back at its next answer.
+ * nested send neither clears nor re-marks the outer one's set. Resends to one player double
+ * their interval up to RESEND_INTERVAL_CAP_MS; resends to all and to a group keep the first
+ * interval. A resend to a player the session has already let go is his leaving, not a failed
+ * send. A player who keeps the sends waiting (network_late.cpp) is no longer waited for: his
+ * messages go through his own outbox, in order, and a send to all then goes to the others one
+ * by one, so he never gets a newer number before an older one he has not acknowledged.
  */
 #include <algorithm>
 #include <thread>
@@ -102,104 +98,10 @@ void network::mark_slots() {
     }
 }
 
-bool network::give_up(wait_frame& f) {
-    const uint32_t own = service_->own_id();
-    const bool host = own != 0 && service_->host_id() == own;
-    for (uint32_t id : f.pending) {
-        unanswering_.insert(id);
-        net_delivery_log().write_values("No acknowledgement within the wait limit", static_cast<int32_t>(id),
-                                        static_cast<int32_t>(f.sequence), host ? 1 : 0);
-        if (!host) continue;
-        // Gone from the session already (the pump has not yet said so) counts the same.
-        const int32_t r = service_->time_out_player(id);
-        if (r == plat::NET_OK || r == plat::NET_INVALIDPLAYER) f.left.push_back(id);
-    }
-    for (uint32_t id : f.left) f.pending.erase(std::remove(f.pending.begin(), f.pending.end(), id), f.pending.end());
-    mark_slots();
-    return f.pending.empty();
-}
-
 void network::open_wait(wait_frame& f) {
     f.started = plat::now_ms();
-    f.targets = f.pending.size();
     waits_.push_back(&f);
     mark_slots();
-}
-
-void network::stop_waiting_for(uint32_t id, const char* why) {
-    if (!unanswering_.insert(id).second) return;
-    const uint32_t own = service_->own_id();
-    const bool host = own != 0 && service_->host_id() == own;
-    net_delivery_log().write_values(why, static_cast<int32_t>(id), static_cast<int32_t>(sequence), host ? 1 : 0);
-    bool left = false;
-    if (host) {
-        const int32_t r = service_->time_out_player(id);
-        left = r == plat::NET_OK || r == plat::NET_INVALIDPLAYER;
-    }
-    const uint32_t now = plat::now_ms();
-    for (wait_frame* f : waits_) {
-        auto at = std::find(f->pending.begin(), f->pending.end(), id);
-        if (at == f->pending.end()) continue;
-        count_alone(*f, id, now);
-        f->pending.erase(at);
-        if (left) f->left.push_back(id);
-        else f->unsure = true;
-    }
-    mark_slots();
-}
-
-void network::count_alone(wait_frame& f, uint32_t id, uint32_t now) {
-    if (f.alone_since == 0 || f.pending.size() != 1 || f.pending.front() != id) return;
-    // An answer that comes right after a copy says the earlier ones were lost: loss, not him.
-    if (now - f.last_copy_at < SLOW_ANSWER_MS && now - f.alone_since < SLOW_ACK_MS) {
-        f.alone_since = 0;
-        return;
-    }
-    lag& l = lags_[id];
-    if (now - l.window_start >= SLOW_WINDOW_MS) {
-        l.window_start = now;
-        l.alone_ms = 0;
-    }
-    l.alone_ms += now - f.alone_since;
-    f.alone_since = 0;
-}
-
-uint32_t network::alone_in_window(uint32_t id, uint32_t now) const {
-    auto it = lags_.find(id);
-    if (it == lags_.end() || now - it->second.window_start >= SLOW_WINDOW_MS) return 0;
-    return it->second.alone_ms;
-}
-
-void network::judge_waits() {
-    const uint32_t now = plat::now_ms();
-    const uint32_t host = service_->host_id();
-    std::vector<uint32_t> slow;
-    for (wait_frame* f : waits_) {
-        if (f->completed) continue;
-        if (f->targets >= 2 && f->pending.size() == 1 && f->alone_since == 0) f->alone_since = now;
-        for (uint32_t id : f->pending) {
-            // A member cannot drop the host: it waits for the host as long as any send waits.
-            if (id == host) continue;
-            lag& l = lags_[id];
-            if (now - f->started >= SLOW_ACK_MS && f->copies >= SLOW_COPIES &&
-                std::find(f->struck.begin(), f->struck.end(), id) == f->struck.end()) {
-                f->struck.push_back(id);
-                if (++l.strikes >= SLOW_STRIKES) slow.push_back(id);
-            }
-            if (f->alone_since != 0) {
-                // Loss keeps each player waited for alone now and then, all of them alike: only
-                // one who is so far more often than everybody else holds the others up.
-                // A wait in progress counts once it is long: loss rarely makes one.
-                const uint32_t running = now - f->alone_since >= SLOW_ACK_MS ? now - f->alone_since : 0;
-                const uint32_t his = alone_in_window(id, now) + running;
-                uint32_t most_of_others = 0;
-                for (const auto& [other, ol] : lags_)
-                    if (other != id) most_of_others = std::max(most_of_others, alone_in_window(other, now));
-                if (his >= SLOW_ALONE_MS && his >= SLOW_ALONE_RATIO * most_of_others) slow.push_back(id);
-            }
-        }
-    }
-    for (uint32_t id : slow) stop_waiting_for(id, "Holds the sends up: no longer waited for");
 }
 
 bool network::wait_for(wait_frame& f, uint32_t interval, uint32_t sent_at, uint32_t started) {
@@ -220,11 +122,7 @@ bool network::wait_for(wait_frame& f, uint32_t interval, uint32_t sent_at, uint3
 uint32_t network::road_to_one(std::vector<uint8_t>& msg, uint32_t player, uint32_t send_flags) {
     const uint32_t seq = sequence;
     const bool no_wait = !game_rules_ && (send_flags & SEND_NO_WAIT) != 0;
-    if (unanswering_.count(player) != 0 && !no_wait) {
-        // He has let a whole wait pass: he gets the message, nobody waits for him.
-        transmit(player, msg);
-        return 0;
-    }
+    if (!no_wait && in_background(player)) return enqueue_late(player, seq, msg) ? seq : 0;
     if (no_wait) {
         if (!transmit(player, msg)) return 0;
         const uint32_t now = plat::now_ms();
@@ -236,6 +134,7 @@ uint32_t network::road_to_one(std::vector<uint8_t>& msg, uint32_t player, uint32
     }
     wait_frame f;
     f.sequence = seq;
+    f.message = &msg;
     f.pending.push_back(player);
     open_wait(f);
     uint32_t interval = first_resend_interval;
@@ -243,10 +142,9 @@ uint32_t network::road_to_one(std::vector<uint8_t>& msg, uint32_t player, uint32
     uint32_t result = 0;
     for (int32_t round = 0; round < resend_rounds; ++round) {
         if (!transmit(player, msg)) break;
-        ++f.copies;
         f.last_copy_at = plat::now_ms();
         if (wait_for(f, interval, plat::now_ms(), started)) {
-            result = f.left.empty() && !f.unsure ? seq : 0;
+            result = f.left.empty() ? seq : 0;
             break;
         }
         if (plat::now_ms() - started >= SEND_WAIT_LIMIT_MS) {
@@ -259,7 +157,6 @@ uint32_t network::road_to_one(std::vector<uint8_t>& msg, uint32_t player, uint32
         net_delivery_log().write_values("1st guaranteed attempt failed", static_cast<int32_t>(own_player_id),
                                         round, static_cast<int32_t>(seq));
     }
-    if (result == 0 && !f.pending.empty() && plat::now_ms() - started >= SEND_WAIT_LIMIT_MS) give_up(f);
     waits_.pop_back();
     mark_slots();
     return result;
@@ -269,6 +166,7 @@ uint32_t network::road_to_many(std::vector<uint8_t>& msg, uint32_t target, bool 
     const uint32_t seq = sequence;
     wait_frame f;
     f.sequence = seq;
+    f.message = &msg;
     if (group) {
         std::vector<uint32_t> members;
         service_->enum_group_players(target, members);
@@ -278,13 +176,28 @@ uint32_t network::road_to_many(std::vector<uint8_t>& msg, uint32_t target, bool 
         for (int32_t i = 0; i < slot_limit(); ++i)
             if (players[i].id != 0) f.pending.push_back(players[i].id);
     }
-    // Who let a whole wait pass hears this too, but nobody waits for him.
-    for (uint32_t id : unanswering_) f.pending.erase(std::remove(f.pending.begin(), f.pending.end(), id), f.pending.end());
-    const uint32_t first_sent = plat::now_ms();
-    if (!transmit(target, msg)) return 0;
-    f.copies = 1;
-    f.last_copy_at = first_sent;
     const bool no_wait = !game_rules_ && (send_flags & SEND_NO_WAIT) != 0;
+    // Who is not waited for gets it behind what he still owes an answer for; the others then
+    // get it one by one, since a copy to all would reach him too.
+    std::vector<uint32_t> behind;
+    if (!no_wait)
+        for (uint32_t id : f.pending)
+            if (in_background(id)) behind.push_back(id);
+    for (uint32_t id : behind) f.pending.erase(std::remove(f.pending.begin(), f.pending.end(), id), f.pending.end());
+    bool queued = true;
+    const uint32_t first_sent = plat::now_ms();
+    if (behind.empty()) {
+        if (!transmit(target, msg)) return 0;
+    } else {
+        const std::vector<uint32_t> direct = f.pending;
+        for (uint32_t id : direct) {
+            const int32_t r = service_->send(id, msg.data(), static_cast<uint32_t>(msg.size()));
+            if (r == plat::NET_INVALIDPLAYER) f.pending.erase(std::remove(f.pending.begin(), f.pending.end(), id), f.pending.end());
+            else if (r != plat::NET_OK) return 0;
+        }
+        for (uint32_t id : behind) queued = enqueue_late(id, seq, msg) && queued;
+    }
+    f.last_copy_at = first_sent;
     if (no_wait) {
         for (uint32_t id : f.pending) {
             fifo_send.add_pending(id, seq, first_sent);
@@ -294,17 +207,16 @@ uint32_t network::road_to_many(std::vector<uint8_t>& msg, uint32_t target, bool 
         }
         return seq;
     }
+    if (f.pending.empty()) return queued ? seq : 0;
     open_wait(f);
     f.started = first_sent;
     uint32_t result = 0;
     uint32_t sent_at = first_sent;
-    // Resends double their interval here too: a fixed 100 ms on a machine too busy to answer
-    // within it multiplies the traffic it cannot read, until nothing gets through.
-    uint32_t interval = first_resend_interval;
     for (int32_t round = 0; round < resend_rounds; ++round) {
-        if (round > 0) interval = std::min(interval * 2, RESEND_INTERVAL_CAP_MS);
-        if (wait_for(f, interval, sent_at, first_sent)) {
-            result = f.unsure ? 0 : seq;
+        // The interval stays the first one: a lossy line needs its copies, and what a busy
+        // machine cannot keep up with is read in a row before the sender idles (wait_for).
+        if (wait_for(f, first_resend_interval, sent_at, first_sent)) {
+            result = seq;
             break;
         }
         if (plat::now_ms() - first_sent >= SEND_WAIT_LIMIT_MS) break;
@@ -320,20 +232,16 @@ uint32_t network::road_to_many(std::vector<uint8_t>& msg, uint32_t target, bool 
             if (r == plat::NET_INVALIDPLAYER) player_gone(id);
             else failed = failed || r != plat::NET_OK;
         }
-        ++f.copies;
         f.last_copy_at = sent_at;
         if (failed) break;
         if (f.pending.empty()) {
-            result = f.unsure ? 0 : seq;
+            result = seq;
             break;
         }
     }
-    // Those the host drops for it have left, which ends their part of the send.
-    if (result == 0 && !f.pending.empty() && plat::now_ms() - first_sent >= SEND_WAIT_LIMIT_MS && give_up(f) && !f.unsure)
-        result = seq;
     waits_.pop_back();
     mark_slots();
-    return result;
+    return queued ? result : 0;
 }
 
 }  // namespace vorlak

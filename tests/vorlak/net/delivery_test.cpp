@@ -169,19 +169,26 @@ TEST_F(delivery, the_window_moves_ahead_no_farther_than_the_sender_has_shown) {
     }
 }
 
-TEST_F(delivery, resends_to_one_are_capped_and_the_wait_ends_after_about_10_s) {
+TEST_F(delivery, resends_to_one_are_capped_and_one_who_never_answers_holds_the_send_about_2_s) {
     start(false);
     raw.ack_policy = [](const seen&, int) { return -1; };
     const uint32_t t0 = plat::now_ms();
-    EXPECT_EQ(net.send_checked(data, 4, raw.id, vorlak::SEND_GUARANTEED), 0u);
+    const uint32_t seq = net.send_checked(data, 4, raw.id, vorlak::SEND_GUARANTEED);
+    // Nobody waits for him longer; the message goes on to him in the background.
+    EXPECT_EQ(seq, net.sequence);
     const uint32_t waited = plat::now_ms() - t0;
-    EXPECT_GE(waited, 9900u);
-    EXPECT_LE(waited, 11000u);
-    const auto copies = raw.copies(net.sequence, 0x04);
-    ASSERT_GE(copies.size(), 10u);
+    EXPECT_GE(waited, vorlak::LATE_BOUND_MS);
+    EXPECT_LE(waited, vorlak::LATE_BOUND_MS + vorlak::RESEND_INTERVAL_CAP_MS);
+    const size_t in_wait = raw.copies(seq, 0x04).size();
+    EXPECT_GE(in_wait, 4u);
+    run_for(3000, {&net}, {&raw});
+    const auto copies = raw.copies(seq, 0x04);
+    ASSERT_GE(copies.size(), in_wait + 20) << "the copies stopped";
     uint32_t widest = 0;
     for (size_t i = 1; i < copies.size(); ++i) widest = std::max(widest, copies[i].at - copies[i - 1].at);
     EXPECT_LE(widest, vorlak::RESEND_INTERVAL_CAP_MS + 2);
+    // In the background they keep the first interval.
+    for (size_t i = in_wait + 1; i < copies.size(); ++i) EXPECT_LE(copies[i].at - copies[i - 1].at, net.first_resend_interval + 2);
 }
 
 struct leave_hook {

@@ -1,9 +1,11 @@
-/** @file slow_acker_test.cpp A member who acknowledges, but late: 9 s after every message, or
- *  at once to the host and 0.2 s late to the others. He holds the others' guaranteed sends up
- *  for a few seconds at most, then nobody waits for him; the host drops him; the live players
- *  still get every message. Three players, the slow one a raw peer that answers by script. */
+/** @file slow_acker_test.cpp A member who acknowledges, but late: right after the 5th copy of
+ *  every message, or 1.5, 3 or 9 s after it came. He holds a sender a couple of seconds at
+ *  most, is dropped by nobody, and still takes every message once and in order, as a receiver
+ *  who takes only numbers above the last one it took sees them at his port. With two players
+ *  and three, the host sending and a member. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -27,14 +29,44 @@ void run_others(void* p) {
     o->slow->step();
 }
 
+/// The messages of `sender` that a receiver taking only numbers above its last one would take
+/// from what reached `r`'s port, in the order it would take them.
+std::vector<std::string> taken_at_port(const raw_peer& r, uint32_t sender) {
+    std::vector<std::string> out;
+    bool any = false;
+    uint32_t last = 0;
+    for (const seen& s : r.got) {
+        if (s.from != sender || (s.type() & vorlak::NETMSG_GUARANTEED) == 0 || s.bytes.size() < 13) continue;
+        if (any && static_cast<int32_t>(s.sequence() - last) <= 0) continue;
+        any = true;
+        last = s.sequence();
+        out.emplace_back(reinterpret_cast<const char*>(s.bytes.data() + 8));
+    }
+    return out;
+}
+
+/// What a network object takes from `sender`, in order.
+std::vector<std::string> taken(network& n, uint32_t sender) {
+    std::vector<std::string> out;
+    uint32_t from = 0;
+    int32_t size = 0;
+    while (const uint8_t* m = n.receive(&from, &size))
+        if (from == sender && size > 0) out.emplace_back(reinterpret_cast<const char*>(m));
+    return out;
+}
+
+std::vector<std::string> numbered(int n) {
+    std::vector<std::string> out;
+    for (int k = 0; k < n; ++k) out.push_back("m" + std::to_string(k));
+    return out;
+}
+
 struct slow_case {
     const char* name;
     int players;
     bool host_sends;
+    int answered_copy;  ///< he answers only this copy of each message at once; 0: every copy, late
     int late_to_host_ms, late_to_others_ms;
-    bool dropped;  ///< the host sees him hold it up and drops him
-    /// The most the first 300 sends may take in all: a few seconds of his, then none.
-    uint32_t bound_ms;
 };
 
 class slow_acker : public net_test, public ::testing::WithParamInterface<slow_case> {
@@ -55,7 +87,8 @@ protected:
         run_for(50, live, {&slow});
         for (network* m : live) ASSERT_EQ(m->own_session.players.count(), c.players);
         const uint32_t host_id = host.own_player_id;
-        slow.ack_policy = [c, host_id](const seen& s, int) {
+        slow.ack_policy = [c, host_id](const seen& s, int copy) {
+            if (c.answered_copy != 0) return copy == c.answered_copy ? 0 : -1;
             return s.from == host_id ? c.late_to_host_ms : c.late_to_others_ms;
         };
     }
@@ -65,127 +98,116 @@ protected:
     raw_peer slow;
 };
 
-TEST_P(slow_acker, holds_the_sends_up_for_a_few_seconds_at_most) {
+TEST_P(slow_acker, holds_a_sender_a_couple_of_seconds_and_still_takes_every_message_in_order) {
     const slow_case& c = GetParam();
     network& sender = c.host_sends ? host : b;
     network& other = c.host_sends ? b : host;
     others o{c.players == 3 ? &other : nullptr, &slow};
     sender.set_idle_hook(run_others, &o);
 
-    constexpr int SENDS = 300;
-    const uint32_t t0 = plat::now_ms();
-    int sent = 0;
-    // Bounded by the work; the clock bound only keeps a failing run short.
-    while (sent < SENDS && plat::now_ms() - t0 < c.bound_ms * 4) {
-        char text[16];
-        const int n = std::snprintf(text, sizeof text, "m%d", sent);
-        sender.send_checked(text, n + 1, 0, vorlak::SEND_GUARANTEED);
-        ++sent;
+    constexpr int SENDS = 12;
+    uint32_t held = 0, longest = 0;
+    for (int k = 0; k < SENDS; ++k) {
+        const std::string text = "m" + std::to_string(k);
+        const uint32_t t0 = plat::now_ms();
+        EXPECT_NE(sender.send_checked(text.c_str(), static_cast<int32_t>(text.size() + 1), 0, vorlak::SEND_GUARANTEED), 0u)
+            << k;
+        const uint32_t took = plat::now_ms() - t0;
+        held += took;
+        longest = std::max(longest, took);
     }
-    const uint32_t took = plat::now_ms() - t0;
-    std::printf("[ rate ] %s: %d sends in %u ms of the clock: %.1f a second\n", c.name, sent, took,
-                took != 0 ? sent * 1000.0 / took : 0.0);
-    EXPECT_EQ(sent, SENDS);
-    EXPECT_LE(took, c.bound_ms) << "the slow member held the sends up for long";
+    std::printf("[ held ] %s: %u ms in all, %u ms the longest send\n", c.name, held, longest);
+    // A couple of seconds of his, then the sends go at the others' pace.
+    EXPECT_LE(longest, vorlak::LATE_BOUND_MS + 300);
+    EXPECT_LE(held, vorlak::LATE_BOUND_MS + 1500);
 
-    run_for(200, live, {&slow});
-    if (c.players == 2) {
-        EXPECT_EQ(player_ids(host), std::set<uint32_t>{host.own_player_id}) << "the host keeps him";
-        return;
+    // Everything still reaches him, in the background, however late he answers.
+    const uint32_t bound = SENDS * (std::max(c.late_to_host_ms, c.late_to_others_ms) + 1000) + 2000;
+    const std::vector<std::string> all = numbered(SENDS);
+    for (uint32_t t = 0; t < bound && taken_at_port(slow, sender.own_player_id).size() < all.size(); t += 100)
+        run_for(100, live, {&slow});
+    run_for(1000, live, {&slow});
+    EXPECT_EQ(taken_at_port(slow, sender.own_player_id), all) << "once each, in order";
+    if (c.players == 3) {
+        EXPECT_EQ(taken(other, sender.own_player_id), all);
     }
-    // The live player got every message, once each, in order.
-    uint32_t from = 0;
-    int32_t size = 0;
-    int next = 0;
-    while (const uint8_t* m = other.receive(&from, &size)) {
-        if (from != sender.own_player_id) continue;
-        char want[16];
-        std::snprintf(want, sizeof want, "m%d", next);
-        if (std::strcmp(reinterpret_cast<const char*>(m), want) == 0) ++next;
-    }
-    EXPECT_EQ(next, SENDS);
-
-    const std::set<uint32_t> live = {host.own_player_id, b.own_player_id};
-    if (c.dropped) {
-        EXPECT_EQ(player_ids(host), live);
-        EXPECT_EQ(player_ids(b), live);
-    } else {
-        EXPECT_EQ(player_ids(host).count(slow.id), 1u) << "the host, whom he answers at once, keeps him";
-    }
+    // Lateness ends nobody.
+    for (network* m : live) EXPECT_EQ(player_ids(*m).count(slow.id), 1u) << "he was let go";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     cases, slow_acker,
-    ::testing::Values(
-        // Late past two seconds again and again: two long waits and a short one at most.
-        slow_case{"two_players_nine_seconds_late", 2, true, 9000, 9000, true,
-                  2 * vorlak::SEND_WAIT_LIMIT_MS + vorlak::SLOW_ACK_MS + 2000},
-        // With others who answer, he is waited for alone: a few seconds of that at most.
-        slow_case{"nine_seconds_late_host_sends", 3, true, 9000, 9000, true, vorlak::SLOW_ALONE_MS + 2000},
-        slow_case{"nine_seconds_late_member_sends", 3, false, 9000, 9000, false, vorlak::SLOW_ALONE_MS + 2000},
-        // At once to the host, 0.2 s late to the others: waited for alone a few seconds.
-        slow_case{"late_to_members_only", 3, false, 0, 200, false, vorlak::SLOW_ALONE_MS + 2000}),
+    ::testing::Values(slow_case{"fifth_copy_two_players", 2, true, 5, 0, 0},
+                      slow_case{"fifth_copy_host_sends", 3, true, 5, 0, 0},
+                      slow_case{"fifth_copy_member_sends", 3, false, 5, 0, 0},
+                      slow_case{"one_and_a_half_seconds_two_players", 2, true, 0, 1500, 1500},
+                      slow_case{"three_seconds_member_sends", 3, false, 0, 3000, 3000},
+                      slow_case{"nine_seconds_two_players", 2, true, 0, 9000, 9000},
+                      slow_case{"nine_seconds_host_sends", 3, true, 0, 9000, 9000},
+                      // At once to the host, late to the others: a member's sends wait for him.
+                      slow_case{"late_to_members_only", 3, false, 0, 0, 1500}),
     [](const ::testing::TestParamInfo<slow_case>& i) { return std::string(i.param.name); });
+
+/// Once he answers promptly again, sends wait for him again, and later messages still come in order.
+class late_then_prompt : public slow_acker {};
+
+TEST_P(late_then_prompt, is_waited_for_again) {
+    network& sender = host;
+    others o{GetParam().players == 3 ? &b : nullptr, &slow};
+    sender.set_idle_hook(run_others, &o);
+    for (int k = 0; k < 4; ++k) {
+        const std::string text = "m" + std::to_string(k);
+        ASSERT_NE(sender.send_checked(text.c_str(), static_cast<int32_t>(text.size() + 1), 0, vorlak::SEND_GUARANTEED), 0u);
+    }
+    // Prompt from now on: his outbox drains and he is waited for again.
+    slow.ack_policy = [](const seen&, int) { return 0; };
+    run_for(20000, live, {&slow});
+    for (int k = 4; k < 8; ++k) {
+        const std::string text = "m" + std::to_string(k);
+        ASSERT_NE(sender.send_checked(text.c_str(), static_cast<int32_t>(text.size() + 1), 0, vorlak::SEND_GUARANTEED), 0u);
+    }
+    // One answer of his 1 s late holds the next send that long: he is waited for.
+    slow.ack_policy = [](const seen&, int copy) { return copy == 1 ? 1000 : -1; };
+    const uint32_t t0 = plat::now_ms();
+    ASSERT_NE(sender.send_checked("m8", 3, 0, vorlak::SEND_GUARANTEED), 0u);
+    EXPECT_GE(plat::now_ms() - t0, 1000u);
+    run_for(1500, live, {&slow});
+    EXPECT_EQ(taken_at_port(slow, sender.own_player_id), numbered(9));
+    EXPECT_EQ(player_ids(host).count(slow.id), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, late_then_prompt,
+                         ::testing::Values(slow_case{"two_players", 2, true, 0, 3000, 3000},
+                                           slow_case{"three_players", 3, true, 0, 3000, 3000}),
+                         [](const ::testing::TestParamInfo<slow_case>& i) { return std::string(i.param.name); });
 
 }  // namespace slow_acker_test
 
 namespace slow_acker_test {
 
-/// Loss alone makes nobody slow: three players who all answer at once, under the stress
-/// profile, and every guaranteed message reaches both others with nobody dropped.
-class under_loss : public net_test, public ::testing::WithParamInterface<uint32_t> {};
+/// What a late player makes a sender keep is bounded: once his outbox is full, a send waits
+/// for his next answer to make room.
+class full_outbox : public slow_acker {};
 
-void pump_both(void* p) {
-    for (network* n : *static_cast<std::vector<network*>*>(p)) n->pump();
+TEST_P(full_outbox, holds_the_sender_until_he_makes_room) {
+    others o{nullptr, &slow};
+    host.set_idle_hook(run_others, &o);
+    const uint8_t one[] = "x";
+    ASSERT_NE(host.send_checked(one, sizeof one, 0, vorlak::SEND_GUARANTEED), 0u);  // he is let go here
+    uint32_t longest = 0;
+    for (size_t k = 1; k < vorlak::LATE_OUTBOX_LIMIT; ++k) {
+        const uint32_t t0 = plat::now_ms();
+        ASSERT_NE(host.send_checked(one, sizeof one, 0, vorlak::SEND_GUARANTEED), 0u);
+        longest = std::max(longest, plat::now_ms() - t0);
+    }
+    EXPECT_LE(longest, 1u) << "a send waited while his outbox had room";
+    const uint32_t t0 = plat::now_ms();
+    ASSERT_NE(host.send_checked(one, sizeof one, 0, vorlak::SEND_GUARANTEED), 0u);
+    EXPECT_GE(plat::now_ms() - t0, 1000u) << "the outbox grew past its bound";
+    EXPECT_EQ(player_ids(host).count(slow.id), 1u);
 }
 
-TEST_P(under_loss, nobody_who_answers_is_let_go) {
-    plat::net_faults f;
-    const std::string profile = "drop=0.2,dup=0.1,reorder=0.1,delay=0-20,seed=" + std::to_string(GetParam());
-    ASSERT_TRUE(plat::net_parse_faults(profile.c_str(), f));
-    plat::net_set_faults(&f);
-    network host, b, c;
-    for (network* m : {&host, &b, &c}) connect(*m, true);
-    ASSERT_NE(host.create_session("lossy", 4, nullptr), nullptr);
-    ASSERT_NE(host.join_session(&host.own_session, "host", nullptr), 0u);
-    host.enable_joining();
-    for (network* m : {&b, &c}) {
-        uint32_t id = 0;
-        for (int attempt = 0; attempt < 10 && id == 0; ++attempt) id = join(*m, "lossy", "m");
-        ASSERT_NE(id, 0u);
-        // His word may be lost: he says it again a few times.
-        for (int k = 0; k < 5; ++k) {
-            raw_peer::say_hello(*service_of(*m));
-            run_for(20, {&host, &b, &c}, {});
-        }
-    }
-    run_for(500, {&host, &b, &c}, {});
-    for (network* m : {&host, &b, &c}) ASSERT_EQ(m->own_session.players.count(), 3);
-
-    std::vector<network*> others = {&b, &c};
-    host.set_idle_hook(pump_both, &others);
-    constexpr int SENDS = 300;
-    int failed = 0;
-    for (int k = 0; k < SENDS; ++k) {
-        char text[16];
-        const int n = std::snprintf(text, sizeof text, "m%d", k);
-        if (host.send_checked(text, n + 1, 0, vorlak::SEND_GUARANTEED) == 0) ++failed;
-    }
-    EXPECT_EQ(failed, 0);
-    run_for(500, {&host, &b, &c}, {});
-    for (network* m : {&host, &b, &c}) EXPECT_EQ(m->own_session.players.count(), 3) << "somebody was let go";
-    for (network* m : {&b, &c}) {
-        std::set<int> got;
-        uint32_t from = 0;
-        int32_t size = 0;
-        while (const uint8_t* msg = m->receive(&from, &size)) {
-            int k = -1;
-            if (from == host.own_player_id && std::sscanf(reinterpret_cast<const char*>(msg), "m%d", &k) == 1) got.insert(k);
-        }
-        EXPECT_EQ(got.size(), static_cast<size_t>(SENDS));
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(seeds, under_loss, ::testing::Values(3u, 11u, 29u));
+INSTANTIATE_TEST_SUITE_P(cases, full_outbox, ::testing::Values(slow_case{"nine_seconds", 2, true, 0, 9000, 9000}),
+                         [](const ::testing::TestParamInfo<slow_case>& i) { return std::string(i.param.name); });
 
 }  // namespace slow_acker_test

@@ -1,7 +1,8 @@
 /** @file unanswering_test.cpp A member who took part and then acknowledges none of the
  *  library's guaranteed messages (his session still sends keep-alives, as the network thread
- *  of a game that stopped pumping does): the host drops him after one wait, he hears
- *  that his session is lost, and no later send waits for him, whoever sends. */
+ *  of a game that stopped pumping does): sends wait for him a couple of seconds, then go on
+ *  without him, whoever sends; after a whole wait without any answer the host drops him and he
+ *  hears that his session is lost. */
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -52,7 +53,7 @@ protected:
     member host, b, mute;
 };
 
-TEST_P(unanswering, one_whole_wait_and_nobody_waits_for_him_again) {
+TEST_P(unanswering, sends_go_on_without_him_and_the_host_drops_him_after_a_whole_wait) {
     const bool host_sends = GetParam();
     member& sender = host_sends ? host : b;
     member& other = host_sends ? b : host;
@@ -64,11 +65,10 @@ TEST_P(unanswering, one_whole_wait_and_nobody_waits_for_him_again) {
     const uint32_t first = sender.send_checked(one, sizeof one, 0, vorlak::SEND_GUARANTEED);
     const uint32_t waited = plat::now_ms() - t0;
     // The live member answers at once: the send waits for him alone, and only so long.
-    EXPECT_GE(waited, vorlak::SLOW_ALONE_MS) << "the first send waits for him as for any slow player";
-    EXPECT_LE(waited, vorlak::SLOW_ALONE_MS + vorlak::RESEND_INTERVAL_CAP_MS);
-    // The host drops him, which is his leaving for the send that waited; another member
-    // cannot drop him and reports that the message did not reach everybody.
-    EXPECT_EQ(first != 0, host_sends);
+    EXPECT_GE(waited, vorlak::LATE_BOUND_MS) << "the first send waits for him as for any late player";
+    EXPECT_LE(waited, vorlak::LATE_BOUND_MS + 300);
+    // The message still goes to him in the background: the send did not fail.
+    EXPECT_NE(first, 0u);
 
     const uint32_t t1 = plat::now_ms();
     const uint32_t second = sender.send_checked(two, sizeof two, 0, vorlak::SEND_GUARANTEED);
@@ -89,6 +89,13 @@ TEST_P(unanswering, one_whole_wait_and_nobody_waits_for_him_again) {
     EXPECT_EQ(got_two, 1);
 
     if (!host_sends) return;
+    // Nothing from him for a whole wait: the host drops him.
+    for (uint32_t t = 0; t < vorlak::SEND_WAIT_LIMIT_MS; ++t) {
+        host.pump();
+        b.pump();
+        service_of(mute)->pending();
+        plat::advance_clock(1);
+    }
     // He is out for everybody, and his program hears it at its next pump.
     const std::set<uint32_t> rest = {host.own_player_id, b.own_player_id};
     EXPECT_EQ(player_ids(host), rest);
