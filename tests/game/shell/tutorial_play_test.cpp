@@ -28,15 +28,18 @@ struct lesson {
     bool advance = false;     ///< the player orders the brigade forward when asked
 };
 
+/// True once the lesson has run the section that asks for an order the player has not given
+/// yet; before that section (a new lesson) the order counts as not given.
+bool asked_first_time(const char* section, bool& ordered) {
+    if (checkpoint_count(section) == 0) ordered = false;
+    return checkpoint_count(section) > 0 && !ordered;
+}
+
 /// The player's part in the first lesson: once it asks for the march, the general is sent to
 /// the far rise (cells 24-29, 44-52) and his brigade gets the double-quick order.
 void march_when_asked() {
     static bool ordered = false;
-    if (checkpoint_count("tutorial_MOVING") == 0) {
-        ordered = false;
-        return;
-    }
-    if (ordered) return;
+    if (!asked_first_time("tutorial_MOVING", ordered)) return;
     for (int32_t slot = 0; slot < UNITS_PER_SIDE; ++slot) {
         unit_record& u = unit_table[0][slot];
         if (u.id != 0x111 || u.kind != UNIT_COMMANDER) continue;
@@ -76,11 +79,7 @@ void note_popup_icon() {
 /// gets the advance key, as the player presses it.
 void advance_when_asked() {
     static bool ordered = false;
-    if (checkpoint_count("tutorial_ADVANCING") == 0) {
-        ordered = false;
-        return;
-    }
-    if (ordered) return;
+    if (!asked_first_time("tutorial_ADVANCING", ordered)) return;
     dispatch_battle_key('a', 0, 0);
     ordered = true;
 }
