@@ -98,11 +98,14 @@ std::string describe_unit(int32_t slot) {
         sx = sx * 5 / 4;
         sy = sy * 5 / 4;
     }
-    char line[240];
+    // A commander's word at the place of "killed" is his formation anchor, not a count.
+    const int32_t killed = u.kind == UNIT_COMMANDER ? 0 : u.casualties_inflicted;
+    char line[300];
     std::snprintf(line, sizeof line,
-                  "slot=%d kind=%d id=%x at=%d,%d formation=%d dest=%d,%d flags=%08x screen=%d,%d view=%d,%d pointer=%d,%d",
-                  slot, u.kind, static_cast<unsigned>(u.id), u.x, u.y, u.formation, u.dest_x, u.dest_y, u.flags, sx,
-                  sy, view_request.x, view_request.y, plat::cursor_pos().x, plat::cursor_pos().y);
+                  "slot=%d kind=%d id=%x at=%d,%d formation=%d dest=%d,%d flags=%08x men=%d killed=%d screen=%d,%d "
+                  "view=%d,%d pointer=%d,%d",
+                  slot, u.kind, static_cast<unsigned>(u.id), u.x, u.y, u.formation, u.dest_x, u.dest_y, u.flags, u.men,
+                  killed, sx, sy, view_request.x, view_request.y, plat::cursor_pos().x, plat::cursor_pos().y);
     return line;
 }
 

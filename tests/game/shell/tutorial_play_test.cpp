@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/battle/battle_input.h"
 #include "game/battle/battle_loop.h"
 #include "game/battle/command_bar.h"
 #include "game/battle/battle_schedule.h"
@@ -24,17 +25,21 @@ struct lesson {
     int32_t number;
     int32_t modal_popups;     ///< popups that hold the battle until answered
     bool march = false;       ///< the player marches the brigade to the far rise when asked
+    bool advance = false;     ///< the player orders the brigade forward when asked
 };
+
+/// True once the lesson has run the section that asks for an order the player has not given
+/// yet; before that section (a new lesson) the order counts as not given.
+bool asked_first_time(const char* section, bool& ordered) {
+    if (checkpoint_count(section) == 0) ordered = false;
+    return checkpoint_count(section) > 0 && !ordered;
+}
 
 /// The player's part in the first lesson: once it asks for the march, the general is sent to
 /// the far rise (cells 24-29, 44-52) and his brigade gets the double-quick order.
 void march_when_asked() {
     static bool ordered = false;
-    if (checkpoint_count("tutorial_MOVING") == 0) {
-        ordered = false;
-        return;
-    }
-    if (ordered) return;
+    if (!asked_first_time("tutorial_MOVING", ordered)) return;
     for (int32_t slot = 0; slot < UNITS_PER_SIDE; ++slot) {
         unit_record& u = unit_table[0][slot];
         if (u.id != 0x111 || u.kind != UNIT_COMMANDER) continue;
@@ -68,6 +73,20 @@ void note_popup_icon() {
     for (int32_t i = 0; i < COMMAND_BAR_ENTRIES && command_bar_symbols[i] != -1; ++i)
         if (command_bar_symbols[i] == icon) return;
     g_icons.missing.push_back(what);
+}
+
+/// The player's part in the firing lesson: once it asks for the advance, the chosen general
+/// gets the advance key, as the player presses it.
+void advance_when_asked() {
+    static bool ordered = false;
+    if (!asked_first_time("tutorial_ADVANCING", ordered)) return;
+    dispatch_battle_key('a', 0, 0);
+    ordered = true;
+}
+
+void advance_and_note_icons() {
+    advance_when_asked();
+    note_popup_icon();
 }
 
 void march_and_note_icons() {
@@ -105,7 +124,7 @@ TEST_P(TutorialPlay, TheLessonRunsFromItsStartToItsEnd) {
     for (int32_t i = 0; i < l.modal_popups; ++i) script += "wait tutorial_modal\nkey RETURN\n";
     harness_start_with_text(script);
     g_icons = icon_watch{};
-    battle_loop_calls.after_pass = l.march ? march_and_note_icons : note_popup_icon;
+    battle_loop_calls.after_pass = l.march ? march_and_note_icons : l.advance ? advance_and_note_icons : note_popup_icon;
     start_battle_and_follow();
     battle_loop_calls.after_pass = nullptr;
     EXPECT_FALSE(g_icons.shown.empty()) << "every lesson shows buttons";
@@ -119,10 +138,15 @@ TEST_P(TutorialPlay, TheLessonRunsFromItsStartToItsEnd) {
     EXPECT_EQ(tutorial_state().triggers, nullptr);
     EXPECT_EQ(interface_prefs, static_cast<int32_t>(0x80000000));  // the player's preferences again
     EXPECT_LT(game_clock, scenario_end_minute * TICKS_PER_MINUTE);  // ended by the lesson, not the clock
+    // The lesson that teaches firing ends only after the player's first regiment has hit the enemy.
+    if (l.advance) {
+        EXPECT_GT(unit_table[0][1].casualties_inflicted, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lessons, TutorialPlay,
-                         ::testing::Values(lesson{0, 2, true}, lesson{1, 2}, lesson{2, 3}, lesson{3, 3}),
+                         ::testing::Values(lesson{0, 2, true}, lesson{1, 3, false, true},
+                                           lesson{2, 3}, lesson{3, 3}),
                          [](const ::testing::TestParamInfo<lesson>& i) { return "tutor0" + std::to_string(i.param.number); });
 
 }  // namespace

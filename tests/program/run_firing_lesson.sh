@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Runs the whole program headless in a fresh folder through the firing lesson as a player
+# takes it: the second row of the lesson list, the tutor's popups answered with Enter, the
+# brigade ordered forward with A when the lesson asks for it, then nothing until the lesson's
+# last text. Checks that the lesson names the enemy only once one of its regiments is seen,
+# says that the men fire only once the first regiment has an enemy in range and stands, and
+# ends only after that regiment has hit the enemy.
+# The player here never presses V, chooses no other unit and never scrolls the view.
+#   run_firing_lesson.sh <game directory> <output folder>
+# Keeps pictures of the enemy named, the line firing and the last text in the output folder.
+set -euo pipefail
+game=$1 out=$2
+mkdir -p "$out"
+rm -f "$out"/firing_*
+work=$(mktemp -d "${TMPDIR:-/tmp}/marro-firing-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+ln -s "$game"/* "$work/"
+rm -f "$work/Marrowdale.INI"
+printf "[Tolvane's Marrowdale]\r\nInterface Pref.=-2147483648\r\nWindowed Mode=1\r\n" > "$work/Marrowdale.INI"
+cd "$work"
+fail() { echo "FAIL: $*"; echo "--- dump"; cat dump.txt 2>/dev/null || true; exit 1; }
+expect() { grep -Eq "$1" dump.txt || fail "dump lacks /$1/"; }
+# A number of the player's first regiment (slot 1 of the Union side) as the dump notes it.
+field() { sed -n "s/^$1 .* $2=\([0-9-]*\) .*/\1/p" dump.txt; }
+cat > script.txt <<'SCRIPT'
+wait main_menu
+key 3
+wait scenario_picker
+key DOWN
+key RETURN
+wait tutorial_modal
+key RETURN
+wait tutorial_THEENEMY
+wait tutorial_modal
+pause 200
+shot firing_enemy.bmp
+key RETURN
+wait tutorial_ADVANCING
+note ordered 1
+key A
+wait tutorial_FIRING
+note firing 1
+pause 1500
+shot firing_line.bmp
+# The line has fired: a faster game only shortens the wait for the lesson's end.
+key PLUS
+key PLUS
+wait tutorial_modal
+note last 1
+pause 200
+shot firing_last.bmp
+key RETURN
+wait tutorial_stopped
+wait main_menu
+key ESC
+SCRIPT
+set +e
+# Each wait is bounded by 20 minutes of battle: the lesson's longest step (its last two
+# sections) takes 16; a lesson that never names the enemy or never fires fails by name.
+PLAT_BACKEND=null SDL_AUDIODRIVER=dummy MARRO_SCRIPT=script.txt MARRO_DUMP=dump.txt MARRO_SCRIPT_TICKS=640 \
+  timeout 280 ./marrowdale
+rc=$?
+set -e
+[ "$rc" -eq 0 ] || fail "exit code $rc"
+expect '^script done$'
+expect '^checkpoint tutorial_WATCHING 1$'
+expect '^checkpoint tutorial_THEENEMY 1$'
+expect '^checkpoint tutorial_FIRING 1$'
+expect '^checkpoint tutorial_END 1$'
+expect '^exit 0$'
+# The lesson's last text is its praise or the enemy's break, and nothing came in between.
+grep -Eq '^checkpoint tutorial_(FINISHED|ROUTED) 1$' dump.txt || fail "the lesson ended without its last text"
+# Out of range when ordered forward; in range and standing when told that it fires.
+[ "$(field ordered killed)" = 0 ] || fail "the regiment had hit the enemy before it was ordered forward"
+grep -q '^firing .* dest=-1,' dump.txt || fail "the lesson said the line fires while it still marched"
+# Fired before the last text: the regiment's shots have killed.
+killed=$(field last killed)
+[ -n "$killed" ] && [ "$killed" -gt 0 ] || fail "the lesson ended before the player's regiment hit anyone (killed ${killed:-?})"
+for f in firing_enemy firing_line firing_last; do
+  [ -f "$f.bmp" ] || fail "no $f picture"
+  convert "$f.bmp" "$out/$f.png" 2>/dev/null || cp "$f.bmp" "$out/"
+done
+echo "firing lesson passed"
