@@ -10,16 +10,8 @@
 # Keeps pictures of the enemy named, the line firing and the last text in the output folder.
 set -euo pipefail
 game=$1 out=$2
-mkdir -p "$out"
-rm -f "$out"/firing_*
-work=$(mktemp -d "${TMPDIR:-/tmp}/marro-firing-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-ln -s "$game"/* "$work/"
-rm -f "$work/Marrowdale.INI"
-printf "[Tolvane's Marrowdale]\r\nInterface Pref.=-2147483648\r\nWindowed Mode=1\r\n" > "$work/Marrowdale.INI"
-cd "$work"
-fail() { echo "FAIL: $*"; echo "--- dump"; cat dump.txt 2>/dev/null || true; exit 1; }
-expect() { grep -Eq "$1" dump.txt || fail "dump lacks /$1/"; }
+. "$(dirname "$0")/lesson_folder.sh"
+lesson_folder "$game" "$out" firing
 # A number of the player's first regiment (slot 1 of the Union side) as the dump notes it.
 field() { sed -n "s/^$1 .* $2=\([0-9-]*\) .*/\1/p" dump.txt; }
 cat > script.txt <<'SCRIPT'

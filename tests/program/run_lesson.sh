@@ -7,17 +7,8 @@
 # Keeps pictures of the tutor pointing and of an instruction popup in the output folder.
 set -euo pipefail
 game=$1 out=$2
-mkdir -p "$out"
-rm -f "$out"/lesson_*
-work=$(mktemp -d "${TMPDIR:-/tmp}/marro-lesson-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-# Every file of the game linked at once, but its settings.
-ln -s "$game"/* "$work/"
-rm -f "$work/Marrowdale.INI"
-printf "[Tolvane's Marrowdale]\r\nInterface Pref.=-2147483648\r\nWindowed Mode=1\r\n" > "$work/Marrowdale.INI"
-cd "$work"
-fail() { echo "FAIL: $*"; echo "--- dump"; cat dump.txt 2>/dev/null || true; exit 1; }
-expect() { grep -Eq "$1" dump.txt || fail "dump lacks /$1/"; }
+. "$(dirname "$0")/lesson_folder.sh"
+lesson_folder "$game" "$out" lesson
 cat > script.txt <<'SCRIPT'
 wait main_menu
 key 3
