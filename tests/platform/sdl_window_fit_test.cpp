@@ -2,10 +2,6 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <dlfcn.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,9 +10,8 @@
 
 #include "plat/backend.h"
 #include "plat/display.h"
+#include "support/x_server.h"
 #include "window_fixture.h"
-
-extern char** environ;
 
 namespace {
 
@@ -33,53 +28,6 @@ F x11(const char* name) {
     return loaded<F>("libX11.so.6", name);
 }
 
-bool program_on_path(const char* program) {
-    return std::system((std::string("command -v ") + program + " > /dev/null 2>&1").c_str()) == 0;
-}
-
-/// Xvfb at 1024 x 768 with no window manager, on a display number it picks itself; ended by
-/// its process id.
-class bare_x_server {
-public:
-    bool start() {
-        int fds[2];
-        if (::pipe(fds) != 0) return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0, 0);
-        std::string fd = std::to_string(fds[1]);
-        char* args[] = {const_cast<char*>("Xvfb"),   const_cast<char*>("-displayfd"), fd.data(),
-                        const_cast<char*>("-screen"), const_cast<char*>("0"),        const_cast<char*>("1024x768x24"),
-                        const_cast<char*>("-nolisten"), const_cast<char*>("tcp"),    nullptr};
-        const bool spawned = ::posix_spawnp(&pid_, "Xvfb", &actions, nullptr, args, environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        if (!spawned) pid_ = -1;
-        // The server writes its display number once it takes connections; a loaded machine
-        // may take a while to start it.
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c = 0;
-        while (spawned && ::poll(&p, 1, 60000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        ::close(fds[0]);
-        if (number.empty()) return false;
-        display_ = ":" + number;
-        return true;
-    }
-    ~bare_x_server() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
 /// A block of the test picture: 100 x 100 screen pixels, colour BLOCK_COLOUR + its number.
 constexpr int BLOCK = 100;
 constexpr uint8_t BLOCK_COLOUR = 20;
@@ -87,8 +35,8 @@ constexpr uint8_t BLOCK_COLOUR = 20;
 class sdl_window_fit : public wtest::window_test {
 protected:
     void SetUp() override {
-        if (!program_on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(server_.start()) << "Xvfb did not start";
+        if (xtest::find_program("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(server_.start("1024x768x24")) << "Xvfb did not start: " << server_.why();
         ::setenv("DISPLAY", server_.display().c_str(), 1);
         ::setenv("SDL_VIDEODRIVER", "x11", 1);
         // A software renderer keeps GL drivers (and what they never free) out of the test.
@@ -202,7 +150,7 @@ protected:
         pump();
     }
 
-    bare_x_server server_;
+    xtest::x_server server_;
     bool started_ = false;
     Display* display_ = nullptr;
     Window window_ = 0;

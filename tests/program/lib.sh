@@ -217,13 +217,17 @@ same_values() {
   done
 }
 
-# start_xvfb: a virtual X display of 1024 x 768 with no window manager at all; exports
-# DISPLAY, sets $xvfb_pid and adds the server to $pids.
+# start_xvfb: a virtual X display of 1024 x 768 with no window manager at all, on a display
+# of its own, started by the tests' one starter (tests/program/xvfb_start.cpp, named by
+# MARRO_XVFB_START) and waited for as long as it works at starting; exports DISPLAY, sets
+# $xvfb_pid to the X server's process and $xvfb_starter to the starter, which ends the server
+# when it is ended, and adds the starter to $pids.
 start_xvfb() {
   local display
-  exec 3< <(exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
-  xvfb_pid=$!
-  pids+=("$xvfb_pid")
-  read -r -t 180 display <&3 || fail "Xvfb did not start"
+  [ -x "${MARRO_XVFB_START:-}" ] || fail "MARRO_XVFB_START names no X server starter"
+  exec 3< <(exec "$MARRO_XVFB_START" 1024x768x24)
+  xvfb_starter=$!
+  pids+=("$xvfb_starter")
+  read -r display xvfb_pid <&3 || fail "Xvfb did not start"
   export DISPLAY=":$display"
 }

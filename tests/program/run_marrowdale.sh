@@ -17,15 +17,16 @@
 #     through SDL on a virtual X display: screenshots of the menu and of a battle, then Esc,
 #     the quit answer typed with xdotool, and Esc again in the menu.
 set -euo pipefail
+. "$(dirname "$0")/lib.sh"
 mode=$1 game=$2 out=$3
 mkdir -p "$out"
 rm -f "$out"/xvfb_* "$out"/null_dump.txt
 work=$(mktemp -d "${TMPDIR:-/tmp}/marro-program-XXXXXX")
-xvfb_pid=""
+pids=()
 game_pid=""
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -353,10 +354,7 @@ SCRIPT
 fi
 
 # Through SDL on a virtual display.
-exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
-xvfb_pid=$!
-read -r -t 180 display <&3 || fail "Xvfb did not start"
-export DISPLAY=":$display"
+start_xvfb
 no_tips_ini
 cat > script.txt <<SCRIPT
 wait main_menu

@@ -69,7 +69,7 @@ click_quit() {
   for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   local rc=0
   wait "$pid" || rc=$?
-  pids=("$xvfb_pid")
+  pids=("$xvfb_starter")
   [ "$rc" -eq 0 ] || fail "$tag: the click on Quit did not end the program: exit code $rc"
   grep -q "^checkpoint main_menu 1$" "$d/dump.txt" || fail "$tag: the menu did not come once"
   grep -q "^checkpoint shutdown 1$" "$d/dump.txt" || fail "$tag: no shutdown"

@@ -1,9 +1,6 @@
-/** @file xvfb_fixture.h A private X server (Xvfb) on a free display for tests of the SDL back end, with xdotool to drive it; cases skip when either program is missing. */
+/** @file xvfb_fixture.h A private X server (Xvfb) on a display of its own (support/x_server.h) for tests of the SDL back end, with xdotool to drive it; cases skip when either program is missing. */
 #pragma once
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,30 +9,14 @@
 #include <string>
 
 #include "plat/backend.h"
+#include "support/x_server.h"
 #include "vorlak/dialog/startup_library.h"
 #include "vorlak/graphics/font.h"
 #include "vorlak/graphics/palette.h"
 
-extern char** environ;
-
 namespace xvf {
 
 namespace fs = std::filesystem;
-
-inline bool on_path(const char* program) {
-    const char* path = std::getenv("PATH");
-    if (!path) return false;
-    std::string all = path;
-    size_t start = 0;
-    while (start <= all.size()) {
-        const size_t end = all.find(':', start);
-        const std::string dir = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!dir.empty() && ::access((fs::path(dir) / program).c_str(), X_OK) == 0) return true;
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return false;
-}
 
 /// Runs a command line and returns what it printed (empty when it failed).
 inline std::string run_capture(const std::string& command) {
@@ -48,51 +29,11 @@ inline std::string run_capture(const std::string& command) {
     return out;
 }
 
-/// An X server of our own on a free display, stopped (by its process id) at the end.
-class x_server {
-public:
-    bool start() {
-        // Cases run in parallel processes: each starts its search at a display of its own
-        // process, so two of them do not take the same free number at once.
-        const int first = 200 + static_cast<int>(::getpid() % 500) * 4;
-        for (int n = first; n < first + 50; ++n) {
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                continue;
-            display_ = ":" + std::to_string(n);
-            std::string screen = "1024x768x24";
-            char* args[] = {const_cast<char*>("Xvfb"), display_.data(), const_cast<char*>("-screen"),
-                            const_cast<char*>("0"), screen.data(), const_cast<char*>("-nolisten"),
-                            const_cast<char*>("tcp"), nullptr};
-            if (::posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, args, environ) != 0) return false;
-            for (int i = 0; i < 100; ++i) {
-                if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) return true;
-                ::usleep(50000);
-            }
-            stop();
-            return false;
-        }
-        return false;
-    }
-    void stop() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
-    ~x_server() { stop(); }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
 class xvfb : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!on_path("Xvfb") || !on_path("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-        ASSERT_TRUE(server_.start()) << "Xvfb did not start";
+        if (xtest::find_program("Xvfb").empty() || xtest::find_program("xdotool").empty()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        ASSERT_TRUE(server_.start("1024x768x24")) << "Xvfb did not start: " << server_.why();
         saved_driver_ = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
         ::setenv("DISPLAY", server_.display().c_str(), 1);
         ::setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -119,7 +60,7 @@ protected:
         server_.stop();
     }
 
-    x_server server_;
+    xtest::x_server server_;
     std::string saved_driver_;
     fs::path old_cwd_, dir_;
 };
