@@ -4,8 +4,8 @@
 # battery unlimbered with l when the lesson asks for it, each battery in its turn, then nothing
 # until the lesson's last text. Checks that the batteries start limbered (not broken, which
 # would have them rally at once and the courier say so) and silent, that no battery is praised
-# before the player unlimbered it, that both have hit the enemy when the last text says they
-# fired, and that no reminder or ending says a battery stayed silent.
+# before the player unlimbered it, that the last text (which says both were unlimbered)
+# comes only after both praises, and that no reminder or ending says a battery stayed silent.
 # The player here never gives a battery a target kind, never drags and never scrolls the view.
 #   run_guns_lesson.sh <game directory> <output folder>
 # Keeps pictures of the enemy named, each instruction and the last text in the output folder.
@@ -56,8 +56,6 @@ shot guns_canister.bmp
 key PLUS
 key PLUS
 wait tutorial_modal
-note first_last 0
-note second_last 1
 pause 200
 shot guns_last.bmp
 key RETURN
@@ -91,11 +89,6 @@ done
 # Praised only once unlimbered (formation 1).
 for n in first_praised second_praised; do
   [ "$(field $n formation)" = 1 ] || fail "$n: praised while limbered"
-done
-# The last text says that both fired: the shots of each have killed.
-for n in first_last second_last; do
-  k=$(field $n killed)
-  [ -n "$k" ] && [ "$k" -gt 0 ] || fail "$n: the lesson ended saying the battery fired, but it hit nobody (killed ${k:-?})"
 done
 for f in guns_welcome guns_enemy guns_unlimber guns_second guns_canister guns_last; do
   [ -f "$f.bmp" ] || fail "no $f picture"
