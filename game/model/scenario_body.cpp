@@ -136,12 +136,32 @@ bool variant_mask_has_digit(const std::string& text) {
     return false;
 }
 
+/// The number fields of a unit line (after its side letter) and the forms they are written in.
+struct unit_number_field {
+    size_t index;
+    number_form form;
+    const char* name;
+};
+constexpr unit_number_field UNIT_NUMBER_FIELDS[] = {
+    {0, number_form::hexadecimal, "id"},         {1, number_form::coordinate, "x"},
+    {2, number_form::coordinate, "y"},           {4, number_form::decimal, "facing"},
+    {5, number_form::decimal, "strength"},       {6, number_form::hexadecimal, "variant mask"},
+    {7, number_form::time, "arrival"},           {8, number_form::decimal, "spread"},
+    {10, number_form::decimal, "reserve"},       {11, number_form::coordinate, "destination x"},
+    {12, number_form::coordinate, "destination y"},
+};
+
 vorlak::result read_unit_line(scenario_body_state& state, const std::string& line) {
     const bool capital = line[0] == 'C' || line[0] == 'U';
     {
         const std::vector<std::string> f = split_fields(std::string_view(line).substr(1));
         if (f.size() > 6 && !variant_mask_has_digit(f[6]))
             return refuse(state, "the unit line's variant mask \"" + f[6] + "\" holds no digit: the unit would never come");
+        // Checked whether the draw takes the line or not: a damaged file is refused every time.
+        for (const unit_number_field& n : UNIT_NUMBER_FIELDS)
+            if (n.index < f.size() && !number_field_well_formed(f[n.index], n.form))
+                return refuse(state, std::string("the unit line's ") + n.name + " \"" + f[n.index] +
+                                         "\" is no number of its form: it would read as another");
     }
     if (!take_unit_line(state, capital)) return vorlak::OK;
     if (state.lines_taken >= SCENARIO_ENTRY_COUNT)

@@ -9,6 +9,29 @@ namespace {
 
 bool fits_int32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
+bool decimal_digit(char c) { return c >= '0' && c <= '9'; }
+bool hexadecimal_digit(char c) { return decimal_digit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+/// Digits from `p` while `digit` takes them; true when there was one at least.
+bool take_digits(std::string_view text, size_t& p, bool (*digit)(char)) {
+    const size_t start = p;
+    while (p < text.size() && digit(text[p])) ++p;
+    return p > start;
+}
+
+/// A signed whole number at `p`: decimal (with an 'x' switching to hexadecimal, "0x1F") or
+/// hexadecimal, where 'x' is a digit worth 15.
+bool take_whole_number(std::string_view text, size_t& p, bool hexadecimal) {
+    if (p < text.size() && text[p] == '-') ++p;
+    if (hexadecimal) return take_digits(text, p, [](char c) { return hexadecimal_digit(c) || c == 'x'; });
+    const bool before = take_digits(text, p, decimal_digit);
+    if (p < text.size() && text[p] == 'x') {
+        ++p;
+        return take_digits(text, p, hexadecimal_digit);
+    }
+    return before;
+}
+
 }  // namespace
 
 std::vector<std::string> split_fields(std::string_view text) {
@@ -93,4 +116,18 @@ char first_non_blank(const std::string& text) {
     for (const char c : text)
         if (c != ' ' && c != '\t') return c;
     return 0;
+}
+
+bool number_field_well_formed(std::string_view text, number_form form) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return false;
+    text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    size_t p = 0;
+    if (!take_whole_number(text, p, form == number_form::hexadecimal)) return false;
+    const char separator = form == number_form::coordinate ? '.' : form == number_form::time ? ':' : 0;
+    if (separator != 0 && p < text.size() && text[p] == separator) {
+        ++p;
+        if (!take_digits(text, p, decimal_digit)) return false;
+    }
+    return p == text.size();
 }

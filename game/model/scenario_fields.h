@@ -36,3 +36,17 @@ int32_t place_code_index(char letter, char digit);
 
 /// The first character of a field that is not a blank or tab, 0 when none.
 char first_non_blank(const std::string& text);
+
+/// The forms a number field of a unit line is written in.
+enum class number_form {
+    decimal,     ///< "-12", "0x1F": digits, and hexadecimal digits after an 'x'
+    hexadecimal, ///< "41A", "0F", "-1", "xx": hexadecimal digits, 'x' worth 15
+    coordinate,  ///< "12" or "12.50": cells and hundredths
+    time,        ///< "9" or "9:2": hour and minute
+};
+
+/// Whether a field holds one number in its form, blanks and tabs around it allowed: a sign
+/// only before its digits, no character the number syntax would pass over, no separator but
+/// the one its form has, a digit in every part. A field that is not would still read as some
+/// number, and bring a unit at another place or time, or none at all.
+bool number_field_well_formed(std::string_view text, number_form form);

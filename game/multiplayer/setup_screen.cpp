@@ -9,13 +9,13 @@
 #include "game/battle/place_control.h"
 #include "game/battle/screen_layout.h"
 #include "game/model/campaign_state.h"
-#include "game/model/map_files.h"
 #include "game/model/random_battle.h"
 #include "game/model/text_lookup.h"
 #include "game/multiplayer/game_protocol.h"
 #include "game/multiplayer/game_session.h"
 #include "game/multiplayer/session_events.h"
 #include "game/multiplayer/setup_state.h"
+#include "game/shell/data_notices.h"
 #include "game/shell/front_end.h"
 #include "game/battle/game_fonts.h"
 #include "game/battle/harness.h"
@@ -361,7 +361,7 @@ int32_t load_lobby_choice(const lobby_setup& choice) {
         return start_configured_scenario(choice.scenario - 1, 0, choice.difficulty);
     }
     battle_mode_flags |= 8;
-    if (read_map_data() != vorlak::OK) return 0;
+    if (read_battle_map() != vorlak::OK) return 0;
     if (player_side < 0 || player_side > 1) player_side = 0;
     // Every machine draws this battle from the lobby's seed alone: forces and places noted by
     // a battle one of them fought earlier in the sitting would give it other armies.
@@ -390,6 +390,13 @@ int32_t run_multiplayer_setup(int32_t from_lobby) {
     // this machine still waits for his set-up, and that kick must not be forgotten.
     forget_last_session();
     const setup_run running;
+    // A machine whose map is refused could only play on a blank field: it joins nothing, or
+    // leaves the session its lobby joined, and tells its player why.
+    if (read_battle_map() != vorlak::OK) {
+        if (game_session* joined = from_lobby ? current_game_session() : nullptr) joined->close();
+        tell_battle_refused();
+        return 0;
+    }
     if (!from_lobby) create_game_session();
     game_session* s = current_game_session();
     if (s == nullptr) return 0;
@@ -432,7 +439,6 @@ int32_t run_multiplayer_setup(int32_t from_lobby) {
         // The host's session counts a joiner only once his set-up state has come: say it now,
         // before waiting for the host's.
         send_setup_state();
-        read_map_data();
         show_setup_waiting();
         scenario_number = -3;
         setup_state_seen = 0;

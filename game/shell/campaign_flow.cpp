@@ -71,6 +71,8 @@ void start_battle_and_follow() {
         close_session();
         if (scenario_flags == 0) break;
         scenario_flags = 0;
+        // The places as the map has them, whatever the lesson renamed; a next lesson reads
+        // the map again, checked, before it starts.
         read_map_data();
         if (!(battle_mode_flags & 0x10) || scenario_number > 2 || quit_flag) {
             battle_mode_flags &= ~0x10;
@@ -163,6 +165,12 @@ void run_campaign_loop() {
         scenario_number = name_number(campaign_script_name);
         if (scenario_number < 0) return;
         reset_battle_tables();
+        // Each battle of a campaign stands on the map as a picked one does: never on a
+        // refused one (a blank field, no places, no objectives).
+        if (read_battle_map() != vorlak::OK) {
+            end_campaign_refused(battle_refusal_text());
+            return;
+        }
         if (load_scenario(campaign_script_name, false) != vorlak::OK) {
             // A file that is not there leaves no reader's words behind: its name says it.
             const std::string why = battle_refusal_text();

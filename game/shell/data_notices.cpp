@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/battle/harness.h"
+#include "game/model/map_files.h"
 #include "game/model/scenario_text.h"
 #include "vorlak/core/text_params.h"
 #include "vorlak/dialog/popup.h"
@@ -45,4 +46,18 @@ void tell_battle_refused(const char* reason, vorlak::idle_function idle) {
         return int32_t{1};
     };
     vorlak::popup_show("menu", "SCENARIOFAILED", idle != nullptr ? idle : serve);
+}
+
+vorlak::result read_battle_map() {
+    // An old refusal must not stand for this one.
+    clear_data_error();
+    const vorlak::result r = read_map_data();
+    if (r != vorlak::OK && last_data_error().empty()) report_refusal("the battlefield's map files cannot be read");
+    return r;
+}
+
+bool battle_map_ready(vorlak::idle_function idle) {
+    if (read_battle_map() == vorlak::OK) return true;
+    tell_battle_refused(nullptr, idle);
+    return false;
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "vorlak/core/result.h"
 #include "vorlak/dialog/popup.h"
 
 /// When the scenario just read left something out (a unit line that deploys nothing, a line
@@ -21,3 +22,12 @@ std::string battle_refusal_text();
 /// (the readers' last refusal when null); passes "scenario_failed" and waits for the answer,
 /// `idle` running while it waits (the harness's script when null).
 void tell_battle_refused(const char* reason = nullptr, vorlak::idle_function idle = nullptr);
+
+/// The battlefield's map files (heights, terrain, places) read for a battle about to be made:
+/// every road that starts a battle reads them here and starts none on a map that was refused.
+/// OK, or the refusing reader's code with its file and line kept for battle_refusal_text.
+vorlak::result read_battle_map();
+
+/// read_battle_map, a refusal told to the player in tell_battle_refused's box. True when the
+/// map was read.
+bool battle_map_ready(vorlak::idle_function idle = nullptr);

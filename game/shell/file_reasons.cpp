@@ -27,11 +27,13 @@ std::string player_write_reason(int error, const char* name) {
     return player_file_reason(error);
 }
 
-void show_menu_message(const char* key, const char* checkpoint_name) {
+void show_menu_message(const char* key, const char* checkpoint_name, vorlak::idle_function idle) {
     checkpoint(checkpoint_name);
     const vorlak::idle_function serve = [] {
         harness_service();
         return int32_t{1};
     };
-    vorlak::popup_message("menu", key, 0, serve);
+    // Its description brings its own "Continue": the library's OK beside it would be a second
+    // button that does the same.
+    vorlak::popup_message("menu", key, vorlak::DIALOG_NO_OK, idle != nullptr ? idle : serve);
 }

@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "vorlak/dialog/popup.h"
+
 /// The reason of a file error for a message to the player: the common reasons from the
 /// language's menu texts, any other in the system's words.
 std::string player_file_reason(int error);
@@ -11,5 +13,6 @@ std::string player_file_reason(int error);
 std::string player_write_reason(int error, const char* name);
 
 /// Shows a message of the section "menu" over the current screen and waits for the player,
-/// the harness's script served meanwhile; `checkpoint_name` is passed first.
-void show_menu_message(const char* key, const char* checkpoint_name);
+/// `idle` running meanwhile (the harness's script when null); `checkpoint_name` is passed
+/// first. Its one button is the description's own.
+void show_menu_message(const char* key, const char* checkpoint_name, vorlak::idle_function idle = nullptr);

@@ -13,6 +13,7 @@
 #include "game/model/map_files.h"
 #include "game/model/scenario.h"
 #include "game/battle/harness.h"
+#include "game/shell/data_notices.h"
 #include "game/shell/report_rules.h"
 #include "game/shell/save_game.h"
 #include "game/battle/input_record.h"
@@ -193,7 +194,7 @@ int32_t start_configured_scenario(int32_t scenario, int32_t side, int32_t level)
     if (scenario < 0) scenario = scenario_number >= 0 ? scenario_number : 0;
     if (scenario > 99) return 0;
     battle_mode_flags = 0;
-    if (read_map_data() != vorlak::OK) return 0;
+    if (!battle_map_ready()) return 0;
     if (side >= 0) player_side = side;
     if (player_side < 0 || player_side > 1) player_side = 0;
     human_side_mask = 1 << player_side;
@@ -243,6 +244,8 @@ void script_name_for(int32_t number) {
 }  // namespace
 
 void run_front_end() {
+    // The places of the menus' screens. Every road to a battle reads the map again and starts
+    // none on a map that is refused: a damaged map is told there, not here.
     read_map_data();
     first_run = 0;
     load_interface_prefs();
@@ -323,6 +326,8 @@ void run_front_end() {
             start_battle_and_follow();
             break;
         case MENU_CAMPAIGN: {
+            // Told before the side, the options and the film, not after them.
+            if (!battle_map_ready()) continue;
             const int32_t side_before = player_side;
             difficulty = 2;
             clear_award_list();
@@ -371,6 +376,8 @@ void run_front_end() {
             break;
         }
         case MENU_LOAD_GAME:
+            // A saved game keeps its units and places but not the ground they stand on.
+            if (!battle_map_ready()) continue;
             if (load_game_dialog(-1) != 0) return;
             main_window.clear(0);
             fade_to_black();

@@ -8,7 +8,6 @@
 
 #include "game/battle/battle_services.h"
 #include "game/model/battle_tables.h"
-#include "game/model/map_files.h"
 #include "game/shell/picker_screen.h"
 #include "game/model/random_battle.h"
 #include "game/model/scenario.h"
@@ -94,7 +93,7 @@ int32_t pick_scenario(int32_t scenario, int32_t side, int32_t level, int32_t dir
     if (scenario < -1 || scenario > 99) return 0;
     battle_mode_flags = 0;
     clear_campaign_lists();
-    if (read_map_data() != vorlak::OK) {
+    if (read_battle_map() != vorlak::OK) {
         // Without the map no battle can be made: the player hears why, not just nothing.
         if (!direct) tell_battle_refused(nullptr, g_setup.idle);
         return 0;

@@ -323,6 +323,30 @@ bool entry_allowed(const char* section, const char* key, const char* value) {
     return true;
 }
 
+/// A key's line with a new value and nothing else changed: its indent, its key as the player
+/// spelled it, the blanks around its "=" and a comment after its value (";" after a blank)
+/// with the blanks before it. The reader takes such a comment as part of the value, as it
+/// always has; only a write keeps it.
+std::string rewritten_entry(std::string_view line, const char* value) {
+    const size_t eq = line.find('=');
+    const std::string_view after = line.substr(eq + 1);
+    size_t lead = 0;
+    while (lead < after.size() && (after[lead] == ' ' || after[lead] == '\t')) ++lead;
+    size_t comment = after.size();
+    for (size_t i = 1; i < after.size(); ++i)
+        if (after[i] == ';' && (after[i - 1] == ' ' || after[i - 1] == '\t')) {
+            comment = i;
+            break;
+        }
+    // The old value ends at its last character that is not a blank, before the comment.
+    size_t old_end = comment;
+    while (old_end > lead && (after[old_end - 1] == ' ' || after[old_end - 1] == '\t')) --old_end;
+    std::string tail(after.substr(old_end));
+    // A comment right after the "=" and its blanks keeps a blank before it once a value stands there.
+    if (!tail.empty() && tail.front() == ';') tail.insert(tail.begin(), ' ');
+    return std::string(line.substr(0, eq + 1 + lead)) + value + tail;
+}
+
 /// The lines of the file as write_private_profile_string leaves them.
 void set_entry(ini_file& ini, const char* section, const char* key, const char* value) {
     size_t end = 0;
@@ -344,7 +368,7 @@ void set_entry(ini_file& ini, const char* section, const char* key, const char* 
         std::string_view old;
         const size_t at = find_key(ini, header, end, trim(key), old);
         if (at < end) {
-            ini.lines[at] = entry;
+            ini.lines[at] = rewritten_entry(ini.lines[at], value);
             return;
         }
         size_t last = header;  // a new key goes after the section's last non-blank line

@@ -241,14 +241,15 @@ TEST_F(data_damage, a_damaged_file_is_refused_with_its_file_and_line) {
 // A single bad line keeps the rule it has always had (missing fields read as 0, a line whose
 // id the army lacks deploys nothing); the battle goes on and the player is told what was lost.
 TEST_F(data_damage, what_a_bad_line_leaves_out_is_noted_for_the_player) {
-    const std::string damaged_id = "u1Z3,10.50,20,l,4,80,x,9:00,0,A,0,12,30.25\n";
+    // An id of the number's form that the army lacks (one not of its form is refused).
+    const std::string damaged_id = "u1E3,10.50,20,l,4,80,x,9:00,0,A,0,12,30.25\n";
     const std::string short_line = "c100,20,30,l,4,80,x,9:00,0,A,0,0\n";
     put("marro07.scn", HEADER + UNION_LINE + damaged_id + short_line);
     ASSERT_EQ(load_scenario("marro07.scn", false), vorlak::OK) << last_data_error();
     EXPECT_EQ(taken(), 3);
     const std::vector<std::string> want = {
         "marro07.scn:10: the unit line has 12 of its 13 fields: the missing ones read as 0",
-        "marro07.scn:9: no unit of obu.txt has the id 13: the line and the units it would bring are left out",
+        "marro07.scn:9: no unit of obu.txt has the id 1E3: the line and the units it would bring are left out",
     };
     EXPECT_EQ(left_out_notes(), want);
     EXPECT_EQ(left_out_count(), 2);
@@ -261,22 +262,102 @@ TEST_F(data_damage, what_a_bad_line_leaves_out_is_noted_for_the_player) {
     EXPECT_EQ(left_out_notes(), std::vector<std::string>{});
 }
 
-// A unit line's variant mask is a number like any other: 'A'..'G' count 10..16, characters
-// that are no digit are skipped; the mask reaches the line's entry as read.
-TEST_F(data_damage, a_variant_mask_reads_as_a_number_of_the_files) {
+// A unit line's number fields read as the file's numbers when they are written in their form:
+// the mask's hexadecimal digits ('x' all four bits, -1 always), a coordinate's hundredths, a
+// time's quarter hours, "0x" in a decimal field, blanks around a field.
+TEST_F(data_damage, well_formed_unit_fields_read_as_the_files_numbers) {
     const struct {
-        const char* mask;
-        int32_t value;
-    } cases[] = {{"G", 16}, {"1G", 32}, {"aB", 0xAB}, {"gz", 16}, {"X1", 1}, {"2 1", 0x21}, {"-1", -1}, {"x", 15},
-                 {"F-", -15}};
+        const char* line;
+        int32_t mask, x, facing, strength, arrival;
+    } cases[] = {
+        {"u123,10.50,20,l,4,80,aB,9:00,0,A,0,12,30.25", 0xAB, 10 * 512 + 256 + 256, 4, 80, 540},
+        {"u123,10.50,20,l,4,80,-1,8:2,0,A,0,12,30.25", -1, 10 * 512 + 256 + 256, 4, 80, 510},
+        {"u123,10,20,l,0x1F,80,x,8:30,0,A,0,12,30.25", 15, 10 * 512 + 256, 15, 80, 510},
+        {"u123, 10.50 ,20,l, 4 ,\t80,xx ,9:00,0,A,0,12,30.25", 0xFF, 10 * 512 + 256 + 256, 4, 80, 540},
+        {"u123,10.50,20,l,4,80,12345678,9:00,0,A,0,12,30.25", 0x12345678, 10 * 512 + 256 + 256, 4, 80, 540},
+        {"u123,10.50,20,l,-4,100,0F,9:00,0,A,0,0,0", 0x0F, 10 * 512 + 256 + 256, 12, 100, 540},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mask);
+        SCOPED_TRACE(c.line);
         // The Union's own line with mask -1 keeps a Union unit coming whatever the drawn variant.
-        put("marro07.scn", HEADER + "u123,10.50,20,l,4,80," + c.mask + ",9:00,0,A,0,12,30.25\n" + UNION_LINE +
-                               CONFEDERATE_LINE);
+        put("marro07.scn", HEADER + c.line + "\n" + UNION_LINE + CONFEDERATE_LINE);
         ASSERT_EQ(load_scenario("marro07.scn", false), vorlak::OK) << last_data_error();
         ASSERT_EQ(taken(), 3);
-        EXPECT_EQ(scenario_unit_list[0].variant_mask, c.value);
+        const scenario_unit_entry& e = scenario_unit_list[0];
+        EXPECT_EQ(e.variant_mask, c.mask);
+        EXPECT_EQ(e.x, c.x);
+        EXPECT_EQ(e.facing, c.facing);
+        EXPECT_EQ(e.strength, c.strength);
+        EXPECT_EQ(e.arrival_minute, c.arrival);
+    }
+}
+
+// A number field that is not written in its form would still read as some number: a mask
+// with a 'G' (16, which carries into the next variant's digit) or a letter the number syntax
+// passes over gives the line to other variants or to none; a blank or a sign among the
+// digits, a second separator, a letter in a coordinate move or time it. Each is refused with
+// its file and line, whether the draw would have taken the line or not, and nothing of the
+// scenario is kept.
+TEST_F(data_damage, a_unit_field_that_is_no_number_of_its_form_is_refused) {
+    struct field_case {
+        size_t field;  ///< after the side letter: 0 id, 1-2 place, 4 facing, 5 strength, 6 mask ...
+        const char* text;
+        const char* name;  ///< as the refusal names the field
+    };
+    const field_case cases[] = {
+        // Masks (hexadecimal digits, one a variant).
+        {6, "G", "variant mask"}, {6, "1G", "variant mask"}, {6, "gz", "variant mask"}, {6, "X1", "variant mask"},
+        {6, "2 1", "variant mask"}, {6, "F-", "variant mask"}, {6, "0F.", "variant mask"}, {6, "0.F", "variant mask"},
+        {6, "0F;", "variant mask"}, {6, "0Fh", "variant mask"}, {6, "-", "variant mask"},
+        {6, "O", "variant mask"},
+        // Ids (hexadecimal), places and destinations (cells with hundredths).
+        {0, "1Z3", "id"}, {0, "12G", "id"}, {0, "1 23", "id"}, {0, "", "id"}, {1, "1O.50", "x"},
+        {1, "10.5O", "x"}, {2, "2O", "y"}, {1, "10,50", "facing"}, {1, "10:50", "x"}, {1, "10.50.5", "x"},
+        {11, "l2", "destination x"}, {12, "30.2S", "destination y"}, {12, "", "destination y"},
+        // Decimal numbers: facing, strength, spread, reserve.
+        {4, "4A", "facing"}, {4, "1-2", "facing"}, {5, "8O", "strength"}, {5, "80%", "strength"},
+        {5, "1 00", "strength"}, {5, "B0", "strength"}, {8, "99.", "spread"}, {8, "x", "spread"},
+        {10, "l", "reserve"}, {10, "2OO", "reserve"},
+        // Times of day.
+        {7, "9;00", "arrival"}, {7, "9:0O", "arrival"}, {7, "9:00:10", "arrival"}, {7, "9.00", "arrival"},
+        {7, "", "arrival"},
+    };
+    std::vector<std::string> line_fields = {"123", "10.50", "20", "l", "4", "80", "x", "9:00", "0", "A", "0", "12", "30.25"};
+    for (const field_case& c : cases) {
+        for (const char* side : {"u", "U"}) {
+            SCOPED_TRACE(std::string(side) + " field " + std::to_string(c.field) + " \"" + c.text + "\"");
+            std::vector<std::string> f = line_fields;
+            f[c.field] = c.text;
+            std::string line = side + f[0];
+            for (size_t i = 1; i < f.size(); ++i) line += "," + f[i];
+            // "10,50" makes a field more, and the formation letter lands in the facing.
+            put("marro07.scn", HEADER + UNION_LINE + line + "\n" + CONFEDERATE_LINE);
+            clear_data_error();
+            EXPECT_EQ(load_scenario("marro07.scn", false), vorlak::INVALID_TEXT);
+            const std::string want = std::string("marro07.scn:9: the unit line's ") + c.name + " \"";
+            EXPECT_EQ(last_data_error().rfind(want, 0), 0u) << last_data_error();
+            EXPECT_EQ(taken(), 0) << "nothing of a refused scenario is kept";
+        }
+    }
+}
+
+// Hand-made lines as an editor leaves them: a line cut after its mask (the missing fields
+// read as 0 and the player is told), a name after the last field, a trailing comma before the
+// name; each keeps its unit.
+TEST_F(data_damage, hand_made_unit_lines_keep_their_units) {
+    const char* lines[] = {
+        "u123,10.50,20,l,4,80,-1",
+        "u123,10.50,20,l,4,80,-1,9:00,0,A,0,12,30.25,Colonel Ashby",
+        "u123,10.50,20,l,4,80,-1,9:00,0,A,0,12,30.25,",
+        "u123 ,10.50,20,Marching,4,80,-1,9:00,0,Attack,0,12,30.25",
+    };
+    for (const char* l : lines) {
+        SCOPED_TRACE(l);
+        put("marro07.scn", HEADER + l + "\n" + UNION_LINE + CONFEDERATE_LINE);
+        ASSERT_EQ(load_scenario("marro07.scn", false), vorlak::OK) << last_data_error();
+        EXPECT_EQ(taken(), 3);
+        EXPECT_EQ(scenario_unit_list[0].id, 0x123);
+        EXPECT_EQ(scenario_unit_list[0].variant_mask, -1);
     }
 }
 
