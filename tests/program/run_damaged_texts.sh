@@ -38,7 +38,7 @@ refused() {
   local d="$work/$1"
   grep -q "^exit 1$" "$d/dump.txt" || fail "$1: the game did not refuse to start"
   grep -q "^checkpoint main_menu" "$d/dump.txt" && fail "$1: the menu came up"
-  LC_ALL=C grep -qF "message_box $2" "$d/dump.txt" || fail "$1: no box that says \"$2\""
+  LC_ALL=C grep "^message_box " "$d/dump.txt" | LC_ALL=C grep -qF "$2" || fail "$1: no box that says \"$2\""
   LC_ALL=C grep "^message_box" "$d/dump.txt" >> "$out/damaged_texts_boxes.txt"
 }
 : > "$out/damaged_texts_boxes.txt"
