@@ -19,6 +19,7 @@
 #include "game/model/battle_tables.h"
 #include "plat/clock.h"
 #include "plat/input.h"
+#include "plat/msgbox.h"
 #include "plat/screen.h"
 #include "vorlak/sound/engine_binding.h"
 #include "vorlak/window/window_state.h"
@@ -433,6 +434,11 @@ bool harness_finish(int exit_code) {
     if (out) {
         for (const auto& p : s.passed) std::fprintf(out, "checkpoint %s %d\n", p.first.c_str(), p.second);
         for (const auto& n : s.notes) std::fprintf(out, "%s %s\n", n.first.c_str(), n.second.c_str());
+        // The last box of the system the program showed, as the headless back end took it.
+        std::string box = plat::last_message_box_text();
+        for (char& c : box)
+            if (c == '\n') c = '|';
+        if (!box.empty()) std::fprintf(out, "message_box %s\n", box.c_str());
         std::fprintf(out, "script %s\n", harness_script_done() && !s.failed ? "done" : "unfinished");
         std::fprintf(out, "exit %d\n", exit_code);
         const bool write_failed = std::ferror(out) != 0;

@@ -222,17 +222,7 @@ bool read_script(const char* name, std::vector<std::string>& lines) {
     const std::streamsize got = in.gcount();
     if (got > MAX_SCRIPT_BYTES) return false;
     all.resize(static_cast<size_t>(got));
-    // Text mode: a ^Z ends the text.
-    if (const size_t z = all.find('\x1a'); z != std::string::npos) all.resize(z);
-    size_t at = 0;
-    while (at < all.size()) {
-        size_t end = all.find('\n', at);
-        if (end == std::string::npos) end = all.size();
-        std::string line = all.substr(at, end - at);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        at = end + 1;
-    }
+    split_script_lines(all, lines);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "game/model/battle_tables.h"
 #include "game/shell/shell_services.h"
 #include "vorlak/core/random.h"
+#include "plat/text_marks.h"
 
 dialogue_marker dialogue_markers[DIALOGUE_MARKER_COUNT];
 int32_t dialogue_markers_used = 0;
@@ -248,4 +249,27 @@ void next_name_from_end_line(const char* line, int32_t number, char* out, int32_
     const char last = n > 0 ? static_cast<char>(std::tolower(static_cast<unsigned char>(out[n - 1]))) : 0;
     if (last != 'g' && last != 'n')
         std::snprintf(out, static_cast<size_t>(out_size), "marro%02d.scn", number < 0 ? 0 : number % 100);
+}
+
+void split_script_lines(std::string_view text, std::vector<std::string>& lines) {
+    lines.clear();
+    if (const size_t z = text.find('\x1a'); z != std::string_view::npos) text = text.substr(0, z);
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string_view::npos) end = text.size();
+        size_t start = at;
+        for (;;) {
+            if (const size_t marks = plat::text_marks_length(text.substr(0, end), start)) {
+                start += marks;
+            } else if (start < end && (text[start] == '\f' || text[start] == '\v')) {
+                ++start;
+            } else {
+                break;
+            }
+        }
+        lines.emplace_back(text.substr(start, end - start));
+        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
+        at = end + 1;
+    }
 }

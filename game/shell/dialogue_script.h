@@ -31,6 +31,9 @@
  *  Malformed commands (missing or non-numeric arguments, an unknown letter) are ignored. */
 #pragma once
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 /// What a script line is.
 enum class script_line_kind : int32_t {
@@ -122,3 +125,10 @@ void set_narration_factory(narration* (*factory)());
 /// Plays a script: 0 when it ran, 1 when its file is missing (".hlg" names fall back to
 /// ".dlg"). Afterwards campaign_script_name holds the next name.
 int32_t run_dialogue_script(const char* name);
+
+/// A script's text taken apart into its lines, as the player reads them: a ^Z ends the text; a
+/// line ends at LF, CR LF or a CR alone (an old Mac editor's line end, which read otherwise
+/// would make the whole script one comment); byte-order marks and page ends (\f, \v) at a
+/// line's start are passed over, as an editor leaves them before a line and they are no text
+/// of it. Blanks stay: a blank-begun line is a comment.
+void split_script_lines(std::string_view text, std::vector<std::string>& lines);

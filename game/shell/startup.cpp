@@ -37,10 +37,12 @@
 #include "plat/backend.h"
 #include "plat/files.h"
 #include "plat/input.h"
+#include "plat/msgbox.h"
 #include "plat/window.h"
 #include "vorlak/core/labels.h"
 #include "vorlak/core/language.h"
 #include "vorlak/core/pump.h"
+#include "vorlak/core/text_fault.h"
 #include "vorlak/core/startup_directx.h"
 #include "vorlak/core/version.h"
 #include "vorlak/graphics/display.h"
@@ -79,6 +81,17 @@ std::string labels_failure() {
     }
     std::fclose(f);
     return name + ": its section \"labels\" is missing or its count cannot be had";
+}
+
+/// A language text file the start could not do without was refused: the player is told which,
+/// where and why in a box of the system's own (the library's dialogs may be what is missing),
+/// worded in his language by texts built into the program.
+void tell_text_fault() {
+    const vorlak::text_fault& fault = vorlak::last_text_fault();
+    if (fault.kind == vorlak::text_fault_kind::none) return;
+    const std::string text = vorlak::text_fault_box_text(fault);
+    std::fprintf(stderr, "marrowdale: %s\n", vorlak::text_fault_message(fault).c_str());
+    plat::message_box(0, text.c_str(), vorlak::text_fault_caption().c_str(), plat::MB_OK | plat::MB_ICON_ERROR);
 }
 
 bool game_art_present() { return plat::file_exists("open_n.pcx") && plat::file_exists("icons.pcx"); }
@@ -190,12 +203,17 @@ int win_main() {
         plat::shutdown();
         return failed("library version");
     }
+    vorlak::clear_text_fault();
     if (fails(win_main_step::library) || vorlak::vorlak_start(&main_palette, game_font(3), 0) != vorlak::OK) {
+        tell_text_fault();
         plat::shutdown();
         return failed("library start");
     }
     if (fails(win_main_step::labels) || vorlak::load_labels() != 0) {
-        const std::string why = "label table: " + labels_failure();
+        const std::string why = "label table: " + (vorlak::last_text_fault().kind != vorlak::text_fault_kind::none
+                                                       ? vorlak::text_fault_message(vorlak::last_text_fault())
+                                                       : labels_failure());
+        tell_text_fault();
         vorlak::vorlak_stop();
         plat::shutdown();
         return failed(why.c_str());

@@ -139,6 +139,9 @@ std::string file_bytes(const ini_file& ini) {
 bool section_header(std::string_view line, std::string_view& name) {
     if (damaged(line)) return false;
     line = trim(line);
+    // An editor may leave byte-order marks before any line it began a text with, a section
+    // pasted in the middle of the file too: before a header they are no part of it.
+    while (const size_t marks = text_marks_length(line)) line = trim(line.substr(marks));
     if (line.empty() || line.front() != '[') return false;
     const size_t close = line.find(']');
     if (close == std::string_view::npos) return false;

@@ -68,4 +68,29 @@ TEST_F(files_profile_line_ends, a_file_of_lone_crs_is_read_line_by_line) {
     EXPECT_EQ(::testing::PrintToString(get(FILE_NAME)), ::testing::PrintToString(expected));
 }
 
+
+// An editor may leave a byte-order mark before a section header in the middle of the file (a
+// section pasted from another text): the section is found by reader and writer alike, so its
+// settings are read and a write changes the key in place instead of appending a second section.
+TEST_F(files_profile_line_ends, a_mark_before_a_section_header_anywhere_hides_no_section) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"at the file's start", bom + "[Tolvane's Marrowdale]\r\nWindowed Mode=1\r\n"},
+        {"in the middle", "[Other]\r\nKey=9\r\n" + bom + "[Tolvane's Marrowdale]\r\nWindowed Mode=1\r\n"},
+        {"two marks and blanks", "; mine\n  " + bom + bom + " [Tolvane's Marrowdale]\nWindowed Mode=1\n"},
+        {"lone CRs", "[Other]\rKey=9\r" + bom + "[Tolvane's Marrowdale]\rWindowed Mode=1\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        put(FILE_NAME, c.file);
+        EXPECT_EQ(plat::get_private_profile_int("Tolvane's Marrowdale", "Windowed Mode", 0, FILE_NAME), 1);
+        ASSERT_TRUE(plat::write_private_profile_string("Tolvane's Marrowdale", "Windowed Mode", "0", FILE_NAME));
+        std::string want = c.file;
+        want.replace(want.find("Windowed Mode=1"), 15, "Windowed Mode=0");
+        EXPECT_EQ(::testing::PrintToString(get(FILE_NAME)), ::testing::PrintToString(want));
+    }
+}
 }  // namespace files_profile_line_ends_test

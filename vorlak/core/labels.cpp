@@ -1,10 +1,13 @@
 /** @file labels.cpp The label table and the numbered labels of the label file. */
 #include "vorlak/core/labels.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "vorlak/core/strings.h"
+#include "vorlak/core/text_fault.h"
 #include "vorlak/core/text_file.h"
+#include "plat/files.h"
 
 namespace vorlak {
 namespace {
@@ -61,22 +64,68 @@ void clear_labels() {
     g_label_handle_count = 0;
 }
 
+namespace {
+
+/// Refuses the label file where the reader stopped: the fault is kept and logged.
+int32_t refuse_labels(text_fault_kind kind, int32_t expected = 0, int32_t found = 0) {
+    text_fault fault;
+    fault.kind = kind;
+    fault.file = global_text_file().file_name();
+    fault.line = global_text_file().line_number();
+    fault.section = "labels";
+    fault.expected = expected;
+    fault.found = found;
+    close_text_file();
+    report_text_fault(fault);
+    return 1;
+}
+
+/// The next line that is not empty, or none at the end: what an editor leaves before a
+/// section's content (empty lines, page ends, marks) is no part of it.
+const char* next_filled_line() {
+    for (;;) {
+        const char* line = next_text_line();
+        if (!line || *line || global_text_file().at_end()) return line;
+    }
+}
+
+}  // namespace
+
 int32_t load_labels() {
     clear_labels();
-    if (open_text_section("labels", "labels") != 0) return 1;
-    const char* first = next_text_line();
-    const int32_t count = first ? next_text_field_number() : -1;
-    if (count < 0 || count > MAX_LABELS) {
-        close_text_file();
+    if (open_text_section("labels", "labels") != 0) {
+        text_fault fault;
+        fault.kind = text_fault_kind::section_missing;
+        fault.section = "labels";
+        char name[TEXT_FILE_NAME_SIZE];
+        text_file_full_name("labels", name, sizeof name);
+        fault.file = name;
+        fault.line = global_text_file().line_number();
+        if (!global_text_file().is_open() && !plat::file_exists(name)) fault.kind = text_fault_kind::unreadable;
+        report_text_fault(fault);
         return 1;
     }
+    // The count: the first field of the section's first line that is not empty; a line that
+    // gives none is refused, never read as no labels at all.
+    const char* first = next_filled_line();
+    const char* field = first && *first ? next_text_field() : "";
+    if (!std::isdigit(static_cast<unsigned char>(field[0]))) return refuse_labels(text_fault_kind::count_missing);
+    const int32_t count = text_to_int(field);
+    if (count < 0 || count > MAX_LABELS) return refuse_labels(text_fault_kind::count_missing);
     auto** handles = static_cast<const char**>(global_alloc(sizeof(const char*) * (count > 0 ? count : 1)));
     if (!handles) {
         close_text_file();
         return 1;
     }
+    // Empty lines between the count and the first label are passed over like those before the
+    // count; from the first label on every line is a label, an empty one too, as written.
     for (int32_t i = 0; i < count; ++i) {
-        handles[i] = next_text_line_label();
+        const char* line = i == 0 ? next_filled_line() : next_text_line();
+        if (!line || global_text_file().at_end()) {
+            global_free(handles);
+            return refuse_labels(text_fault_kind::cut_short, count, i);
+        }
+        handles[i] = global_label_table().add(line);
         if (!handles[i]) {
             global_free(handles);
             close_text_file();

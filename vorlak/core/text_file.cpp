@@ -9,6 +9,7 @@
 #include "vorlak/core/log_file.h"
 #include "vorlak/core/stream_file.h"
 #include "vorlak/core/strings.h"
+#include "plat/text_marks.h"
 
 namespace vorlak {
 namespace {
@@ -26,12 +27,41 @@ bool same_text(const char* a, const char* b) {
     }
 }
 
-// One piece of a line: at most size - 2 characters, cut at its line feed and trimmed.
-// False when nothing could be read.
-bool read_piece(FILE* f, char* buf, size_t size) {
-    if (!std::fgets(buf, static_cast<int>(size - 1), f)) return false;
-    cut_at_newline(buf);
-    trim_spaces(buf);
+// One piece of a line: at most size - 2 characters, cut at its line end and trimmed. A line
+// ends at a line feed or at a CR alone (an old Mac editor ends its lines so: read otherwise,
+// the whole file would be one line and no section of it could be found). Byte-order marks at
+// the line's start are no text: an editor leaves them before a section's "@" line or a count.
+// False when nothing could be read; `ended` tells whether the piece ended its line.
+bool read_piece(FILE* f, char* buf, size_t size, bool& ended) {
+    ended = false;
+    size_t n = 0;
+    bool any = false;
+    while (n + 2 < size) {
+        const int c = std::getc(f);
+        if (c == EOF) break;
+        any = true;
+        if (c == '\n') {
+            ended = true;
+            break;
+        }
+        if (c == '\r') {
+            const int next = std::getc(f);
+            if (next != '\n' && next != EOF) std::ungetc(next, f);
+            // The end is met by the next read, as after a line feed.
+            if (next == EOF && !std::ferror(f)) std::clearerr(f);
+            ended = true;
+            break;
+        }
+        buf[n++] = static_cast<char>(c);
+    }
+    buf[n] = '\0';
+    if (!any) return false;
+    for (;;) {
+        trim_spaces(buf);
+        const size_t marks = plat::text_marks_length(buf);
+        if (marks == 0) break;
+        std::memmove(buf, buf + marks, std::strlen(buf + marks) + 1);
+    }
     return true;
 }
 
@@ -76,6 +106,16 @@ void text_file::close() {
     file_ = nullptr;
 }
 
+bool text_file::read(char* buf) {
+    bool ended = false;
+    const bool got = read_piece(file_, buf, buffer_size_, ended);
+    if (got && lines_ended_ >= 0) {
+        line_number_ = lines_ended_ + 1;
+        if (ended) ++lines_ended_;
+    }
+    return got;
+}
+
 int32_t text_file::open(const char* file, const char* section) {
     if (!line_) return 1;
     int rewinds = 0;
@@ -84,6 +124,8 @@ int32_t text_file::open(const char* file, const char* section) {
         if (!text_file_full_name(file, file_name_, sizeof file_name_)) return 1;
         file_ = open_stream_file(file_name_, "r");
         if (!file_) return 1;
+        lines_ended_ = line_number_ = 0;
+        at_end_ = false;
     } else {
         if (!file_) return 1;
         rewinds = 1;  // a search that goes on in the open file may wrap round once
@@ -103,16 +145,21 @@ int32_t text_file::open(const char* file, const char* section) {
     if (offset >= 0) {
         log("Seeking to", section, offset, 0, 0);
         std::fseek(file_, offset, SEEK_SET);
+        lines_ended_ = -1;
+        line_number_ = 0;
         rewinds = 1;
     }
     for (;;) {
-        if (!read_piece(file_, line_, buffer_size_)) {
+        if (!read(line_)) {
             if (std::ferror(file_) || rewinds == 0) {
+                // A refusal names the file's last line, where the search ended.
+                if (lines_ended_ > line_number_) line_number_ = lines_ended_;
                 close();
                 return 1;
             }
             --rewinds;
             std::rewind(file_);
+            lines_ended_ = line_number_ = 0;
             continue;
         }
         if (same_text(line_, wanted)) {
@@ -127,9 +174,14 @@ char* text_file::next_line() {
     field_cursor_ = line_;
     if (std::feof(file_)) {
         line_[0] = '\0';
+        at_end_ = true;
         return nullptr;
     }
-    if (!read_piece(file_, line_, buffer_size_)) line_[0] = '\0';
+    at_end_ = !read(line_);
+    if (at_end_) {
+        line_[0] = '\0';
+        if (lines_ended_ > line_number_) line_number_ = lines_ended_;
+    }
     return line_;
 }
 
@@ -192,7 +244,8 @@ int32_t section_index::build(const char* file) {
     char line[TEXT_LINE_BUFFER_SIZE];
     for (;;) {
         const long at = std::ftell(f);
-        if (!read_piece(f, line, sizeof line)) break;
+        bool ended = false;
+        if (!read_piece(f, line, sizeof line, ended)) break;
         if (line[0] != '@' || line[1] < 'A' || line[1] > 'Z' || at < 0 || at > INT32_MAX) continue;
         const size_t len = std::strlen(line + 1) + 1;
         auto* entry = static_cast<uint8_t*>(pool.alloc(static_cast<int64_t>(4 + len)));

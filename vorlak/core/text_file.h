@@ -49,8 +49,19 @@ public:
 
     const char* file_name() const { return file_name_; }
     bool is_open() const { return file_ != nullptr; }
+    /// The line (from 1) of the file that the last line read (or the section's "@" line) lies
+    /// on, for a reader that refuses what it found there; after a search or read that met the
+    /// end, the file's last line. 0 when the section was reached through the index.
+    int32_t line_number() const { return line_number_; }
+    /// Whether the last next_line met the end of the file instead of a line.
+    bool at_end() const { return at_end_; }
 
 private:
+    bool read(char* buf);
+
+    int32_t line_number_ = 0;
+    int32_t lines_ended_ = 0;  ///< line ends read since the start; -1 when unknown
+    bool at_end_ = false;
     char file_name_[TEXT_FILE_NAME_SIZE] = {};
     char* field_cursor_ = nullptr;
     FILE* file_ = nullptr;

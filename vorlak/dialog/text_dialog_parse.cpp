@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "vorlak/core/text_fault.h"
 #include "vorlak/core/text_file.h"
 #include "vorlak/core/text_params.h"
 #include "vorlak/dialog/text_dialog.h"
@@ -148,9 +149,20 @@ result text_dialog::parse(const char* file, const char* section, int32_t default
     }
     text_file reader;
     if (reader.status() != OK) return OUT_OF_MEMORY;
-    if (reader.open(file ? file : default_text_file(), section) != 0) return LIBERR_GENERAL;
+    if (reader.open(file ? file : default_text_file(), section) != 0) {
+        text_fault fault;
+        fault.kind = text_fault_kind::section_missing;
+        char name[TEXT_FILE_NAME_SIZE];
+        text_file_full_name(file ? file : default_text_file(), name, sizeof name);
+        fault.file = name;
+        fault.line = reader.line_number();
+        fault.section = section;
+        report_text_fault(fault);
+        return LIBERR_GENERAL;
+    }
     bool item_mode = false;
     bool ended = false;
+    bool begun = false;  // empty lines an editor left before the first line are no item switch
     char expanded[DIALOG_LINE_SIZE];
     // Only a line that ends the description completes it; one that runs to the end of its
     // file keeps what was read but is reported as unfinished.
@@ -158,9 +170,10 @@ result text_dialog::parse(const char* file, const char* section, int32_t default
         const char* line = reader.next_line();
         if (!line) break;
         if (*line == '\0') {
-            item_mode = true;
+            if (begun) item_mode = true;
             continue;
         }
+        begun = true;
         expanded[0] = '\0';
         expand_text_params(line, expanded, sizeof expanded);
         if (expanded[0] == '@') {

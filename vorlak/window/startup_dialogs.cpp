@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "vorlak/core/memory.h"
+#include "vorlak/core/text_fault.h"
 #include "vorlak/core/text_file.h"
+#include "plat/files.h"
 #include "vorlak/graphics/font.h"
 
 namespace vorlak {
@@ -83,15 +85,32 @@ result set_default_cancel_text(const char* text) { return replace_text(dialog_se
 result load_file_window_texts() {
     dialog_defaults& d = dialog_settings();
     replace(d.file_label, nullptr);
-    if (open_text_section(LIBRARY_TEXT_FILE, "FILEWIN") != 0) return FILE_NOT_FOUND;
+    text_fault fault;
+    fault.section = "FILEWIN";
+    if (open_text_section(LIBRARY_TEXT_FILE, "FILEWIN") != 0) {
+        char name[TEXT_FILE_NAME_SIZE];
+        text_file_full_name(LIBRARY_TEXT_FILE, name, sizeof name);
+        fault.file = name;
+        fault.line = global_text_file().line_number();
+        fault.kind = plat::file_exists(name) ? text_fault_kind::section_missing : text_fault_kind::unreadable;
+        report_text_fault(fault);
+        return FILE_NOT_FOUND;
+    }
+    // Empty lines an editor left after the "@" line are passed over; the reader hands out an
+    // empty line at the end of the file, and the next "@" line starts another section: neither
+    // is a label.
     const char* line = next_text_line();
-    // The reader hands out an empty line at the end of the file, and the next "@" line starts
-    // another section: neither is a label.
+    while (line && !*line && !global_text_file().at_end()) line = next_text_line();
     const bool has_line = line && line[0] != '\0' && line[0] != '@';
     result code = LIBERR_GENERAL;
     if (has_line) {
         d.file_label = heap_text(line);
         code = d.file_label ? OK : OUT_OF_MEMORY;
+    } else {
+        fault.kind = text_fault_kind::line_missing;
+        fault.file = global_text_file().file_name();
+        fault.line = global_text_file().line_number();
+        report_text_fault(fault);
     }
     close_text_file();
     return code;

@@ -84,4 +84,28 @@ TEST_F(text_lookup, AnEntryLongerThanTheWorkBufferIsCut) {
     EXPECT_EQ(std::strlen(text_buffer), static_cast<size_t>(SCRATCH_TEXT_SIZE - 1));
 }
 
+
+// The battle's menus come from these entries: what an editor leaves before an entry's "@" line
+// (a mark, a page end, lone CRs) neither hides the entry nor lets it run into the next one.
+TEST_F(text_lookup, AMarkOrPageEndBeforeAnEntryHidesNoMenu) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"a mark before the first entry", "* battle texts\n" + bom + "@GAME\nGame\n^Save battle\n@GAMESPEED\nSpeed\n"},
+        {"a mark before the next entry", "@GAME\nGame\n^Save battle\n" + bom + "@GAMESPEED\nSpeed\n"},
+        {"a page end", "\f@GAME\nGame\n^Save battle\n\f\n\f@GAMESPEED\nSpeed\n"},
+        {"lone CRs", bom + "* battle texts\r@GAME\rGame\r^Save battle\r@GAMESPEED\rSpeed\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream("menu.tst", std::ios::binary) << c.file;
+        set_buffer("old");
+        ASSERT_EQ(load_text("menu.tst", "GAME", 0), 0);
+        EXPECT_STREQ(text_buffer, "Game\n Save battle");
+        ASSERT_EQ(load_text("menu.tst", "GAMESPEED", 0), 0);
+        EXPECT_STREQ(text_buffer, "Speed");
+    }
+}
 }  // namespace

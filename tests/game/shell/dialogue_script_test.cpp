@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/model/battle_tables.h"
 #include "game/shell/dialogue_run.h"
@@ -331,6 +332,50 @@ TEST_F(dialogue_run_test, option_bit_8_draws_no_pictures) {
     main_window.clear(77);
     EXPECT_EQ(run_dialogue_script("u04.dlg"), 0);
     EXPECT_EQ(main_window.get_pixel(400, 300), 77);
+}
+
+
+// What an editor leaves in a script (marks, page ends, empty lines, lone CRs) takes neither its
+// next scenarios nor its next name away: the campaign goes on as the script says.
+TEST_F(dialogue_run_test, marks_page_ends_and_line_ends_of_an_editor_keep_the_next_step) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"as written", "* briefing\n* cues\n>5,6,7\nWelcome.\n!u78.dlg\n"},
+        {"a mark at the start", bom + "* briefing\n>5,6,7\nWelcome.\n!u78.dlg\n"},
+        {"a mark before the numbers", "* briefing\n* cues\n" + bom + ">5,6,7\nWelcome.\n!u78.dlg\n"},
+        {"two marks before the numbers and the end", "* briefing\n" + bom + bom + ">5,6,7\n" + bom + "!u78.dlg\n"},
+        {"a page end before the numbers", "* briefing\n\f>5,6,7\nWelcome.\n!u78.dlg\n"},
+        {"a page end on a line of its own", "\f\n* briefing\n\f\n>5,6,7\nWelcome.\n\v!u78.dlg\n"},
+        {"empty lines and CR LF", "\r\n\r\n* briefing\r\n\r\n>5,6,7\r\nWelcome.\r\n!u78.dlg\r\n"},
+        {"lone CRs", "* briefing\r* cues\r>5,6,7\rWelcome.\r!u78.dlg\r"},
+        {"lone CRs, no last line end", "* briefing\r>5,6,7\r!u78.dlg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        campaign_next_scenario[0] = campaign_next_scenario[1] = campaign_next_scenario[2] = -1;
+        std::snprintf(campaign_script_name, sizeof campaign_script_name, "unchanged");
+        write_script("u77.dlg", c.text);
+        network_mode = 1;  // silent: no pictures
+        EXPECT_EQ(run_dialogue_script("u77.dlg"), 0);
+        EXPECT_EQ(campaign_next_scenario[0], 5);
+        EXPECT_EQ(campaign_next_scenario[1], 6);
+        EXPECT_EQ(campaign_next_scenario[2], 7);
+        EXPECT_STREQ(campaign_script_name, "u78.dlg");
+    }
+}
+
+TEST(dialogue_script, lines_split_at_every_line_end_and_lose_only_marks_and_page_ends_before_them) {
+    const std::string bom = "\xEF\xBB\xBF";
+    std::vector<std::string> lines;
+    split_script_lines(bom + "a\r\n\fb\rc\n" + bom + "\v@M 1,2\n  * blank-begun\n\n" + bom + " x\x1a!after", lines);
+    const std::vector<std::string> want = {"a", "b", "c", "@M 1,2", "  * blank-begun", "", " x"};
+    EXPECT_EQ(lines, want);
+    // A mark inside a line is its text.
+    split_script_lines("say " + bom + "this\n", lines);
+    EXPECT_EQ(lines, std::vector<std::string>{"say " + bom + "this"});
 }
 
 }  // namespace

@@ -211,4 +211,42 @@ TEST_F(text_file_reader, the_index_cache_holds_eight_files) {
     EXPECT_EQ(find_section_offset("ninth.txt", "Z"), -1);
 }
 
+
+// What an editor leaves before a section's "@" line or its first line (marks, page ends, lone
+// CRs for line ends, a mark pasted in the middle of the file) hides no section and no line.
+TEST_F(text_file_reader, marks_page_ends_and_lone_crs_hide_no_section) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        const char* what;
+        std::string file;
+        int32_t line;  ///< where the section's first line lies
+    } cases[] = {
+        {"as written", "* texts\n@GAME\nGame\n^Save\n@NEXT\n", 3},
+        {"a mark at the start", bom + "@GAME\nGame\n^Save\n", 2},
+        {"a mark before the section in the middle", "* texts\n" + bom + "@GAME\nGame\n^Save\n", 3},
+        {"two marks and a page end", "* texts\n\f" + bom + bom + "\t@game\n" + bom + "Game\n^Save\n", 3},
+        {"a page end line", "\f\n@GAME\n\fGame\n^Save\n", 3},
+        {"lone CRs", "* texts\r@GAME\rGame\r^Save\r@NEXT\r", 3},
+        {"lone CRs and CR LF mixed", "* texts\r\n@OTHER\rx\r\n@GAME\rGame\r^Save", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        put("menu.TXT", c.file);
+        ASSERT_EQ(open_text_section("menu", "GAME"), 0);
+        EXPECT_EQ(line(), "Game");
+        EXPECT_EQ(global_text_file().line_number(), c.line);
+        EXPECT_EQ(line(), "^Save");
+        close_text_file();
+        // Through the index too: the section's offset points at its line, marks and all.
+        ASSERT_EQ(index_text_file("menu"), 0);
+        ASSERT_EQ(open_text_section("menu", "GAME"), 0);
+        EXPECT_EQ(line(), "Game");
+        close_text_file();
+        clear_section_indexes();
+    }
+    // A section that is not there is refused at the file's last line.
+    put("menu.TXT", "@GAME\rGame\r^Save\r");
+    EXPECT_EQ(open_text_section("menu", "MAPTEXT"), 1);
+    EXPECT_EQ(global_text_file().line_number(), 3);
+}
 }  // namespace

@@ -167,6 +167,34 @@ TEST_F(description_parser, failures_and_the_end_of_the_file) {
     EXPECT_EQ(d.entries().size(), 2u);
 }
 
+// What an editor leaves before a description (a mark before its "@" line, empty lines or a page
+// end after it, lone CRs for line ends) changes neither its body nor its items.
+TEST_F(description_parser, marks_empty_lines_and_page_ends_before_a_description_change_nothing) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"as written", "@Other\nx\n@Quit\n@title=Quit\n^Really?\n\nYes\nNo\n@END\n"},
+        {"a mark before the section", "@Other\nx\n" + bom + "@Quit\n@title=Quit\n^Really?\n\nYes\nNo\n@END\n"},
+        {"empty lines after the section line", "@Quit\n\n\n@title=Quit\n^Really?\n\nYes\nNo\n@END\n"},
+        {"a page end and a mark", "\f\n@Quit\n\f\n" + bom + "@title=Quit\n^Really?\n\nYes\nNo\n" + bom + "@END\n"},
+        {"lone CRs", "@Other\rx\r@Quit\r\r@title=Quit\r^Really?\r\rYes\rNo\r@END\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        put("EDIT.TXT", c.file);
+        text_dialog d;
+        ASSERT_EQ(d.load("EDIT.TXT", "QUIT", 0), OK);
+        EXPECT_EQ(d.title(), "Quit");
+        ASSERT_EQ(d.body().size(), 1u);
+        EXPECT_EQ(d.body()[0].text, "Really?");
+        ASSERT_EQ(d.entries().size(), 2u);
+        EXPECT_EQ(d.entries()[0].text, "Yes");
+        EXPECT_EQ(d.entries()[1].text, "No");
+    }
+}
+
 TEST_F(description_parser, field0_argument_wins_over_text_slot0) {
     put("EDIT.TXT", crlf({"@Ask", "@editbox", "@itemlist", "Name", "Code", "@END"}));
     set_text_param(0, "from slot");
