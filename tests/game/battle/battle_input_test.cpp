@@ -519,3 +519,52 @@ TEST_F(battle_input_test, WhereisStopsAtWhatFitsAndAtSixteen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(battle_input_test, ShiftFindsTheGeneralUnderThePointerAsAPlainClickDoes) {
+    // Shift on a general's flag means "his brigade with him" when he is dragged or sent; the
+    // click and the hover must find the general, not the regiment standing beside his flag.
+    const int32_t s = zoom_scale_table[zoom_level];
+    int32_t x = 0, y = 0;
+    screen_to_map(160 - 32 / s, 100 + 256 / s, x, y);
+    const int cmd = add_unit(0, UNIT_COMMANDER, x, y, 100, 0x111, 1);
+    const int regiment = add_unit(0, UNIT_INFANTRY, x + 60, y + 30, 400, 0x111, 1);
+    const int far_regiment = add_unit(0, UNIT_INFANTRY, x + 1500, y, 400, 0x111, 1);
+    constexpr int32_t SHIFT = 0x10000, CTRL = 0x20000;
+    const struct {
+        const char* name;
+        uint32_t vk;
+        int32_t modifiers;
+        int32_t x, y;
+        int expected;
+    } cases[] = {
+        {"plain on the flag", 0, 0, 160, 100, cmd},
+        {"Shift on the flag", plat::VK_SHIFT, SHIFT, 160, 100, cmd},
+        {"Ctrl on the flag", plat::VK_CONTROL, CTRL, 160, 100, cmd},
+        {"Shift far from the general", plat::VK_SHIFT, SHIFT, -1, -1, far_regiment},
+    };
+    for (const auto& c : cases) {
+        int32_t lx = c.x, ly = c.y;
+        if (lx < 0) {
+            // The point under the far regiment, found back through the view.
+            int32_t px = 0, py = 0;
+            ASSERT_EQ(project_point(x + 1500, y, px, py), PROJECTED_ON);
+            lx = px / 2 + 32 / s;  // the layout point whose press lands on it
+            ly = py / 2 - 256 / s;
+        }
+        selected_unit = regiment;
+        if (c.vk) plat::inject_key(c.vk, true);
+        edge_scroll_and_hover(lx, ly, c.modifiers);
+        EXPECT_EQ(hover_unit, c.expected) << c.name;
+        input_record.design_x = lx;
+        input_record.design_y = ly;
+        input_record.button = 1;
+        input_record.double_click = 0;
+        handle_battle_click();
+        if (c.vk) plat::inject_key(c.vk, false);
+        EXPECT_EQ(selected_unit, c.expected) << c.name;
+    }
+}
+
+}  // namespace
