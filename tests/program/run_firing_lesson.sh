@@ -3,8 +3,9 @@
 # takes it: the second row of the lesson list, the tutor's popups answered with Enter, the
 # brigade ordered forward with A when the lesson asks for it, then nothing until the lesson's
 # last text. Checks that the lesson names the enemy only once one of its regiments is seen,
-# says that the men fire only once the first regiment has an enemy in range and stands, and
-# ends only after that regiment has hit the enemy.
+# never asks for the advance again once it was ordered, says that the men fire only once the
+# first regiment has an enemy in range and stands, and ends (praising only an enemy regiment
+# that broke) after that regiment has hit the enemy.
 # The player here never presses V, chooses no other unit and never scrolls the view.
 #   run_firing_lesson.sh <game directory> <output folder>
 # Keeps pictures of the enemy named, the line firing and the last text in the output folder.
@@ -34,7 +35,7 @@ wait tutorial_FIRING
 note firing 1
 pause 1500
 shot firing_line.bmp
-# The line has fired: a faster game only shortens the wait for the lesson's end.
+# The line has fired: a faster game only shortens the wait for the enemy to break.
 key PLUS
 key PLUS
 wait tutorial_modal
@@ -47,10 +48,10 @@ wait main_menu
 key ESC
 SCRIPT
 set +e
-# Each wait is bounded by 20 minutes of battle: the lesson's longest step (its last two
-# sections) takes 16; a lesson that never names the enemy or never fires fails by name.
-PLAT_BACKEND=null SDL_AUDIODRIVER=dummy MARRO_SCRIPT=script.txt MARRO_DUMP=dump.txt MARRO_SCRIPT_TICKS=640 \
-  timeout 280 ./marrowdale
+# Each wait is bounded by the lesson battle's hour: a lesson that never names the enemy, never
+# fires or never ends fails by name.
+PLAT_BACKEND=null SDL_AUDIODRIVER=dummy MARRO_SCRIPT=script.txt MARRO_DUMP=dump.txt MARRO_SCRIPT_TICKS=1920 \
+  timeout 600 ./marrowdale
 rc=$?
 set -e
 [ "$rc" -eq 0 ] || fail "exit code $rc"
@@ -60,8 +61,10 @@ expect '^checkpoint tutorial_THEENEMY 1$'
 expect '^checkpoint tutorial_FIRING 1$'
 expect '^checkpoint tutorial_END 1$'
 expect '^exit 0$'
-# The lesson's last text is its praise or the enemy's break, and nothing came in between.
-grep -Eq '^checkpoint tutorial_(FINISHED|ROUTED) 1$' dump.txt || fail "the lesson ended without its last text"
+# The lesson's last text is the enemy's break, or after half an hour of fire the word that
+# the enemy still holds; the advance, once ordered, is not asked again.
+grep -Eq '^checkpoint tutorial_(ROUTED|NOTBROKEN) 1$' dump.txt || fail "the lesson ended without its last text"
+grep -q '^checkpoint tutorial_NOTINRANGE' dump.txt && fail "the lesson asked for an advance already ordered"
 # Out of range when ordered forward; in range and standing when told that it fires.
 [ "$(field ordered killed)" = 0 ] || fail "the regiment had hit the enemy before it was ordered forward"
 grep -q '^firing .* dest=-1,' dump.txt || fail "the lesson said the line fires while it still marched"
