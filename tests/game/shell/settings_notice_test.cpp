@@ -7,10 +7,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "game/battle/harness.h"
 #include "game/model/text_lookup.h"
 #include "game/shell/dialog_photo.h"
+#include "game/shell/file_reasons.h"
 #include "game/shell/library_look.h"
 #include "game/shell/program_fixture.h"
 #include "game/shell/settings.h"
@@ -21,6 +23,7 @@
 #include "vorlak/core/language.h"
 #include "vorlak/core/text_params.h"
 #include "vorlak/dialog/popup.h"
+#include "vorlak/dialog/text_dialog.h"
 
 namespace settings_notice_test {
 
@@ -148,6 +151,58 @@ TEST_F(settings_notice, the_messages_have_their_words_in_each_language) {
     for (int k = 0; k < 3; ++k) {
         EXPECT_NE(seen[0][k], seen[1][k]) << keys_shown[k];
         EXPECT_NE(seen[0][k], seen[2][k]) << keys_shown[k];
+    }
+    vorlak::set_language(0);
+}
+
+/// The buttons of the box on the screen, by their captions; the box is then answered with its
+/// first one, as a click on it does.
+std::vector<std::string> g_buttons;
+int32_t note_buttons_and_answer() {
+    static int32_t passes = 0;
+    vorlak::text_dialog* d = vorlak::current_dialog();
+    if (d == nullptr) return 0;
+    if (++passes < 5) return 1;
+    passes = 0;
+    g_buttons.clear();
+    for (const int32_t id : {-1, -2, 1, 2, 3, 4, 5, 6})
+        if (vorlak::control* b = d->button_by_id(id)) g_buttons.emplace_back(b->caption() ? b->caption() : "");
+    if (g_picture.size()) {
+        const plat::point o = plat::client_to_screen(d->hwnd(), {0, 0});
+        golden::save_screen_png(g_picture, o.x, o.y, d->dialog_width, d->dialog_height);
+        g_picture.clear();
+    }
+    d->on_command(d->button_by_id(1) ? 1 : -1);
+    return 1;
+}
+
+// A settings file or hall of fame that cannot be written (a full disk, a read-only file or
+// folder) is told in a box with one button, its own "Continue", in every language: not a
+// second OK beside it that does the same.
+TEST_F(settings_notice, a_file_that_cannot_be_written_is_told_in_a_box_of_one_button) {
+    const char* const keys[] = {"SETTINGSNOTSAVED", "SETTINGSPARTSAVED", "SETTINGSUNREADABLE", "HALLNOTSAVED",
+                                "HALLNOTCLEARED"};
+    for (int32_t language = 0; language < 3; ++language) {
+        vorlak::set_language(language);
+        vorlak::clear_labels();
+        ASSERT_EQ(vorlak::load_labels(), 0);
+        apply_library_look();
+        ASSERT_EQ(load_text("menu", "FILEDISKFULL", 0), 0);
+        for (const char* key : keys)
+            for (const int error : {ENOSPC, EROFS}) {
+                SCOPED_TRACE(std::string(key) + " " + std::to_string(language) + " " + std::to_string(error));
+                vorlak::set_text_param(0, "/home/player/Marrowdale.INI");
+                vorlak::set_text_param(1, player_file_reason(error).c_str());
+                if (language == 0 && error == ENOSPC && std::string(key) == "SETTINGSNOTSAVED")
+                    g_picture = std::string(MARRO_BINARY_DIR) + "/disk_full_box.png";
+                g_buttons = {"none"};
+                show_menu_message(key, "file_not_written", note_buttons_and_answer);
+                ASSERT_EQ(g_buttons.size(), 1u) << "buttons: " << g_buttons.size() << " first " << g_buttons[0];
+                if (language == 0) {
+                    EXPECT_EQ(g_buttons[0], "Continue");
+                }
+                EXPECT_EQ(vorlak::current_dialog(), nullptr) << "the box is gone once answered";
+            }
     }
     vorlak::set_language(0);
 }
