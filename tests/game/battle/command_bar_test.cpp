@@ -578,8 +578,9 @@ TEST(PanelTitleFit, TheLineStepsDownInSizeAndIsCutOnlyPastTheSmallest) {
         {"3rd Vale, Harlow's Brigade", 160, 9, "3rd Vale, Harlow's Brigade"},        // 156
         {"3rd Vale, Harlow's Brigade", 130, 10, "3rd Vale, Harlow's Brigade"},       // 130
         // Past the smallest: cut after a whole word, the comma dropped, "..." added.
-        {"3rd Vale, Harlow's Brigade", 129, 10, "3rd Vale..."},
-        {"3rd Vale, Harlow's Brigade", 55, 10, "3rd..."},
+        {"3rd Vale, Harlow's Brigade", 129, 10, "3rd Vale, Harlow's..."},
+        {"3rd Vale, Harlow's Brigade", 55, 10, "3rd Vale..."},
+        {"3rd Vale, Harlow's Brigade", 54, 10, "3rd..."},
         {"Brevany", 20, 10, "..."},
         {"", 0, 3, ""},
     };
@@ -601,7 +602,8 @@ TEST_F(command_bar, TitleLineKeepsBetweenTheIconsForTheLongestNames) {
     std::snprintf(unit_table[1][inf].name, 17, "%s", "22nd Brevany Vol");
     std::snprintf(unit_table[0][enemy].name, 17, "%s", "17th Rivaux Rifl");
     unit_record& u = unit_table[1][inf];
-    u.quality = 3;
+    u.quality = 5;
+    u.tip_events = 0x7F0;   // all seven situation icons
     u.target = static_cast<int16_t>(enemy);
     u.flags &= ~0x80u;      // the right-hand group's first icon
     u.flags |= 0x100000u;   // and its second
@@ -614,10 +616,10 @@ TEST_F(command_bar, TitleLineKeepsBetweenTheIconsForTheLongestNames) {
         screen.clear(0);
         draw_unit_panel(1, inf, 56, 228);
         build_unit_title(1, inf, language);
-        ASSERT_GT(vorlak::text_width(screen, text_buffer), panel_title_room(56, 276)) << "the line must be too long";
-        // Three quality icons from x 24 (the line from 24 + 30 + 2), the group of two on the
-        // right from x 276.
-        const int left = scale_from_320(56), right = scale_from_320(276 - 2);
+        ASSERT_GT(vorlak::text_width(screen, text_buffer), panel_title_room(146, 276)) << "the line must be too long";
+        // Five quality and seven situation icons from x 24 (the line from 24 + 120 + 2), the
+        // group of two on the right from x 276.
+        const int left = scale_from_320(146), right = scale_from_320(276 - 2);
         int inside = 0, outside = 0;
         for (int y = scale_from_320(224); y < 600; ++y)
             for (int x = 0; x < 800; ++x) {
