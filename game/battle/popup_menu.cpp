@@ -1,6 +1,7 @@
 /** @file popup_menu.cpp The popup text menu: layout from its text, the modal loop as a state machine fed by the real input, and its two looks. */
 #include "game/battle/popup_menu.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -78,6 +79,16 @@ popup_layout popup_menu_layout(const char* text, int32_t x, int32_t y,
     const int32_t lines = static_cast<int32_t>(p.line_start.size());
     p.right = x + p.widest * 2 / 5 + 8;
     p.bottom = y + LINE_HEIGHT * lines + 6;
+    // A menu opened near the screen's right edge (the bar's last titles) would run off it with
+    // its longer words: it moves left until the box, and the parchment that reaches a tenth
+    // of its width past it, stay on the screen.
+    const int32_t w = p.right - x;
+    const int32_t reach = p.framed ? p.right + 1 : x - w / 10 + w + w / 5;
+    const int32_t over = std::min(reach - POPUP_SCREEN_WIDTH, x - (p.framed ? 0 : w / 10));
+    if (over > 0) {
+        p.x -= over;
+        p.right -= over;
+    }
     return p;
 }
 

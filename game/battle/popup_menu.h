@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+/// The screen's width in layout units: no popup reaches past it.
+constexpr int32_t POPUP_SCREEN_WIDTH = 320;
+
 /// Lines and items of one popup, read from its text.
 struct popup_layout {
     std::string text;                 ///< private copy; the caller's text is never written

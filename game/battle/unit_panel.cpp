@@ -5,6 +5,7 @@
 #include "game/battle/battle_verdict.h"
 #include "game/battle/screen_layout.h"
 #include "game/battle/command_bar_art.h"
+#include "game/battle/game_fonts.h"
 #include "game/battle/unit_art.h"
 #include "game/battle/unit_overlay.h"
 #include "game/battle/view_state.h"
@@ -89,13 +90,15 @@ void draw_clock(int side) {
     }
 }
 
-/// Icons and bars of a unit that is not a commander; returns the layout x where the title goes.
-int draw_icons(int side, const unit_record& u) {
+/// Icons and bars of a unit that is not a commander; returns the layout x where the title goes
+/// and sets `right_icons_left` to the left edge of the right-hand group (296 without one).
+int draw_icons(int side, const unit_record& u, int& right_icons_left) {
     vorlak::sprite* const* icons = unit_art.status_icons[side];
     int right = 286;
-    if (!(u.flags & 0x80)) { draw_sprite_320(battle_screen, right, 226, icons[8]); right -= 10; }
-    if (u.flags & 0x100000) { draw_sprite_320(battle_screen, right, 226, icons[9]); right -= 10; }
-    if (u.formation == 3) draw_sprite_320(battle_screen, right, 226, icons[10]);
+    right_icons_left = 296;
+    if (!(u.flags & 0x80)) { draw_sprite_320(battle_screen, right, 226, icons[8]); right_icons_left = right; right -= 10; }
+    if (u.flags & 0x100000) { draw_sprite_320(battle_screen, right, 226, icons[9]); right_icons_left = right; right -= 10; }
+    if (u.formation == 3) { draw_sprite_320(battle_screen, right, 226, icons[10]); right_icons_left = right; }
     int x = 24;
     const int quality = clamp(u.quality, 0, 6);
     for (int i = 0; i < quality; ++i, x += 10) draw_sprite_320(battle_screen, x, 226, icons[0]);
@@ -115,8 +118,61 @@ int draw_icons(int side, const unit_record& u) {
 
 }  // namespace
 
-/// The Union player's title line: the palette's Union light blue.
+/// The Union player's title line: the palette's Union light blue, kept apart from the coat
+/// ramp so that it reads on the dark ground strip.
 constexpr int UNION_TITLE_INK = 148;
+/// The smaller fonts a long title line steps down through, largest first.
+constexpr int32_t TITLE_FONTS[] = {3, 8, 9, 10};
+
+panel_title_fit fit_panel_title(const char* text, int32_t room, int32_t (*width_in)(int32_t font, const char* text)) {
+    panel_title_fit fit;
+    fit.text = text ? text : "";
+    for (const int32_t f : TITLE_FONTS) {
+        fit.font = f;
+        if (width_in(f, fit.text.c_str()) <= room) return fit;
+    }
+    // Not even the smallest font holds it: the line keeps its head (name, brigade, strength
+    // come first) and ends with "..." after the last whole word that leaves room for it.
+    const std::string whole = fit.text;
+    size_t cut = whole.size();
+    while (cut > 0) {
+        cut = whole.find_last_of(' ', cut - 1);
+        if (cut == std::string::npos) cut = 0;
+        std::string head = whole.substr(0, cut);
+        while (!head.empty() && (head.back() == ' ' || head.back() == ',' || head.back() == '(')) head.pop_back();
+        fit.text = head + "...";
+        if (width_in(fit.font, fit.text.c_str()) <= room) return fit;
+    }
+    fit.text = "...";
+    return fit;
+}
+
+int32_t panel_title_room(int32_t text_x, int32_t right_icons_left) {
+    return scale_from_320(right_icons_left - 2) - scale_from_320(text_x);
+}
+
+namespace {
+
+int32_t battle_text_width(int32_t font, const char* text) {
+    const borrowed_font f(*battle_screen, font);
+    return vorlak::text_width(*battle_screen, text);
+}
+
+/// Draws the fitted title line with its top at pixel row `py` for the panel's own font, a
+/// smaller font set on the same middle.
+void draw_title(const panel_title_fit& fit, int32_t px, int32_t py, int32_t colour, bool centred) {
+    const int32_t own_line = vorlak::line_height(*battle_screen);
+    const borrowed_font f(*battle_screen, fit.font);
+    const int32_t line = vorlak::line_height(*battle_screen);
+    py += (own_line - line) / 2;
+    if (py + line >= battle_screen->height()) py = battle_screen->height() - line - 1;
+    vorlak::set_plain_style(*battle_screen, colour, 1, 0, 1);
+    const int32_t n = static_cast<int32_t>(fit.text.size());
+    if (centred) vorlak::draw_text_hcentered(*battle_screen, fit.text.c_str(), px, py, 0, n);
+    else vorlak::draw_text(*battle_screen, fit.text.c_str(), px, py, n);
+}
+
+}  // namespace
 
 void draw_unit_panel(int side, int slot, int x, int y) {
     (void)x;
@@ -142,16 +198,18 @@ void draw_unit_panel(int side, int slot, int x, int y) {
         draw_hourglass(ps, rr);
     else
         draw_clock(side);
-    int text_x = 24;
-    if (u.kind != UNIT_COMMANDER) text_x = draw_icons(side, u);
+    int text_x = 24, right_icons_left = 296;
+    if (u.kind != UNIT_COMMANDER) text_x = draw_icons(side, u, right_icons_left);
     build_unit_title(side, slot, vorlak::language());
-    const int width = vorlak::text_width(*battle_screen, text_buffer) * 2 / 5;
-    // Our battle palette keeps 148 for a dark shade of the Union's coats: on the ground strip
-    // with its dark red shadow the line read as dark red on green. The Union's line takes the
-    // palette's fixed light blue instead, as light as the Confederates' grey 7.
     const int colour = ps == 0 ? UNION_TITLE_INK : 7;
-    if (u.kind == UNIT_COMMANDER)
-        draw_text_centred_shadowed_320(text_buffer, 160, y - 1, colour);
-    else
-        draw_text_shadowed_320(text_buffer, text_x + width >= 296 ? 296 - width : text_x, y - 1, colour);
+    const int32_t py = scale_from_320(y - 1);
+    // The line takes only the room between the icons: a long one steps down in size, and
+    // past the smallest size it is cut, instead of running over the icons or the clock.
+    if (u.kind == UNIT_COMMANDER) {
+        const panel_title_fit fit = fit_panel_title(text_buffer, 2 * (scale_from_320(160) - scale_from_320(24)), battle_text_width);
+        draw_title(fit, scale_from_320(160), py, colour, true);
+    } else {
+        const panel_title_fit fit = fit_panel_title(text_buffer, panel_title_room(text_x, right_icons_left), battle_text_width);
+        draw_title(fit, scale_from_320(text_x), py, colour, false);
+    }
 }

@@ -1,6 +1,7 @@
 /** @file unit_panel.h The panel under the command bar: terrain strip, compass, clock or hourglass, icons, bars and the unit's title line. */
 #pragma once
 #include <cstdint>
+#include <string>
 
 struct unit_record;
 
@@ -23,3 +24,15 @@ uint32_t hour_hand_bearing(int32_t clock);
 void build_unit_title(int side, int slot, int language);
 /// Corps name of a corps digit ("" beyond the table).
 const char* corps_name(int digit);
+
+/// The title line as the panel can show it in `room` pixels: the panel's own font (3) when
+/// the whole line fits, else the largest smaller font of the set in which it does (8, 9, 10),
+/// else the smallest with the line cut after its last whole word that fits, and "...".
+struct panel_title_fit {
+    int32_t font = 3;
+    std::string text;
+};
+panel_title_fit fit_panel_title(const char* text, int32_t room, int32_t (*width_in)(int32_t font, const char* text));
+/// Pixels the title line of a unit that is not a commander may take: from its left end to
+/// two layout units short of the leftmost icon of the right-hand group (or of the clock).
+int32_t panel_title_room(int32_t text_x, int32_t right_icons_left);

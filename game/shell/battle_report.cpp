@@ -14,6 +14,7 @@
 #include "game/model/reserves.h"
 #include "game/model/battle_tables.h"
 #include "game/model/geometry.h"
+#include "game/model/text_lookup.h"
 #include "game/model/scenario.h"
 #include "game/model/units.h"
 #include "game/shell/after_action.h"
@@ -46,7 +47,11 @@ std::string label(int32_t n) { return vorlak::label_text(n) ? vorlak::label_text
 std::string clock_text(int32_t ticks) {
     text_buffer[0] = '\0';
     format_clock_time(ticks);
-    return text_buffer;
+    // French and German times end in the blank that parts them from an English AM or PM:
+    // no blank stands before the comma or the dash that follows them here.
+    std::string t = text_buffer;
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
 }
 
 std::string date_text(int32_t day, int32_t month, int32_t year) {
@@ -146,9 +151,19 @@ void draw_column(int32_t mode, int32_t side, const battle_reckoning& r, int32_t 
     }
     main_window.draw_hline(x0, right, y + 2, 0);
     y += 8;
-    page_text(13, label(side == 0 ? 212 : 211).c_str(), x0, y, colour);
+    // What this column adds up to is the other side's score: its line is written in that
+    // side's colour, so that the Confederates' points never read as the Union's.
+    const int32_t scorer = SIDE_COLOUR[1 - side];
+    page_text(13, label(side == 0 ? 212 : 211).c_str(), x0, y, scorer);
     const std::string total = std::to_string(r.points[1 - side]);
-    page_text(13, total.c_str(), right - page_text_width(13, total.c_str()), y, colour);
+    page_text(13, total.c_str(), right - page_text_width(13, total.c_str()), y, scorer);
+    // A starred value is a key objective's: the column says so under its total.
+    bool starred = false;
+    for (const column_line& l : lines) starred = starred || (!l.value.empty() && l.value.back() == '*');
+    if (starred) {
+        text_buffer[0] = '\0';
+        if (load_text("menu", "KEYOBJECTIVE", 0) == 0) page_text(9, text_buffer, x0 + 8, y + 24, 0);
+    }
 }
 
 /// Valued places that nobody holds, between the columns (every valued place in a random

@@ -43,6 +43,9 @@ bool input_waiting() {
 
 /// The first places of the table are the valley's named hills, ridges and the town.
 constexpr int32_t OVERVIEW_NAMED_PLACES = 26;
+/// The map's own area of the overview picture (between its frame lines), and the room its
+/// names keep from them.
+constexpr int32_t OVERVIEW_MAP_LEFT = 173, OVERVIEW_MAP_RIGHT = 599, OVERVIEW_NAME_MARGIN = 3;
 
 }  // namespace
 
@@ -52,16 +55,32 @@ vorlak::surface& overview_surface() {
     return s;
 }
 
+vorlak::surface& overview_bare_surface() {
+    static vorlak::surface s;
+    if (!s.has_pixels()) s.create(800, 600);
+    return s;
+}
+
+int32_t overview_name_left(int32_t sx, int32_t width) {
+    const int32_t left = sx - width / 2;
+    const int32_t lo = OVERVIEW_MAP_LEFT + OVERVIEW_NAME_MARGIN, hi = OVERVIEW_MAP_RIGHT - OVERVIEW_NAME_MARGIN - width;
+    return left < lo ? lo : left > hi ? (hi > lo ? hi : lo) : left;
+}
+
 void show_overview_map() {
     main_window.load_picture(player_side == 1 ? "senmpc.pcx" : "senmpu.pcx", &main_palette, 10, 236);
     main_palette.apply();
+    main_window.copy_to(&overview_bare_surface(), 0, 0, 0, 0, 800, 600);
     for (int32_t p = 0; p < PLACE_COUNT; ++p) {
         const place_record& pl = place_table[p];
         int32_t sx = 0, sy = 0;
         if (pl.x < 0 || !pl.name[0] || !world_to_overview_xy(pl.x, pl.y, sx, sy)) continue;
         // Our valley has many small places: the map names the major ones and the valued ones.
         if (p >= OVERVIEW_NAMED_PLACES && pl.value <= 0) continue;
-        draw_pixel_text(main_window, 1, pl.name, sx, sy - 5, 0, false, true);
+        // A place near the map's edge keeps its whole name on the map, clear of its frame and
+        // of the speaker's portrait beside it.
+        const int32_t left = overview_name_left(sx, pixel_text_width(main_window, 1, pl.name));
+        draw_pixel_text(main_window, 1, pl.name, left, sy - 5, 0, false, false);
     }
     vorlak::set_blit_scale(1, 1);
     main_window.copy_to(&overview_surface(), 0, 0, 0, 0, 800, 600);

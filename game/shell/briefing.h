@@ -11,6 +11,11 @@ class surface;
 }
 /// The copy of the overview map behind the screen (the fly-over zooms out of it).
 vorlak::surface& overview_surface();
+/// The overview map as loaded, before its names were written on it.
+vorlak::surface& overview_bare_surface();
+/// The left end of a place name `width` pixels wide at overview point x: centred on it, but
+/// whole inside the map's area of the picture.
+int32_t overview_name_left(int32_t sx, int32_t width);
 
 /// Draws the battle view centred on (x, y) with its overlay (nothing while the battle
 /// screen's calls are absent).

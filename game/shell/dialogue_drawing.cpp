@@ -1,9 +1,11 @@
 /** @file dialogue_drawing.cpp The pictures of a briefing: the scene with its portraits, the overview map, and the animation of markers and pointing hands. */
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "game/battle/battle_services.h"
 #include "game/battle/view_state.h"
+#include "game/model/scenario_text.h"
 #include "game/shell/briefing.h"
 #include "game/shell/dialogue_run.h"
 #include "game/shell/front_end.h"
@@ -15,12 +17,18 @@
 #include "plat/clock.h"
 #include "vorlak/core/pump.h"
 #include "vorlak/graphics/blit_scale.h"
+#include "vorlak/core/language.h"
 #include "vorlak/graphics/palette.h"
+#include "vorlak/graphics/text_draw.h"
 
 namespace {
 
 /// Colour 10 (the first colour of every picture) is the transparent colour of our art.
 constexpr int32_t CUT_KEY = 10;
+/// The scene's title plate: its middle row, and the font its words are written in
+/// ("Times New Roman Bold" 22).
+constexpr int32_t SCENE_PLATE_MIDDLE = 458;
+constexpr int32_t SCENE_TITLE_FONT = 17;
 
 struct hand_art {
     const char* pictures[2];
@@ -67,7 +75,14 @@ void draw_marker(dialogue_run& run, const dialogue_marker& m, int32_t mx, int32_
     }
     if (m.name[0] != '.') {
         const int32_t colour = m.icon < 8 || m.icon == 16 ? 254 : 255;
-        draw_pixel_text(main_window, 2, m.name, px, py - 20 - 10 - 16, colour, true, true);
+        const int32_t top = py - 20 - 10 - 16;
+        // On the map a marker's name is read, not the map's names under it: they are wiped
+        // from its place first.
+        if (map_shown) {
+            const int32_t w = pixel_text_width(main_window, 2, m.name) + 6;
+            overview_bare_surface().copy_to(&main_window, px - w / 2, top - 2, px - w / 2, top - 2, w, 22);
+        }
+        draw_pixel_text(main_window, 2, m.name, px, top, colour, true, true);
     }
 }
 
@@ -86,6 +101,40 @@ void load_dialogue_art(dialogue_run& run) {
         for (int i = 0; i < 2 * DIALOGUE_ICON_COUNT; ++i)
             run.marker_icons[i].cut(&sheet, CUT_KEY, (i % 10) * 40, (i / 10) * 40, 40, 40, nullptr);
 }
+
+std::string scenario_title_in_language(int32_t number, int32_t language) {
+    char name[32];
+    std::snprintf(name, sizeof name, "marro%02d.scn", ((number % 100) + 100) % 100);
+    std::string content;
+    if (load_text_data_file(name, content) != vorlak::OK) return {};
+    data_text_reader reader(name, content);
+    std::string line, titles[3];
+    int32_t count = 0;
+    while (count < 3 && reader.next_line(line)) {
+        if (line.empty() || is_comment_line(line) || line[0] == ' ' || line[0] == '\t') continue;
+        if (line[0] == '-') break;
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+        titles[count++] = line;
+    }
+    if (count == 0) return {};
+    return language >= 0 && language < count ? titles[language] : titles[0];
+}
+
+namespace {
+
+/// The painting's plate holds no words: the battle's name is written on it in the player's
+/// language.
+void draw_scene_title(int32_t number) {
+    const std::string title = scenario_title_in_language(number, vorlak::language());
+    if (title.empty()) return;
+    const borrowed_font font(main_window, SCENE_TITLE_FONT);
+    if (!font.ok()) return;
+    vorlak::set_plain_style(main_window, 255, 1, 1, 1);
+    const int32_t y = SCENE_PLATE_MIDDLE - vorlak::line_height(main_window) / 2;
+    vorlak::draw_text_centered_on(main_window, title.c_str(), 400, y, static_cast<int32_t>(title.size()));
+}
+
+}  // namespace
 
 bool draw_dialogue_scene(dialogue_run& run) {
     map_shown = 0;
@@ -106,6 +155,7 @@ bool draw_dialogue_scene(dialogue_run& run) {
             for (int i = 0; i < 3; ++i) run.portraits[i].cut(&picture, 265, cut_x[i], 400, 180, 180, nullptr);
         }
         run.scene_sprite.blit(&main_window, CUT_KEY, 0, 0);
+        draw_scene_title(run.number);
         if (!run.backdrop.has_pixels()) run.backdrop.create(800, 600);
         main_window.copy_to(&run.backdrop, 0, 0, 0, 0, 800, 600);
     } else if (run.backdrop.has_pixels()) {

@@ -1,6 +1,7 @@
 /** @file dialogue_run.h The state of one script run, shared by the line loop and the drawing of its scene and animations. */
 #pragma once
 #include <cstdint>
+#include <string>
 #include <memory>
 
 #include "game/shell/dialogue_script.h"
@@ -40,6 +41,10 @@ void load_dialogue_art(dialogue_run& run);
 /// Draws the scene of the first text line (pictures, portraits, ambient loop and narration
 /// are the caller's); false when a scene picture is missing.
 bool draw_dialogue_scene(dialogue_run& run);
+/// The title of scenario file `number` in a language (0 English, 1 French, 2 German; the
+/// English one when the file has none for it), read from the file's head without touching
+/// the battle loaded; empty when the file cannot be read.
+std::string scenario_title_in_language(int32_t number, int32_t language);
 /// The point of the overview picture that a hand touches at step t of `steps` on its way
 /// (its resting point when it has no target): it glides, moving a little every step.
 void dialogue_hand_point(const dialogue_hand& h, int32_t t, int32_t steps, int32_t& px, int32_t& py);

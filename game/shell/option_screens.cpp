@@ -114,7 +114,10 @@ void draw_preferences(const preference_texts& t) {
     // The volume row stands between two rules of its own.
     main_window.draw_hline(scale_from_320(32), scale_from_320(288), scale_from_320(last + 8), PREF_RULE);
     main_window.draw_hline(scale_from_320(32), scale_from_320(288), scale_from_320(last + 18), PREF_RULE);
-    const std::string volume = std::string("(-) ") + vorlak::label_text(262) + vorlak::label_text(263 + clamp(master_volume, 0, 4)) + " (+)";
+    // The label reader trims its lines: the blank between "Volume:" and its level is ours.
+    std::string volume = std::string("(-) ") + vorlak::label_text(262);
+    if (!volume.empty() && volume.back() != ' ') volume += ' ';
+    volume += std::string(vorlak::label_text(263 + clamp(master_volume, 0, 4))) + " (+)";
     draw_pixel_text(main_window, 3, volume.c_str(), scale_from_320(160), scale_from_320(last + 10), 251, true, true);
     draw_pixel_text(main_window, 3, vorlak::label_text(language_id == 2 ? 23 : 224), scale_from_320(160), scale_from_320(230) - 4, 0,
                     false, true);

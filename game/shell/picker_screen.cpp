@@ -2,6 +2,8 @@
 #include "game/shell/data_notices.h"
 #include "game/shell/picker_screen.h"
 
+#include "game/battle/art_layout.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +39,7 @@ constexpr int32_t ICON_SHIFT_Y = -63;
 constexpr int32_t SOUND_CLICK = 78;
 constexpr int32_t PLACE_LETTERS = 26;
 constexpr int32_t PLACE_DRAWS = 64;    // random places tried before the preview shows none
+constexpr int32_t MAP_MARGIN = 4;      // a place name keeps this far from the map's edges
 constexpr int32_t TEXT_BRIGHT = 255;
 constexpr int32_t TEXT_BRIEFING = 251;
 constexpr int32_t TEXT_INK = 0;
@@ -55,6 +58,25 @@ void for_each_named_place(F f) {
         world_to_overview_xy(p.x, p.y, sx, sy);
         f(p, sx + MAP_SHIFT, sy);
     }
+}
+
+/// Where a place's name stands: centred on its point, with its top there, moved sideways or
+/// up only as far as it takes to stand whole on the map beside the list (a place near the
+/// map's edge keeps its name on the map instead of half off it).
+vorlak::rect place_name_box(const char* name, vorlak::font* f, int32_t x, int32_t y) {
+    const int32_t w = f->text_width(name), h = f->size() + 2;
+    const int32_t left = std::clamp(x - w / 2, PREVIEW_LEFT + MAP_MARGIN, 800 - MAP_MARGIN - w);
+    const int32_t top = std::clamp(y, MAP_MARGIN, 600 - MAP_MARGIN - h);
+    return {left, top, left + w, top + h};
+}
+
+void draw_place_name(vorlak::surface& s, vorlak::font* f, const char* name, const vorlak::rect& box) {
+    vorlak::set_plain_style(s, TEXT_BRIGHT, TEXT_INK, 1, 1);
+    vorlak::draw_text_with_font(s, f, name, box.left, box.top, static_cast<int32_t>(std::strlen(name)));
+}
+
+bool boxes_meet(const vorlak::rect& a, const vorlak::rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
 /// A section of the "menu" text file in text_buffer; empty when it is missing.
@@ -177,9 +199,8 @@ void picker_screen::draw_place_names() {
     if (f == nullptr) return;
     // Every principal place by its name, centred on its point of the map; the map's places
     // are sited so that no two of these names meet.
-    vorlak::set_plain_style(back_, TEXT_BRIGHT, TEXT_INK, 1, 1);
     for_each_named_place([&](const place_record& p, int32_t x, int32_t y) {
-        vorlak::draw_text_centered_on_with_font(back_, f, p.name, x, y, static_cast<int32_t>(std::strlen(p.name)));
+        draw_place_name(back_, f, p.name, place_name_box(p.name, f, x, y));
     });
 }
 
@@ -220,7 +241,9 @@ int32_t picker_screen::run_list() {
     list_.set_plain_style(TEXT_INK, -1, 1, 1);
     list_.set_background(215);
     list_.frame_width = 0;
-    list_.bar_colour = 150;
+    // The Union ramp's middle blue: as dark as the bar was when the ramp had eight shades, so
+    // that the bright row on it reads as it did.
+    list_.bar_colour = art::BLUE.first + 2;
     list_.selected_text_colour = TEXT_BRIGHT;
     list_.on_change = on_selection;
     list_.on_activate = on_activate;
@@ -277,7 +300,18 @@ void picker_screen::draw_icon(int32_t icon, int32_t place) {
     world_to_overview_xy(p.x, p.y, sx, sy);
     shown_icon_ = icon;
     shown_place_ = place;
-    if (icons_[icon].width() > 0) icons_[icon].draw(setup_.screen, sx + ICON_SHIFT_X, sy + ICON_SHIFT_Y);
+    if (icons_[icon].width() <= 0) return;
+    const int32_t ix = sx + ICON_SHIFT_X, iy = sy + ICON_SHIFT_Y;
+    icons_[icon].draw(setup_.screen, ix, iy);
+    // The arrow must not hide the names it points among: those it meets are written again on
+    // top of it (the preview box keeps its own texts clear).
+    vorlak::font* f = setup_.small_font;
+    if (f == nullptr) return;
+    const vorlak::rect arrow{ix, iy, ix + icons_[icon].width(), iy + icons_[icon].height()};
+    for_each_named_place([&](const place_record& q, int32_t x, int32_t y) {
+        const vorlak::rect b = place_name_box(q.name, f, x, y);
+        if (boxes_meet(b, arrow) && !boxes_meet(b, preview_box_)) draw_place_name(*setup_.screen, f, q.name, b);
+    });
 }
 
 void picker_screen::draw_preview_texts(bool random_row) {
@@ -321,13 +355,14 @@ void picker_screen::draw_preview_texts(bool random_row) {
         plain_.copy_to(&s, left, 4, left, 4, right - left, 86);
         if (vorlak::font* f = setup_.small_font) {
             for_each_named_place([&](const place_record& p, int32_t x, int32_t y) {
-                const int32_t w = f->text_width(p.name) + 4, h = f->size() + 4;
-                const int32_t x0 = x - w / 2, y0 = y - 2;
-                if (x0 < right && x0 + w > left && y0 < 90 && y0 + h > 4) plain_.copy_to(&s, x0, y0, x0, y0, w, h);
+                vorlak::rect b = place_name_box(p.name, f, x, y);
+                b = {b.left - 2, b.top - 2, b.right + 2, b.bottom + 2};
+                if (boxes_meet(b, {left, 4, right, 90})) plain_.copy_to(&s, b.left, b.top, b.left, b.top, b.right - b.left, b.bottom - b.top);
             });
         }
     }
     s.remap_ltrb(left, 4, right, 90, shade_);
+    preview_box_ = {left, 4, right, 90};
     const int32_t ys[4] = {design(4), design(12), design(20), design(26)};
     for (int32_t k = 0; k < 4; ++k)
         centred_text(s, fonts[k], lines[k], cx, ys[k], k < 2 ? TEXT_BRIGHT : TEXT_BRIEFING);

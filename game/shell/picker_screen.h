@@ -76,5 +76,6 @@ private:
     int32_t random_icon_ = -1;
     int32_t shown_icon_ = -1;
     int32_t shown_place_ = -1;
+    vorlak::rect preview_box_{};  ///< the shaded box of the preview texts, last drawn
     picker_screen* outer_ = nullptr;
 };

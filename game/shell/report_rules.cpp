@@ -74,10 +74,11 @@ report_buttons end_report_buttons(const report_button_inputs& in) {
         b.label[2] = "TRYATUTORIAL";
     else
         b.label[2] = "RETURNTOSCENARIO";
+    // A one-off battle (network, or continued) is no campaign: its button saves the game.
     if (single)
         b.label[3] = "REPLAYSCENARIO";
     else
-        b.label[3] = in.language == 0 ? "SAVECAMPAIGN" : "SAVEGAME";
+        b.label[3] = in.language == 0 && in.campaign ? "SAVECAMPAIGN" : "SAVEGAME";
     return b;
 }
 

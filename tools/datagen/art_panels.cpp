@@ -106,8 +106,10 @@ void draw_greybrig(canvas& c, int) { command_sheet(c, 2, true); }
 
 void draw_eyeball(canvas& c, int) {
     for (int i = 0; i < 3; ++i) {
-        plate(c, 89 * i + 2, 2, 84, 84, art::UI, 0.1, 0.4);
-        symbol_picture(c, 33, 89 * i + 6, 6, 76, 76, art::CREAM.first + 5);
+        // The button stands 70 rows above the bar's bottom: the plate keeps inside them, so
+        // that the rows below stay clear for the unit panel's title line.
+        plate(c, 89 * i + 2, 2, 84, 66, art::UI, 0.1, 0.4);
+        symbol_picture(c, 33, 89 * i + 6, 6, 76, 58, art::CREAM.first + 5);
     }
 }
 

@@ -16,11 +16,9 @@ namespace datagen {
 namespace {
 
 /// Every scenario with a briefing script has its scene: the first campaign's five and the
-/// Cobble Knob campaign's three.
+/// Cobble Knob campaign's three. The program writes each one's title on its plate in the
+/// player's language.
 constexpr int SCENES = 8;
-const char* const SCENE_TITLES[SCENES] = {"Skirmish at Sorrel Hill", "Meeting at Fenwick Rise", "The Assault on Tallow Ridge",
-                                          "The Battle of Marrowdale", "Fortunes of War", "The Cobble Knob Crossroads",
-                                          "The Storm of Quarry Hill", "The Assault on Gallow Ridge"};
 /// Start minute of each scenario: the light of its scene.
 const int SCENE_MINUTES[SCENES] = {9 * 60, 14 * 60, 13 * 60, 8 * 60, 11 * 60, 9 * 60, 9 * 60, 9 * 60};
 
@@ -62,7 +60,7 @@ paint_canvas tent(int side) {
     return c;
 }
 
-/// The scene: a framed painting of the battle's ground in its light, the title beneath.
+/// The scene: a framed painting of the battle's ground in its light, the title plate beneath.
 paint_canvas scene(const battlefield& field, int side, int number) {
     paint_canvas c(800, 600);
     c.clear_to_key();
@@ -119,7 +117,6 @@ paint_canvas scene(const battlefield& field, int side, int number) {
     c.frame(fx - 4, fy - 4, fw + 8, fh + 8, 4, {236, 200, 110});
     c.fill(250, 436, 300, 44, {40, 30, 20});
     c.frame(250, 436, 300, 44, 3, {200, 160, 70});
-    paint_text(c, SCENE_TITLES[number % SCENES], 400, 444, 22, {250, 226, 150}, true);
     return c;
 }
 

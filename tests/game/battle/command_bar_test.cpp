@@ -556,3 +556,80 @@ TEST_F(command_bar, TitleLineInkReadsOnTheGroundStrip) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Widths of a made-up font set: the panel's own font 8 pixels a character, the smaller ones
+/// 7, 6 and 5.
+int32_t made_up_width(int32_t font, const char* text) {
+    const int32_t per = font == 3 ? 8 : font == 8 ? 7 : font == 9 ? 6 : 5;
+    return per * static_cast<int32_t>(std::strlen(text));
+}
+
+TEST(PanelTitleFit, TheLineStepsDownInSizeAndIsCutOnlyPastTheSmallest) {
+    struct fit_case {
+        const char* text;
+        int32_t room;
+        int32_t font;
+        const char* shown;
+    } cases[] = {
+        {"3rd Vale, Harlow's Brigade", 208, 3, "3rd Vale, Harlow's Brigade"},        // 26 x 8 = 208
+        {"3rd Vale, Harlow's Brigade", 207, 8, "3rd Vale, Harlow's Brigade"},        // 182
+        {"3rd Vale, Harlow's Brigade", 160, 9, "3rd Vale, Harlow's Brigade"},        // 156
+        {"3rd Vale, Harlow's Brigade", 130, 10, "3rd Vale, Harlow's Brigade"},       // 130
+        // Past the smallest: cut after a whole word, the comma dropped, "..." added.
+        {"3rd Vale, Harlow's Brigade", 129, 10, "3rd Vale, Harlow's..."},
+        {"3rd Vale, Harlow's Brigade", 55, 10, "3rd Vale..."},
+        {"3rd Vale, Harlow's Brigade", 54, 10, "3rd..."},
+        {"Brevany", 20, 10, "..."},
+        {"", 0, 3, ""},
+    };
+    for (const fit_case& c : cases) {
+        const panel_title_fit fit = fit_panel_title(c.text, c.room, made_up_width);
+        EXPECT_EQ(fit.font, c.font) << c.text << " in " << c.room;
+        EXPECT_EQ(fit.text, c.shown) << c.text << " in " << c.room;
+    }
+}
+
+/// The title line keeps to its room on the screen: it starts after the left-hand icons and
+/// ends two layout units short of the right-hand group, whatever the length of the names, in
+/// every language's words.
+TEST_F(command_bar, TitleLineKeepsBetweenTheIconsForTheLongestNames) {
+    const int cmd = create_unit(1, UNIT_COMMANDER, 17000, 25000, 40, 0x110, 0, 1);
+    const int inf = create_unit(1, UNIT_INFANTRY, 17000, 25400, 400, 0x111, 0, 1);
+    const int enemy = create_unit(0, UNIT_INFANTRY, 17000, 26400, 400, 0x111, 0, 1);
+    std::snprintf(unit_table[1][cmd].name, 17, "%s", "Col. Wetherspoon");
+    std::snprintf(unit_table[1][inf].name, 17, "%s", "22nd Brevany Vol");
+    std::snprintf(unit_table[0][enemy].name, 17, "%s", "17th Rivaux Rifl");
+    unit_record& u = unit_table[1][inf];
+    u.quality = 5;
+    u.tip_events = 0x7F0;   // all seven situation icons
+    u.target = static_cast<int16_t>(enemy);
+    u.flags &= ~0x80u;      // the right-hand group's first icon
+    u.flags |= 0x100000u;   // and its second
+    vorlak::font f;
+    ASSERT_EQ(f.create("Times New Roman", 18, vorlak::FONT_FLAG_BOLD), vorlak::OK);
+    vorlak::set_fonts(screen, &f, nullptr, nullptr);
+    player_side = 1;
+    for (int language = 0; language < 3; ++language) {
+        vorlak::set_language(language);
+        screen.clear(0);
+        draw_unit_panel(1, inf, 56, 228);
+        build_unit_title(1, inf, language);
+        ASSERT_GT(vorlak::text_width(screen, text_buffer), panel_title_room(146, 276)) << "the line must be too long";
+        // Five quality and seven situation icons from x 24 (the line from 24 + 120 + 2), the
+        // group of two on the right from x 276.
+        const int left = scale_from_320(146), right = scale_from_320(276 - 2);
+        int inside = 0, outside = 0;
+        for (int y = scale_from_320(224); y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                if (screen.get_pixel(x, y) != 7) continue;
+                (x >= left && x < right ? inside : outside) += 1;
+            }
+        EXPECT_GT(inside, 40) << "language " << language;
+        EXPECT_EQ(outside, 0) << "language " << language;
+    }
+    vorlak::set_language(0);
+}
+
+}  // namespace

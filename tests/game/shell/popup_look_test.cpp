@@ -292,3 +292,38 @@ TEST_F(PopupLook, AFailedSaveSpeaksInsideItsRedBox) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Every menu of the battle's bar, and the two that open from the Game menu, lies whole on
+/// the screen in every language: a menu near the right end (the bugle calls, with their
+/// longer French words) moves left instead of running off it, the parchment's margin too.
+TEST_F(PopupLook, EveryBattleMenuStaysOnTheScreenInEveryLanguage) {
+    const struct {
+        const char* section;
+        int32_t x, y;
+    } menus[] = {{"GAME", 8, 9},     {"ZOOMBATTLE", 48, 9}, {"ZOOMANALYSIS", 88, 9}, {"REPORTS", 128, 9},
+                 {"INFO", 168, 9},   {"WHEREIS", 208, 9},   {"BUGLECALLS", 248, 9},  {"GAMESPEED", 71, 19},
+                 {"MAPTEXT", 71, 19}, {"BUGLECALLS", 248, 8}};
+    int32_t moved = 0;
+    for (int32_t language = 0; language < 3; ++language) {
+        ASSERT_NO_FATAL_FAILURE(speak(language));
+        const borrowed_font font(main_window, 3);
+        ASSERT_TRUE(font.ok());
+        for (const auto& m : menus) {
+            ASSERT_EQ(load_text("menu", m.section, 0), 0) << m.section;
+            const popup_layout p = popup_menu_layout(text_buffer, m.x, m.y, screen_width_of);
+            const int32_t w = p.right - p.x;
+            const int32_t left = p.framed ? p.x : p.x - w / 10;
+            const int32_t reach = p.framed ? p.right + 1 : p.x - w / 10 + w + w / 5;
+            EXPECT_GE(left, 0) << m.section << " in language " << language;
+            EXPECT_LE(reach, 320) << m.section << " in language " << language;
+            // The widest line, drawn from x + 5, ends inside the box.
+            EXPECT_LE(p.x + 5 + p.widest * 2 / 5, p.right) << m.section << " in language " << language;
+            moved += p.x != m.x ? 1 : 0;
+        }
+    }
+    EXPECT_GT(moved, 0) << "no menu reached the right edge: the case is not tried";
+}
+
+}  // namespace

@@ -142,6 +142,9 @@ TEST(ReportButtons, ButtonTableByCampaignNetworkEndDifficultyScenarioAndLanguage
         {{true, 0, 1, 2, 4, false, 1}, "RETURNTOSCENARIO", "SAVEGAME"},         // continued, French
         {{true, 1, 0, 2, 4, false, 2}, "RETURNTOSCENARIO", "SAVEGAME"},         // German
         {{false, 0, 0, 0, -1, false, 0}, "TRYATUTORIAL", "REPLAYSCENARIO"},     // no scenario number
+        // A one-off network battle, or one continued alone, is no campaign to save.
+        {{false, 1, 0, 2, 4, false, 0}, "RETURNTOSCENARIO", "SAVEGAME"},
+        {{false, 0, 1, 2, 90, false, 0}, "RETURNTOSCENARIO", "SAVEGAME"},
     };
     for (const button_case& k : cases) {
         const report_buttons b = end_report_buttons(k.in);
