@@ -168,7 +168,7 @@ void session_screen::refresh() {
     const bool had_sessions = found_.count() > 0;
     found_.clear();
     // A failed enumeration shows the same as an empty network.
-    if (net_.enum_sessions(&found_, nullptr) != vorlak::OK) found_.clear();
+    if (net_.enum_sessions(&found_, nullptr, vorlak::ENUM_BROWSE) != vorlak::OK) found_.clear();
     list_.items().clear();
     if (found_.count() == 0) {
         list_.add_item(vorlak::label_text(LABEL_NONE_FOUND), 0);

@@ -29,7 +29,10 @@ struct net_settings {
     /// timeout_ms: the silence after which the host drops a member, well above the stalls of a
     /// loaded machine or a busy link; a member gives the host HOST_GRACE_MS more (see
     /// session_engine) before he counts it gone.
-    uint32_t enum_ms = 150, keepalive_ms = 200, timeout_ms = 6000, join_ms = 3000;
+    /// enum_ms: how long the answers to an enumeration question are taken, longer than the
+    /// round trips players have; join_ms: how long a join tries, several of those round trips
+    /// with a datagram or two lost.
+    uint32_t enum_ms = 3000, keepalive_ms = 200, timeout_ms = 6000, join_ms = 8000;
     /// How long a joined player may go without taking part before the host drops him: one who
     /// never takes part must not hold the others.
     uint32_t quiet_ms = 10000;

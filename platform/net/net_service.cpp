@@ -90,8 +90,8 @@ net_service::net_service(std::unique_ptr<session_engine> engine) : engine_(std::
 net_service::~net_service() = default;
 
 net_caps net_service::caps() const { return {}; }
-int32_t net_service::enum_sessions(const net_guid& app, std::vector<net_session_desc>& out) {
-    return engine_->enum_sessions(app, out);
+int32_t net_service::enum_sessions(const net_guid& app, std::vector<net_session_desc>& out, net_enum_mode how) {
+    return engine_->enum_sessions(app, out, how);
 }
 int32_t net_service::enum_session_players(const net_guid& instance, std::vector<net_player_desc>& out) {
     return engine_->enum_session_players(instance, out);

@@ -69,51 +69,100 @@ void session_engine::wait(lock& l) {
     l.lock();
 }
 
-int32_t session_engine::enum_sessions(const net_guid& app, std::vector<net_session_desc>& out) {
-    link_->service();
-    lock l(m_);
-    found_.clear();
-    app_query_ = app;
-    enum_nonce_ = static_cast<uint32_t>(rng_()) | 1;
+void session_engine::ask_sessions(uint32_t now) {
+    uint32_t nonce = 0;
+    while (nonce == 0 || std::any_of(questions_.begin(), questions_.end(), [&](const question& q) { return q.nonce == nonce; }))
+        nonce = static_cast<uint32_t>(rng_());
+    if (questions_.size() >= QUESTION_LIMIT) questions_.pop_front();
+    questions_.push_back({nonce, now});
     std::vector<endpoint> targets;
     link_->enum_targets(cfg_, targets);
     for (const endpoint& t : targets) {
         if (t == local_) continue;
         std::vector<uint8_t> b = start_datagram(wire::ENUM_QUERY);
         wire::writer w(b);
-        w.guid(app);
-        w.u32(enum_nonce_);
+        w.guid(app_query_);
+        w.u32(nonce);
         b.resize(wire::ENUM_QUERY_SIZE, 0);  // room for the answer: a host sends no more than it is sent
         transmit(t, std::move(b));
     }
-    const uint32_t started = now_ms();
-    while (now_ms() - started < cfg_.enum_ms) wait(l);
-    enum_nonce_ = 0;
-    out.clear();
-    for (const found_session& f : found_) {
-        net_session_desc d;
-        d.instance = f.shown;
-        d.application = app;
-        d.flags = f.desc.flags;
-        d.max_players = static_cast<int32_t>(f.desc.max_players);
-        d.current_players = static_cast<int32_t>(f.desc.current_players);
-        d.user_value = f.desc.user_value;
-        d.has_password = f.desc.has_password;
-        d.name = d.host_name = f.desc.name;
-        d.host_address = f.host.address;
-        d.host_port = f.host.port;
-        out.push_back(std::move(d));
+}
+
+void session_engine::forget_old_answers(uint32_t now) {
+    while (!questions_.empty() && now - questions_.front().sent_at > cfg_.enum_ms) questions_.pop_front();
+    // A session that stopped answering (it filled, closed for its battle or ended) leaves the
+    // list once a whole window and the next question have gone by without a word of it.
+    const uint32_t keep = cfg_.enum_ms + ENUM_REASK_MS;
+    std::erase_if(found_, [&](const found_session& f) { return now - f.answered_at > keep; });
+}
+
+int32_t session_engine::enum_sessions(const net_guid& app, std::vector<net_session_desc>& out, net_enum_mode how) {
+    link_->service();
+    lock l(m_);
+    uint32_t now = now_ms();
+    // A browser that stopped calling, or asks for another program's sessions, starts afresh.
+    const bool fresh = !browsing_ || !(app == app_query_) || now - last_enum_call_ > cfg_.enum_ms + ENUM_REASK_MS;
+    if (fresh) {
+        found_.clear();
+        questions_.clear();
     }
-    // Two sessions of one name are told apart by where they answered from: a look-alike
-    // cannot pass for the other by its name.
-    for (size_t i = 0; i < out.size(); ++i) {
+    browsing_ = true;
+    app_query_ = app;
+    forget_old_answers(now);
+    const uint32_t started = now;
+    const uint32_t settle = std::min(ENUM_SETTLE_MS, cfg_.enum_ms);
+    if (how == net_enum_mode::wait) {
+        ask_sessions(now);
+        const uint32_t asked = questions_.back().sent_at;
+        // Until the first answer to this question and its neighbours, or the window's end.
+        for (;;) {
+            uint32_t first = 0;
+            bool answered = false;
+            for (const found_session& f : found_) {
+                if (f.asked_at != asked) continue;
+                if (!answered || static_cast<int32_t>(f.answered_at - first) < 0) first = f.answered_at;
+                answered = true;
+            }
+            now = now_ms();
+            if (now - started >= cfg_.enum_ms || (answered && now - first >= settle)) break;
+            wait(l);
+        }
+    } else {
+        if (questions_.empty() || now - questions_.back().sent_at >= ENUM_REASK_MS) ask_sessions(now);
+        // The first look waits for the sessions next door, as a waiting call would.
+        if (fresh)
+            while (now_ms() - started < settle) wait(l);
+    }
+    now = now_ms();
+    last_enum_call_ = now;
+    // A waiting call lists who answered while it waited; a browser every session of its window.
+    std::vector<const found_session*> listed;
+    for (const found_session& f : found_)
+        if (how == net_enum_mode::browse || static_cast<int32_t>(f.answered_at - started) >= 0) listed.push_back(&f);
+    out.clear();
+    for (const found_session* f : listed) {
+        net_session_desc d;
+        d.instance = f->shown;
+        d.application = app;
+        d.flags = f->desc.flags;
+        d.max_players = static_cast<int32_t>(f->desc.max_players);
+        d.current_players = static_cast<int32_t>(f->desc.current_players);
+        d.user_value = f->desc.user_value;
+        d.has_password = f->desc.has_password;
+        d.name = d.host_name = f->desc.name;
+        d.host_address = f->host.address;
+        d.host_port = f->host.port;
+        // Two sessions of one name are told apart by where they answered from: a look-alike
+        // cannot pass for the other by its name.
         bool twin = false;
-        for (size_t j = 0; j < found_.size(); ++j) twin = twin || (j != i && found_[j].desc.name == found_[i].desc.name);
-        if (!twin) continue;
-        char where[40];
-        std::snprintf(where, sizeof where, " [%u.%u.%u.%u:%u]", found_[i].host.address >> 24, (found_[i].host.address >> 16) & 0xFF,
-                      (found_[i].host.address >> 8) & 0xFF, found_[i].host.address & 0xFF, found_[i].host.port);
-        out[i].name += where;
+        for (const found_session* o : listed) twin = twin || (o != f && o->desc.name == f->desc.name);
+        if (twin) {
+            char where[40];
+            std::snprintf(where, sizeof where, " [%u.%u.%u.%u:%u]", f->host.address >> 24, (f->host.address >> 16) & 0xFF,
+                          (f->host.address >> 8) & 0xFF, f->host.address & 0xFF, f->host.port);
+            d.name += where;
+        }
+        out.push_back(std::move(d));
     }
     return NET_OK;
 }

@@ -26,6 +26,13 @@ public:
     static constexpr size_t UNACKED_LIMIT = 256;
     /// Sessions one enumeration keeps.
     static constexpr size_t FOUND_LIMIT = 64;
+    /// An enumeration that browses asks again this often; one that waits asks at every call.
+    static constexpr uint32_t ENUM_REASK_MS = 1000;
+    /// A waiting enumeration returns this long after the first answer to its question (or at
+    /// the end of the answer window): the sessions next door have all answered by then.
+    static constexpr uint32_t ENUM_SETTLE_MS = 150;
+    /// Questions whose answers are still taken: those of the answer window, one a second.
+    static constexpr size_t QUESTION_LIMIT = 16;
     /// Removed players whose address and key the host keeps refusing.
     static constexpr size_t BANNED_LIMIT = 64;
     /// Joined players who have not yet taken part that the host keeps; the oldest makes room,
@@ -33,7 +40,9 @@ public:
     static constexpr size_t PENDING_LIMIT = 16;
     /// Of the pool, what the joiners of one address may hold: one sender never fills it.
     static constexpr size_t PENDING_PER_ADDRESS = 8;
-    static constexpr uint32_t PENDING_GRACE_MS = 3000;
+    /// A joiner on a one-second round trip that loses a datagram or two has his answer and has
+    /// said his first word within this.
+    static constexpr uint32_t PENDING_GRACE_MS = 5000;
     /// Join requests the host remembers having taken, for as long as their cookie holds.
     static constexpr size_t SEEN_LIMIT = 1024;
     /// Of them, what one source (address and port) and one machine (address) may hold: no
@@ -67,7 +76,7 @@ public:
     bool start();
 
     // The service calls (net_service forwards to these).
-    int32_t enum_sessions(const net_guid& app, std::vector<net_session_desc>& out);
+    int32_t enum_sessions(const net_guid& app, std::vector<net_session_desc>& out, net_enum_mode how = net_enum_mode::wait);
     int32_t enum_session_players(const net_guid& instance, std::vector<net_player_desc>& out);
     int32_t open_create(const net_session_desc& desc);
     int32_t open_join(const net_guid& instance, const char* password);
@@ -154,7 +163,19 @@ private:
         /// The instance the program is shown: made here from what the host said and where it
         /// answered from, so no host chooses where it is listed.
         net_guid shown;
+        /// When the answer came, and when the question it answers went out: a later answer
+        /// replaces what an earlier question was told, never the other way round.
+        uint32_t answered_at = 0, asked_at = 0;
     };
+    /// An enumeration question still waiting for answers.
+    struct question {
+        uint32_t nonce = 0;
+        uint32_t sent_at = 0;
+    };
+    /// Sends a new enumeration question to every target.
+    void ask_sessions(uint32_t now);
+    /// Forgets questions past the answer window and sessions that have not answered for long.
+    void forget_old_answers(uint32_t now);
     struct seen_request {
         uint8_t request[net_crypto::MAC] = {};  ///< digest of the request and its source
         endpoint from;
@@ -312,7 +333,11 @@ private:
     static constexpr size_t INBOX_LIMIT = 4096;  ///< messages kept unread before more are dropped
     std::deque<inbound> inbox_;
     std::vector<found_session> found_;
-    uint32_t enum_nonce_ = 0;
+    /// The questions of the enumeration under way (newest last): their answers are taken
+    /// between calls too, so a session on a slow line shows at the next call.
+    std::deque<question> questions_;
+    uint32_t last_enum_call_ = 0;
+    bool browsing_ = false;
     net_guid app_query_;
 
     // Joining.

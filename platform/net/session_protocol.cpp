@@ -184,9 +184,13 @@ void session_engine::handle(const wire::datagram& d, const uint8_t* data, size_t
     switch (d.kind) {
         case wire::ENUM_QUERY: handle_enum_query(d, from); return;
         case wire::ENUM_REPLY: {
-            if (enum_nonce_ == 0 || d.nonce != enum_nonce_) return;
-            if (found_.size() >= FOUND_LIMIT) return;
-            found_session f{d.desc, d.players, from, {}, {}};
+            // An answer to any question of the window counts, however late within it: on a
+            // long line the answer to one question comes while the next is on its way.
+            const uint32_t now = now_ms();
+            const auto q = std::find_if(questions_.begin(), questions_.end(),
+                                        [&](const question& x) { return x.nonce == d.nonce; });
+            if (d.nonce == 0 || q == questions_.end() || now - q->sent_at > cfg_.enum_ms) return;
+            found_session f{d.desc, d.players, from, {}, {}, now, q->sent_at};
             std::memcpy(f.host_key, d.key, sizeof f.host_key);
             // What the program sorts and picks by is ours: a digest, under a secret of this
             // process, of the claimed instance, the host's address and its key. A host can
@@ -200,8 +204,13 @@ void session_engine::handle(const wire::datagram& d, const uint8_t* data, size_t
             uint8_t shown[net_crypto::MAC];
             net_crypto::digest(browse_secret_, who.data(), who.size(), shown);
             std::memcpy(f.shown.bytes, shown, sizeof f.shown.bytes);
-            for (const found_session& o : found_)
-                if (o.shown == f.shown) return;
+            for (found_session& o : found_) {
+                if (!(o.shown == f.shown)) continue;
+                // What a later question was told stands: an answer overtaken on the way is old news.
+                if (static_cast<int32_t>(f.asked_at - o.asked_at) >= 0) o = std::move(f);
+                return;
+            }
+            if (found_.size() >= FOUND_LIMIT) return;
             found_.push_back(std::move(f));
             return;
         }

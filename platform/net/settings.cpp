@@ -90,10 +90,10 @@ net_settings net_settings::from_environment() {
     s.port_base = static_cast<uint16_t>(env_number("MARRO_NET_PORT_BASE", 41500, 1024, 65000));
     s.port_count = static_cast<uint16_t>(env_number("MARRO_NET_PORT_COUNT", 16, 1, 256));
     if (s.port_base + s.port_count > 65535) s.port_count = static_cast<uint16_t>(65535 - s.port_base);
-    s.enum_ms = env_number("MARRO_NET_ENUM_MS", 150, 1, 60000);
+    s.enum_ms = env_number("MARRO_NET_ENUM_MS", s.enum_ms, 1, 60000);
     s.keepalive_ms = env_number("MARRO_NET_KEEPALIVE_MS", 200, 10, 60000);
     s.timeout_ms = env_number("MARRO_NET_TIMEOUT_MS", s.timeout_ms, 50, 600000);
-    s.join_ms = env_number("MARRO_NET_JOIN_MS", 3000, 10, 600000);
+    s.join_ms = env_number("MARRO_NET_JOIN_MS", s.join_ms, 10, 600000);
     s.quiet_ms = env_number("MARRO_NET_QUIET_MS", 10000, 50, 600000);
     s.broadcast = env_number("MARRO_NET_BROADCAST", 0, 0, 1) == 1;
     if (const char* hosts = std::getenv("MARRO_NET_HOSTS")) {

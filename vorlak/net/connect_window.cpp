@@ -99,7 +99,7 @@ void connect_window::refresh() {
     if (net_ == nullptr || hwnd() == 0) return;
     const int32_t keep = list_made_ ? list_.selected_index() : 0;
     found_.clear();
-    if (net_->enum_sessions(&found_, nullptr) != OK) return;
+    if (net_->enum_sessions(&found_, nullptr, ENUM_BROWSE) != OK) return;
     list_.init(session_panel_.left + 2, session_panel_.top + 2, rect_width(session_panel_) - 4,
                rect_height(session_panel_) - 4, 4096);
     list_.set_fonts(font_, nullptr, nullptr);

@@ -181,11 +181,12 @@ result network::select_service(const service_entry* entry) {
     return OK;
 }
 
-result network::enum_sessions(session_list* list, const char* password) {
+result network::enum_sessions(session_list* list, const char* password, uint32_t enum_flags) {
     if (!connected()) return NOT_INITED;
     if (list == nullptr) return NULL_ARGUMENT;
     std::vector<plat::net_session_desc> found;
-    const int32_t rc = service_->enum_sessions(to_guid(application_guid), found);
+    const auto how = (enum_flags & ENUM_BROWSE) != 0 ? plat::net_enum_mode::browse : plat::net_enum_mode::wait;
+    const int32_t rc = service_->enum_sessions(to_guid(application_guid), found, how);
     if (rc == plat::NET_OK) {
         for (const auto& s : found)
             list->add_session(s.name.c_str(), s.instance.bytes, s.flags, s.max_players, s.current_players,

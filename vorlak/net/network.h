@@ -47,6 +47,9 @@ constexpr uint32_t NET_PLAYING_VOICE = 0x80000000;
 // Flags of the sends.
 constexpr uint32_t SEND_GUARANTEED = 1;
 constexpr uint32_t SEND_NO_WAIT = 2;
+/// Flag of enum_sessions for a browser that calls it again and again: it returns at once with
+/// what has answered so far, and answers on a slow line join the list at a later call.
+constexpr uint32_t ENUM_BROWSE = 1;
 
 /// select_service started the online service's launcher instead of connecting.
 constexpr result NET_LAUNCHER_STARTED = 22;
@@ -96,7 +99,8 @@ public:
     int32_t connect_from_lobby();
     result enum_services(service_list* list);
     result select_service(const service_entry* entry);
-    result enum_sessions(session_list* list, const char* password);
+    /// Without ENUM_BROWSE it waits for the answers (as long as a slow line takes when none come).
+    result enum_sessions(session_list* list, const char* password, uint32_t enum_flags = 0);
     /// The own player id (at least 0x10000), or 0 on failure with the code in last_result.
     uint32_t join_session(session_info* session, const char* player_name, const char* password);
     session_info* create_session(const char* name, int32_t max_players, const char* password);

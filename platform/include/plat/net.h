@@ -7,8 +7,10 @@
  *  - MARRO_NET_HOSTS: comma-separated IPv4 addresses that enumeration also asks (none by default);
  *    with it (or broadcast) the socket listens on every interface, otherwise on 127.0.0.1 only.
  *  - MARRO_NET_BROADCAST=1: enumeration also broadcasts on the LAN (off by default).
- *  - MARRO_NET_ENUM_MS (150), MARRO_NET_KEEPALIVE_MS (200), MARRO_NET_TIMEOUT_MS (6000),
- *    MARRO_NET_JOIN_MS (3000), MARRO_NET_QUIET_MS (10000): enumeration window, keep-alive
+ *  - MARRO_NET_ENUM_MS (3000), MARRO_NET_KEEPALIVE_MS (200), MARRO_NET_TIMEOUT_MS (6000),
+ *    MARRO_NET_JOIN_MS (8000), MARRO_NET_QUIET_MS (10000): how long after an enumeration
+ *    question its answers are taken (a session is listed while it answered within that and
+ *    a second more), keep-alive
  *    interval, silence after which the host drops a player (a member gives the host 2 s more
  *    before he counts it gone, so that a host that still answers has told him first), how
  *    long a join waits for the host, and how long after his join a player may go without
@@ -210,6 +212,17 @@ struct net_queue_sizes {
     size_t group_members = 0;  ///< their member lists' entries together
 };
 
+/// How an enumeration waits for its answers.
+enum class net_enum_mode {
+    /// Asks now and waits until the first answer has come and those next door with it, or
+    /// until the answer window has passed with none: lists who answered meanwhile.
+    wait,
+    /// For a browser that calls again and again: returns at once (its first call waits as
+    /// long as answers next door take) and asks again once a second; every answer of the
+    /// window is taken, also between calls, so the list grows as answers on a slow line come.
+    browse,
+};
+
 /// Decides whether a datagram's payload is what the program's own players send when they take
 /// part (for this program's game: the set-up state); see net_service::set_participation_test.
 using net_participation_test = bool (*)(const uint8_t* payload, size_t size);
@@ -227,8 +240,9 @@ public:
     net_service& operator=(const net_service&) = delete;
 
     net_caps caps() const;
-    /// Sessions of the application answering within the enumeration window (joinable ones only).
-    int32_t enum_sessions(const net_guid& application, std::vector<net_session_desc>& out);
+    /// Sessions of the application that answered (joinable ones only); see net_enum_mode.
+    int32_t enum_sessions(const net_guid& application, std::vector<net_session_desc>& out,
+                          net_enum_mode how = net_enum_mode::wait);
     /// Players of a session found by the last enumeration (remote players only).
     int32_t enum_session_players(const net_guid& instance, std::vector<net_player_desc>& out);
     int32_t open_create(const net_session_desc& desc);

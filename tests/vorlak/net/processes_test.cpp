@@ -181,6 +181,37 @@ TEST_F(processes, three_peers_under_loss_get_every_guaranteed_message_once_and_i
     }
 }
 
+/// A line between far places: every datagram each process sends this late, some of them lost.
+struct long_line {
+    const char* faults;
+};
+
+class long_lines : public processes, public ::testing::WithParamInterface<long_line> {};
+
+TEST_P(long_lines, a_joiner_finds_joins_and_is_heard_by_the_host_on_a_long_lossy_line) {
+    const std::vector<std::string> env = {port_base(), std::string("MARRO_NET_FAULTS=") + GetParam().faults};
+    const std::vector<std::string> common = {"--expect", "2", "--guaranteed", "3", "--plain", "0", "--deadline", "40000"};
+    auto args = [&](const char* role, const char* name) {
+        std::vector<std::string> a = {"--role", role, "--name", name};
+        a.insert(a.end(), common.begin(), common.end());
+        return a;
+    };
+    child& h = start("host", args("host", "H"), env);
+    ASSERT_TRUE(wait_for_line(h, "ID", 5000));
+    child& j = start("joiner", args("join", "J"), env);
+    EXPECT_EQ(finish(j, 60000), 0);
+    EXPECT_EQ(finish(h, 60000), 0);
+    report rh = read(h), rj = read(j);
+    ASSERT_NE(rj.id, 0u) << "the joiner never got in";
+    EXPECT_EQ(rh.guaranteed[rj.id], count_to(3));
+    EXPECT_EQ(rj.guaranteed[rh.id], count_to(3));
+    EXPECT_TRUE(rh.done && rj.done);
+}
+
+// A one-second round trip with a fifth of the datagrams lost; an answer 1.8 s after its question.
+INSTANTIATE_TEST_SUITE_P(lines, long_lines,
+                         ::testing::Values(long_line{"delay=500,drop=0.2,seed=3"}, long_line{"delay=900,seed=5"}));
+
 TEST_F(processes, when_the_host_is_killed_the_lowest_id_hosts_and_no_guaranteed_message_is_lost) {
     const std::vector<std::string> env = {port_base(), "MARRO_NET_TIMEOUT_MS=2000",
                                           "MARRO_NET_FAULTS=drop=0.05,delay=0-5,seed=5"};
