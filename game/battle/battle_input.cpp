@@ -198,8 +198,7 @@ void edge_scroll_target(int32_t edge, int32_t dir, int32_t scale, int32_t& x, in
 int32_t edge_scroll_and_hover(int32_t lx, int32_t ly, int32_t modifiers) {
     int32_t mx = 0, my = 0;
     pointer_map_point(lx, ly, mx, my);
-    // The hover marks the unit a press would take.
-    const int32_t filter = unit_pick_filter((modifiers & CTRL) != 0);
+    const int32_t filter = (modifiers & CTRL) ? 0 : (modifiers & SHIFT) ? 128 : -1;
     hover_unit = find_unit(mx, my, filter, (modifiers & ALT) != 0);
     const int32_t edge = edge_direction(lx, ly);
     if (!edge_scroll_allowed(lx, ly, edge)) return 0;
@@ -343,7 +342,7 @@ void handle_battle_click() {
     int32_t mx = 0, my = 0;
     pointer_map_point(x, y, mx, my);
     const int32_t mods = held_modifiers();
-    const int32_t filter = unit_pick_filter((dbl && !(interface_prefs & 1)) || (mods & CTRL));
+    const int32_t filter = ((dbl && !(interface_prefs & 1)) || (mods & CTRL)) ? 0 : (mods & SHIFT) ? 128 : -1;
     const int32_t found = find_unit(mx, my, filter, filter == -1 && (mods & ALT));
     if (found < 0) return;
     if (reserve_click(found)) return;

@@ -50,7 +50,7 @@ void start_drag() {
     screen_to_map(overlay_input.press_x * 4 / 10 + (-32 / scale), overlay_input.press_y * 4 / 10 + 256 / scale, mx, my);
     drag_previous_selection = selected_unit;
     if (!(interface_prefs & 1)) {
-        const int32_t filter = unit_pick_filter(overlay_input.double_click || overlay_input.ctrl);
+        const int filter = (overlay_input.double_click || overlay_input.ctrl) ? 0 : overlay_input.shift ? 0x80 : -1;
         const int32_t found = nearest_unit(player_side, mx, my, filter);
         if (found < 0 || refused_selection(found)) {
             // A refused or missing unit keeps the old selection and cancels the drag.

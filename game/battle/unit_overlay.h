@@ -69,12 +69,6 @@ void draw_unit_footprint(int side, int slot, int32_t x, int32_t y, uint32_t h);
 /// tests): the selection on the first frame, the prospective line, the order on release.
 void update_order_drag();
 
-/// The kind filter that finds the unit under a press, a click or the hovering pointer:
-/// commanders alone when asked for (a double click, Ctrl), else every kind. Shift finds the
-/// same unit as a plain press: on a commander it means "and his brigade with him", which a
-/// search that left commanders out would make impossible to give from his flag.
-inline int32_t unit_pick_filter(bool commanders_only) { return commanders_only ? 0 : -1; }
-
 /// Segments draw_order_line cuts a line of this colour into (segments -1).
 int order_line_segments(int colour);
 /// Footprint size (width, depth) in units of 20 map units.
