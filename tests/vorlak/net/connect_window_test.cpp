@@ -220,8 +220,12 @@ TEST_F(connect_test, the_list_follows_a_session_that_appears_at_the_next_refresh
                     ASSERT_NE(own, nullptr);
                     a.join_session(own, "Hostia", nullptr);
                 }),
+                // The first refresh asks; the answer is listed by the refresh after it, without
+                // holding the window for it.
                 in_window([] { plat::advance_clock(CONNECT_REFRESH_MS); }),
                 [&] { return ++waits > 50; },  // the refresh tick is a queued message
+                in_window([] { plat::advance_clock(CONNECT_REFRESH_MS); }),
+                [&] { return ++waits > 100; },
                 in_window([&] { after = row_text(w, 0); }), in_window([&] { press(w.button(CONNECT_CANCEL)); })});
     w.run();
     EXPECT_TRUE(script_done());

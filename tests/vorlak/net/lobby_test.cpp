@@ -88,7 +88,8 @@ TEST_F(lobby, a_failed_connection_reports_0) {
         const uint32_t t0 = plat::now_ms();
         EXPECT_EQ(n.connect_from_lobby(), 0) << c.name;
         EXPECT_EQ(n.flags & (vorlak::NET_LOBBY_JOINED | vorlak::NET_CREATED_SESSION), 0u) << c.name;
-        EXPECT_LE(plat::now_ms() - t0, 12000u) << c.name;  // a join gives up after about 10 s
+        // A join stops asking after 10 s; the last question may still wait its 3 s for answers.
+        EXPECT_LE(plat::now_ms() - t0, 13100u) << c.name;
     }
 }
 
