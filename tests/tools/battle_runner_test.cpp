@@ -169,8 +169,8 @@ TEST_F(BattleRunner, DamagedArmiesAreRefusedInWords) {
     EXPECT_EQ(load_headless_battle(o), vorlak::INVALID_TEXT);
     EXPECT_EQ(headless_load_refusal().rfind(why, 0), 0u) << headless_load_refusal();
 
-    // The army whole again, and a brigade's line with a damaged id: the battle is fought
-    // without it, and what was left out is named.
+    // The army whole again, and a brigade's line with a damaged id: no number of its form, so
+    // the battle is refused at that line rather than fought with another unit or without it.
     std::ofstream(folder / "obu.txt", std::ios::binary) << army;
     const size_t at = original.find("\nu111,");
     ASSERT_NE(at, std::string::npos);
@@ -178,9 +178,16 @@ TEST_F(BattleRunner, DamagedArmiesAreRefusedInWords) {
     damaged[at + 3] = 'Z';
     std::ofstream(folder / "marro03.scn", std::ios::binary) << damaged;
     const int32_t damaged_line = static_cast<int32_t>(std::count(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(at), '\n')) + 2;
+    EXPECT_EQ(load_headless_battle(o), vorlak::INVALID_TEXT);
+    EXPECT_EQ(headless_load_refusal().rfind("marro03.scn:" + std::to_string(damaged_line) + ": the unit line's id \"1Z1\"", 0), 0u)
+        << headless_load_refusal();
+    // An id of its form that the army lacks: the battle is fought without that line, and what
+    // was left out is named.
+    damaged[at + 3] = 'E';
+    std::ofstream(folder / "marro03.scn", std::ios::binary) << damaged;
     EXPECT_EQ(load_headless_battle(o), vorlak::OK) << headless_load_refusal();
     EXPECT_EQ(left_out_notes(), std::vector<std::string>{"marro03.scn:" + std::to_string(damaged_line) +
-                                                         ": no unit of obu.txt has the id 11: the line and the units it "
+                                                         ": no unit of obu.txt has the id 1E1: the line and the units it "
                                                          "would bring are left out"});
     std::filesystem::remove_all(folder);
 }

@@ -2,11 +2,15 @@
 #include "vorlak/core/labels.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <string>
 #include <cstring>
 
 #include "vorlak/core/strings.h"
 #include "vorlak/core/text_fault.h"
 #include "vorlak/core/text_file.h"
+#include "plat/file_bounds.h"
 #include "plat/files.h"
 
 namespace vorlak {
@@ -91,6 +95,25 @@ const char* next_filled_line() {
 
 }  // namespace
 
+namespace {
+/// Whether the label file cannot be opened at all, and the system's reason (missing, too
+/// large, not a file): such a file is told by that reason, not as one without its section.
+bool cannot_open(const char* name, std::string& reason) {
+    errno = 0;
+    if (std::FILE* f = plat::open_file(name, "r")) {
+        std::fclose(f);
+        return false;
+    }
+    const int error = errno;
+    if (error == 0) return true;
+    reason = plat::file_error_text(error);
+    if (error == EFBIG)
+        reason += " (" + std::to_string(plat::file_size(name)) + " bytes, at most " +
+                  std::to_string(plat::TEXT_FILE_MAX_BYTES) + ")";
+    return true;
+}
+}  // namespace
+
 int32_t load_labels() {
     clear_labels();
     if (open_text_section("labels", "labels") != 0) {
@@ -101,7 +124,7 @@ int32_t load_labels() {
         text_file_full_name("labels", name, sizeof name);
         fault.file = name;
         fault.line = global_text_file().line_number();
-        if (!global_text_file().is_open() && !plat::file_exists(name)) fault.kind = text_fault_kind::unreadable;
+        if (!global_text_file().is_open() && cannot_open(name, fault.reason)) fault.kind = text_fault_kind::unreadable;
         report_text_fault(fault);
         return 1;
     }

@@ -365,9 +365,8 @@ TEST_F(startup_test, an_oversized_label_file_is_named_with_its_reason) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(run("wait main_menu\nkey ESC\n"), 1);
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("start-up failed: label table: labels.TXT: it is larger than any file of its kind (16777217 "
-                        "bytes, at most 16777216)"),
-              std::string::npos)
+    EXPECT_NE(said.find("start-up failed: label table: labels.TXT:"), std::string::npos) << said;
+    EXPECT_NE(said.find("it is larger than any file of its kind (16777217 bytes, at most 16777216)"), std::string::npos)
         << said;
 }
 
