@@ -105,7 +105,11 @@ void game_session::close() {
 }
 
 bool game_session::remove_player(uint32_t player) {
-    return service() != nullptr && service()->destroy_player(player) == plat::NET_OK;
+    if (service() == nullptr) return false;
+    // What he is still owed (the kick that tells him why) reaches him before he is out: a
+    // player on a slow line gets it in the background, after the send has returned.
+    deliver_owed(player);
+    return service()->destroy_player(player) == plat::NET_OK;
 }
 
 int32_t game_session::connect_lobby() {

@@ -22,7 +22,8 @@ public:
     /// Joins or creates the session a lobby named (MARRO_NET_LOBBY): 1 created, 2 joined, 0 none.
     int32_t connect_lobby();
     /// The host takes a player out of the session itself (his datagrams are refused from then
-    /// on); false when this machine does not host or the player is unknown.
+    /// on), once what he is still owed has reached him (a whole wait at most); false when this
+    /// machine does not host or the player is unknown.
     bool remove_player(uint32_t player);
 
     bool lost = false;

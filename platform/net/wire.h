@@ -3,7 +3,7 @@
  * Every datagram (all integers little-endian):
  * | offset | size | field                                                          |
  * | 0      | 4    | magic 0x544E4B56                                                |
- * | 4      | 1    | version (5)                                                     |
+ * | 4      | 1    | version (6)                                                     |
  * | 5      | 1    | kind (below)                                                    |
  * | 6      | 2    | zero                                                            |
  * | 8      | 4    | sender's player id (0 before it has one)                        |
@@ -58,7 +58,8 @@
  * answered in its own layout with NET_BADVERSION; the second (a token at 28, body at 36) and
  * any later one tell our version byte apart and report NET_BADVERSION themselves. The third
  * had the layout above without cookies, fresh bytes or the receiver in the code; the fourth
- * had no GONE, and a joiner of it would never hear that he was dropped.
+ * had no GONE, and a joiner of it would never hear that he was dropped; the fifth's message
+ * envelope had zeros where the sixth names the copy and the message to be taken first.
  */
 #pragma once
 #include <cstddef>
@@ -76,8 +77,9 @@ constexpr uint32_t MAGIC = 0x544E4B56;
 /// of two versions never play together. 4: joins prove their address and codes name their
 /// receiver; the game's set-up names its players and sides, and captured guns travel. 5: the
 /// end of a battle carries each client's end report and the host's final table; a dropped
-/// member is answered GONE; a join cookie covers the very request it answers.
-constexpr uint8_t VERSION = 5;
+/// member is answered GONE; a join cookie covers the very request it answers. 6: the library's
+/// envelope names each copy and the message a receiver must take first.
+constexpr uint8_t VERSION = 6;
 constexpr uint8_t FIRST_VERSION = 1;
 constexpr size_t NUMBER_AT = 28;
 constexpr size_t MAC_AT = 32;

@@ -33,6 +33,8 @@ bool read_envelope(const uint8_t* bytes, size_t size, envelope_view& out) {
         return false;
     if (!envelope_type_known(bytes[0])) return false;
     out.type = bytes[0];
+    out.copy = bytes[1];
+    out.after = static_cast<uint16_t>(bytes[2] | bytes[3] << 8);
     out.sequence = static_cast<uint32_t>(bytes[4]) | static_cast<uint32_t>(bytes[5]) << 8 |
                    static_cast<uint32_t>(bytes[6]) << 16 | static_cast<uint32_t>(bytes[7]) << 24;
     out.payload = bytes + 8;
@@ -45,6 +47,13 @@ void write_envelope(uint8_t* out, uint8_t type, uint32_t sequence, const void* p
     out[0] = type;
     for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<uint8_t>(sequence >> (8 * i));
     if (payload != nullptr && payload_size > 0) std::memcpy(out + 8, payload, static_cast<size_t>(payload_size));
+}
+
+void set_envelope_copy(uint8_t* out, uint32_t copy) { out[1] = static_cast<uint8_t>(copy > 255 ? 255 : copy); }
+
+void set_envelope_after(uint8_t* out, uint16_t after) {
+    out[2] = static_cast<uint8_t>(after);
+    out[3] = static_cast<uint8_t>(after >> 8);
 }
 
 }  // namespace vorlak

@@ -54,18 +54,28 @@ constexpr uint32_t ENUM_BROWSE = 1;
 /// select_service started the online service's launcher instead of connecting.
 constexpr result NET_LAUNCHER_STARTED = 22;
 
-/// Longest a resend to one player waits, and the longest a blocking send waits in all.
+/// The longest interval between two copies to one player, and the longest a blocking send
+/// waits for acknowledgements (one that finds a late player's outbox full may first wait as
+/// long for room there: that wait counts against nobody).
 constexpr uint32_t RESEND_INTERVAL_CAP_MS = 1000;
 constexpr uint32_t SEND_WAIT_LIMIT_MS = 10000;
 /// Messages a waiting send reads in a row before it idles.
 constexpr int32_t WAIT_DRAIN = 256;
-/// An answer within LATE_PROMPT_MS of a message's first copy is prompt: a copy or two were
-/// lost at most. Sends wait for one player at most LATE_BOUND_MS between two of his prompt
-/// answers, each message's wait counted in whole LATE_PROMPT_MS spans (loss leaves most answers
-/// prompt and the others short, so it rarely adds up); past it nobody waits for him, and his
-/// guaranteed messages go to him in the background.
+/// An answer is prompt when it comes within the player's own usual round trip: his smoothed
+/// round trip and its spread, measured from answers to first copies only, plus at least
+/// LATE_PROMPT_MS (a copy or two lost). Before anything of his was measured, LATE_FIRST_PROMPT_MS;
+/// past LATE_PROMPT_CAP_MS nothing is prompt: the lines players have go round in 600 ms at
+/// most, and a join is made to work at 1 s, loss included. Sends wait
+/// for one player at most LATE_BOUND_MS in all between two of his prompt answers; past it
+/// nobody waits for him, and his guaranteed messages go to him in the background.
 constexpr uint32_t LATE_PROMPT_MS = 300;
+constexpr uint32_t LATE_FIRST_PROMPT_MS = 1000;
+constexpr uint32_t LATE_PROMPT_CAP_MS = 1200;
 constexpr uint32_t LATE_BOUND_MS = 3000;
+/// Messages of one player's background outbox out at once, all within the receiver's window.
+constexpr size_t LATE_IN_FLIGHT = 16;
+/// How many numbers back a receiver still tells a new message from a copy.
+constexpr uint32_t RECEIVE_WINDOW = 256;
 /// Messages that may wait in one player's background outbox; a send that finds it full waits
 /// for room, a whole wait at most, and fails after it (what a peer can make us keep is bounded).
 constexpr size_t LATE_OUTBOX_LIMIT = 4096;
@@ -195,6 +205,13 @@ public:
     int32_t last_service_result = 0;
     /// Messages the pump dropped as malformed, unknown, too large or beyond a full queue.
     uint32_t dropped_messages = 0;
+    /// Times a player was judged late and no longer waited for.
+    uint32_t late_judgements = 0;
+
+    /// Waits, pumping, until what `player` is owed in the background has reached him, he left,
+    /// or a whole wait passed; true when nothing is owed him any more. A program calls it
+    /// before it takes a player out of the session, so its last word still reaches him.
+    bool deliver_owed(uint32_t player);
 
 protected:
     plat::net_service* service() const { return service_.get(); }
@@ -204,9 +221,11 @@ private:
         uint32_t sequence = 0;
         std::vector<uint32_t> pending;
         std::vector<uint32_t> left;  ///< players who left before they answered
+        std::vector<uint32_t> queued;  ///< players it went to through their outbox (resent there)
         bool completed = false;
         uint32_t started = 0;        ///< when the first copy went out
         uint32_t last_copy_at = 0;   ///< when the latest copy went out
+        uint32_t copies = 0;         ///< copies sent so far
         const std::vector<uint8_t>* message = nullptr;
     };
     /// One guaranteed message waiting in a player's background outbox.
@@ -214,17 +233,22 @@ private:
         uint32_t sequence = 0;
         std::vector<uint8_t> bytes;
         bool sent = false;
+        bool head_only = false;  ///< chained too far back to say so: goes out only as the head
+        uint32_t copies = 0;
         uint32_t first_sent = 0;
         uint32_t last_sent = 0;
     };
     /// How one player answers, and what goes to him in the background while nobody waits for him.
     struct late_player {
         bool released = false;       ///< no blocking send waits for him
-        uint32_t held_spans = 0;     ///< LATE_PROMPT_MS spans sends waited for him since his last prompt answer
+        uint32_t held_ms = 0;        ///< sends waited for him since his last prompt answer
         uint32_t last_answer = 0;    ///< when his latest acknowledgement came
         bool answered = false;
         bool gave_up = false;        ///< the whole wait passed without any answer (said once)
-        std::deque<outgoing> outbox; ///< in sequence order; only the head is out
+        bool measured = false;       ///< srtt and rttvar hold a first copy's round trip
+        uint32_t srtt = 0;           ///< smoothed round trip, ms
+        uint32_t rttvar = 0;         ///< its smoothed spread, ms
+        std::deque<outgoing> outbox; ///< in sequence order; the first LATE_IN_FLIGHT are out
     };
     struct dup_window {
         bool started = false;    ///< a numbered message of the sender was judged
@@ -261,29 +285,41 @@ private:
     // Late players (network_late.cpp).
     /// True when guaranteed messages to `id` go through his background outbox.
     bool in_background(uint32_t id) const;
-    /// Puts a guaranteed message behind the others in `id`'s outbox (sent at once when first);
-    /// false when his outbox stayed full for a whole wait.
-    bool enqueue_late(uint32_t id, uint32_t seq, const std::vector<uint8_t>& msg);
+    /// True when something sent to `id` through his outbox still waits for his answer: a
+    /// later message to him must go the same way, behind it.
+    bool owes(uint32_t id) const;
+    /// Puts a guaranteed message behind the others in `id`'s outbox, chained to the one
+    /// before it, and sends what may be out; false when his outbox stayed full for a whole wait.
+    bool enqueue_late(uint32_t id, uint32_t seq, const std::vector<uint8_t>& msg, uint32_t copies = 0,
+                      uint32_t first_sent = 0, uint32_t last_sent = 0);
+    /// Puts `o` behind the rest of `p`'s outbox, naming the message before it.
+    void push_owed(late_player& p, outgoing o);
     /// Lets go of everybody the open sends have waited for past LATE_BOUND_MS.
     void judge_waits();
     /// Nobody waits for `id` again until he answers promptly; what the open sends still owe
     /// him goes to his outbox.
     void release(uint32_t id);
-    /// An answer of `id` to a message first sent at `first_sent`, for his lateness.
-    void note_answer(uint32_t id, uint32_t first_sent, uint32_t now);
-    /// His acknowledgement of `seq`: the head of his outbox goes, the next one goes out.
-    void take_late_ack(uint32_t id, uint32_t seq, uint32_t now);
-    /// Resends the outboxes' heads at the resend interval; a whole wait without any answer
-    /// ends a player as it ends a silent one (only the host can drop him).
+    /// How long an answer of `id` may take and still be prompt.
+    uint32_t prompt_limit(uint32_t id) const;
+    /// An answer of `id`, naming its copy, to a message first sent at `first_sent`.
+    void note_answer(uint32_t id, uint32_t first_sent, uint8_t copy, uint32_t now);
+    /// His acknowledgement of `seq`: that message leaves his outbox, the next ones go out.
+    void take_late_ack(uint32_t id, uint32_t seq, uint8_t copy, uint32_t now);
+    /// Sends what of the outboxes is due: a first copy of each message that may be out, and a
+    /// copy of each one out for the resend interval; a whole wait without any answer ends a
+    /// player as it ends a silent one (only the host can drop him).
     void run_background();
-    bool send_head(uint32_t id);
+    /// Sends what of `id`'s outbox is due; false when he is gone.
+    bool send_due(uint32_t id);
     void mark_slots();
     void idle();
     // Receiving.
     bool pump_one(int32_t& result, bool& empty);
     bool handle_message(uint32_t from, uint32_t size, int32_t& result);
     void queue_payload(uint32_t sender, const uint8_t* payload, int32_t size, bool plain);
-    void take_ack(uint32_t sender, uint32_t seq, int32_t& result);
+    void take_ack(uint32_t sender, uint32_t seq, uint8_t copy, int32_t& result);
+    /// True when the receiver has taken `sequence` of `player` (or it lies before his window).
+    bool taken_before(uint32_t player, uint32_t sequence) const;
     void expire_no_wait();
     const uint8_t* copy_out(int32_t size, const uint8_t* data, int32_t* out_size);
 

@@ -10,6 +10,9 @@
  * (acknowledged or plain: it numbers everything it sends in one sequence); a number beyond
  * that would move it past every real message still to come, so it is neither queued nor
  * acknowledged, and its resend gets in once the sender's traffic has caught up with it.
+ * A message that names one before it (a late player's outbox, several out at once) is taken
+ * only once that one was: until then it is neither queued nor acknowledged, and its next copy
+ * gets in, so the sender's messages are taken in its order however the line mixes them.
  */
 #include <algorithm>
 #include <cstring>
@@ -24,7 +27,7 @@
 namespace vorlak {
 
 namespace {
-constexpr int32_t WINDOW_BITS = 256;
+constexpr int32_t WINDOW_BITS = static_cast<int32_t>(RECEIVE_WINDOW);
 /// As far as a number may lie past the newest one the sender has shown, as the platform
 /// bounds its own window.
 constexpr int32_t MAX_AHEAD = 4096;
@@ -84,20 +87,31 @@ void network::queue_payload(uint32_t sender, const uint8_t* payload, int32_t siz
     if (receive_queue.count() >= limit || receive_queue.add(payload, size, sender, 0, -1) != OK) ++dropped_messages;
 }
 
-void network::take_ack(uint32_t sender, uint32_t seq, int32_t& result) {
+bool network::taken_before(uint32_t player, uint32_t seq) const {
+    auto it = windows_.find(player);
+    if (it == windows_.end() || !it->second.started) return false;
+    const dup_window& w = it->second;
+    if (static_cast<int32_t>(seq - w.top) > 0) return false;
+    const uint32_t age = w.top - seq;
+    if (age >= RECEIVE_WINDOW) return true;  // before the window: taken long ago
+    return ((w.bits[age / 64] >> (age % 64)) & 1) != 0;
+}
+
+void network::take_ack(uint32_t sender, uint32_t seq, uint8_t copy, int32_t& result) {
     const uint32_t now = plat::now_ms();
     for (wait_frame* f : waits_) {
         if (f->sequence != seq || f->completed) continue;
         auto at = std::find(f->pending.begin(), f->pending.end(), sender);
         if (at == f->pending.end()) continue;
-        note_answer(sender, f->started, now);
+        // What went through his outbox is measured there.
+        if (std::count(f->queued.begin(), f->queued.end(), sender) == 0) note_answer(sender, f->started, copy, now);
         f->pending.erase(at);
         if (f->pending.empty()) {
             f->completed = true;
             result = 1;
         }
     }
-    take_late_ack(sender, seq, now);
+    take_late_ack(sender, seq, copy, now);
     mark_slots();
 }
 
@@ -156,7 +170,7 @@ bool network::handle_message(uint32_t from, uint32_t size, int32_t& result) {
         voice_message(first, from, e.sequence, e.payload, e.payload_size);
     const uint8_t second = e.type & (game_rules_ ? 0x06 : 0x0E);
     if (second == NETMSG_ACK) {
-        take_ack(from, e.sequence, result);
+        take_ack(from, e.sequence, e.copy, result);
         return !game_rules_;
     }
     if (second == NETMSG_GUARANTEED || second == (NETMSG_GUARANTEED | NETMSG_NO_WAIT)) {
@@ -165,6 +179,8 @@ bool network::handle_message(uint32_t from, uint32_t size, int32_t& result) {
                 ++dropped_messages;  // no room: no acknowledgement, the sender tries again
                 return !game_rules_;
             }
+            if (e.after != 0 && !taken_before(from, e.sequence - e.after))
+                return !game_rules_;  // the one before it first: not acknowledged, its next copy gets in
             const seq_judgement seen = judge_sequence(from, e.sequence);
             if (seen == seq_judgement::too_far) {
                 ++dropped_messages;  // not acknowledged: its resend is judged again

@@ -6,9 +6,11 @@
  * nested send neither clears nor re-marks the outer one's set. Resends to one player double
  * their interval up to RESEND_INTERVAL_CAP_MS; resends to all and to a group keep the first
  * interval. A resend to a player the session has already let go is his leaving, not a failed
- * send. A player who keeps the sends waiting (network_late.cpp) is no longer waited for: his
- * messages go through his own outbox, in order, and a send to all then goes to the others one
- * by one, so he never gets a newer number before an older one he has not acknowledged.
+ * send. Every copy carries its count (the first is 1), which the answer echoes: only a first
+ * copy's answer measures a player's round trip. A player who keeps the sends waiting
+ * (network_late.cpp) is no longer waited for: his messages go through his own outbox, chained
+ * in order, and a send to all then goes to the others one by one, so he never takes a newer
+ * number before an older one he has not acknowledged.
  */
 #include <algorithm>
 #include <thread>
@@ -123,6 +125,7 @@ uint32_t network::road_to_one(std::vector<uint8_t>& msg, uint32_t player, uint32
     const uint32_t seq = sequence;
     const bool no_wait = !game_rules_ && (send_flags & SEND_NO_WAIT) != 0;
     if (!no_wait && in_background(player)) return enqueue_late(player, seq, msg) ? seq : 0;
+    set_envelope_copy(msg.data(), 1);
     if (no_wait) {
         if (!transmit(player, msg)) return 0;
         const uint32_t now = plat::now_ms();
@@ -136,13 +139,24 @@ uint32_t network::road_to_one(std::vector<uint8_t>& msg, uint32_t player, uint32
     f.sequence = seq;
     f.message = &msg;
     f.pending.push_back(player);
+    // Behind what he is still owed, through his outbox, which resends it; waited for all the same.
+    const bool queued = owes(player);
+    if (queued) {
+        if (!enqueue_late(player, seq, msg)) return 0;
+        if (slot_of(player) == nullptr) return 0;
+        f.queued.push_back(player);
+    }
     open_wait(f);
     uint32_t interval = first_resend_interval;
     const uint32_t started = f.started;
     uint32_t result = 0;
     for (int32_t round = 0; round < resend_rounds; ++round) {
-        if (!transmit(player, msg)) break;
-        f.last_copy_at = plat::now_ms();
+        if (!queued) {
+            set_envelope_copy(msg.data(), static_cast<uint32_t>(round) + 1);
+            if (!transmit(player, msg)) break;
+            f.copies = static_cast<uint32_t>(round) + 1;
+            f.last_copy_at = plat::now_ms();
+        }
         if (wait_for(f, interval, plat::now_ms(), started)) {
             result = f.left.empty() ? seq : 0;
             break;
@@ -177,26 +191,46 @@ uint32_t network::road_to_many(std::vector<uint8_t>& msg, uint32_t target, bool 
             if (players[i].id != 0) f.pending.push_back(players[i].id);
     }
     const bool no_wait = !game_rules_ && (send_flags & SEND_NO_WAIT) != 0;
-    // Who is not waited for gets it behind what he still owes an answer for; the others then
-    // get it one by one, since a copy to all would reach him too.
-    std::vector<uint32_t> behind;
+    // Who is not waited for gets it behind what he still owes an answer for, and so does one
+    // waited for again who is still owed some; the others then get it one by one, since a copy
+    // to all would reach them too.
+    std::vector<uint32_t> behind, owed;
     if (!no_wait)
-        for (uint32_t id : f.pending)
+        for (uint32_t id : f.pending) {
             if (in_background(id)) behind.push_back(id);
+            else if (owes(id)) owed.push_back(id);
+        }
     for (uint32_t id : behind) f.pending.erase(std::remove(f.pending.begin(), f.pending.end(), id), f.pending.end());
+    // A full outbox is waited for before this send's clock starts: that wait is nobody's answer.
     bool queued = true;
+    for (uint32_t id : behind) queued = enqueue_late(id, seq, msg) && queued;
+    for (uint32_t id : owed) {
+        if (enqueue_late(id, seq, msg)) f.queued.push_back(id);
+        else queued = false;
+    }
+    // Whoever left while that wait pumped, or was not given it, is not waited for.
+    std::erase_if(f.pending, [&](uint32_t id) {
+        return slot_of(id) == nullptr || (std::count(owed.begin(), owed.end(), id) != 0 &&
+                                          std::count(f.queued.begin(), f.queued.end(), id) == 0);
+    });
+    auto direct_ids = [&f] {
+        std::vector<uint32_t> out;
+        for (uint32_t id : f.pending)
+            if (std::count(f.queued.begin(), f.queued.end(), id) == 0) out.push_back(id);
+        return out;
+    };
     const uint32_t first_sent = plat::now_ms();
-    if (behind.empty()) {
+    set_envelope_copy(msg.data(), 1);
+    if (behind.empty() && owed.empty()) {
         if (!transmit(target, msg)) return 0;
     } else {
-        const std::vector<uint32_t> direct = f.pending;
-        for (uint32_t id : direct) {
+        for (uint32_t id : direct_ids()) {
             const int32_t r = service_->send(id, msg.data(), static_cast<uint32_t>(msg.size()));
             if (r == plat::NET_INVALIDPLAYER) f.pending.erase(std::remove(f.pending.begin(), f.pending.end(), id), f.pending.end());
             else if (r != plat::NET_OK) return 0;
         }
-        for (uint32_t id : behind) queued = enqueue_late(id, seq, msg) && queued;
     }
+    f.copies = 1;
     f.last_copy_at = first_sent;
     if (no_wait) {
         for (uint32_t id : f.pending) {
@@ -224,14 +258,15 @@ uint32_t network::road_to_many(std::vector<uint8_t>& msg, uint32_t target, bool 
                                         static_cast<int32_t>(seq));
         sent_at = plat::now_ms();
         bool failed = false;
-        const std::vector<uint32_t> again = f.pending;
-        for (uint32_t id : again) {
+        set_envelope_copy(msg.data(), static_cast<uint32_t>(round) + 2);
+        for (uint32_t id : direct_ids()) {
             const int32_t r = service_->send(id, msg.data(), static_cast<uint32_t>(msg.size()));
             // The session has already let him go and the pump has not yet told us: that is his
             // leaving, which ends his part of the wait as it does when the pump tells it.
             if (r == plat::NET_INVALIDPLAYER) player_gone(id);
             else failed = failed || r != plat::NET_OK;
         }
+        f.copies = static_cast<uint32_t>(round) + 2;
         f.last_copy_at = sent_at;
         if (failed) break;
         if (f.pending.empty()) {

@@ -169,7 +169,7 @@ TEST_F(delivery, the_window_moves_ahead_no_farther_than_the_sender_has_shown) {
     }
 }
 
-TEST_F(delivery, resends_to_one_are_capped_and_one_who_never_answers_holds_the_send_about_2_s) {
+TEST_F(delivery, resends_to_one_are_capped_and_one_who_never_answers_holds_the_send_for_the_late_bound) {
     start(false);
     raw.ack_policy = [](const seen&, int) { return -1; };
     const uint32_t t0 = plat::now_ms();
@@ -178,7 +178,7 @@ TEST_F(delivery, resends_to_one_are_capped_and_one_who_never_answers_holds_the_s
     EXPECT_EQ(seq, net.sequence);
     const uint32_t waited = plat::now_ms() - t0;
     EXPECT_GE(waited, vorlak::LATE_BOUND_MS);
-    EXPECT_LE(waited, vorlak::LATE_BOUND_MS + vorlak::RESEND_INTERVAL_CAP_MS);
+    EXPECT_LE(waited, vorlak::LATE_BOUND_MS + 5) << "let go later than the bound";
     const size_t in_wait = raw.copies(seq, 0x04).size();
     EXPECT_GE(in_wait, 4u);
     run_for(3000, {&net}, {&raw});
@@ -190,6 +190,48 @@ TEST_F(delivery, resends_to_one_are_capped_and_one_who_never_answers_holds_the_s
     // In the background they keep the first interval.
     for (size_t i = in_wait + 1; i < copies.size(); ++i) EXPECT_LE(copies[i].at - copies[i - 1].at, net.first_resend_interval + 2);
 }
+
+/// Copies to all and to a group keep the first interval: a lossy line needs them, and a
+/// doubling interval would hold every sender for the one copy in a few that gets through.
+struct keep_case {
+    const char* name;
+    bool game_rules;
+    bool group;
+};
+
+class keeps_first_interval : public delivery, public ::testing::WithParamInterface<keep_case> {};
+
+TEST_P(keeps_first_interval, resends_to_all_never_double) {
+    const keep_case& c = GetParam();
+    start(c.game_rules);
+    // He answers only the sixth copy of each message: five intervals, well short of lateness.
+    raw.ack_policy = [](const seen&, int copy) { return copy == 6 ? 0 : -1; };
+    uint32_t seq = 0;
+    if (c.group) {
+        const uint32_t group = net.create_group("all");
+        ASSERT_NE(group, 0u);
+        ASSERT_EQ(net.add_player_to_group(group, raw.id), vorlak::OK);
+        run_for(5, {&net}, {&raw});
+        seq = net.send_to_group(data, 4, group, vorlak::SEND_GUARANTEED);
+    } else {
+        seq = net.send_checked(data, 4, 0, vorlak::SEND_GUARANTEED);
+    }
+    ASSERT_NE(seq, 0u);
+    const auto copies = raw.copies(seq, vorlak::NETMSG_GUARANTEED);
+    ASSERT_EQ(copies.size(), 6u);
+    for (size_t i = 1; i < copies.size(); ++i) {
+        EXPECT_LE(copies[i].at - copies[i - 1].at, net.first_resend_interval + 2) << "copy " << i + 1;
+        EXPECT_GE(copies[i].at - copies[i - 1].at, net.first_resend_interval) << "copy " << i + 1;
+        EXPECT_EQ(copies[i].bytes[1], i + 1) << "each copy names its count";
+    }
+    EXPECT_EQ(net.late_judgements, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(roads, keeps_first_interval,
+                         ::testing::Values(keep_case{"to_all_library_rules", false, false},
+                                           keep_case{"to_all_game_rules", true, false},
+                                           keep_case{"to_a_group", false, true}),
+                         [](const ::testing::TestParamInfo<keep_case>& i) { return std::string(i.param.name); });
 
 struct leave_hook {
     raw_peer* stays;

@@ -57,4 +57,23 @@ TEST(envelope, written_layout_is_header_payload_trailer) {
     EXPECT_TRUE(std::equal(std::begin(out), std::end(out), std::begin(expected)));
 }
 
+TEST(envelope, copy_and_after_travel_in_the_header_and_read_back) {
+    const uint8_t payload[2] = {5, 6};
+    uint8_t out[14];
+    vorlak::write_envelope(out, 0x04, 0x0A0B0C0D, payload, 2);
+    vorlak::set_envelope_copy(out, 3);
+    vorlak::set_envelope_after(out, 0x1234);
+    const uint8_t expected[8] = {0x04, 3, 0x34, 0x12, 0x0D, 0x0C, 0x0B, 0x0A};
+    EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), out));
+    vorlak::envelope_view v;
+    ASSERT_TRUE(vorlak::read_envelope(out, sizeof out, v));
+    EXPECT_EQ(v.copy, 3);
+    EXPECT_EQ(v.after, 0x1234);
+    EXPECT_EQ(v.sequence, 0x0A0B0C0Du);
+    EXPECT_EQ(v.payload[0], 5);
+    vorlak::set_envelope_copy(out, 300);
+    ASSERT_TRUE(vorlak::read_envelope(out, sizeof out, v));
+    EXPECT_EQ(v.copy, 255) << "past 255 the count stays there";
+}
+
 }  // namespace

@@ -1,8 +1,10 @@
-/** @file slow_acker_test.cpp A member who acknowledges, but late: right after the 5th copy of
- *  every message, or 1.5, 3 or 9 s after it came. He holds a sender a couple of seconds at
- *  most, is dropped by nobody, and still takes every message once and in order, as a receiver
- *  who takes only numbers above the last one it took sees them at his port. With two players
- *  and three, the host sending and a member. */
+/** @file slow_acker_test.cpp A member who acknowledges, but late: 1.5, 3 or 9 s after a
+ *  message came, or right after its 5th copy. The late one holds a sender a couple of seconds at
+ *  most; the one who answers every 5th copy at once is a line that loses four copies in five
+ *  and is waited for like any other (a message's 400 ms, never judged late). Both are dropped
+ *  by nobody and still take every message once and in order, as a receiver who takes only
+ *  numbers above the last one it took sees them at his port. With two players and three, the
+ *  host sending and a member. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,9 +119,18 @@ TEST_P(slow_acker, holds_a_sender_a_couple_of_seconds_and_still_takes_every_mess
         longest = std::max(longest, took);
     }
     std::printf("[ held ] %s: %u ms in all, %u ms the longest send\n", c.name, held, longest);
-    // A couple of seconds of his, then the sends go at the others' pace.
-    EXPECT_LE(longest, vorlak::LATE_BOUND_MS + 300);
-    EXPECT_LE(held, vorlak::LATE_BOUND_MS + 1500);
+    if (c.answered_copy != 0) {
+        // Every message waits for its fifth copy, and no longer: lost copies are no lateness.
+        const uint32_t fifth = static_cast<uint32_t>(c.answered_copy - 1) * sender.first_resend_interval;
+        EXPECT_LE(longest, fifth + 5);
+        EXPECT_GE(held, SENDS * fifth) << "a send went on without him";
+        EXPECT_EQ(sender.late_judgements, 0u);
+    } else {
+        // A couple of seconds of his, then the sends go at the others' pace.
+        EXPECT_LE(longest, vorlak::LATE_BOUND_MS + 300);
+        EXPECT_LE(held, vorlak::LATE_BOUND_MS + 1500);
+        EXPECT_EQ(sender.late_judgements, 1u);
+    }
 
     // Everything still reaches him, in the background, however late he answers.
     const uint32_t bound = SENDS * (std::max(c.late_to_host_ms, c.late_to_others_ms) + 1000) + 2000;
