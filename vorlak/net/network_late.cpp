@@ -97,7 +97,13 @@ bool network::send_due(uint32_t id) {
     for (outgoing& o : p.outbox) {
         if (n == LATE_IN_FLIGHT || o.sequence - oldest >= RECEIVE_WINDOW || (o.head_only && n > 0)) break;
         ++n;
-        if (o.sent && now - o.last_sent < first_resend_interval) continue;
+        // Each message in flight to him is resent as a send to one player is, doubling up to
+        // the cap: at the first interval, a late reader with a dozen in flight would get hundreds
+        // of copies a second and fall ever further behind on reading them.
+        const uint32_t interval =
+            std::min<uint32_t>(first_resend_interval << std::min<uint32_t>(o.copies > 0 ? o.copies - 1 : 0, 4),
+                               RESEND_INTERVAL_CAP_MS);
+        if (o.sent && now - o.last_sent < interval) continue;
         set_envelope_copy(o.bytes.data(), o.copies + 1);
         const int32_t r = service_->send(id, o.bytes.data(), static_cast<uint32_t>(o.bytes.size()));
         if (r == plat::NET_INVALIDPLAYER) {

@@ -183,12 +183,14 @@ TEST_F(delivery, resends_to_one_are_capped_and_one_who_never_answers_holds_the_s
     EXPECT_GE(in_wait, 4u);
     run_for(3000, {&net}, {&raw});
     const auto copies = raw.copies(seq, 0x04);
-    ASSERT_GE(copies.size(), in_wait + 20) << "the copies stopped";
+    // In the background they go on as to one player, past the doubling at the cap.
+    ASSERT_GE(copies.size(), in_wait + 2) << "the copies stopped";
     uint32_t widest = 0;
     for (size_t i = 1; i < copies.size(); ++i) widest = std::max(widest, copies[i].at - copies[i - 1].at);
     EXPECT_LE(widest, vorlak::RESEND_INTERVAL_CAP_MS + 2);
-    // In the background they keep the first interval.
-    for (size_t i = in_wait + 1; i < copies.size(); ++i) EXPECT_LE(copies[i].at - copies[i - 1].at, net.first_resend_interval + 2);
+    // Going on in the background, the interval does not fall back to the first one.
+    for (size_t i = in_wait + 1; i < copies.size(); ++i)
+        EXPECT_GE(copies[i].at - copies[i - 1].at + 2, copies[i - 1].at - copies[i - 2].at) << "copy " << i;
 }
 
 /// Copies to all and to a group keep the first interval: a lossy line needs them, and a

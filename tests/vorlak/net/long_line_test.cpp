@@ -165,12 +165,20 @@ TEST_F(three, a_late_acker_gets_several_messages_at_once_in_order_and_holds_nobo
         widest = std::max(widest, n);
     }
     EXPECT_GE(widest, vorlak::LATE_IN_FLIGHT) << "his messages went out one round trip at a time";
-    // Each resent at the first interval until his answer came, and no longer.
+    // Each resent no later than a send to one player is (the first interval doubling up to the
+    // cap; copies of the wait before he was let go keep the first interval), until his answer
+    // came, and no longer.
     for (const seen& f : firsts) {
         const auto copies = far.copies(f.sequence(), f.type());
-        for (size_t i = 1; i < copies.size(); ++i)
-            EXPECT_LE(copies[i].at - copies[i - 1].at, host.first_resend_interval + 2) << texts({f})[0];
-        EXPECT_LE(copies.back().at - f.at, static_cast<uint32_t>(LATE) + host.first_resend_interval + 5)
+        ASSERT_GE(copies.size(), 2u) << texts({f})[0] << " was never resent while his answer was on its way";
+        uint32_t last_gap = 0;
+        for (size_t i = 1; i < copies.size(); ++i) {
+            const uint32_t doubled = std::min<uint32_t>(host.first_resend_interval << std::min<size_t>(i - 1, 4),
+                                                        vorlak::RESEND_INTERVAL_CAP_MS);
+            last_gap = copies[i].at - copies[i - 1].at;
+            EXPECT_LE(last_gap, doubled + 2) << texts({f})[0] << " copy " << i;
+        }
+        EXPECT_LE(copies.back().at - f.at, static_cast<uint32_t>(LATE) + last_gap + 5)
             << texts({f})[0] << " was resent after his answer";
     }
     expect_nobody_let_go();
