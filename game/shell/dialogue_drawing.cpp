@@ -79,8 +79,11 @@ void draw_marker(dialogue_run& run, const dialogue_marker& m, int32_t mx, int32_
         // On the map a marker's name is read, not the map's names under it: they are wiped
         // from its place first.
         if (map_shown) {
+            // Only the rows the name and its shadow take: a taller wipe bit the tops off the
+            // letters of a map name just below it.
             const int32_t w = pixel_text_width(main_window, 2, m.name) + 6;
-            overview_bare_surface().copy_to(&main_window, px - w / 2, top - 2, px - w / 2, top - 2, w, 22);
+            const int32_t h = pixel_line_height(main_window, 2) + 2;
+            overview_bare_surface().copy_to(&main_window, px - w / 2, top - 1, px - w / 2, top - 1, w, h);
         }
         draw_pixel_text(main_window, 2, m.name, px, top, colour, true, true);
     }
