@@ -267,7 +267,9 @@ TEST_F(session_screen_test, a_refresh_keeps_the_chosen_row_and_drops_a_battle_th
             select_row("Fort Ridge");
             b.unload();  // Mill Creek ends
         }),
-        passes(450),
+        // It leaves once the answers of a whole enumeration window have run out; a list that
+        // never changes is ended by the pass bound and fails below.
+        [] { return session_screen::active() != nullptr && rows().size() == 1; },
         in_browser([&] {
             after_rows = rows();
             after_row = selected_text();
