@@ -129,13 +129,9 @@ int32_t session_engine::enum_sessions(const net_guid& app, std::vector<net_sessi
         }
     } else {
         if (questions_.empty() || now - questions_.back().sent_at >= ENUM_REASK_MS) ask_sessions(now);
-        // The first look waits for the sessions next door, as a waiting call would. Later looks
-        // give the line one short pause, so that a session that answers at once is listed at
-        // this look and not the next (in one process, hosts only answer while someone pauses).
+        // The first look waits for the sessions next door, as a waiting call would.
         if (fresh)
             while (now_ms() - started < settle) wait(l);
-        else
-            wait(l);
     }
     now = now_ms();
     last_enum_call_ = now;
