@@ -395,9 +395,6 @@ void network::remove_player_from_group(uint32_t group, uint32_t player) {
 }
 
 void network::player_gone(uint32_t id) {
-    // His duplicate window goes with him: ids are never reused, so a window kept for every
-    // player who ever came would grow with every join.
-    windows_.erase(id);
     // What waited for him in the background goes with him.
     late_.erase(id);
     // His part of every waiting send ends with him.
@@ -441,6 +438,11 @@ void network::handle_system_message(const uint8_t* m, int32_t size) {
                 name = own_session.players.current_name();
             remove_slot(id);
             --own_session.current_players;
+            // His duplicate window goes only when the session says he left: ids are never
+            // reused, so a window kept for every player who ever came would grow with every
+            // join. A send that finds him not (yet) a player must not forget what he sent, or
+            // the resend of a message whose acknowledgement was lost is taken a second time.
+            windows_.erase(id);
             player_gone(id);
             on_player_left(name.c_str(), id);
             close_receiver(id);

@@ -37,7 +37,14 @@ script_state& script() {
     static script_state s;
     return s;
 }
+/// Hosts whose programs run beside the browser: each pass pumps them, as their own loops would,
+/// so that they answer the browser's questions.
+std::vector<vorlak::network*>& running_hosts() {
+    static std::vector<vorlak::network*> hosts;
+    return hosts;
+}
 int32_t play_script() {
+    for (vorlak::network* n : running_hosts()) n->pump();
     script_state& s = script();
     if (++s.passes > 6000) {
         s.forced = true;
@@ -134,6 +141,7 @@ protected:
         write_settings("");
     }
     void TearDown() override {
+        running_hosts().clear();
         set_session_screen_idle(nullptr);
         vorlak::set_popup_idle(nullptr);
         vorlak::set_connect_idle(nullptr);
@@ -203,7 +211,9 @@ TEST_F(session_screen_test, the_list_shows_every_open_battle_and_the_wall_its_pl
             host(b, "Mill Creek", "Bram", 2);
             host(other, "Another game", "Nobody", 2, OTHER_APP);
         }),
-        passes(400),  // two refreshes later both battles are listed
+        // Both battles are listed once their answers have come (the pass bound ends a list that
+        // never fills, and the checks below fail).
+        [] { return session_screen::active() != nullptr && rows().size() == 2; },
         in_browser([&] {
             full_rows = rows();
             select_row("Fort Ridge");
@@ -220,8 +230,10 @@ TEST_F(session_screen_test, the_list_shows_every_open_battle_and_the_wall_its_pl
         }),
         in_browser([] { click_zone(SESSION_ZONE_BACK); }),
     });
+    running_hosts() = {&a, &b, &other};
     session_screen screen(g);
     EXPECT_EQ(screen.run(), 0u) << "Back joins nothing";
+    running_hosts().clear();
     EXPECT_TRUE(script_done());
     EXPECT_EQ(empty_rows, std::vector<std::string>{"No battles found"});
     EXPECT_EQ(shown_empty, nullptr);
@@ -267,7 +279,9 @@ TEST_F(session_screen_test, a_refresh_keeps_the_chosen_row_and_drops_a_battle_th
             select_row("Fort Ridge");
             b.unload();  // Mill Creek ends
         }),
-        passes(450),
+        // It leaves once the answers of a whole enumeration window have run out; a list that
+        // never changes is ended by the pass bound and fails below.
+        [] { return session_screen::active() != nullptr && rows().size() == 1; },
         in_browser([&] {
             after_rows = rows();
             after_row = selected_text();
@@ -275,8 +289,10 @@ TEST_F(session_screen_test, a_refresh_keeps_the_chosen_row_and_drops_a_battle_th
             press_escape();
         }),
     });
+    running_hosts() = {&a, &b};
     session_screen screen(g);
     EXPECT_EQ(screen.run(), 0u);
+    running_hosts().clear();
     EXPECT_TRUE(script_done());
     ASSERT_FALSE(second.empty());
     EXPECT_EQ(kept_row, second);
@@ -474,7 +490,7 @@ TEST_F(session_screen_test, a_name_too_long_for_its_place_is_cut_at_its_end_with
             host(short_one, "Short", "Ava", 2);
             host(long_one, long_session.c_str(), long_player.c_str(), 2);
         }),
-        passes(400),
+        [] { return session_screen::active() != nullptr && rows().size() == 2; },
         in_browser([&] {
             listed = rows();
             select_row("Short");
@@ -491,8 +507,10 @@ TEST_F(session_screen_test, a_name_too_long_for_its_place_is_cut_at_its_end_with
         }),
         in_browser([] { click_zone(SESSION_ZONE_BACK); }),
     });
+    running_hosts() = {&short_one, &long_one};
     session_screen screen(g);
     EXPECT_EQ(screen.run(), 0u);
+    running_hosts().clear();
     EXPECT_TRUE(script_done());
     EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), (std::set<std::string>{"Short", long_session}));
     ASSERT_EQ(with_short.size(), with_long.size());
