@@ -47,20 +47,12 @@ wait tutorial_stopped
 wait main_menu
 key ESC
 SCRIPT
-set +e
 # Each wait is bounded by the lesson battle's hour: a lesson that never names the enemy, never
 # fires or never ends fails by name.
-PLAT_BACKEND=null SDL_AUDIODRIVER=dummy MARRO_SCRIPT=script.txt MARRO_DUMP=dump.txt MARRO_SCRIPT_TICKS=1920 \
-  timeout 600 ./marrowdale
-rc=$?
-set -e
-[ "$rc" -eq 0 ] || fail "exit code $rc"
-expect '^script done$'
+lesson_run 1920 600
 expect '^checkpoint tutorial_WATCHING 1$'
 expect '^checkpoint tutorial_THEENEMY 1$'
 expect '^checkpoint tutorial_FIRING 1$'
-expect '^checkpoint tutorial_END 1$'
-expect '^exit 0$'
 # The lesson's last text is the enemy's break, or after half an hour of fire the word that
 # the enemy still holds; the advance, once ordered, is not asked again.
 grep -Eq '^checkpoint tutorial_(ROUTED|NOTBROKEN) 1$' dump.txt || fail "the lesson ended without its last text"
@@ -71,8 +63,5 @@ grep -q '^firing .* dest=-1,' dump.txt || fail "the lesson said the line fires w
 # Fired before the last text: the regiment's shots have killed.
 killed=$(field last killed)
 [ -n "$killed" ] && [ "$killed" -gt 0 ] || fail "the lesson ended before the player's regiment hit anyone (killed ${killed:-?})"
-for f in firing_enemy firing_line firing_last; do
-  [ -f "$f.bmp" ] || fail "no $f picture"
-  convert "$f.bmp" "$out/$f.png" 2>/dev/null || cp "$f.bmp" "$out/"
-done
+lesson_pictures firing_enemy firing_line firing_last
 echo "firing lesson passed"

@@ -63,20 +63,12 @@ wait tutorial_stopped
 wait main_menu
 key ESC
 SCRIPT
-set +e
 # Each wait is bounded by 30 minutes of battle: the lesson's longest step takes 12.
-PLAT_BACKEND=null SDL_AUDIODRIVER=dummy MARRO_SCRIPT=script.txt MARRO_DUMP=dump.txt MARRO_SCRIPT_TICKS=960 \
-  timeout 400 ./marrowdale
-rc=$?
-set -e
-[ "$rc" -eq 0 ] || fail "exit code $rc"
-expect '^script done$'
+lesson_run 960 400
 expect '^checkpoint tutorial_WATCHING 1$'
 expect '^checkpoint tutorial_THEENEMY 1$'
 expect '^checkpoint tutorial_FIRING 1$'
 expect '^checkpoint tutorial_BOTHFIRING 1$'
-expect '^checkpoint tutorial_END 1$'
-expect '^exit 0$'
 # The run unlimbered both batteries in time: no reminder, no ending that says otherwise.
 grep -Eq '^checkpoint tutorial_(SILENT|SECONDSILENT|ONEFIRED|NEVERFIRED) ' dump.txt && fail "the lesson reminded or ended as if a battery had not fired"
 grep -Eq '^checkpoint tutorial_(FINISHED|ROUTED) 1$' dump.txt || fail "the lesson ended without its last text"
@@ -90,8 +82,5 @@ done
 for n in first_praised second_praised; do
   [ "$(field $n formation)" = 1 ] || fail "$n: praised while limbered"
 done
-for f in guns_welcome guns_enemy guns_unlimber guns_second guns_canister guns_last; do
-  [ -f "$f.bmp" ] || fail "no $f picture"
-  convert "$f.bmp" "$out/$f.png" 2>/dev/null || cp "$f.bmp" "$out/"
-done
+lesson_pictures guns_welcome guns_enemy guns_unlimber guns_second guns_canister guns_last
 echo "guns lesson passed"

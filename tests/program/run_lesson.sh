@@ -56,8 +56,5 @@ a=$(sed -n 's/^lesson_start //p' dump.txt) b=$(sed -n 's/^lesson_running //p' du
 [ -n "$a" ] && [ -n "$b" ] && [ "$b" -gt "$a" ] || fail "the lesson stood at clock ${b:-?} (begun at ${a:-?}) before any speed key"
 # The lesson leaves the player's preferences alone.
 [ "$(cat Marrowdale.INI)" = "$(printf "[Tolvane's Marrowdale]\r\nInterface Pref.=-2147483648\r\nWindowed Mode=1\r")" ] || fail "the lesson wrote the preferences"
-for f in lesson_pointer lesson_popup lesson_reminder; do
-  [ -f "$f.bmp" ] || fail "no $f picture"
-  convert "$f.bmp" "$out/$f.png" 2>/dev/null || cp "$f.bmp" "$out/"
-done
+lesson_pictures lesson_pointer lesson_popup lesson_reminder
 echo "lesson passed"

@@ -64,27 +64,16 @@ wait tutorial_stopped
 wait main_menu
 key ESC
 SCRIPT
-set +e
 # Each wait is bounded by 30 minutes of battle: the lesson's longest step takes 20.
-PLAT_BACKEND=null SDL_AUDIODRIVER=dummy MARRO_SCRIPT=script.txt MARRO_DUMP=dump.txt MARRO_SCRIPT_TICKS=960 \
-  timeout 600 ./marrowdale
-rc=$?
-set -e
-[ "$rc" -eq 0 ] || fail "exit code $rc"
-expect '^script done$'
+lesson_run 960 600
 expect '^checkpoint tutorial_ATTACKING 1$'
 expect '^checkpoint tutorial_REINFORCING 1$'
 expect '^checkpoint tutorial_FINISHED 1$'
-expect '^checkpoint tutorial_END 1$'
-expect '^exit 0$'
 # The first regiment stood where it was set up until the drag; the general then had a destination.
 [ "$(field before_drag at)" = 17311,23808 ] || fail "the brigade moved before the player sent it ($(field before_drag at))"
 [ "$(field after_drag dest | cut -d, -f1)" != -1 ] || fail "the drag gave the general no destination"
 # The brigade did not take the bridge in this run: nothing called it taken or held, and the
 # last text is the one that says so.
 grep -Eq '^checkpoint tutorial_(TAKEN|HOLDING|HELD|LOST) [1-9]' dump.txt && fail "the lesson called the bridge taken or held"
-for f in objectives_bridge objectives_howto objectives_reinforcing objectives_last; do
-  [ -f "$f.bmp" ] || fail "no $f picture"
-  convert "$f.bmp" "$out/$f.png" 2>/dev/null || cp "$f.bmp" "$out/"
-done
+lesson_pictures objectives_bridge objectives_howto objectives_reinforcing objectives_last
 echo "objectives lesson passed"
