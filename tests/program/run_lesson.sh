@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the whole program headless in a fresh folder through the first tutorial: the menu's
-# tutorial row, the tutor's popups answered with Enter, the lesson waiting for a march that
-# the player does not make (it reminds him instead of praising him), the quit question, the
-# menu, Esc.
+# tutorial row, the tutor's popups answered with Enter, the lesson waiting for a choice and a
+# march that the player does not make (it chooses the brigade for him after a while and
+# reminds him of the march instead of praising him), the quit question, the menu, Esc.
 #   run_lesson.sh <game directory> <output folder>
 # Keeps pictures of the tutor pointing and of an instruction popup in the output folder.
 set -euo pipefail
@@ -44,6 +44,7 @@ set -e
 expect '^checkpoint scenario_picker 1$'
 expect '^checkpoint tutorial_started 1$'
 expect '^checkpoint tutorial_START 1$'
+expect '^checkpoint tutorial_CHOSENFORYOU 1$'
 expect '^checkpoint tutorial_MOVING 1$'
 expect '^checkpoint tutorial_NOTTHEREYET 1$'
 # The regiments never left the town: no praise, no end of the lesson by its script.

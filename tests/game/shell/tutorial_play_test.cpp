@@ -24,7 +24,7 @@ namespace {
 struct lesson {
     int32_t number;
     int32_t modal_popups;     ///< popups that hold the battle until answered
-    bool march = false;       ///< the player marches the brigade to the far rise when asked
+    bool march = false;       ///< the player marches the brigade over the river when asked
     bool advance = false;     ///< the player orders the brigade forward when asked
 };
 
@@ -35,8 +35,8 @@ bool asked_first_time(const char* section, bool& ordered) {
     return checkpoint_count(section) > 0 && !ordered;
 }
 
-/// The player's part in the first lesson: once it asks for the march, the general is sent to
-/// the far rise (cells 24-29, 44-52) and his brigade gets the double-quick order.
+/// The player's part in the first lesson: once it asks for the march, the general is sent over
+/// the river (cell 26, 48) and his brigade gets the double-quick order.
 void march_when_asked() {
     static bool ordered = false;
     if (!asked_first_time("tutorial_MOVING", ordered)) return;
