@@ -39,6 +39,15 @@ void format_clock_time(int32_t ticks) {
     if (language == vorlak::LANGUAGE_ENGLISH) append_label(h > 11 ? 5 : 4);
 }
 
+std::string clock_time_text(int32_t ticks) {
+    text_buffer[0] = '\0';
+    format_clock_time(ticks);
+    std::string t = text_buffer;
+    text_buffer[0] = '\0';
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+}
+
 void format_date(int day, int month, int year) {
     char part[40];
     const char* month_name = month >= 1 && month <= 12 ? vorlak::label_text(month + 5) : nullptr;

@@ -16,6 +16,7 @@ namespace {
 
 const char* const AWARD_KEYS[3] = {"MOSTEFFECTIVEUNIT", "MOSTEFFECTIVEBRIGADE", "HARDESTFIGHTINGUNIT"};
 const int32_t AWARD_BOX_X[3] = {318, 67, 569};
+constexpr int32_t AWARD_BOX_Y = 469;
 
 /// Box x of each award on the report; every box is this wide and high.
 constexpr int32_t AWARD_BOX_WIDTH = 163;
@@ -67,26 +68,34 @@ void draw_award_box(int32_t which, const battle_award& a, int32_t x, int32_t y) 
 
 namespace {
 
-/// One award on the battlefield: the view on the unit at zoom 5, the box over it.
-void show_one(int32_t which, const battle_award& a) {
+/// One award on the battlefield: the view on the unit at zoom 5, the box over it. An award
+/// nobody won has no unit to show: over the report its box goes to its own place there,
+/// below the verdict and clear of the heading; over an earlier award's battlefield it stands
+/// where that award's did. True when the battlefield is on the screen afterwards.
+bool show_one(int32_t which, const battle_award& a, bool over_field) {
     if (a.side >= 0) {
         const unit_record& u = unit_table[a.side][a.slot];
         zoom_level = 5;
         view_request = {u.x, u.y};
         if (battle_loop_calls.draw_terrain_view) battle_loop_calls.draw_terrain_view(u.x, u.y);
         if (battle_loop_calls.draw_battle_overlay) battle_loop_calls.draw_battle_overlay();
+        over_field = true;
     }
-    draw_award_box(which, a, 318, 60);
+    if (over_field)
+        draw_award_box(which, a, 318, 60);
+    else
+        draw_award_box(which, a, AWARD_BOX_X[which], AWARD_BOX_Y);
     page_present();
     checkpoint("award_shown");
     page_wait(nullptr, nullptr);
+    return over_field;
 }
 
 }  // namespace
 
 void draw_award_boxes() {
     const battle_award_set set = compute_battle_awards();
-    for (int32_t i = 0; i < 3; ++i) draw_award_box(i, set.award[i], AWARD_BOX_X[i], 469);
+    for (int32_t i = 0; i < 3; ++i) draw_award_box(i, set.award[i], AWARD_BOX_X[i], AWARD_BOX_Y);
 }
 
 void show_battle_awards(int32_t mode) {
@@ -96,9 +105,11 @@ void show_battle_awards(int32_t mode) {
     }
     const battle_award_set set = compute_battle_awards();
     if (mode >= 1 && mode <= 3) {
-        show_one(mode - 1, set.award[mode - 1]);
+        show_one(mode - 1, set.award[mode - 1], false);
         return;
     }
-    if (mode == -1)
-        for (int32_t i = 0; i < 3; ++i) show_one(i, set.award[i]);
+    if (mode == -1) {
+        bool over_field = false;
+        for (int32_t i = 0; i < 3; ++i) over_field = show_one(i, set.award[i], over_field);
+    }
 }

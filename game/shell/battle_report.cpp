@@ -44,16 +44,6 @@ constexpr int32_t ARM_WEIGHT[4] = {0, 1, 3, 2};
 
 std::string label(int32_t n) { return vorlak::label_text(n) ? vorlak::label_text(n) : ""; }
 
-std::string clock_text(int32_t ticks) {
-    text_buffer[0] = '\0';
-    format_clock_time(ticks);
-    // French and German times end in the blank that parts them from an English AM or PM:
-    // no blank stands before the comma or the dash that follows them here.
-    std::string t = text_buffer;
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    return t;
-}
-
 std::string date_text(int32_t day, int32_t month, int32_t year) {
     text_buffer[0] = '\0';
     format_date(day, month, year);
@@ -183,14 +173,14 @@ void draw_open_places(int32_t mode) {
 void draw_heading(int32_t mode) {
     page_background("scenback.pcx", 248);
     page_text_centred(5, scenario_title, 400, 8, 0);
-    std::string start = label(35) + " " + clock_text(scenario_start_minute * TICKS_PER_MINUTE) + ", " +
+    std::string start = label(35) + " " + clock_time_text(scenario_start_minute * TICKS_PER_MINUTE) + ", " +
                         date_text(scenario_start_day, scenario_start_month, scenario_start_year);
     page_text_centred(3, start.c_str(), 400, 31, 0);
-    std::string end = label(36) + " " + clock_text(scenario_end_minute * TICKS_PER_MINUTE) + "-" +
-                      clock_text((scenario_end_minute + 30) * TICKS_PER_MINUTE) + ", " +
+    std::string end = label(36) + " " + clock_time_text(scenario_end_minute * TICKS_PER_MINUTE) + "-" +
+                      clock_time_text((scenario_end_minute + 30) * TICKS_PER_MINUTE) + ", " +
                       date_text(scenario_end_day, scenario_end_month, scenario_end_year);
     page_text_centred(3, end.c_str(), 400, 54, 0);
-    page_text_centred(3, clock_text(game_clock).c_str(), 400, 577, 0);
+    page_text_centred(3, clock_time_text(game_clock).c_str(), 400, 577, 0);
     // A random battle keeps the description of the last scenario file read (the picker's
     // list reads them all): it is not this battle's, and not shown.
     if ((mode == 1 || scenario_number == -1) && !random_battle()) {

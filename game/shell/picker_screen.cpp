@@ -326,11 +326,7 @@ void picker_screen::draw_preview_texts(bool random_row) {
         lines[3] = menu_line("RANDOMSCEN3", 0);
     } else {
         lines[0] = scenario_title;
-        text_buffer[0] = '\0';
-        format_clock_time(scenario_start_minute * TICKS_PER_MINUTE);
-        lines[1] = text_buffer;
-        while (!lines[1].empty() && lines[1].back() == ' ') lines[1].pop_back();
-        text_buffer[0] = '\0';
+        lines[1] = clock_time_text(scenario_start_minute * TICKS_PER_MINUTE);
         format_date(scenario_start_day, scenario_start_month, scenario_start_year);
         lines[1] += ", ";
         lines[1] += text_buffer;

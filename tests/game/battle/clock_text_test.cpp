@@ -53,6 +53,21 @@ TEST_F(clock_text, TimesInEveryLanguage) {
     }
 }
 
+TEST_F(clock_text, ATimeOnItsOwnEndsAtItsLastFigureOrItsAmPm) {
+    // "Début 9h30 , le 1er septembre": the blank a French or German time leaves for an English
+    // a.m. stood before the comma on the network set-up screen.
+    const struct {
+        int language;
+        const char* text;
+    } cases[] = {{0, "9:30 a.m."}, {1, "9h30"}, {2, "9:30"}};
+    for (const auto& c : cases) {
+        use_language(c.language);
+        std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "left over");
+        EXPECT_EQ(clock_time_text(ticks_of(9, 30)), c.text) << c.language;
+        EXPECT_STREQ(text_buffer, "") << "a date appended next starts a text of its own";
+    }
+}
+
 TEST_F(clock_text, DatesInEveryLanguage) {
     struct date_case {
         int language, day, month, year;

@@ -215,6 +215,9 @@ TEST_F(GameDataTest, EveryScenarioLoadsAndItsLinesDeployAtEveryLevel) {
                 if (e.side == 255 || !variant_allowed(e.variant_mask, scenario_variant)) continue;
                 EXPECT_GE(e.arrival_minute, 0) << name;
                 EXPECT_LT(e.arrival_minute, scenario_end_minute) << name << " line " << i;
+                // A unit breaks in battle; it is never set up broken ('x'), or it rallies at
+                // its first minute and the courier tells of it.
+                EXPECT_NE(e.formation, 3) << name << " line " << i << " id " << std::hex << e.id << " opens broken";
                 const int32_t slot = deploy_oob_entry(e.side == 0 ? UNION_OOB_FILE : CONFEDERATE_OOB_FILE, e.side,
                                                       e.id, 1, e.x, e.y, e.formation, e.facing, e.strength, e.flags, i);
                 EXPECT_GE(slot, 0) << name << " level " << level << " line " << i << " id " << std::hex << e.id

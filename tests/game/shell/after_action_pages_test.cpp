@@ -18,6 +18,7 @@
 #include "game/model/battle_tables.h"
 #include "game/model/units.h"
 #include "game/shell/after_action.h"
+#include "game/shell/battle_awards.h"
 #include "game/shell/front_end.h"
 #include "game/shell/page_contrast.h"
 #include "game/shell/report_rules.h"
@@ -375,6 +376,44 @@ TEST_F(AfterActionPages, TheLargestLossesKeepEveryValueOfARowApartInTheLongestWo
     const bool kept = looks_as_kept("report_largest_numbers");
     ASSERT_NO_FATAL_FAILURE(speak(0));
     EXPECT_TRUE(kept);
+}
+
+TEST_F(AfterActionPages, AnAwardNobodyWonStandsInItsPlaceOnTheReportClearOfTheHeading) {
+    // A battle without a shot: no unit hit anyone, so the first award goes to nobody. Shown in
+    // turn after the first click, its box has no battlefield to stand on: it stood at the top
+    // of the report, over the end time and the description.
+    ASSERT_EQ(load_battle_art(0), 0);
+    ASSERT_EQ(start_configured_scenario(1, 0, 2), 1);
+    game_clock = scenario_start_minute * TICKS_PER_MINUTE;
+    update_battle_events();
+    clear_award_list();
+    scenario_number = 1;
+    difficulty = 2;
+    game_clock = battle_deadline = scenario_end_minute * TICKS_PER_MINUTE;
+    ASSERT_LT(compute_battle_awards().award[0].side, 0) << "the first award is nobody's";
+    const std::string before = std::string(MARRO_BINARY_DIR) + "/report_before_awards.bmp";
+    const std::string vacant = std::string(MARRO_BINARY_DIR) + "/report_award_nobodys.bmp";
+    harness_start_with_text("wait report_continue\nshot " + before + "\nclick 400 540\nwait award_shown\nshot " +
+                            vacant + "\nclick 1 1\nwait award_shown\nclick 1 1\nwait award_shown\nclick 1 1\n"
+                            "wait battle_report_end\nkey ESC\n");
+    show_battle_report(1);
+    harness_stop();
+    const std::string a = read_file(before.c_str()), b = read_file(vacant.c_str());
+    ASSERT_GE(a.size(), 54u + 800u * 600u * 3u);
+    ASSERT_EQ(a.size(), b.size());
+    // Shots are 24-bit bottom-up rows after a 54-byte header.
+    auto rows_differ = [&](int32_t top, int32_t bottom, int32_t left, int32_t right) {
+        int32_t changed = 0;
+        for (int32_t y = top; y < bottom; ++y) {
+            const size_t at = 54 + (static_cast<size_t>(599 - y) * 800 + static_cast<size_t>(left)) * 3;
+            changed += a.compare(at, static_cast<size_t>(right - left) * 3, b, at, static_cast<size_t>(right - left) * 3) != 0;
+        }
+        return changed;
+    };
+    // The title, the two times and the description under them stay as they were.
+    EXPECT_EQ(rows_differ(0, 170, 0, 800), 0) << "the award's box covers the report's heading";
+    // The box stands where the report keeps that award: the middle box of the row under the verdict.
+    EXPECT_GT(rows_differ(469, 515, 318, 481), 20) << "no box in the award's place";
 }
 
 TEST_F(AfterActionPages, AwardBoxesHoldLongNamesOnLinesOfTheirOwn) {
