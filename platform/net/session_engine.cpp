@@ -113,18 +113,24 @@ int32_t session_engine::enum_sessions(const net_guid& app, std::vector<net_sessi
     const uint32_t settle = std::min(ENUM_SETTLE_MS, cfg_.enum_ms);
     if (how == net_enum_mode::wait) {
         ask_sessions(now);
-        const uint32_t asked = questions_.back().sent_at;
-        // Until the first answer to this question and its neighbours, or the window's end.
+        uint32_t last_asked = now;
+        // Until the first answer to a question of this call and its neighbours, or the window's
+        // end. A question or its answer lost (a lossy line, a host not yet open to joiners) is
+        // asked again as a join request is, not waited out for the whole window.
         for (;;) {
             uint32_t first = 0;
             bool answered = false;
             for (const found_session& f : found_) {
-                if (f.asked_at != asked) continue;
+                if (static_cast<int32_t>(f.asked_at - started) < 0) continue;
                 if (!answered || static_cast<int32_t>(f.answered_at - first) < 0) first = f.answered_at;
                 answered = true;
             }
             now = now_ms();
             if (now - started >= cfg_.enum_ms || (answered && now - first >= settle)) break;
+            if (!answered && now - last_asked >= ENUM_RETRY_MS) {
+                ask_sessions(now);
+                last_asked = now;
+            }
             wait(l);
         }
     } else {

@@ -28,9 +28,13 @@ public:
     static constexpr size_t FOUND_LIMIT = 64;
     /// An enumeration that browses asks again this often; one that waits asks at every call.
     static constexpr uint32_t ENUM_REASK_MS = 1000;
-    /// A waiting enumeration returns this long after the first answer to its question (or at
+    /// A waiting enumeration returns this long after the first answer to its questions (or at
     /// the end of the answer window): the sessions next door have all answered by then.
     static constexpr uint32_t ENUM_SETTLE_MS = 150;
+    /// Until then it asks again this often, as a join asks: one question or answer lost costs
+    /// this, not the whole window. Every question costs the host at most one answer no longer
+    /// than the question, so a call costs it a window's worth at most.
+    static constexpr uint32_t ENUM_RETRY_MS = 250;
     /// Questions whose answers are still taken: those of the answer window, one a second.
     static constexpr size_t QUESTION_LIMIT = 16;
     /// Removed players whose address and key the host keeps refusing.

@@ -128,6 +128,31 @@ TEST_F(long_line, a_waiting_enumeration_lists_a_session_whose_answer_comes_withi
     }
 }
 
+TEST_F(long_line, a_waiting_enumeration_on_a_lossy_line_asks_again_rather_than_wait_out_its_window) {
+    // A fifth of the datagrams lost each way: about one question in three goes unanswered.
+    // The call must not spend its whole window on one of them; a program that looks a few
+    // times in a row (a lobby join) would see the session far too seldom.
+    size_t missed = 0;
+    uint32_t longest = 0;
+    for (uint32_t seed = 1; seed <= 24; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        engines.clear();
+        host(line(0, 0.2, seed), "near");
+        plat::session_engine& browser = start(line(0, 0.2, seed + 100));
+        std::vector<plat::net_session_desc> found;
+        const uint32_t began = plat::now_ms();
+        ASSERT_EQ(browser.enum_sessions(APP, found), plat::NET_OK);
+        const uint32_t took = plat::now_ms() - began;
+        missed += found.empty() ? 1 : 0;
+        longest = std::max(longest, took);
+        EXPECT_EQ(names(found), std::vector<std::string>{"near"});
+        // Asked again at its retry period: a lost question or answer costs a few of those.
+        EXPECT_LE(took, 4 * 250u + plat::session_engine::ENUM_SETTLE_MS);
+    }
+    EXPECT_EQ(missed, 0u) << "sessions next door went unlisted for one lost datagram";
+    EXPECT_LT(longest, plat::net_settings{}.enum_ms) << "a call waited out its window";
+}
+
 TEST_F(long_line, a_browser_list_grows_as_late_answers_come_and_keeps_them_while_it_browses) {
     host(line(0), "near");
     plat::session_engine& far = host(line(1800), "far");

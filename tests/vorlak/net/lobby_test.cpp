@@ -139,6 +139,44 @@ TEST_F(lobby, two_hosts_of_one_name_take_the_joiner_only_where_the_lobby_placed_
     }
 }
 
+/// Opens the host to joiners once the manual clock reaches `at`: a lobby starts every player
+/// at once, and a host on a busy machine reaches its set-up screen late.
+struct late_opening {
+    network* host = nullptr;
+    uint32_t at = 0;
+    bool opened = false;
+    static void idle(void* context) {
+        auto* o = static_cast<late_opening*>(context);
+        if (o->opened || static_cast<int32_t>(plat::now_ms() - o->at) < 0) return;
+        o->host->enable_joining();
+        o->opened = true;
+    }
+};
+
+TEST_F(lobby, a_join_on_a_lossy_line_gets_in_also_when_its_host_opens_late) {
+    // A fifth of every datagram lost: a look at the sessions that loses its question or the
+    // answer must not cost so much of the lobby's wait that the session is seen too seldom.
+    for (const uint32_t open_after : {0u, 6000u}) {
+        for (uint32_t seed = 1; seed <= 6; ++seed) {
+            SCOPED_TRACE("host open after " + std::to_string(open_after) + " ms, seed " + std::to_string(seed));
+            plat::net_faults f;
+            f.drop = 0.2;
+            f.seed = seed;
+            plat::net_set_faults(&f);
+            network host, guest;
+            ASSERT_EQ(host.init(APP_GUID, 0, 8), vorlak::OK);
+            use_file("create.txt", "mode=create\nsession=Ridge\nplayer=Boss\n");
+            ASSERT_EQ(host.connect_from_lobby(), 1);
+            late_opening opening{&host, plat::now_ms() + open_after};
+            ASSERT_EQ(guest.init(APP_GUID, 0, 8), vorlak::OK);
+            guest.set_idle_hook(&late_opening::idle, &opening);
+            use_file("join.txt", "mode=join\nsession=Ridge\nplayer=Guest\n");
+            EXPECT_EQ(guest.connect_from_lobby(), 2);
+            EXPECT_STREQ(guest.player_name(host.own_player_id), "Boss");
+        }
+    }
+}
+
 TEST_F(lobby, a_host_line_that_names_no_host_is_a_bad_file) {
     for (const char* bad : {"host=127.0.0.1", "host=127.0.0.1:", "host=127.0.0.1:70000", "host=nowhere:41500",
                             "host=127.0.0.1:41500x"}) {
