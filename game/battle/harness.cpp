@@ -264,6 +264,20 @@ bool run_step() {
         int32_t slot = -1;
         in >> name >> slot;
         harness_note(name.c_str(), describe_unit(slot));
+    } else if (word == "place") {
+        // Who holds a place (0, 1, 255 nobody) as the battle has it, to set beside what a
+        // text says of it.
+        std::string name;
+        int32_t index = -1;
+        in >> name >> index;
+        if (index < 0 || index >= PLACE_COUNT) {
+            fail_script("no place " + std::to_string(index));
+            return false;
+        }
+        const place_record& p = place_table[index];
+        char line[96];
+        std::snprintf(line, sizeof line, "index=%d owner=%d value=%d name=%.23s", index, p.owner, p.value, p.name);
+        harness_note(name.c_str(), line);
     } else if (word == "shot") {
         std::string file;
         in >> file;

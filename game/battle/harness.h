@@ -20,6 +20,8 @@
 //   note <name> [<slot>]   writes "<name> <slot, kind, formation, destination, flags and
 //                          screen point of the player's unit in the slot (default: the
 //                          selected one)>" to the dump
+//   place <name> <index>   writes "<name> index=<index> owner=<side, 255 nobody> value=<points>
+//                          name=<place's name>" of the battle's place with that index
 //   pause <ms>             lets the program run that long
 //   shot <file>            writes the screen as a picture (a ".bmp" name)
 //   close                  the system asks the program to close

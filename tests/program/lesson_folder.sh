@@ -2,8 +2,8 @@
 #   lesson_folder <game directory> <output folder> <name>
 # Empties the output folder's "<name>_*" pictures, links every file of the game into a fresh
 # folder (removed at exit) with settings whose first run is over, and goes there; then fail and
-# expect judge the program's dump, lesson_run runs the program through script.txt and
-# lesson_pictures keeps the script's pictures.
+# expect judge the program's dump and field reads a noted unit's numbers from it; lesson_run
+# runs the program through script.txt and lesson_pictures keeps the script's pictures.
 lesson_folder() {
   local game=$1 out=$2 name=$3
   lesson_out=$out
@@ -19,6 +19,9 @@ lesson_folder() {
 }
 fail() { echo "FAIL: $*"; echo "--- dump"; cat dump.txt 2>/dev/null || true; exit 1; }
 expect() { grep -Eq "$1" dump.txt || fail "dump lacks /$1/"; }
+# field <note> <word>: a number (a pair "x,y", a hexadecimal word) of the unit a script noted,
+# as the dump writes it; empty when the note or the word is missing.
+field() { sed -n "s/^$1 \(.* \)\{0,1\}$2=\([0-9a-f,-]*\) .*/\2/p" dump.txt; }
 # lesson_run <ticks> <seconds>: the program headless through script.txt, each of its waits
 # bounded by <ticks> of battle (a lesson that never gets there fails naming the wait; the
 # seconds only stop a hung program); then what every lesson played to its end shows: a clean

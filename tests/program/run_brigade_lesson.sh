@@ -14,8 +14,6 @@ set -euo pipefail
 game=$1 out=$2
 . "$(dirname "$0")/lesson_folder.sh"
 lesson_folder "$game" "$out" brigade
-# A number of a noted Union unit (slot -1: the chosen one), as the dump notes it.
-field() { sed -n "s/^$1 \(.* \)\{0,1\}$2=\([0-9,-]*\) .*/\2/p" dump.txt; }
 cat > script.txt <<'SCRIPT'
 wait main_menu
 key 3

@@ -13,8 +13,6 @@ set -euo pipefail
 game=$1 out=$2
 . "$(dirname "$0")/lesson_folder.sh"
 lesson_folder "$game" "$out" guns
-# A number of a noted Union unit, as the dump notes it.
-field() { sed -n "s/^$1 .* $2=\([0-9a-f-]*\) .*/\1/p" dump.txt; }
 cat > script.txt <<'SCRIPT'
 wait main_menu
 key 3

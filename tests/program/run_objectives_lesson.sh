@@ -15,8 +15,6 @@ set -euo pipefail
 game=$1 out=$2
 . "$(dirname "$0")/lesson_folder.sh"
 lesson_folder "$game" "$out" objectives
-# A number of a noted Union unit, as the dump notes it.
-field() { sed -n "s/^$1 .* $2=\([0-9,-]*\) .*/\1/p" dump.txt; }
 cat > script.txt <<'SCRIPT'
 wait main_menu
 key 3

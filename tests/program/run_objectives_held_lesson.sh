@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Runs the whole program headless in a fresh folder through the objectives lesson as a player
+# follows its text to the end: the fourth row of the lesson list, the tutor's popups answered
+# with Enter, a drag from the first general's flag onto the Stone Bridge and the Battle line
+# button (B) when the lesson asks for it, the same for the second general when it asks for the
+# second brigade, then nothing until the lesson's last text. Checks that each brigade stood
+# still until its drag, that the bridge is called taken only once the Union holds it (no
+# Confederate troops left at it), held only after ten more minutes in which it stayed Union,
+# and that the last text says that it was taken and held.
+# The player here presses the speed keys once both brigades are sent (they only shorten the
+# wait), presses no other key than Enter and B and never scrolls the view. The drags' ends are
+# the generals' flags and the bridge's mark on the lesson's view.
+#   run_objectives_held_lesson.sh <game directory> <output folder>
+# Keeps pictures of each instruction, the bridge taken and the last text in the output folder.
+set -euo pipefail
+game=$1 out=$2
+. "$(dirname "$0")/lesson_folder.sh"
+lesson_folder "$game" "$out" held
+cat > script.txt <<'SCRIPT'
+wait main_menu
+key 3
+wait scenario_picker
+key DOWN
+key DOWN
+key DOWN
+key RETURN
+wait tutorial_modal
+key RETURN
+wait tutorial_THEBRIDGE
+wait tutorial_modal
+key RETURN
+wait tutorial_ATTACKING
+pause 500
+shot held_howto.bmp
+note first_before 1
+# Each drag lasts a few drawn frames, as a hand's does.
+press 683 272
+pause 800
+move 600 276
+pause 800
+move 400 284
+pause 800
+move 190 292
+pause 800
+release 190 292
+pause 800
+key B
+pause 800
+note first_sent 0
+wait tutorial_REINFORCING
+note second_before 6
+pause 500
+shot held_second.bmp
+press 718 376
+pause 800
+move 600 350
+pause 800
+move 400 320
+pause 800
+move 190 292
+pause 800
+release 190 292
+pause 800
+note second_chosen -1
+key B
+pause 800
+note second_sent 5
+shot held_sent.bmp
+# Both brigades are on their way: a faster game only shortens the wait for the bridge.
+key PLUS
+key PLUS
+wait tutorial_TAKEN
+wait tutorial_modal
+clock taken_clock
+place taken_place 134
+pause 200
+shot held_taken.bmp
+key RETURN
+wait tutorial_HOLDING
+wait tutorial_HELD
+wait tutorial_modal
+clock held_clock
+place held_place 134
+pause 200
+shot held_last.bmp
+key RETURN
+wait tutorial_stopped
+wait main_menu
+key ESC
+SCRIPT
+# Each wait is bounded by 30 minutes of battle: the lesson's longest step takes 20.
+lesson_run 960 1500
+expect '^checkpoint tutorial_ATTACKING 1$'
+expect '^checkpoint tutorial_REINFORCING 1$'
+expect '^checkpoint tutorial_TAKEN 1$'
+expect '^checkpoint tutorial_HOLDING 1$'
+expect '^checkpoint tutorial_HELD 1$'
+# Taken once and kept: never lost, never ended as not taken.
+grep -Eq '^checkpoint tutorial_(LOST|FINISHED) [1-9]' dump.txt && fail "the lesson lost the bridge or ended as if it was not taken"
+# Each brigade stood where it was set up until its drag; the drag sent its general, chosen.
+[ "$(field first_before at)" = 17311,23808 ] || fail "the first brigade moved before the player sent it ($(field first_before at))"
+[ "$(field second_before dest | cut -d, -f1)" = -1 ] || fail "the second brigade moved before the player sent it"
+[ "$(field first_sent dest | cut -d, -f1)" != -1 ] || fail "the drag gave the first general no destination"
+[ "$(field second_chosen slot)" = 5 ] || fail "the drag from the second general's flag did not choose him ($(field second_chosen slot))"
+[ "$(field second_sent dest | cut -d, -f1)" != -1 ] || fail "the drag gave the second general no destination"
+# The bridge (place E5, index 134) as the game had it when each text came: Union (0) when
+# called taken and when called held, ten minutes (320 ticks) or more later.
+for n in taken_place held_place; do
+  grep -q "^$n .* name=Stone Bridge$" dump.txt || fail "$n: place 134 is not the Stone Bridge"
+  [ "$(field $n owner)" = 0 ] || fail "$n: the bridge was called the Union's while its owner was $(field $n owner)"
+done
+a=$(sed -n 's/^taken_clock //p' dump.txt) b=$(sed -n 's/^held_clock //p' dump.txt)
+[ -n "$a" ] && [ -n "$b" ] && [ $((b - a)) -ge 320 ] || fail "called held at clock ${b:-?}, taken at ${a:-?}: not ten minutes"
+lesson_pictures held_howto held_second held_sent held_taken held_last
+echo "objectives held lesson passed"
