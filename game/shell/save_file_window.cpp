@@ -6,6 +6,7 @@
 #include "game/battle/harness.h"
 #include "game/battle/input_record.h"
 #include "game/battle/main_window.h"
+#include "game/shell/page_draw.h"
 #include "game/shell/save_dialogs.h"
 #include "vorlak/dialog/file_window.h"
 #include "vorlak/graphics/surface.h"
@@ -34,9 +35,11 @@ bool run_window(bool saving, const char* proposed, std::string& chosen) {
     const bool kept = behind.create(800, 600) == vorlak::OK && main_window.copy_to(&behind, 0, 0, 0, 0, 800, 600) == vorlak::OK;
     draw_backdrop(main_window);
     main_window.flush();
+    // The window's title in the player's language, as every other word of the screen.
+    const std::string title = menu_text(saving ? "SAVEWINDOW" : "LOADWINDOW");
     vorlak::file_window w;
     const int32_t width = scale_from_640(499), height = scale_from_640(304);
-    if (w.create(saving ? "Save" : "Load", game_font(2), width, height, 0, 0, 0, 0) != vorlak::OK) {
+    if (w.create(title.c_str(), game_font(2), width, height, 0, 0, 0, 0) != vorlak::OK) {
         w.destroy();
         return false;
     }

@@ -37,6 +37,18 @@ std::vector<std::string> g_films;
 
 class AfterActionPages : public main_window_test {
 protected:
+    /// The second scenario set up again (the art loaded anew empties the tables), its units
+    /// deployed, at its end minute; no award yet in the list.
+    void battle_one_at_its_end() {
+        ASSERT_EQ(load_battle_art(0), 0);
+        ASSERT_EQ(start_configured_scenario(1, 0, 2), 1);
+        game_clock = scenario_start_minute * TICKS_PER_MINUTE;
+        update_battle_events();
+        clear_award_list();
+        scenario_number = 1;
+        difficulty = 2;
+        game_clock = battle_deadline = scenario_end_minute * TICKS_PER_MINUTE;
+    }
     void SetUp() override {
         main_window_test::SetUp();
         install_after_action_pieces();
@@ -303,14 +315,7 @@ TEST_F(AfterActionPages, TheEndReportDrawsItsArmsLostUnitsAndMedalsFromOurArt) {
     // Losses of every arm on both sides, a captured battery and a regiment down to a handful:
     // the rows carry the arm icons, the lost units their icons, and the victor's medals
     // stand under the columns while the page waits for the first click.
-    ASSERT_EQ(load_battle_art(0), 0);  // empties the tables: the battle is set up again
-    ASSERT_EQ(start_configured_scenario(1, 0, 2), 1);
-    game_clock = scenario_start_minute * TICKS_PER_MINUTE;
-    update_battle_events();
-    clear_award_list();
-    scenario_number = 1;
-    difficulty = 2;
-    game_clock = battle_deadline = scenario_end_minute * TICKS_PER_MINUTE;
+    ASSERT_NO_FATAL_FAILURE(battle_one_at_its_end());
     for (int32_t side = 0; side < 2; ++side)
         for (int32_t kind = 1; kind <= 3; ++kind) battle_tally[side][kind][1] = 40 * kind + 90 * side;
     const std::vector<int32_t> union_units = units_of(0), rebel_units = units_of(1);
@@ -382,14 +387,7 @@ TEST_F(AfterActionPages, AnAwardNobodyWonStandsInItsPlaceOnTheReportClearOfTheHe
     // A battle without a shot: no unit hit anyone, so the first award goes to nobody. Shown in
     // turn after the first click, its box has no battlefield to stand on: it stood at the top
     // of the report, over the end time and the description.
-    ASSERT_EQ(load_battle_art(0), 0);
-    ASSERT_EQ(start_configured_scenario(1, 0, 2), 1);
-    game_clock = scenario_start_minute * TICKS_PER_MINUTE;
-    update_battle_events();
-    clear_award_list();
-    scenario_number = 1;
-    difficulty = 2;
-    game_clock = battle_deadline = scenario_end_minute * TICKS_PER_MINUTE;
+    ASSERT_NO_FATAL_FAILURE(battle_one_at_its_end());
     ASSERT_LT(compute_battle_awards().award[0].side, 0) << "the first award is nobody's";
     const std::string before = std::string(MARRO_BINARY_DIR) + "/report_before_awards.bmp";
     const std::string vacant = std::string(MARRO_BINARY_DIR) + "/report_award_nobodys.bmp";
