@@ -214,8 +214,9 @@ struct net_queue_sizes {
 
 /// How an enumeration waits for its answers.
 enum class net_enum_mode {
-    /// Asks now and waits until the first answer has come and those next door with it, or
-    /// until the answer window has passed with none: lists who answered meanwhile.
+    /// Asks now, and again every 250 ms until one answers, and waits until the first answer
+    /// has come and those next door with it, or until the answer window has passed with none:
+    /// lists who answered meanwhile.
     wait,
     /// For a browser that calls again and again: returns at once (its first call waits as
     /// long as answers next door take) and asks again once a second; every answer of the

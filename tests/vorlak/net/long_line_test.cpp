@@ -37,21 +37,9 @@ std::vector<std::string> texts(const std::vector<seen>& v) {
     return out;
 }
 
-std::vector<std::string> numbered(int n, int from = 0) {
-    std::vector<std::string> out;
-    for (int k = from; k < n; ++k) out.push_back("m" + std::to_string(k));
-    return out;
-}
-
-/// What a network object takes from `sender`, in order.
-std::vector<std::string> taken(network& n, uint32_t sender) {
-    std::vector<std::string> out;
-    uint32_t from = 0;
-    int32_t size = 0;
-    while (const uint8_t* m = n.receive(&from, &size))
-        if (from == sender && size > 1) out.emplace_back(reinterpret_cast<const char*>(m));
-    return out;
-}
+/// What a network object takes from `sender`, in order; a raw player's one-byte word is none
+/// of this test's messages.
+std::vector<std::string> taken(network& n, uint32_t sender) { return nettest::taken(n, sender, 2); }
 
 uint32_t send_text(network& n, const std::string& text) {
     return n.send_checked(text.c_str(), static_cast<int32_t>(text.size() + 1), 0, vorlak::SEND_GUARANTEED);

@@ -192,6 +192,24 @@ inline void step_peers(void* context) {
     for (raw_peer* r : *static_cast<std::vector<raw_peer*>*>(context)) r->step();
 }
 
+/// The texts "m<from>" .. "m<n - 1>": the messages a test sends, in order.
+inline std::vector<std::string> numbered(int n, int from = 0) {
+    std::vector<std::string> out;
+    for (int k = from; k < n; ++k) out.push_back("m" + std::to_string(k));
+    return out;
+}
+
+/// What a network object takes from `sender`, in order: the texts of his messages of at least
+/// `shortest` bytes (the others are taken too, and passed over).
+inline std::vector<std::string> taken(vorlak::network& n, uint32_t sender, int32_t shortest = 1) {
+    std::vector<std::string> out;
+    uint32_t from = 0;
+    int32_t size = 0;
+    while (const uint8_t* m = n.receive(&from, &size))
+        if (from == sender && size >= shortest) out.emplace_back(reinterpret_cast<const char*>(m));
+    return out;
+}
+
 /// The ids of the players a network object holds in its session now.
 inline std::set<uint32_t> player_ids(vorlak::network& n) {
     std::set<uint32_t> out;

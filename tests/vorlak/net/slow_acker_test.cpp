@@ -47,22 +47,6 @@ std::vector<std::string> taken_at_port(const raw_peer& r, uint32_t sender) {
     return out;
 }
 
-/// What a network object takes from `sender`, in order.
-std::vector<std::string> taken(network& n, uint32_t sender) {
-    std::vector<std::string> out;
-    uint32_t from = 0;
-    int32_t size = 0;
-    while (const uint8_t* m = n.receive(&from, &size))
-        if (from == sender && size > 0) out.emplace_back(reinterpret_cast<const char*>(m));
-    return out;
-}
-
-std::vector<std::string> numbered(int n) {
-    std::vector<std::string> out;
-    for (int k = 0; k < n; ++k) out.push_back("m" + std::to_string(k));
-    return out;
-}
-
 struct slow_case {
     const char* name;
     int players;
