@@ -63,7 +63,10 @@ constexpr uint32_t SEND_WAIT_LIMIT_MS = 10000;
 constexpr int32_t WAIT_DRAIN = 256;
 /// An answer is prompt when it comes within the player's own usual round trip: his smoothed
 /// round trip and its spread, measured from answers to first copies only, plus at least
-/// LATE_PROMPT_MS (a copy or two lost). Before anything of his was measured, LATE_FIRST_PROMPT_MS;
+/// LATE_PROMPT_MS (a copy or two lost). An answer is timed from the copy it names when that is
+/// the newest copy out (the copies before it were lost), otherwise from the first copy: a line
+/// that loses many copies in a row but answers the one that gets through at once is lossy, not
+/// late. Before anything of his was measured, LATE_FIRST_PROMPT_MS;
 /// past LATE_PROMPT_CAP_MS nothing is prompt: the lines players have go round in 600 ms at
 /// most, and a join is made to work at 1 s, loss included. Sends wait
 /// for one player at most LATE_BOUND_MS in all between two of his prompt answers; past it
@@ -301,8 +304,10 @@ private:
     void release(uint32_t id);
     /// How long an answer of `id` may take and still be prompt.
     uint32_t prompt_limit(uint32_t id) const;
-    /// An answer of `id`, naming its copy, to a message first sent at `first_sent`.
-    void note_answer(uint32_t id, uint32_t first_sent, uint8_t copy, uint32_t now);
+    /// An answer of `id`, naming its copy, to a message first sent at `first_sent` whose
+    /// `copies`th copy, the newest, went out at `last_sent`.
+    void note_answer(uint32_t id, uint32_t first_sent, uint32_t last_sent, uint32_t copies, uint8_t copy,
+                     uint32_t now);
     /// His acknowledgement of `seq`: that message leaves his outbox, the next ones go out.
     void take_late_ack(uint32_t id, uint32_t seq, uint8_t copy, uint32_t now);
     /// Sends what of the outboxes is due: a first copy of each message that may be out, and a

@@ -169,8 +169,13 @@ uint32_t network::prompt_limit(uint32_t id) const {
     return std::min(p.srtt + std::max(4 * p.rttvar, LATE_PROMPT_MS), LATE_PROMPT_CAP_MS);
 }
 
-void network::note_answer(uint32_t id, uint32_t first_sent, uint8_t copy, uint32_t now) {
-    const uint32_t took = now - first_sent;
+void network::note_answer(uint32_t id, uint32_t first_sent, uint32_t last_sent, uint32_t copies, uint8_t copy,
+                          uint32_t now) {
+    // The answer names its copy: when that is the newest one out, it is timed from it, and the
+    // copies lost before it count as loss, not lateness. One who answers late answers an older
+    // copy than the newest (they go out at least once a second) and is timed from the first.
+    const bool newest = copy > 1 && copies < 255 && copy == copies;
+    const uint32_t took = now - (newest ? last_sent : first_sent);
     const uint32_t limit = prompt_limit(id);
     late_player& p = late_[id];
     p.last_answer = now;
@@ -198,9 +203,9 @@ void network::take_late_ack(uint32_t id, uint32_t seq, uint8_t copy, uint32_t no
     auto at = std::find_if(p.outbox.begin(), p.outbox.end(),
                            [seq](const outgoing& o) { return o.sent && o.sequence == seq; });
     if (at == p.outbox.end()) return;
-    const uint32_t first_sent = at->first_sent;
+    const uint32_t first_sent = at->first_sent, last_sent = at->last_sent, copies = at->copies;
     p.outbox.erase(at);
-    note_answer(id, first_sent, copy, now);
+    note_answer(id, first_sent, last_sent, copies, copy, now);
     if (p.released && p.held_ms == 0 && p.outbox.size() <= LATE_IN_FLIGHT) {
         p.released = false;
         net_delivery_log().write_values("Answers promptly again: waited for", static_cast<int32_t>(id),

@@ -104,7 +104,8 @@ void network::take_ack(uint32_t sender, uint32_t seq, uint8_t copy, int32_t& res
         auto at = std::find(f->pending.begin(), f->pending.end(), sender);
         if (at == f->pending.end()) continue;
         // What went through his outbox is measured there.
-        if (std::count(f->queued.begin(), f->queued.end(), sender) == 0) note_answer(sender, f->started, copy, now);
+        if (std::count(f->queued.begin(), f->queued.end(), sender) == 0)
+            note_answer(sender, f->started, f->last_copy_at, f->copies, copy, now);
         f->pending.erase(at);
         if (f->pending.empty()) {
             f->completed = true;

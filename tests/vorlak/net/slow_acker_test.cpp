@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -174,6 +175,47 @@ TEST_P(late_then_prompt, is_waited_for_again) {
 INSTANTIATE_TEST_SUITE_P(cases, late_then_prompt,
                          ::testing::Values(slow_case{"two_players", 2, true, 0, 3000, 3000},
                                            slow_case{"three_players", 3, true, 0, 3000, 3000}),
+                         [](const ::testing::TestParamInfo<slow_case>& i) { return std::string(i.param.name); });
+
+/// A line that was clean and turns lossy: he answers the first copy of the first messages at
+/// once (his round trip is measured as next to nothing), then only the 6th copy of each, at
+/// once. Each answer comes 500 ms after its message's first copy, past what is prompt for his
+/// measured trip, but it answers the newest copy out: the copies before it were lost, and he is
+/// waited for like any lossy line, never let go into the background.
+class clean_then_lossy : public slow_acker {};
+
+TEST_P(clean_then_lossy, is_waited_for_as_a_lossy_line) {
+    network& sender = GetParam().host_sends ? host : b;
+    network& other = GetParam().host_sends ? b : host;
+    others o{GetParam().players == 3 ? &other : nullptr, &slow};
+    sender.set_idle_hook(run_others, &o);
+    constexpr int CLEAN = 6, SENDS = 24, ANSWERED_COPY = 6;
+    slow.ack_policy = [](const seen& s, int copy) {
+        const int k = s.bytes.size() > 9 ? std::atoi(reinterpret_cast<const char*>(s.bytes.data()) + 9) : 0;
+        return copy == (k < CLEAN ? 1 : ANSWERED_COPY) ? 0 : -1;
+    };
+    const uint32_t sixth = (ANSWERED_COPY - 1) * sender.first_resend_interval;
+    uint32_t longest = 0;
+    for (int k = 0; k < SENDS; ++k) {
+        const std::string text = "m" + std::to_string(k);
+        const uint32_t t0 = plat::now_ms();
+        ASSERT_NE(sender.send_checked(text.c_str(), static_cast<int32_t>(text.size() + 1), 0, vorlak::SEND_GUARANTEED), 0u);
+        const uint32_t took = plat::now_ms() - t0;
+        longest = std::max(longest, took);
+        if (k >= CLEAN) {
+            EXPECT_GE(took, sixth) << k << ": a send went on without him";
+        }
+    }
+    EXPECT_LE(longest, sixth + 5);
+    EXPECT_EQ(sender.late_judgements, 0u);
+    run_for(1000, live, {&slow});
+    EXPECT_EQ(taken_at_port(slow, sender.own_player_id), numbered(SENDS)) << "once each, in order";
+    for (network* m : live) EXPECT_EQ(player_ids(*m).count(slow.id), 1u) << "he was let go";
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, clean_then_lossy,
+                         ::testing::Values(slow_case{"two_players", 2, true, 0, 0, 0},
+                                           slow_case{"member_sends", 3, false, 0, 0, 0}),
                          [](const ::testing::TestParamInfo<slow_case>& i) { return std::string(i.param.name); });
 
 }  // namespace slow_acker_test
