@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +46,9 @@ struct harness_state {
     int64_t step_from = 0;
     bool step_clock_seen = false;
     int64_t step_ticks = 0;
+    /// The step that waited while a popup held the battle, and through how many of its passes.
+    size_t held_step = SIZE_MAX;
+    int32_t held_passes = 0;
     bool failed = false;  ///< a step could not be run or waited too long
     std::vector<plat::rgb> battle_palette;  ///< the screen's palette when the last battle began
 };
@@ -422,6 +426,31 @@ int32_t harness_dialog_idle() {
         checkpoint("dialog_shown");
     }
     harness_service();
+    plat::sleep_ms(1);
+    return 1;
+}
+
+int32_t harness_held_idle() {
+    harness_service();
+    harness_state& s = state();
+    const bool waiting = s.on && !s.failed && s.step_ticks > 0 && s.next < s.lines.size() &&
+                         [&] {
+                             std::istringstream in(s.lines[s.next]);
+                             std::string word;
+                             in >> word;
+                             return word == "wait" || word == "await" || word == "clock_at";
+                         }();
+    if (!waiting) {
+        s.held_step = SIZE_MAX;
+    } else {
+        if (s.held_step != s.next) {
+            s.held_step = s.next;
+            s.held_passes = 0;
+        }
+        if (++s.held_passes > SCRIPT_HELD_PASSES)
+            fail_script("\"" + s.lines[s.next] +
+                        "\" still waited for while a popup held the battle: only input could answer it");
+    }
     plat::sleep_ms(1);
     return 1;
 }

@@ -51,6 +51,8 @@
 inline constexpr int64_t SCRIPT_STEP_TICKS = 40000;
 /// The exit code of a run whose script failed.
 inline constexpr int SCRIPT_FAILED_EXIT = 124;
+/// Passes of a battle-holding popup's loop a waiting step may see before it fails.
+inline constexpr int32_t SCRIPT_HELD_PASSES = 2000;
 
 /// Passes the named checkpoint: counted, written to the dump, and woken waits resume.
 void checkpoint(const char* name);
@@ -67,6 +69,11 @@ void harness_service();
 /// "dialog_shown" once for every dialog that begins, so a script waits for a dialog instead of
 /// guessing how long it takes to come up.
 int32_t harness_dialog_idle();
+/// The idle step of a popup that holds the battle until it is answered. Nothing runs behind
+/// such a popup and only input answers it, so a script step that waits for the program there
+/// can never be satisfied: after a few passes (for input already sent to be taken) the script
+/// fails at once with its dump, instead of idling until a time limit outside stops the run.
+int32_t harness_held_idle();
 /// Adds a "name value" line to the dump (later lines of the same name replace it).
 void harness_note(const char* name, const std::string& value);
 /// Writes the dump (checkpoints in their order with counts, notes, the exit code). False, told

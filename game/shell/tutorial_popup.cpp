@@ -85,10 +85,7 @@ int32_t tutorial_show_popup(const char* section) {
         // A popup that holds the battle until it is answered has a checkpoint of its own.
         checkpoint((flags & 0x4000u) ? "tutorial_popup" : "tutorial_modal");
         // The dialog's own answer is not the section's: its buttons reach on_command.
-        popup.execute(0, [] {
-            harness_service();  // the input script reaches a popup that holds the battle
-            return 1;
-        });
+        popup.execute(0, harness_held_idle);
     }
     if (pointing) zoom_box::close();
     flush_input();

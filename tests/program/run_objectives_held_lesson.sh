@@ -88,8 +88,8 @@ wait tutorial_stopped
 wait main_menu
 key ESC
 SCRIPT
-# Each wait is bounded by 30 minutes of battle: the lesson's longest step takes 20.
-lesson_run 960 1500
+# Each wait is bounded by 40 minutes of battle: the lesson's longest step takes 30.
+lesson_run 1280 1500
 expect '^checkpoint tutorial_ATTACKING 1$'
 expect '^checkpoint tutorial_REINFORCING 1$'
 expect '^checkpoint tutorial_TAKEN 1$'

@@ -100,6 +100,38 @@ TEST_F(harness_bound, an_unknown_script_line_ends_the_run_at_once) {
     EXPECT_NE(read_dump().find("script_error unknown key NOSUCHKEY"), std::string::npos) << read_dump();
 }
 
+TEST_F(harness_bound, a_wait_behind_a_popup_that_holds_the_battle_ends_the_run_at_once) {
+    // No tick runs while the popup holds the battle, so no bound of ticks would ever end it.
+    EXPECT_EXIT(
+        {
+            start("wait tutorial_REINFORCING\n", "100");
+            for (int32_t pass = 0; pass <= SCRIPT_HELD_PASSES + 1; ++pass) harness_held_idle();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(SCRIPT_FAILED_EXIT), "while a popup held the battle");
+    EXPECT_NE(read_dump().find("script_error \"wait tutorial_REINFORCING\" still waited for while a popup held the "
+                               "battle"),
+              std::string::npos)
+        << read_dump();
+}
+
+TEST_F(harness_bound, input_sent_to_a_held_popup_answers_it_before_the_bound) {
+    // The script answers the popup, then waits for what the answer brings: the wait is held
+    // only until the answer is taken, and each new wait behind another popup counts afresh.
+    EXPECT_EXIT(
+        {
+            start("wait tutorial_modal\npause 0\nwait tutorial_HOLDING\nwait tutorial_HELD\n", "100");
+            checkpoint("tutorial_modal");
+            for (int32_t pass = 0; pass < SCRIPT_HELD_PASSES - 5; ++pass) harness_held_idle();
+            checkpoint("tutorial_HOLDING");
+            for (int32_t pass = 0; pass < SCRIPT_HELD_PASSES - 5; ++pass) harness_held_idle();
+            checkpoint("tutorial_HELD");
+            harness_held_idle();
+            std::exit(harness_script_done() ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(harness_bound, a_script_given_as_text_keeps_running_unbounded) {
     // The in-process tests drive the harness themselves: no bound ends their process.
     harness_start_with_text("wait never_passed\n");
