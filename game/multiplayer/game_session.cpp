@@ -55,7 +55,7 @@ game_session::game_session() {
 
 game_session::~game_session() {
     if (active_link == &g_link && g_session.get() == this) active_link = nullptr;
-    unload();
+    unload_at_once();
 }
 
 void game_session::on_player_joined(const char* name, uint32_t player) {

@@ -273,6 +273,8 @@ int main(int argc, char** argv) {
         plat::sleep_ms(2);
     }
     std::printf("REFUSED %llu\n", static_cast<unsigned long long>(n.refused()));
+    // Leaving as a program does: what a late player is still owed reaches him first.
+    n.unload();
     std::printf(finished ? "DONE\n" : "TIMEOUT\n");
     return finished && failures == 0 ? 0 : 6;
 }

@@ -64,7 +64,7 @@ network::network() {
 }
 
 network::~network() {
-    unload();
+    unload_at_once();
     if (g_current == this) {
         g_current = nullptr;
         set_network_pump_hook(nullptr);
@@ -111,6 +111,11 @@ void network::release_service() {
 }
 
 void network::unload() {
+    deliver_all_owed();
+    unload_at_once();
+}
+
+void network::unload_at_once() {
     net_voice_log().write_values("vtx unload", static_cast<int32_t>(own_player_id), 0, 0);
     voice_transmitter->unload();
     own_player_id = 0;

@@ -107,6 +107,8 @@ public:
 
     // --- Set-up (results: 0, 1 a service call failed, 4, 7 not initialised, 16 missing argument).
     result init(const uint8_t* application_guid, uint32_t flags, int32_t max_players);
+    /// Leaves the session and frees everything; what late players are still owed reaches them
+    /// first (deliver_all_owed).
     void unload();
     /// 1 this machine created the session, 2 it joined one, 0 no lobby or failure.
     int32_t connect_from_lobby();
@@ -215,9 +217,16 @@ public:
     /// or a whole wait passed; true when nothing is owed him any more. A program calls it
     /// before it takes a player out of the session, so its last word still reaches him.
     bool deliver_owed(uint32_t player);
+    /// Pumps until no player still in the session is owed anything from his outbox, a whole
+    /// wait (SEND_WAIT_LIMIT_MS) at most: a member who leaves takes none of his messages with
+    /// him. One who already went a whole wait without answering is not waited for.
+    void deliver_all_owed();
 
 protected:
     plat::net_service* service() const { return service_.get(); }
+    /// unload without pumping first: a destructor's, for whom the idle hook may no longer
+    /// be safe to call.
+    void unload_at_once();
 
 private:
     struct wait_frame {

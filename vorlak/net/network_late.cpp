@@ -249,4 +249,16 @@ bool network::deliver_owed(uint32_t player) {
     return true;
 }
 
+void network::deliver_all_owed() {
+    const uint32_t started = plat::now_ms();
+    while (connected()) {
+        const bool owing = std::any_of(late_.begin(), late_.end(), [this](const auto& e) {
+            return !e.second.outbox.empty() && !e.second.gave_up && slot_of(e.first) != nullptr;
+        });
+        if (!owing || plat::now_ms() - started >= SEND_WAIT_LIMIT_MS) return;
+        pump();
+        idle();
+    }
+}
+
 }  // namespace vorlak

@@ -248,3 +248,40 @@ INSTANTIATE_TEST_SUITE_P(cases, full_outbox, ::testing::Values(slow_case{"nine_s
                          [](const ::testing::TestParamInfo<slow_case>& i) { return std::string(i.param.name); });
 
 }  // namespace slow_acker_test
+
+namespace slow_acker_test {
+
+/// A sender who leaves while his outbox to a late player still holds messages (more than may be
+/// out at once, so some never went out yet) takes none of them with him: they all reach the
+/// late player, once and in order, before the sender is gone, within a whole wait.
+class leaves_owing : public slow_acker {};
+
+TEST_P(leaves_owing, delivers_what_he_owes_before_he_goes) {
+    const slow_case& c = GetParam();
+    network& sender = c.host_sends ? host : b;
+    network& other = c.host_sends ? b : host;
+    others o{c.players == 3 ? &other : nullptr, &slow};
+    sender.set_idle_hook(run_others, &o);
+    constexpr int SENDS = static_cast<int>(vorlak::LATE_IN_FLIGHT) * 5 / 2;
+    for (int k = 0; k < SENDS; ++k) {
+        const std::string text = "m" + std::to_string(k);
+        ASSERT_NE(sender.send_checked(text.c_str(), static_cast<int32_t>(text.size() + 1), 0, vorlak::SEND_GUARANTEED), 0u);
+    }
+    const uint32_t sender_id = sender.own_player_id;
+    ASSERT_LT(taken_at_port(slow, sender_id).size(), static_cast<size_t>(SENDS)) << "nothing was left owed";
+    const uint32_t t0 = plat::now_ms();
+    sender.unload();
+    EXPECT_LE(plat::now_ms() - t0, vorlak::SEND_WAIT_LIMIT_MS);
+    EXPECT_EQ(taken_at_port(slow, sender_id), numbered(SENDS)) << "once each, in order, before he left";
+    if (c.players == 3) {
+        run_for(1000, {&other}, {&slow});
+        EXPECT_EQ(taken(other, sender_id), numbered(SENDS));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, leaves_owing,
+                         ::testing::Values(slow_case{"host_of_two", 2, true, 0, 1500, 1500},
+                                           slow_case{"member_of_three", 3, false, 0, 1500, 1500}),
+                         [](const ::testing::TestParamInfo<slow_case>& i) { return std::string(i.param.name); });
+
+}  // namespace slow_acker_test
