@@ -49,6 +49,9 @@ struct harness_state {
     /// The step that waited while a popup held the battle, and through how many of its passes.
     size_t held_step = SIZE_MAX;
     int32_t held_passes = 0;
+    /// The standing answer: the key pressed at each new passage of a checkpoint (none: empty).
+    std::string answer_name;
+    uint32_t answer_vk = 0;
     bool failed = false;  ///< a step could not be run or waited too long
     std::vector<plat::rgb> battle_palette;  ///< the screen's palette when the last battle began
 };
@@ -306,6 +309,23 @@ bool run_step() {
         const uint64_t now = vorlak::sound_audible_frames();
         harness_note(name.c_str(), std::to_string(now - s.heard_until));
         s.heard_until = now;
+    } else if (word == "answer") {
+        // A player who answers every box of a kind as it comes, however often the program
+        // shows it; the passages answered are consumed, as a wait would consume them.
+        std::string name, key;
+        in >> name >> key;
+        if (name == "off") {
+            s.answer_name.clear();
+        } else {
+            const uint32_t vk = key_by_name(key);
+            if (name.empty() || vk == 0) {
+                fail_script("answer needs a checkpoint and a key: " + s.lines[s.next - 1]);
+                return false;
+            }
+            s.answer_name = name;
+            s.answer_vk = vk;
+            count_in(s.consumed, name) = count_in(s.passed, name);  // from now on only
+        }
     } else if (word == "close") {
         plat::inject_close_request();
     } else {
@@ -415,6 +435,16 @@ void harness_service() {
         if (s.next >= s.lines.size() || !run_step()) break;
     }
     if (s.next != step) s.step_clock_seen = false;
+    // After the steps, so that a script that ends the answer and then waits for the next such
+    // box gets that box itself.
+    if (!s.answer_name.empty()) {
+        int32_t& used = count_in(s.consumed, s.answer_name);
+        const int32_t passed = count_in(s.passed, s.answer_name);
+        for (; used < passed; ++used) {
+            plat::inject_key(s.answer_vk, true);
+            plat::inject_key(s.answer_vk, false);
+        }
+    }
     s.in_service = false;
 }
 

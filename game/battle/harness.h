@@ -25,6 +25,9 @@
 //   pause <ms>             lets the program run that long
 //   shot <file>            writes the screen as a picture (a ".bmp" name)
 //   close                  the system asks the program to close
+//   answer <checkpoint> <key>  from now on, each new passage of the checkpoint gets the key
+//                          (a box answered as it comes, however often it comes) and counts as
+//                          waited for, until "answer off"
 //   await <checkpoint>     until the checkpoint is passed again after this step began
 //   soak <steps> <seed>    that many random inputs over the battle screen and its menus
 //                          (harness_soak.h), the same for the same seed

@@ -5,8 +5,9 @@
 # button (B) when the lesson asks for it, the same for the second general when it asks for the
 # second brigade, then nothing until the lesson's last text. Checks that each brigade stood
 # still until its drag, that the bridge is called taken only once the Union holds it (no
-# Confederate troops left at it), held only after ten more minutes in which it stayed Union,
-# and that the last text says that it was taken and held.
+# Confederate troops left at it), that if the enemy came back and it was lost, it was taken
+# again and held anew, that it is called held ten minutes or more after it was first taken
+# and while the Union holds it, and that the last text says that it was taken and held.
 # The player here presses the speed keys once both brigades are sent (they only shorten the
 # wait), presses no other key than Enter and B and never scrolls the view. The drags' ends are
 # the generals' flags and the bridge's mark on the lesson's view.
@@ -77,7 +78,11 @@ pause 200
 shot held_taken.bmp
 key RETURN
 wait tutorial_HOLDING
+# Should the enemy come back, the lesson says the bridge is lost, and once the brigades have
+# taken it again that it is ours: the player answers that box with Enter as it comes.
+answer tutorial_modal RETURN
 wait tutorial_HELD
+answer off
 wait tutorial_modal
 clock held_clock
 place held_place 134
@@ -92,11 +97,13 @@ SCRIPT
 lesson_run 1280 1500
 expect '^checkpoint tutorial_ATTACKING 1$'
 expect '^checkpoint tutorial_REINFORCING 1$'
-expect '^checkpoint tutorial_TAKEN 1$'
-expect '^checkpoint tutorial_HOLDING 1$'
 expect '^checkpoint tutorial_HELD 1$'
-# Taken once and kept: never lost, never ended as not taken.
-grep -Eq '^checkpoint tutorial_(LOST|FINISHED) [1-9]' dump.txt && fail "the lesson lost the bridge or ended as if it was not taken"
+# Never ended as not taken; every time the bridge was lost it was taken again and held anew.
+grep -Eq '^checkpoint tutorial_FINISHED [1-9]' dump.txt && fail "the lesson ended as if the bridge was not taken"
+count() { sed -n "s/^checkpoint tutorial_$1 //p" dump.txt; }
+lost=$(count LOST) taken=$(count TAKEN) holding=$(count HOLDING)
+[ "$taken" = $((${lost:-0} + 1)) ] && [ "$holding" = "$taken" ] ||
+  fail "lost ${lost:-0} times, taken $taken times, held from $holding times: not taken again after each loss"
 # Each brigade stood where it was set up until its drag; the drag sent its general, chosen.
 [ "$(field first_before at)" = 17311,23808 ] || fail "the first brigade moved before the player sent it ($(field first_before at))"
 [ "$(field second_before dest | cut -d, -f1)" = -1 ] || fail "the second brigade moved before the player sent it"

@@ -11,6 +11,7 @@
 #include "game/battle/battle_loop.h"
 #include "game/battle/harness.h"
 #include "game/model/battle_tables.h"
+#include "plat/input.h"
 
 namespace {
 
@@ -130,6 +131,31 @@ TEST_F(harness_bound, input_sent_to_a_held_popup_answers_it_before_the_bound) {
             std::exit(harness_script_done() ? 0 : 3);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(harness_bound, a_standing_answer_presses_its_key_at_each_new_box_and_consumes_it) {
+    plat::reset_input_state();
+    // A box shown before the answer began is not answered by it.
+    harness_start_with_text("answer tutorial_modal RETURN\nwait tutorial_HELD\nanswer off\nwait tutorial_modal\n");
+    checkpoint("tutorial_modal");
+    harness_service();
+    harness_service();
+    EXPECT_EQ(plat::queued_input(), 0) << "a box from before the answer was answered";
+    checkpoint("tutorial_modal");
+    harness_held_idle();
+    EXPECT_EQ(plat::queued_input(), 2) << "one press and release for the new box";
+    checkpoint("tutorial_modal");
+    harness_held_idle();
+    EXPECT_EQ(plat::queued_input(), 4);
+    // The lesson's end: its section, then its last box, which the script waits for itself.
+    checkpoint("tutorial_HELD");
+    harness_service();
+    EXPECT_FALSE(harness_script_done()) << "an answered box counted for the wait after the answer";
+    checkpoint("tutorial_modal");
+    harness_service();
+    EXPECT_TRUE(harness_script_done());
+    EXPECT_EQ(plat::queued_input(), 4) << "the box after the answer ended was answered";
+    plat::reset_input_state();
 }
 
 TEST_F(harness_bound, a_script_given_as_text_keeps_running_unbounded) {
