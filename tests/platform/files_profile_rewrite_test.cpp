@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "files_temp_dir.h"
@@ -13,6 +14,10 @@ namespace files_profile_rewrite_test {
 constexpr const char* FILE_NAME = "Marrowdale.INI";
 constexpr const char* SECTION = "Tolvane's Marrowdale";
 
+/// The lines around the rewritten one, which no write may touch.
+const std::string HEAD = "; mine\r\n[Tolvane's Marrowdale]\r\n  Net Session = Ford ; kept\r\n";
+const std::string FOOT_LINE = "Windowed Mode=1\t; after";
+
 class files_profile_rewrite : public temp_dir_test {
 protected:
     static std::string text(const char* key) {
@@ -20,11 +25,25 @@ protected:
         plat::get_private_profile_string(SECTION, key, "<none>", out, sizeof out, FILE_NAME);
         return out;
     }
+    /// The key of `line` written by `write` (twice: what was written and read is written
+    /// again) with the line at the file's end and before another, under each line end: the
+    /// line becomes `written` and every other byte stays; `read_back` checks the value.
+    static void expect_rewrite(const char* line, const char* written, const std::function<bool(const char*)>& write,
+                               const std::function<void(const char*)>& read_back) {
+        const std::string key(line, std::string(line).find('='));
+        for (const char* end : {"\r\n", "\n", "\r", ""}) {
+            SCOPED_TRACE("end of " + std::to_string(std::string(end).size()) + " bytes");
+            // With an end the line stands before another; without one it is the file's last.
+            const std::string foot = *end ? FOOT_LINE + end : "";
+            put(FILE_NAME, HEAD + line + end + foot);
+            ASSERT_TRUE(write(key.c_str()));
+            EXPECT_EQ(get(FILE_NAME), HEAD + written + end + foot);
+            read_back(key.c_str());
+            ASSERT_TRUE(write(key.c_str()));
+            EXPECT_EQ(get(FILE_NAME), HEAD + written + end + foot);
+        }
+    }
 };
-
-/// The lines around the rewritten one, which no write may touch.
-const std::string HEAD = "; mine\r\n[Tolvane's Marrowdale]\r\n  Net Session = Ford ; kept\r\n";
-const std::string FOOT_LINE = "Windowed Mode=1\t; after";
 
 struct text_case {
     const char* line;   ///< the key's line as the file holds it
@@ -56,20 +75,17 @@ TEST_F(files_profile_rewrite, a_text_value_reads_back_as_written_and_leaves_noth
         {"LATEST SAVE = C:\\games;old", "b", "LATEST SAVE = b"},
     };
     for (const text_case& c : cases) {
-        const std::string key(c.line, std::string(c.line).find('='));
-        for (const char* end : {"\r\n", "\n", "\r", ""}) {
-            SCOPED_TRACE(std::string(c.line) + " <- " + c.value + " / end " + std::to_string(std::string(end).size()));
-            // With an end the line stands before another; without one it is the file's last.
-            const std::string foot = *end ? FOOT_LINE + end : "";
-            put(FILE_NAME, HEAD + c.line + end + foot);
-            ASSERT_TRUE(plat::write_private_profile_string(SECTION, key.c_str(), c.value, FILE_NAME));
-            EXPECT_EQ(get(FILE_NAME), HEAD + c.written + end + foot);
-            EXPECT_EQ(text(key.c_str()), c.value);
-            // What was read and written again changes nothing more.
-            ASSERT_TRUE(plat::write_private_profile_string(SECTION, key.c_str(), text(key.c_str()).c_str(), FILE_NAME));
-            EXPECT_EQ(get(FILE_NAME), HEAD + c.written + end + foot);
-            EXPECT_EQ(text("Net Session"), "Ford ; kept");
-        }
+        SCOPED_TRACE(std::string(c.line) + " <- " + c.value);
+        std::string value = c.value;
+        expect_rewrite(
+            c.line, c.written,
+            [&](const char* key) { return plat::write_private_profile_string(SECTION, key, value.c_str(), FILE_NAME); },
+            [&](const char* key) {
+                // What is read is what the next write takes.
+                value = text(key);
+                EXPECT_EQ(value, c.value);
+                EXPECT_EQ(text("Net Session"), "Ford ; kept");
+            });
     }
     // A new key and a new section take the same form.
     put(FILE_NAME, HEAD);
@@ -102,17 +118,10 @@ TEST_F(files_profile_rewrite, a_number_reads_back_as_written_and_keeps_a_comment
         {"Master Volume = 2\t\t; loud", 0, "Master Volume = 0\t\t; loud"},
     };
     for (const number_case& c : cases) {
-        const std::string key(c.line, std::string(c.line).find('='));
-        for (const char* end : {"\r\n", "\n", "\r", ""}) {
-            SCOPED_TRACE(std::string(c.line) + " / end " + std::to_string(std::string(end).size()));
-            const std::string foot = *end ? FOOT_LINE + end : "";
-            put(FILE_NAME, HEAD + c.line + end + foot);
-            ASSERT_TRUE(plat::write_private_profile_int(SECTION, key.c_str(), c.value, FILE_NAME));
-            EXPECT_EQ(get(FILE_NAME), HEAD + c.written + end + foot);
-            EXPECT_EQ(plat::get_private_profile_int(SECTION, key.c_str(), 99, FILE_NAME), c.value);
-            ASSERT_TRUE(plat::write_private_profile_int(SECTION, key.c_str(), c.value, FILE_NAME));
-            EXPECT_EQ(get(FILE_NAME), HEAD + c.written + end + foot);
-        }
+        SCOPED_TRACE(c.line);
+        expect_rewrite(
+            c.line, c.written, [&](const char* key) { return plat::write_private_profile_int(SECTION, key, c.value, FILE_NAME); },
+            [&](const char* key) { EXPECT_EQ(plat::get_private_profile_int(SECTION, key, 99, FILE_NAME), c.value); });
     }
     EXPECT_FALSE(plat::write_private_profile_int(SECTION, nullptr, 1, FILE_NAME));
 }

@@ -80,6 +80,12 @@ std::function<bool()> answer_fields(std::vector<std::string> texts) {
         vorlak::current_dialog()->on_command(-1);
     });
 }
+/// The texts the two fields of the dialog that runs now offer.
+std::vector<std::string> offered_fields() {
+    std::vector<std::string> out;
+    for (int32_t k = 0; k < 2; ++k) out.push_back(vorlak::current_dialog()->edit()->field_text(k));
+    return out;
+}
 std::function<bool()> choose(int32_t value) {
     return in_dialog([value] {
         vorlak::text_dialog* d = vorlak::current_dialog();
@@ -363,9 +369,7 @@ TEST_F(session_screen_test, create_makes_a_battle_of_the_chosen_size_and_hosts_i
     std::vector<std::string> offered;
     set_script({
         in_browser([] { click_zone(SESSION_ZONE_CREATE); }),
-        in_dialog([&] {
-            for (int32_t k = 0; k < 2; ++k) offered.push_back(vorlak::current_dialog()->edit()->field_text(k));
-        }),
+        in_dialog([&] { offered = offered_fields(); }),
         answer_fields({"", "Ava"}),  // no battle name: told, then asked again
         in_dialog([] { vorlak::current_dialog()->on_command(-1); }),
         answer_fields({"Stone Bridge", "Ava"}),
@@ -408,9 +412,13 @@ TEST_F(session_screen_test, create_keeps_the_names_exactly_as_taken) {
         std::vector<std::string> offered;
         set_script({
             in_browser([] { click_zone(SESSION_ZONE_CREATE); }),
+            passes(30),  // the dialog is painted meanwhile
             in_dialog([&] {
-                for (int32_t k = 0; k < 2; ++k) offered.push_back(vorlak::current_dialog()->edit()->field_text(k));
-                if (r.typed) vorlak::current_dialog()->edit()->set_field_text(r.typed, 1);
+                offered = offered_fields();
+                if (r.typed) {
+                    golden::save_screen_png(golden::screenshot_path("create_offers_kept_names"));
+                    vorlak::current_dialog()->edit()->set_field_text(r.typed, 1);
+                }
                 vorlak::current_dialog()->on_command(-1);
             }),
             choose(2),
