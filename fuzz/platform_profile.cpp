@@ -22,5 +22,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (plat::write_private_profile_string("Tolvane's Marrowdale", "Windowed Mode", "5", "fuzz.ini") &&
         plat::get_private_profile_int("Tolvane's Marrowdale", "Windowed Mode", 0, "fuzz.ini") != 5)
         std::abort();
+    // A text read and written back reads the same, and writing it once more changes no byte.
+    const std::string name = value;
+    if (plat::write_private_profile_string("Tolvane's Marrowdale", "Net Name", name.c_str(), "fuzz.ini")) {
+        char again[sizeof value];
+        (void)plat::get_private_profile_string("Tolvane's Marrowdale", "Net Name", "-", again, sizeof again, "fuzz.ini");
+        std::string once;
+        if (name != again || !plat::read_whole_file("fuzz.ini", once, plat::PROFILE_MAX_BYTES)) std::abort();
+        std::string twice;
+        if (!plat::write_private_profile_string("Tolvane's Marrowdale", "Net Name", again, "fuzz.ini") ||
+            !plat::read_whole_file("fuzz.ini", twice, plat::PROFILE_MAX_BYTES) || once != twice)
+            std::abort();
+    }
     return 0;
 }

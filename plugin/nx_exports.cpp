@@ -1,6 +1,5 @@
 /** @file nx_exports.cpp The nine functions the lobby host calls, and the plug-in's load and unload. */
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -116,16 +115,13 @@ NX_EXPORT int32_t NXPrelaunchOffer(uint32_t, uint32_t, uint32_t, uint32_t, uint3
     offer_record o = offer_from_bytes(offer);
     blank_line_breaks(o.random_code);
     blank_line_breaks(o.scenario_name);
-    char number[8];
     const char* file = ".\\Marrowdale.INI";
-    std::snprintf(number, sizeof number, "%u", o.scenario);
-    plat::write_private_profile_string("NXCONFIG", "SCENARIO", number, file);
-    std::snprintf(number, sizeof number, "%u", o.random_type);
-    plat::write_private_profile_string("NXCONFIG", "RANDOM TYPE", number, file);
+    // The game reads the bytes as numbers and the code and the name as texts.
+    plat::write_private_profile_int("NXCONFIG", "SCENARIO", o.scenario, file);
+    plat::write_private_profile_int("NXCONFIG", "RANDOM TYPE", o.random_type, file);
     plat::write_private_profile_string("NXCONFIG", "RANDOM CODE", o.random_code, file);
     plat::write_private_profile_string("NXCONFIG", "SCENARIO NAME", o.scenario_name, file);
-    std::snprintf(number, sizeof number, "%u", o.difficulty);
-    plat::write_private_profile_string("NXCONFIG", "DIFFICULTY", number, file);
+    plat::write_private_profile_int("NXCONFIG", "DIFFICULTY", o.difficulty, file);
     return 0;
 }
 

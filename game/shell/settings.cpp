@@ -136,14 +136,28 @@ void load_interface_prefs() {
     text_on_top = read_setting_int("TextOnTop", 0);
 }
 
-bool write_setting(const char* key, const char* value) {
-    errno = 0;
-    if (plat::write_private_profile_string(SETTINGS_SECTION, key, value, SETTINGS_FILE)) {
+namespace {
+
+/// What became of a write: a refusal is logged and kept, a good write forgets the last one.
+bool written(const char* key, bool ok) {
+    if (ok) {
         g_settings_refusal.clear();
         return true;
     }
     write_refused(key, errno);
     return false;
+}
+
+}  // namespace
+
+bool write_setting(const char* key, const char* value) {
+    errno = 0;
+    return written(key, plat::write_private_profile_string(SETTINGS_SECTION, key, value, SETTINGS_FILE));
+}
+
+bool write_setting_int(const char* key, int32_t value) {
+    errno = 0;
+    return written(key, plat::write_private_profile_int(SETTINGS_SECTION, key, value, SETTINGS_FILE));
 }
 
 void forget_settings_notices() {
@@ -186,7 +200,7 @@ bool first_run_can_be_kept() {
     // What the first run will write is tried, not the file as it is: a missing or empty file
     // is written in no bytes, which even a full disk takes.
     const prefs_texts texts;
-    const plat::profile_entry entries[] = {{"Interface Pref.", texts.prefs}, {"Master Volume", texts.volume}};
+    const plat::profile_entry entries[] = {{"Interface Pref.", texts.prefs, true}, {"Master Volume", texts.volume, true}};
     errno = 0;
     if (plat::private_profile_writable(SETTINGS_FILE, SETTINGS_SECTION, entries, std::size(entries))) return true;
     write_refused("a first run could not be kept", errno);
@@ -195,10 +209,9 @@ bool first_run_can_be_kept() {
 
 void save_interface_prefs() {
     if (scenario_flags != 0) return;
-    const prefs_texts texts;
     // A file that refuses the first key refuses the second for the same reason.
-    if (!write_setting("Interface Pref.", texts.prefs)) return;
-    if (write_setting("Master Volume", texts.volume)) return;
+    if (!write_setting_int("Interface Pref.", static_cast<int32_t>(pack_interface_prefs()))) return;
+    if (write_setting_int("Master Volume", master_volume)) return;
     // The first was taken and the second not (a file at its size bound takes a value of the
     // same length and refuses a new line): the player is told which of them was kept.
     note_settings_trouble({"SETTINGSPARTSAVED", g_refusal_told, "Master Volume", "Interface Pref."});

@@ -47,6 +47,9 @@ void save_interface_prefs();
 /// written the player's file stays as it was, the reason goes to the log and is kept for
 /// last_settings_refusal(); false then.
 bool write_setting(const char* key, const char* value);
+/// Writes a key that is only ever read as a number, as write_setting does; a comment after
+/// the old number on its line stays.
+bool write_setting_int(const char* key, int32_t value);
 /// Why the last settings write was refused, in words ("" after a good one).
 const std::string& last_settings_refusal();
 

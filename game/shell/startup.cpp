@@ -1,7 +1,6 @@
 /** @file startup.cpp win_main: configuration, library and window start, art, fonts and sounds, the lobby road or the menu loop, and shutdown. */
 #include "game/shell/startup.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -64,23 +63,6 @@ int failed(const char* step) {
     std::fprintf(stderr, "marrowdale: start-up failed: %s\n", step);
     harness_note("startup_failed", step);
     return 1;
-}
-
-/// Why the label file could not be read: its name and the reason.
-std::string labels_failure() {
-    const std::string name = std::string("labels") + vorlak::language_extension();
-    errno = 0;
-    std::FILE* f = plat::open_file(name.c_str(), "r");
-    if (f == nullptr) {
-        const int error = errno;
-        std::string why = name + ": " + plat::file_error_text(error);
-        if (error == EFBIG)
-            why += " (" + std::to_string(plat::file_size(name.c_str())) + " bytes, at most " +
-                   std::to_string(plat::TEXT_FILE_MAX_BYTES) + ")";
-        return why;
-    }
-    std::fclose(f);
-    return name + ": its section \"labels\" is missing or its count cannot be had";
 }
 
 /// A language text file the start could not do without was refused: the player is told which,
@@ -210,9 +192,11 @@ int win_main() {
         return failed("library start");
     }
     if (fails(win_main_step::labels) || vorlak::load_labels() != 0) {
+        // The label reader tells every fault of the file itself (its name, line and reason);
+        // without one the labels were read but there was no memory to keep them.
         const std::string why = "label table: " + (vorlak::last_text_fault().kind != vorlak::text_fault_kind::none
                                                        ? vorlak::text_fault_message(vorlak::last_text_fault())
-                                                       : labels_failure());
+                                                       : std::string("no memory to keep the labels"));
         tell_text_fault();
         vorlak::vorlak_stop();
         plat::shutdown();

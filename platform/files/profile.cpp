@@ -326,15 +326,28 @@ bool entry_allowed(const char* section, const char* key, const char* value) {
     return true;
 }
 
+/// A text value as its line holds it: one the reader would take otherwise (blanks at an end,
+/// which the reader drops, or a pair of matching quotes around it, which the reader takes
+/// away) goes between quotes, which the reader takes away again.
+std::string stored_text(std::string_view value) {
+    const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+    if (!value.empty() && (quoted || is_blank(value.front()) || is_blank(value.back())))
+        return "\"" + std::string(value) + "\"";
+    return std::string(value);
+}
+
 /// A key's line with a new value and nothing else changed: its indent, its key as the player
-/// spelled it, the blanks around its "=" and a comment after its value (";" after a blank)
-/// with the blanks before it. The reader takes such a comment as part of the value, as it
-/// always has; only a write keeps it.
-std::string rewritten_entry(std::string_view line, const char* value) {
+/// spelled it and the blanks around its "=" (its line end is kept apart). A text value ends
+/// the line: the reader takes everything after the "=" as the value, so nothing of the old
+/// line may follow it. A number may keep a comment after the old number (";" after a blank)
+/// with the blanks before it, since the number's reader stops at the first blank.
+std::string rewritten_entry(std::string_view line, const char* value, bool number) {
     const size_t eq = line.find('=');
     const std::string_view after = line.substr(eq + 1);
     size_t lead = 0;
     while (lead < after.size() && (after[lead] == ' ' || after[lead] == '\t')) ++lead;
+    const std::string head(line.substr(0, eq + 1 + lead));
+    if (!number) return head + stored_text(value);
     size_t comment = after.size();
     for (size_t i = 1; i < after.size(); ++i)
         if (after[i] == ';' && (after[i - 1] == ' ' || after[i - 1] == '\t')) {
@@ -347,11 +360,11 @@ std::string rewritten_entry(std::string_view line, const char* value) {
     std::string tail(after.substr(old_end));
     // A comment right after the "=" and its blanks keeps a blank before it once a value stands there.
     if (!tail.empty() && tail.front() == ';') tail.insert(tail.begin(), ' ');
-    return std::string(line.substr(0, eq + 1 + lead)) + value + tail;
+    return head + value + tail;
 }
 
-/// The lines of the file as write_private_profile_string leaves them.
-void set_entry(ini_file& ini, const char* section, const char* key, const char* value) {
+/// The lines of the file as write_private_profile_string (or, for a `number`, write_private_profile_int) leaves them.
+void set_entry(ini_file& ini, const char* section, const char* key, const char* value, bool number) {
     size_t end = 0;
     const size_t header = find_section(ini, section, end);
     const bool section_found = header < ini.lines.size();
@@ -366,12 +379,12 @@ void set_entry(ini_file& ini, const char* section, const char* key, const char* 
         }
         return;
     }
-    const std::string entry = std::string(trim(key)) + "=" + value;
+    const std::string entry = std::string(trim(key)) + "=" + (number ? std::string(value) : stored_text(value));
     if (section_found) {
         std::string_view old;
         const size_t at = find_key(ini, header, end, trim(key), old);
         if (at < end) {
-            ini.lines[at] = rewritten_entry(ini.lines[at], value);
+            ini.lines[at] = rewritten_entry(ini.lines[at], value, number);
             return;
         }
         size_t last = header;  // a new key goes after the section's last non-blank line
@@ -394,7 +407,9 @@ bool within_bound(const std::string& bytes) {
 
 }  // namespace
 
-bool write_private_profile_string(const char* section, const char* key, const char* value, const char* file) {
+namespace {
+
+bool write_entry(const char* section, const char* key, const char* value, const char* file, bool number) {
     if (!file || !entry_allowed(section, key, value)) {
         errno = EINVAL;
         return false;
@@ -402,12 +417,27 @@ bool write_private_profile_string(const char* section, const char* key, const ch
     ini_file ini;
     if (!load(file, ini)) return false;
     const size_t lines_before = ini.lines.size();
-    set_entry(ini, section, key, value);
+    set_entry(ini, section, key, value, number);
     // Removing what is not there changes nothing, not even the file's date.
     if ((!key || !value) && ini.lines.size() == lines_before) return true;
     const std::string bytes = file_bytes(ini);
     if (!within_bound(bytes)) return false;
     return write_whole_file(file, bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+bool write_private_profile_string(const char* section, const char* key, const char* value, const char* file) {
+    return write_entry(section, key, value, file, false);
+}
+
+bool write_private_profile_int(const char* section, const char* key, int32_t value, const char* file) {
+    if (!key) {
+        errno = EINVAL;
+        return false;
+    }
+    const std::string text = std::to_string(value);
+    return write_entry(section, key, text.c_str(), file, true);
 }
 
 namespace {
@@ -436,7 +466,7 @@ bool private_profile_writable(const char* file, const char* section, const profi
     // it is would not do: an empty or missing one is written in no bytes, which a full disk takes.)
     for (size_t i = 0; i < count; ++i) {
         if (!entry_allowed(section, entries[i].key, entries[i].value)) return false;
-        set_entry(ini, section, entries[i].key, entries[i].value);
+        set_entry(ini, section, entries[i].key, entries[i].value, entries[i].number);
     }
     const std::string bytes = file_bytes(ini);
     if (!within_bound(bytes)) return false;

@@ -1,7 +1,6 @@
 /** @file files_profile_test.cpp Private profile files: lookups, lists, numbers and edits that keep the rest intact. */
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -158,38 +157,6 @@ TEST_F(files_profile, edits_change_only_their_own_lines) {
     ASSERT_TRUE(plat::write_private_profile_string("Nowhere", nullptr, nullptr, "Marrowdale.INI"));
     ASSERT_TRUE(plat::write_private_profile_string("NXCONFIG", "Nothing", nullptr, "Marrowdale.INI"));
     EXPECT_EQ(get("Marrowdale.INI"), expected);
-}
-
-// A line the game rewrites changes its value only: its indent, the key as the player spelled
-// it, the blanks around "=" and a comment after the value stay; what it reads back is the new
-// value.
-TEST_F(files_profile, a_rewritten_line_keeps_its_own_spacing_and_comment) {
-    const struct {
-        const char* line;
-        const char* value;
-        const char* written;
-    } cases[] = {
-        {"  interface pref. = 1 ; mine", "-2147483648", "  interface pref. = -2147483648 ; mine"},
-        {"Interface Pref.=1", "7", "Interface Pref.=7"},
-        {"\tINTERFACE PREF.\t=\t1\t;\tkept", "7", "\tINTERFACE PREF.\t=\t7\t;\tkept"},
-        {"Interface Pref. = 12   ", "7", "Interface Pref. = 7   "},
-        {"Interface Pref.=", "7", "Interface Pref.=7"},
-        {"Interface Pref. = ; set by the game", "7", "Interface Pref. = 7 ; set by the game"},
-        {"Interface Pref.=1;2 ; two", "7", "Interface Pref.=7 ; two"},
-        {"Interface Pref.=C:\\games;old", "7", "Interface Pref.=7"},
-        {"Interface Pref.=a=b ;c", "7", "Interface Pref.=7 ;c"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        for (const char* end : {"\r\n", "\n"}) {
-            put("edited.ini", std::string("; mine\r\n[Tolvane's Marrowdale]") + end + c.line + end + "Windowed Mode=1" + end);
-            ASSERT_TRUE(plat::write_private_profile_string("Tolvane's Marrowdale", "Interface Pref.", c.value, "edited.ini"));
-            EXPECT_EQ(get("edited.ini"), std::string("; mine\r\n[Tolvane's Marrowdale]") + end + c.written + end +
-                                             "Windowed Mode=1" + end);
-            EXPECT_EQ(plat::get_private_profile_int("Tolvane's Marrowdale", "Interface Pref.", 99, "edited.ini"),
-                      std::atoi(c.value));
-        }
-    }
 }
 
 TEST_F(files_profile, a_missing_file_is_created_and_lf_files_stay_lf) {

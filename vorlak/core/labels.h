@@ -43,9 +43,11 @@ private:
 label_table& global_label_table();
 
 /// Fills the label index from the section "labels" of the file "labels" (language extension
-/// added): a count line, then one label per line; lines missing at the end give empty labels.
-/// The texts are added to whatever the table holds. 0; 1 when the section cannot be opened,
-/// the count is negative or above MAX_LABELS, or the index or a text cannot be stored.
+/// added): a count line, then one label per line, an empty line being an empty label.
+/// The texts are added to whatever the table holds. 0; 1 when the file cannot be opened or
+/// lacks the section, the count is missing, negative or above MAX_LABELS, the file ends before
+/// the count's labels, or the index or a text cannot be stored. Each refusal of the file is
+/// kept as the last text fault (its name, line and reason); a failure to store is not.
 int32_t load_labels();
 /// Frees the label index.
 void clear_labels();

@@ -30,7 +30,10 @@ int32_t get_private_profile_int(const char* section, const char* key, int32_t de
 
 /// Sets `key` in `section` to `value`, adding the section (at the end of the file) and the key
 /// (after the section's last entry) when missing; a null `value` removes the key, a null `key`
-/// the whole section. The file is created when missing and replaced in one step, other lines
+/// the whole section. A key's line that is rewritten keeps its indent, its key as spelled there
+/// and the blanks around its "=", and ends with the new value: get_private_profile_string reads
+/// back exactly what was written (a value with blanks at an end, or between a pair of matching
+/// quotes, is put between quotes). The file is created when missing and replaced in one step, other lines
 /// (damaged ones too) are kept as they are, each with its own line end (LF, CR LF or a lone
 /// CR; a new line ends as most lines of the file do), and the file is replaced as replace_file does. False when the file
 /// cannot be read or written (errno then holds the reason: EFBIG for a file larger than
@@ -39,10 +42,17 @@ int32_t get_private_profile_int(const char* section, const char* key, int32_t de
 /// but tab (or a key "=", or a section "]").
 bool write_private_profile_string(const char* section, const char* key, const char* value, const char* file);
 
+/// Sets `key` in `section` to the signed decimal text of `value`, as
+/// write_private_profile_string does, except that a rewritten line keeps a comment after its
+/// old value (";" after a blank) with the blanks before it: get_private_profile_int reads the
+/// number alone. For keys that are only ever read as numbers.
+bool write_private_profile_int(const char* section, const char* key, int32_t value, const char* file);
+
 /// One key and its value for private_profile_writable.
 struct profile_entry {
     const char* key;
     const char* value;
+    bool number = false;  ///< written as write_private_profile_int writes the number `value` holds
 };
 
 /// Whether writes of `entries` (`count` of them) into `section` would be taken, found out

@@ -80,6 +80,12 @@ std::function<bool()> answer_fields(std::vector<std::string> texts) {
         vorlak::current_dialog()->on_command(-1);
     });
 }
+/// The texts the two fields of the dialog that runs now offer.
+std::vector<std::string> offered_fields() {
+    std::vector<std::string> out;
+    for (int32_t k = 0; k < 2; ++k) out.push_back(vorlak::current_dialog()->edit()->field_text(k));
+    return out;
+}
 std::function<bool()> choose(int32_t value) {
     return in_dialog([value] {
         vorlak::text_dialog* d = vorlak::current_dialog();
@@ -363,9 +369,7 @@ TEST_F(session_screen_test, create_makes_a_battle_of_the_chosen_size_and_hosts_i
     std::vector<std::string> offered;
     set_script({
         in_browser([] { click_zone(SESSION_ZONE_CREATE); }),
-        in_dialog([&] {
-            for (int32_t k = 0; k < 2; ++k) offered.push_back(vorlak::current_dialog()->edit()->field_text(k));
-        }),
+        in_dialog([&] { offered = offered_fields(); }),
         answer_fields({"", "Ava"}),  // no battle name: told, then asked again
         in_dialog([] { vorlak::current_dialog()->on_command(-1); }),
         answer_fields({"Stone Bridge", "Ava"}),
@@ -384,6 +388,49 @@ TEST_F(session_screen_test, create_makes_a_battle_of_the_chosen_size_and_hosts_i
     char kept[64] = {};
     plat::get_private_profile_string("Tolvane's Marrowdale", "Net Session", "", kept, sizeof kept, SETTINGS_FILE);
     EXPECT_STREQ(kept, "Stone Bridge");
+}
+
+// The names the create dialog offers come from the settings file as they read; taken as
+// offered, the file keeps them byte for byte however often a battle is created, and a name
+// typed anew replaces the whole old one.
+TEST_F(session_screen_test, create_keeps_the_names_exactly_as_taken) {
+    const std::string kept = "Net Session=Stone Bridge ; mine\r\nNet Name=Bob ; me\r\n";
+    write_settings(kept);
+    const struct {
+        const char* typed;  ///< the player's name as typed, none: as offered
+        std::string file;
+        const char* name;
+    } rounds[] = {
+        {nullptr, "[Tolvane's Marrowdale]\r\n" + kept, "Bob ; me"},
+        {nullptr, "[Tolvane's Marrowdale]\r\n" + kept, "Bob ; me"},
+        {"Alice", "[Tolvane's Marrowdale]\r\nNet Session=Stone Bridge ; mine\r\nNet Name=Alice\r\n", "Alice"},
+    };
+    for (const auto& r : rounds) {
+        SCOPED_TRACE(r.name);
+        game_session g;
+        game_side(g);
+        std::vector<std::string> offered;
+        set_script({
+            in_browser([] { click_zone(SESSION_ZONE_CREATE); }),
+            passes(30),  // the dialog is painted meanwhile
+            in_dialog([&] {
+                offered = offered_fields();
+                if (r.typed) {
+                    golden::save_screen_png(golden::screenshot_path("create_offers_kept_names"));
+                    vorlak::current_dialog()->edit()->set_field_text(r.typed, 1);
+                }
+                vorlak::current_dialog()->on_command(-1);
+            }),
+            choose(2),
+        });
+        session_screen screen(g);
+        const uint32_t id = screen.run();
+        EXPECT_TRUE(script_done());
+        ASSERT_GE(id, plat::NET_FIRST_PLAYER_ID);
+        EXPECT_EQ(offered, (std::vector<std::string>{"Stone Bridge ; mine", "Bob ; me"}));
+        EXPECT_STREQ(g.player_name(id), r.name);
+        EXPECT_EQ(read_file("Marrowdale.INI"), r.file);
+    }
 }
 
 TEST_F(session_screen_test, ways_out_that_join_nothing) {

@@ -139,6 +139,17 @@ TEST_F(SaveDialogs, TheChosenFileBecomesLatestSaveAndIsProposedForLoading) {
     EXPECT_EQ(game_clock, 630 * TICKS_PER_MINUTE);
 }
 
+// "Latest Save" is a text: the chosen path replaces the whole old value, a comment after it
+// too, so that the name proposed next time is the one chosen.
+TEST_F(SaveDialogs, TheChosenFileReplacesTheWholeOldLatestSave) {
+    write_settings("  Latest Save = .\\old ; last week\r\nMaster Volume=2 ; loud\r\n");
+    g_answer = (dir_ / "Mine.sav").string();
+    ASSERT_EQ(save_game_dialog(-1), 0);
+    EXPECT_EQ(latest_save_setting(), (dir_ / "Mine").string());
+    EXPECT_EQ(read_file("Marrowdale.INI"),
+              "[Tolvane's Marrowdale]\r\n  Latest Save = " + (dir_ / "Mine").string() + "\r\nMaster Volume=2 ; loud\r\n");
+}
+
 TEST_F(SaveDialogs, ACancelledWindowSavesAndLoadsNothing) {
     EXPECT_EQ(save_game_dialog(-1), 1);
     EXPECT_EQ(load_game_dialog(-1), 1);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "game/model/battle_tables.h"
 #include "game/shell/program_fixture.h"
@@ -87,6 +88,25 @@ TEST_F(settings_file, nothing_is_written_during_a_tutorial) {
     save_interface_prefs();
     scenario_flags = 0;
     EXPECT_EQ(read_file("Marrowdale.INI"), "[Tolvane's Marrowdale]\r\nInterface Pref.=-2147483648\r\n");
+}
+
+// The preferences and the volume are numbers, read as numbers alone: an editor's comment after
+// them stays byte for byte, and the lines of other keys are not touched.
+TEST_F(settings_file, saved_preferences_keep_a_comment_after_their_numbers) {
+    write_settings("Interface Pref. = -2147483648 ; mine\r\nMaster Volume=2\t; loud\r\nNet Name=Bob ; me\r\n");
+    load_interface_prefs();
+    scenario_flags = 0;
+    difficulty = 3;
+    master_volume = 4;
+    save_interface_prefs();
+    const int32_t word = static_cast<int32_t>(pack_interface_prefs());
+    EXPECT_EQ(read_file("Marrowdale.INI"), "[Tolvane's Marrowdale]\r\nInterface Pref. = " + std::to_string(word) +
+                                               " ; mine\r\nMaster Volume=4\t; loud\r\nNet Name=Bob ; me\r\n");
+    difficulty = 0;
+    master_volume = 2;
+    load_interface_prefs();
+    EXPECT_EQ(difficulty, 3);
+    EXPECT_EQ(master_volume, 4);
 }
 
 TEST_F(settings_file, volume_and_numbers_out_of_range_are_clamped) {

@@ -356,6 +356,18 @@ TEST_F(startup_test, a_stray_byte_or_a_second_mark_leaves_the_other_settings_rea
     ::alarm(0);
 }
 
+// Labels read from a sound file that cannot be kept (the step failing as when no memory is
+// left for them) are told as that, not as a fault of the file.
+TEST_F(startup_test, labels_that_cannot_be_kept_are_not_blamed_on_the_file) {
+    write_settings("Interface Pref.=-2147483648\r\nWindowed Mode=1\r\n");
+    inject_win_main_fault(win_main_step::labels);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run("wait main_menu\nkey ESC\n"), 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("start-up failed: label table: no memory to keep the labels\n"), std::string::npos) << said;
+    EXPECT_EQ(said.find("labels.TXT"), std::string::npos) << said;
+}
+
 // A label file beyond any text file's bound ends the start naming the file and the reason.
 TEST_F(startup_test, an_oversized_label_file_is_named_with_its_reason) {
     write_settings("Interface Pref.=-2147483648\r\nWindowed Mode=1\r\n");

@@ -67,18 +67,18 @@ TEST(label_table, handles_stay_valid_while_the_pool_grows) {
     for (int i = 0; i < 3000; ++i) ASSERT_STREQ(table.text(handles[i]), ("label number " + std::to_string(i)).c_str());
 }
 
-TEST_F(label_file, labels_are_read_by_number_and_empty_lines_among_them_are_empty_labels) {
-    put("labels.TXT",
-        "@other\r\nnot a label\r\n@labels\r\n5, labels that follow\r\nInfantry\r\n  Cavalry  \r\n\tArtillery\r\n\r\n\r\n");
+TEST_F(label_file, labels_are_read_by_number_and_empty_lines_among_them_and_at_their_end_are_empty_labels) {
+    put("labels.TXT", "@other\r\nnot a label\r\n@labels\r\n6, labels that follow\r\nInfantry\r\n  Cavalry  \r\n\r\n"
+                      "\tArtillery\r\n\r\n\r\n");
     ASSERT_EQ(load_labels(), 0);
-    EXPECT_EQ(label_handle_count(), 5);
-    const char* const expected[] = {"Infantry", "Cavalry", "Artillery", "", ""};
-    for (int i = 0; i < 5; ++i) EXPECT_STREQ(label_text(i), expected[i]) << i;
-    EXPECT_STREQ(label_text(5), "-Nil-");
+    EXPECT_EQ(label_handle_count(), 6);
+    const char* const expected[] = {"Infantry", "Cavalry", "", "Artillery", "", ""};
+    for (int i = 0; i < 6; ++i) EXPECT_STREQ(label_text(i), expected[i]) << i;
+    EXPECT_STREQ(label_text(6), "-Nil-");
     EXPECT_STREQ(label_text(-1), "-Nil-");
     EXPECT_STREQ(label_text(1 << 30), "-Nil-");
-    EXPECT_EQ(label_handle(5), nullptr);
-    EXPECT_EQ(global_label_table().count(), 6);
+    EXPECT_EQ(label_handle(6), nullptr);
+    EXPECT_EQ(global_label_table().count(), 7);
 
     char small[6] = "";
     EXPECT_STREQ(str_append_label(small, 0), "Infan");
@@ -89,8 +89,8 @@ TEST_F(label_file, labels_are_read_by_number_and_empty_lines_among_them_are_empt
 
     // Loading again adds to the table and replaces the index.
     ASSERT_EQ(load_labels(), 0);
-    EXPECT_EQ(global_label_table().count(), 11);
-    EXPECT_STREQ(label_text(2), "Artillery");
+    EXPECT_EQ(global_label_table().count(), 13);
+    EXPECT_STREQ(label_text(3), "Artillery");
 }
 
 TEST_F(label_file, the_language_picks_the_label_file) {
