@@ -254,19 +254,30 @@ namespace slow_acker_test {
 /// A sender who leaves while his outbox to a late player still holds messages (more than may be
 /// out at once, so some never went out yet) takes none of them with him: they all reach the
 /// late player, once and in order, before the sender is gone, within a whole wait.
-class leaves_owing : public slow_acker {};
+class leaves_owing : public slow_acker {
+protected:
+    /// More messages than may be out at once, sent by the case's sender to all.
+    static constexpr int SENDS = static_cast<int>(vorlak::LATE_IN_FLIGHT) * 5 / 2;
+    void SetUp() override {
+        slow_acker::SetUp();
+        const slow_case& c = GetParam();
+        o = {c.players == 3 ? &other() : nullptr, &slow};
+        sender().set_idle_hook(run_others, &o);
+        for (int k = 0; k < SENDS; ++k) {
+            const std::string text = "m" + std::to_string(k);
+            ASSERT_NE(sender().send_checked(text.c_str(), static_cast<int32_t>(text.size() + 1), 0, vorlak::SEND_GUARANTEED),
+                      0u);
+        }
+    }
+    network& sender() { return GetParam().host_sends ? host : b; }
+    network& other() { return GetParam().host_sends ? b : host; }
+    others o{nullptr, nullptr};
+};
 
 TEST_P(leaves_owing, delivers_what_he_owes_before_he_goes) {
     const slow_case& c = GetParam();
-    network& sender = c.host_sends ? host : b;
-    network& other = c.host_sends ? b : host;
-    others o{c.players == 3 ? &other : nullptr, &slow};
-    sender.set_idle_hook(run_others, &o);
-    constexpr int SENDS = static_cast<int>(vorlak::LATE_IN_FLIGHT) * 5 / 2;
-    for (int k = 0; k < SENDS; ++k) {
-        const std::string text = "m" + std::to_string(k);
-        ASSERT_NE(sender.send_checked(text.c_str(), static_cast<int32_t>(text.size() + 1), 0, vorlak::SEND_GUARANTEED), 0u);
-    }
+    network& sender = this->sender();
+    network& other = this->other();
     const uint32_t sender_id = sender.own_player_id;
     ASSERT_LT(taken_at_port(slow, sender_id).size(), static_cast<size_t>(SENDS)) << "nothing was left owed";
     const uint32_t t0 = plat::now_ms();
@@ -314,19 +325,12 @@ std::vector<std::string> log_lines(const std::string& text) {
 /// wait: it goes after that wait and says, for him alone, how many guaranteed messages he did
 /// not acknowledge by then, in the delivery log and to the program. A prompt member is owed
 /// nothing and is not named.
-class leaves_owing_too_much : public slow_acker {};
+class leaves_owing_too_much : public leaves_owing {};
 
 TEST_P(leaves_owing_too_much, says_how_many_did_not_reach_him) {
     const slow_case& c = GetParam();
-    network& sender = c.host_sends ? host : b;
-    network& other = c.host_sends ? b : host;
-    others o{c.players == 3 ? &other : nullptr, &slow};
-    sender.set_idle_hook(run_others, &o);
-    constexpr int SENDS = static_cast<int>(vorlak::LATE_IN_FLIGHT) * 5 / 2;
-    for (int k = 0; k < SENDS; ++k) {
-        const std::string text = "m" + std::to_string(k);
-        ASSERT_NE(sender.send_checked(text.c_str(), static_cast<int32_t>(text.size() + 1), 0, vorlak::SEND_GUARANTEED), 0u);
-    }
+    network& sender = this->sender();
+    network& other = this->other();
     const uint32_t sender_id = sender.own_player_id;
     const std::string said = "Left with guaranteed messages not delivered ";
     const size_t lines_before = log_lines(said).size();
