@@ -53,10 +53,11 @@ void test_battle_end(int32_t minute, bool ending = false) {
     if ((scenario_flags & 1) && battle_hooks.tutorial_stop) battle_hooks.tutorial_stop();
     // Every machine of a network battle reports an end at the same time. An end command or
     // word puts the clock on the end's last tick and the pass that takes it moves it on one,
-    // but not a pass that stands paused (a pause key pressed as the word came): the end
-    // minute is the time every machine shows.
-    const int32_t end_tick = scenario_end_minute * TICKS_PER_MINUTE;
-    if (network_battle() && game_clock < end_tick) game_clock = end_tick;
+    // but not a pass that stands paused (a pause key pressed as the word came). A host whose
+    // end came later (a deadline put off by a capture, a player made the host after he had
+    // passed the end minute) stands past it, while the others, told of the end, stand on it:
+    // the end minute is the time every machine shows, and saves.
+    if (network_battle()) game_clock = scenario_end_minute * TICKS_PER_MINUTE;
     if (network_battle() && battle_hooks.sync_battle_end) battle_hooks.sync_battle_end();
     const int32_t result = battle_hooks.show_battle_report ? battle_hooks.show_battle_report(1) : 0;
     if (result > 0) {
@@ -68,6 +69,15 @@ void test_battle_end(int32_t minute, bool ending = false) {
 }
 
 }  // namespace
+
+void end_battle_missed_by_host() {
+    // Only the host tests the time, at each minute's tick. A player made the host after he
+    // passed that tick as a client (the old host went inside its end, before its word of the
+    // end reached him) is past an end he would have tested: he ends at it now, not a minute on.
+    if (!network_battle() || session_host == 0 || battle_end_code != 0 || battle_ended) return;
+    const int32_t minute = game_clock / TICKS_PER_MINUTE;
+    if (minute >= scenario_end_minute && minute * TICKS_PER_MINUTE >= battle_deadline) test_battle_end(minute);
+}
 
 void end_network_battle_now() {
     if (!network_battle() || !battle_end_code || battle_end_handled) return;

@@ -53,6 +53,7 @@ void assess_computer_side_now() {
 
 void run_tick_end_jobs() {
     if (game_clock % EVENT_PERIOD_TICKS == 0) update_battle_events();
+    else end_battle_missed_by_host();
     if (game_clock % HISTORY_PERIOD_TICKS == 0 && battle_hooks.record_history) battle_hooks.record_history();
     if (network_battle() && game_clock % NETWORK_SAVE_PERIOD_TICKS == 0 && battle_hooks.save_game)
         battle_hooks.save_game(5);

@@ -29,6 +29,9 @@ void update_battle_events();
 /// minute): the end test runs now, agreeing the end with every machine and showing the
 /// report, instead of the battle being left without either.
 void end_network_battle_now();
+/// Between the minutes' ticks: a network host past a time-up it did not test (it was made the
+/// host after that minute's tick) ends the battle now, at the end minute.
+void end_battle_missed_by_host();
 
 /// Every 15 game minutes: autosave, and the countdown of units held in reserve.
 void update_reserve_release();

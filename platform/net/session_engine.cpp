@@ -100,13 +100,15 @@ int32_t session_engine::enum_sessions(const net_guid& app, std::vector<net_sessi
     link_->service();
     lock l(m_);
     uint32_t now = now_ms();
-    // A browser that stopped calling, or asks for another program's sessions, starts afresh.
-    const bool fresh = !browsing_ || !(app == app_query_) || now - last_enum_call_ > cfg_.enum_ms + ENUM_REASK_MS;
+    // A call for another program's sessions, or one after the callers stopped asking, starts
+    // afresh; so does a browse that is not under way (none yet, or a session opened since).
+    const bool lapsed = !(app == app_query_) || now - last_enum_call_ > cfg_.enum_ms + ENUM_REASK_MS;
+    const bool fresh = lapsed || (how == net_enum_mode::browse && !browsing_);
     if (fresh) {
         found_.clear();
         questions_.clear();
     }
-    browsing_ = true;
+    if (how == net_enum_mode::browse) browsing_ = true;
     app_query_ = app;
     forget_old_answers(now);
     const uint32_t started = now;
@@ -190,6 +192,7 @@ int32_t session_engine::open_create(const net_session_desc& desc) {
     if (in_session_) return NET_ALREADYINITIALIZED;
     if (desc.max_players < 1 || desc.max_players > static_cast<int32_t>(wire::MAX_LIST)) return NET_INVALIDPARAM;
     reset_session();
+    browsing_ = false;
     // A key pair of this session's own: nothing of an earlier session checks out in it.
     if (!net_crypto::make_keypair(keys_)) return NET_GENERIC;
     net_crypto::random_bytes(own_fresh_, sizeof own_fresh_);
@@ -212,6 +215,7 @@ int32_t session_engine::open_join(const net_guid& instance, const char* password
     for (const found_session& f : found_) {
         if (!(f.shown == instance)) continue;
         reset_session();
+        browsing_ = false;
         // The host's public key came with its answer; what we agree with it signs the join.
         if (!net_crypto::make_keypair(keys_) || !net_crypto::agree(keys_, f.host_key, false, join_keys_))
             return NET_NOSESSIONS;
@@ -234,6 +238,7 @@ void session_engine::close() {
     }
     flush_delayed(now_ms() + 1000000u);
     reset_session();
+    browsing_ = false;
 }
 
 void session_engine::reset_session() {

@@ -341,6 +341,10 @@ private:
     /// between calls too, so a session on a slow line shows at the next call.
     std::deque<question> questions_;
     uint32_t last_enum_call_ = 0;
+    /// A browser's look at the sessions is under way: a call that browses sets it, and the next
+    /// one within the answer window goes on with what was found and asked (a waiting call neither
+    /// starts nor ends it). Opening or closing a session ends it: a browser back from a session
+    /// starts afresh, and lists no session that has not answered since.
     bool browsing_ = false;
     net_guid app_query_;
 

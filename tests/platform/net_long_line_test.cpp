@@ -1,7 +1,7 @@
 /** @file net_long_line_test.cpp Sessions on a long line, on the in-process transport and the
  *  manual clock with the shipped limits: a session whose answer comes 1.8 s late is listed; a
  *  browser's list grows as late answers come and keeps them while it browses, without a call
- *  that holds the caller; a join at a one-second round trip with a fifth of the datagrams lost
+ *  that holds the caller, and one back from a session lists only the sessions that answer now; a join at a one-second round trip with a fifth of the datagrams lost
  *  completes, its joiner takes part and agrees keys with a member, and nobody is dropped. */
 #include <gtest/gtest.h>
 
@@ -184,6 +184,27 @@ TEST_F(long_line, a_browser_list_grows_as_late_answers_come_and_keeps_them_while
         settle(1000);
     }
     EXPECT_TRUE(gone) << "a closed session stayed listed";
+}
+
+TEST_F(long_line, a_browser_back_from_a_session_lists_only_the_sessions_that_answer_now) {
+    host(line(0), "near");
+    plat::session_engine& gone = host(line(0), "gone");
+    plat::session_engine& browser = start(line(0));
+    std::vector<plat::net_session_desc> found;
+    ASSERT_EQ(browser.enum_sessions(APP, found, plat::net_enum_mode::browse), plat::NET_OK);
+    ASSERT_EQ(names(found), (std::vector<std::string>{"gone", "near"}));
+    // The player opens a session of his own and leaves it a moment later; meanwhile one of the
+    // sessions he saw has closed.
+    plat::net_session_desc own;
+    own.application = APP;
+    own.max_players = 4;
+    own.name = "own";
+    ASSERT_EQ(browser.open_create(own), plat::NET_OK);
+    gone.close();
+    settle(200);
+    browser.close();
+    ASSERT_EQ(browser.enum_sessions(APP, found, plat::net_enum_mode::browse), plat::NET_OK);
+    EXPECT_EQ(names(found), std::vector<std::string>{"near"}) << "the list from before the session was shown again";
 }
 
 TEST_F(long_line, a_browser_asks_once_a_second_however_often_it_refreshes) {

@@ -4,8 +4,8 @@
 # makes it). The short battle runs to its end by the clock; the given milliseconds after the
 # host's end exchange began, its process is killed. The two others, at whatever step of the
 # exchange each stood, must each reach the report within the session's bounds and say either
-# that the end was agreed or that it was not; two that say "agreed" hold the same agreed state,
-# points and winner. The run prints which it was.
+# that the end was agreed or that it was not; both show and save the same end clock, and two
+# that say "agreed" hold the same agreed state, points and winner. The run prints which it was.
 #   run_network_host_end.sh <game directory> <output folder> <port probe> <milliseconds>
 # What a player would also do and this run does not: press Esc on the report to leave early.
 set -euo pipefail
@@ -66,7 +66,13 @@ for k in 1 2; do
   esac
   cp "$d/dump.txt" "$out/net_host_end_${delay_ms}_p$k.txt"
 done
+# Whoever hosted its end, and whether it was agreed or not, every survivor shows and saves the
+# battle's end at the same clock: the end minute.
+for key in report_time saved_clock; do
+  [ -n "$(value "$work/p1" $key)" ] || fail "player 1 noted no $key"
+done
+same_values "$work/p1" "$work/p2" report_time saved_clock
 if [ ${#agreed[@]} -eq 2 ]; then
   same_values "${agreed[0]}" "${agreed[1]}" mp_agreed_parts mp_agreed mp_winner mp_level mp_points
 fi
-echo "host killed ${delay_ms} ms into its end: ${#agreed[@]} of 2 agreed ($(value "$work/p1" mp_end), $(value "$work/p2" mp_end)), the last $took s after"
+echo "host killed ${delay_ms} ms into its end: ${#agreed[@]} of 2 agreed ($(value "$work/p1" mp_end), $(value "$work/p2" mp_end)), both ended at clock $(value "$work/p1" report_time), the last $took s after"

@@ -2,6 +2,7 @@
  *  guaranteed and M plain messages to everybody and prints what it received, one line each:
  *    ID <own id>          JOINED <id>     LEFT <id>     HOST     SESSIONLOST
  *    RECV G <from> <k>    RECV P <from> <k>    SENDFAIL <k>    REFUSED <datagrams>    DONE
+ *    UNDELIVERED <to> <n>  (as it leaves: n guaranteed messages its wait could not get to him)
  *  A joiner first says hello to the host (acknowledged "H 0"): the host counts him as a player
  *  from then on, and drops one who has not said it within MARRO_NET_QUIET_MS.
  *  Options: --role host|join|lobby  --session NAME  --name NAME  --players N (session size)
@@ -275,6 +276,7 @@ int main(int argc, char** argv) {
     std::printf("REFUSED %llu\n", static_cast<unsigned long long>(n.refused()));
     // Leaving as a program does: what a late player is still owed reaches him first.
     n.unload();
+    for (const vorlak::network::undelivered& u : n.left_undelivered) std::printf("UNDELIVERED %u %u\n", u.player, u.messages);
     std::printf(finished ? "DONE\n" : "TIMEOUT\n");
     return finished && failures == 0 ? 0 : 6;
 }

@@ -111,7 +111,12 @@ void network::release_service() {
 }
 
 void network::unload() {
-    deliver_all_owed();
+    left_undelivered = deliver_all_owed();
+    // A member leaves after a bounded wait: what a slow line had not taken by then is lost to
+    // that player, and said so, not dropped without a word.
+    for (const undelivered& u : left_undelivered)
+        net_delivery_log().write_values("Left with guaranteed messages not delivered", static_cast<int32_t>(u.player),
+                                        static_cast<int32_t>(u.messages), static_cast<int32_t>(own_player_id));
     unload_at_once();
 }
 

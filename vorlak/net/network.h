@@ -108,7 +108,8 @@ public:
     // --- Set-up (results: 0, 1 a service call failed, 4, 7 not initialised, 16 missing argument).
     result init(const uint8_t* application_guid, uint32_t flags, int32_t max_players);
     /// Leaves the session and frees everything; what late players are still owed reaches them
-    /// first (deliver_all_owed).
+    /// first (deliver_all_owed), a whole wait at most. What did not is told: one line per
+    /// player in the delivery log, and `left_undelivered`.
     void unload();
     /// 1 this machine created the session, 2 it joined one, 0 no lobby or failure.
     int32_t connect_from_lobby();
@@ -212,6 +213,15 @@ public:
     uint32_t dropped_messages = 0;
     /// Times a player was judged late and no longer waited for.
     uint32_t late_judgements = 0;
+    /// Guaranteed messages a member could not deliver to one player before it left.
+    struct undelivered {
+        uint32_t player = 0;
+        uint32_t messages = 0;  ///< not acknowledged by him when the leave's wait ran out
+        bool operator==(const undelivered&) const = default;
+    };
+    /// What the last unload could not deliver, per player still in the session then (none when
+    /// everything reached everybody); kept until the next unload.
+    std::vector<undelivered> left_undelivered;
 
     /// Waits, pumping, until what `player` is owed in the background has reached him, he left,
     /// or a whole wait passed; true when nothing is owed him any more. A program calls it
@@ -219,8 +229,10 @@ public:
     bool deliver_owed(uint32_t player);
     /// Pumps until no player still in the session is owed anything from his outbox, a whole
     /// wait (SEND_WAIT_LIMIT_MS) at most: a member who leaves takes none of his messages with
-    /// him. One who already went a whole wait without answering is not waited for.
-    void deliver_all_owed();
+    /// him. One who already went a whole wait without answering is not waited for. Returns
+    /// what is still owed then, per player (a line whose answers come slower than a whole wait
+    /// of messages can take is served at its own pace, and a leave cuts that short).
+    std::vector<undelivered> deliver_all_owed();
 
 protected:
     plat::net_service* service() const { return service_.get(); }

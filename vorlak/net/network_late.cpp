@@ -9,8 +9,9 @@
  * usual is. Sends wait for him at most LATE_BOUND_MS in all between two of his prompt answers;
  * past it no blocking send waits for him, and what the open sends still owe him, and every
  * later guaranteed message to him, waits in his outbox. Up to LATE_IN_FLIGHT of them are out at
- * once, all within the receiver's window, each resent at the first resend interval until he
- * acknowledges it by its number. Each names the one before it ("after" in the envelope), and
+ * once, all within the receiver's window, each resent as a send to one player is (the first
+ * resend interval, doubled at each copy up to RESEND_INTERVAL_CAP_MS) until he acknowledges it
+ * by its number. Each names the one before it ("after" in the envelope), and
  * the receiver takes it only once it has taken that one, so a later message never overtakes an
  * earlier one however the line mixes them. He is waited for again once an answer of his is
  * prompt and what he is still owed is all out; until his outbox is empty, later messages go
@@ -249,16 +250,25 @@ bool network::deliver_owed(uint32_t player) {
     return true;
 }
 
-void network::deliver_all_owed() {
+std::vector<network::undelivered> network::deliver_all_owed() {
     const uint32_t started = plat::now_ms();
     while (connected()) {
         const bool owing = std::any_of(late_.begin(), late_.end(), [this](const auto& e) {
             return !e.second.outbox.empty() && !e.second.gave_up && slot_of(e.first) != nullptr;
         });
-        if (!owing || plat::now_ms() - started >= SEND_WAIT_LIMIT_MS) return;
+        if (!owing) break;
+        if (plat::now_ms() - started >= SEND_WAIT_LIMIT_MS) {
+            pump();  // the answers that came as the wait ran out still count
+            break;
+        }
         pump();
         idle();
     }
+    std::vector<undelivered> owed;
+    if (!connected()) return owed;
+    for (const auto& [id, p] : late_)
+        if (!p.outbox.empty() && slot_of(id) != nullptr) owed.push_back({id, static_cast<uint32_t>(p.outbox.size())});
+    return owed;
 }
 
 }  // namespace vorlak

@@ -160,4 +160,82 @@ TEST_F(Schedule, ALoadedBattleKeepsItsDeadlineAndCountdowns) {
     EXPECT_EQ(minutes_left, 30);
 }
 
+/// A network battle whose host went inside its end: a client had passed the end minute's tick
+/// (only the host tests the time there) and is then made the host. He ends at once, at the end
+/// minute, as every machine told of that end shows and saves it; one made the host before the
+/// end ends at it as a host does, and one past the end minute but short of a deadline a
+/// capture put off waits for that deadline.
+TEST_F(Schedule, APlayerMadeTheHostPastTheEndMinuteEndsAtItAtOnce) {
+    static int ends_agreed = 0;
+    battle_hooks.sync_battle_end = [] { ++ends_agreed; };
+    battle_hooks.show_battle_report = [](int32_t mode) -> int32_t {
+        if (mode == 1) ++g_reports;
+        return 0;  // the report closes the battle
+    };
+    struct row {
+        const char* what;
+        int32_t made_host_at;  ///< ticks past the end minute's tick (negative: before it)
+        int32_t deadline;      ///< ticks past the end minute's tick
+        int32_t ends_after;    ///< ticks run after being made the host until the end; -1 none within 64
+        int32_t end_clock;     ///< ticks past the end minute's tick on the report and in the save
+    };
+    const row rows[] = {
+        {"two ticks past the end minute", 2, 0, 1, 0},
+        {"the last tick of the end minute", 31, 0, 1, 0},
+        {"made the host before the end", -5, 0, 5, 0},
+        // As the host he would not have ended at the end minute's tick either: at the next one.
+        {"short of a deadline off the minute", 20, 16, 12, 0},
+        {"before a deadline put off by a capture", 3, 14 * TICKS_PER_MINUTE, -1, 0},
+    };
+    const int32_t end_tick = scenario_end_minute * TICKS_PER_MINUTE;
+    for (const row& r : rows) {
+        begin_battle_schedule();
+        network_mode = 1;
+        session_host = 0;
+        paused = 0;
+        battle_end_code = battle_end_handled = battle_ended = 0;
+        battle_deadline = end_tick + r.deadline;
+        game_clock = end_tick - 40;
+        ends_agreed = g_reports = 0;
+        // A client runs through the end minute: the time is not his to test.
+        while (game_clock < end_tick + r.made_host_at) ASSERT_EQ(run_battle_tick(), 0) << r.what;
+        EXPECT_EQ(g_reports, 0) << r.what;
+        session_host = 1;
+        g_jobs.clear();
+        int32_t ran = 0;
+        for (ran = 1; ran <= 64; ++ran)
+            if (run_battle_tick()) break;
+        if (r.ends_after < 0) {
+            EXPECT_EQ(ran, 65) << r.what << ": ended before the deadline";
+            EXPECT_EQ(g_reports, 0) << r.what;
+            continue;
+        }
+        EXPECT_EQ(ran, r.ends_after) << r.what;
+        EXPECT_EQ(game_clock, end_tick + r.end_clock) << r.what << ": the report's clock";
+        EXPECT_EQ(g_reports, 1) << r.what;
+        EXPECT_EQ(ends_agreed, 1) << r.what << ": the end is agreed with the others";
+        ASSERT_FALSE(g_jobs.empty()) << r.what;
+        EXPECT_EQ(g_jobs.back(), (std::pair<int32_t, int32_t>{5, end_tick + r.end_clock})) << r.what << ": the saved clock";
+    }
+}
+
+/// A host whose end came after the end minute (a deadline put off by a capture) shows and
+/// saves the end minute, as every machine told of its end does.
+TEST_F(Schedule, ANetworkHostEndingPastTheEndMinuteShowsTheEndMinute) {
+    battle_hooks.show_battle_report = [](int32_t) -> int32_t { return 0; };
+    begin_battle_schedule();
+    network_mode = 1;
+    session_host = 1;
+    paused = 0;
+    battle_deadline = (scenario_end_minute + 3) * TICKS_PER_MINUTE;
+    game_clock = scenario_end_minute * TICKS_PER_MINUTE - 8;
+    int32_t ran = 0;
+    for (ran = 1; ran <= 5 * TICKS_PER_MINUTE; ++ran)
+        if (run_battle_tick()) break;
+    EXPECT_EQ(ran, 3 * TICKS_PER_MINUTE + 8) << "the end waits for the deadline";
+    EXPECT_EQ(game_clock, scenario_end_minute * TICKS_PER_MINUTE);
+    ASSERT_FALSE(g_jobs.empty());
+    EXPECT_EQ(g_jobs.back(), (std::pair<int32_t, int32_t>{5, scenario_end_minute * TICKS_PER_MINUTE}));
+}
+
 }  // namespace

@@ -106,6 +106,7 @@ public:
         for (size_t i = 0; i < outbox.size();) {
             if (static_cast<int32_t>(now - outbox[i].due) >= 0) {
                 send_raw(outbox[i].to, outbox[i].bytes);
+                sent.push_back(outbox[i]);
                 outbox.erase(outbox.begin() + static_cast<long>(i));
             } else {
                 ++i;
@@ -131,6 +132,7 @@ public:
     std::vector<seen> got;
     std::vector<std::vector<uint8_t>> system;
     std::vector<due> outbox;
+    std::vector<due> sent;  ///< what the script sent, in order
 };
 
 /// The session service under a network object, as the object's own derived classes see it.

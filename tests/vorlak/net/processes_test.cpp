@@ -1,5 +1,6 @@
 /** @file processes_test.cpp netpeer processes over UDP on 127.0.0.1: delivery under injected
- *  loss, duplication, reordering and delay; the host killed mid-session; a lobby connection. */
+ *  loss, duplication, reordering and delay; the host killed mid-session; a host that leaves a
+ *  slow line owing says what did not reach it; a lobby connection. */
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -255,6 +256,46 @@ TEST_F(processes, when_the_host_is_killed_the_lowest_id_hosts_and_no_guaranteed_
             EXPECT_EQ(it->second, count_to(static_cast<int>(it->second.size())));
         }
     }
+}
+
+/// A host that leaves while the player on a 1.5 s line is owed more than that line takes in a
+/// whole wait says, as it goes, how many guaranteed messages did not reach him: what he took,
+/// in order, and what it names cover everything it sent him.
+TEST_F(processes, a_host_leaving_a_slow_line_owing_says_how_many_did_not_reach_it) {
+    const std::string base = port_base();
+    constexpr int SENDS = 3000;
+    child& h = start("host",
+                     {"--role", "host", "--name", "H", "--expect", "2", "--guaranteed", std::to_string(SENDS), "--plain",
+                      "0", "--deadline", "60000"},
+                     {base});
+    ASSERT_TRUE(wait_for_line(h, "ID", 5000));
+    child& j = start("joiner",
+                     {"--role", "join", "--name", "J", "--expect", "2", "--guaranteed", "0", "--plain", "0", "--deadline",
+                      "60000", "--linger", "0"},
+                     {base, "MARRO_NET_FAULTS=delay=1500,seed=7"});
+    EXPECT_EQ(finish(h, 90000), 0);
+    EXPECT_NE(finish(j, 90000), -1);
+    const report rh = read(h), rj = read(j);
+    ASSERT_NE(rj.id, 0u) << "the joiner never got in";
+    std::vector<std::string> told;
+    for (const std::string& e : rh.events)
+        if (e.rfind("UNDELIVERED ", 0) == 0) told.push_back(e);
+    ASSERT_EQ(told.size(), 1u) << "one line, for the one player owed";
+    std::istringstream line(told[0]);
+    std::string word;
+    uint32_t to = 0;
+    int missed = 0;
+    line >> word >> to >> missed;
+    EXPECT_EQ(to, rj.id);
+    EXPECT_GT(missed, 0);
+    const auto got = rj.guaranteed.find(rh.id);
+    const int taken = got == rj.guaranteed.end() ? 0 : static_cast<int>(got->second.size());
+    if (got != rj.guaranteed.end()) {
+        EXPECT_EQ(got->second, count_to(taken)) << "in order, once each";
+    }
+    // He may have taken some whose answers had not come back: those count as not delivered.
+    EXPECT_GE(taken + missed, SENDS);
+    EXPECT_LE(missed, SENDS + 1) << "the messages and the closing word at most";
 }
 
 TEST_F(processes, lobby_create_and_join_with_the_joiner_started_first) {

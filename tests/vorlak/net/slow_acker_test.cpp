@@ -254,19 +254,30 @@ namespace slow_acker_test {
 /// A sender who leaves while his outbox to a late player still holds messages (more than may be
 /// out at once, so some never went out yet) takes none of them with him: they all reach the
 /// late player, once and in order, before the sender is gone, within a whole wait.
-class leaves_owing : public slow_acker {};
+class leaves_owing : public slow_acker {
+protected:
+    /// More messages than may be out at once, sent by the case's sender to all.
+    static constexpr int SENDS = static_cast<int>(vorlak::LATE_IN_FLIGHT) * 5 / 2;
+    void SetUp() override {
+        slow_acker::SetUp();
+        const slow_case& c = GetParam();
+        o = {c.players == 3 ? &other() : nullptr, &slow};
+        sender().set_idle_hook(run_others, &o);
+        for (int k = 0; k < SENDS; ++k) {
+            const std::string text = "m" + std::to_string(k);
+            ASSERT_NE(sender().send_checked(text.c_str(), static_cast<int32_t>(text.size() + 1), 0, vorlak::SEND_GUARANTEED),
+                      0u);
+        }
+    }
+    network& sender() { return GetParam().host_sends ? host : b; }
+    network& other() { return GetParam().host_sends ? b : host; }
+    others o{nullptr, nullptr};
+};
 
 TEST_P(leaves_owing, delivers_what_he_owes_before_he_goes) {
     const slow_case& c = GetParam();
-    network& sender = c.host_sends ? host : b;
-    network& other = c.host_sends ? b : host;
-    others o{c.players == 3 ? &other : nullptr, &slow};
-    sender.set_idle_hook(run_others, &o);
-    constexpr int SENDS = static_cast<int>(vorlak::LATE_IN_FLIGHT) * 5 / 2;
-    for (int k = 0; k < SENDS; ++k) {
-        const std::string text = "m" + std::to_string(k);
-        ASSERT_NE(sender.send_checked(text.c_str(), static_cast<int32_t>(text.size() + 1), 0, vorlak::SEND_GUARANTEED), 0u);
-    }
+    network& sender = this->sender();
+    network& other = this->other();
     const uint32_t sender_id = sender.own_player_id;
     ASSERT_LT(taken_at_port(slow, sender_id).size(), static_cast<size_t>(SENDS)) << "nothing was left owed";
     const uint32_t t0 = plat::now_ms();
@@ -282,6 +293,74 @@ TEST_P(leaves_owing, delivers_what_he_owes_before_he_goes) {
 INSTANTIATE_TEST_SUITE_P(cases, leaves_owing,
                          ::testing::Values(slow_case{"host_of_two", 2, true, 0, 1500, 1500},
                                            slow_case{"member_of_three", 3, false, 0, 1500, 1500}),
+                         [](const ::testing::TestParamInfo<slow_case>& i) { return std::string(i.param.name); });
+
+}  // namespace slow_acker_test
+
+namespace slow_acker_test {
+
+/// The sequences a raw peer acknowledged to `sender`, each once.
+std::set<uint32_t> acknowledged_to(const raw_peer& r, uint32_t sender) {
+    std::set<uint32_t> out;
+    for (const raw_peer::due& d : r.sent) {
+        if (d.to != sender || d.bytes.size() < 8 || (d.bytes[0] & vorlak::NETMSG_ACK) == 0) continue;
+        out.insert(uint32_t(d.bytes[4]) | uint32_t(d.bytes[5]) << 8 | uint32_t(d.bytes[6]) << 16 | uint32_t(d.bytes[7]) << 24);
+    }
+    return out;
+}
+
+/// The lines of the delivery log that start with `text`.
+std::vector<std::string> log_lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::FILE* f = std::fopen("vorlaknet.log", "r");
+    if (f == nullptr) return out;
+    char line[512];
+    while (std::fgets(line, sizeof line, f) != nullptr)
+        if (std::strncmp(line, text.c_str(), text.size()) == 0) out.emplace_back(line);
+    std::fclose(f);
+    return out;
+}
+
+/// A sender who leaves while a player 9 s late is owed more than his line takes in a whole
+/// wait: it goes after that wait and says, for him alone, how many guaranteed messages he did
+/// not acknowledge by then, in the delivery log and to the program. A prompt member is owed
+/// nothing and is not named.
+class leaves_owing_too_much : public leaves_owing {};
+
+TEST_P(leaves_owing_too_much, says_how_many_did_not_reach_him) {
+    const slow_case& c = GetParam();
+    network& sender = this->sender();
+    network& other = this->other();
+    const uint32_t sender_id = sender.own_player_id;
+    const std::string said = "Left with guaranteed messages not delivered ";
+    const size_t lines_before = log_lines(said).size();
+    const uint32_t t0 = plat::now_ms();
+    sender.unload();
+    EXPECT_LE(plat::now_ms() - t0, vorlak::SEND_WAIT_LIMIT_MS + 5);
+    const size_t answered = acknowledged_to(slow, sender_id).size();
+    ASSERT_LT(answered, static_cast<size_t>(SENDS)) << "his line took everything within the wait";
+    const uint32_t lost = static_cast<uint32_t>(SENDS) - static_cast<uint32_t>(answered);
+    const std::vector<vorlak::network::undelivered> expected = {{slow.id, lost}};
+    EXPECT_EQ(sender.left_undelivered, expected);
+    const std::vector<std::string> lines = log_lines(said);
+    ASSERT_EQ(lines.size(), lines_before + 1) << "one line for the one player owed";
+    EXPECT_EQ(lines.back(), said + std::to_string(static_cast<int32_t>(slow.id)) + " " + std::to_string(lost) + " " +
+                                std::to_string(static_cast<int32_t>(sender_id)) + "\n");
+    // What reached him, reached him in order: the first ones he took are the first ones sent.
+    const std::vector<std::string> got = taken_at_port(slow, sender_id);
+    EXPECT_EQ(got, numbered(static_cast<int>(got.size())));
+    if (c.players == 3) {
+        run_for(1000, {&other}, {&slow});
+        EXPECT_EQ(taken(other, sender_id), numbered(SENDS));
+    }
+    // A leave with nobody owed anything says nothing.
+    other.unload();
+    EXPECT_TRUE(other.left_undelivered.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, leaves_owing_too_much,
+                         ::testing::Values(slow_case{"host_of_two", 2, true, 0, 9000, 9000},
+                                           slow_case{"member_of_three", 3, false, 0, 9000, 9000}),
                          [](const ::testing::TestParamInfo<slow_case>& i) { return std::string(i.param.name); });
 
 }  // namespace slow_acker_test
