@@ -199,6 +199,34 @@ bool run_step() {
         ++s.next;
         return true;
     }
+    if (word == "clock_past") {
+        // A battle that has not begun runs no ticks, so no count of its work can bound this
+        // wait: the guard is a wall-clock one, long enough that only a battle that never
+        // begins reaches it on however busy a machine.
+        std::string name;
+        uint32_t guard_ms = 0;
+        in >> name >> guard_ms;
+        int32_t from = INT32_MAX;
+        for (const auto& [n, v] : s.notes)
+            if (n == name) from = static_cast<int32_t>(std::strtol(v.c_str(), nullptr, 10));
+        if (from == INT32_MAX) {
+            fail_script("\"" + s.lines[s.next] + "\" names no clock noted before it");
+            return false;
+        }
+        if (!s.pausing) {
+            s.pausing = true;
+            s.pause_until = plat::now_ms() + guard_ms;
+        }
+        if (game_clock <= from) {
+            if (static_cast<int32_t>(plat::now_ms() - s.pause_until) >= 0)
+                fail_script("\"" + s.lines[s.next] + "\": the clock still stood at " +
+                            std::to_string(game_clock));
+            return false;
+        }
+        s.pausing = false;
+        ++s.next;
+        return true;
+    }
     if (word == "soak") {
         // Replaced by its random steps, which then run like any others.
         int32_t steps = 0;

@@ -35,6 +35,9 @@
 //                          palette differ from those it had when the last battle began
 //   clock_at <tick>        until the battle's game clock has reached the tick (a player
 //                          watching the clock)
+//   clock_past <name> <ms> until the game clock is past the one noted as <name> (a battle
+//                          seen to run); a battle that never begins runs no ticks to bound
+//                          it, so it fails after the given ms of wall time instead
 //   clock <name>           writes "<name> <game clock>" (and at once "harness: clock <name>
 //                          <game clock>" to stderr)
 //   hear <name>            writes "<name> <frames>" to the dump: the frames with sound in

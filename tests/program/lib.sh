@@ -81,10 +81,13 @@ lobby_file() {
 }
 
 # battle_begins: the script lines of a player who lets a network battle begin by itself:
-# its clock noted as it begins and again 5 s later, with no key pressed (began_alone checks
-# the dump, clocks_moved the running processes).
+# its clock noted as it begins and again once it has moved, at least 5 s later, with no key
+# pressed (began_alone checks the dump, clocks_moved the running processes). A loaded machine
+# may take longer than 5 s to run the first tick; only a battle that has not moved in two
+# minutes fails the script.
 battle_begins() {
-  printf "%s\n" "wait battle_started" "clock battle_start" "pause 5000" "clock battle_running"
+  printf "%s\n" "wait battle_started" "clock battle_start" "pause 5000" \
+    "clock_past battle_start 120000" "clock battle_running"
 }
 
 # report_end: the script lines that wait for a network battle's agreed end and leave it
@@ -117,13 +120,13 @@ battle_to_report_end() {
 }
 
 # began_alone <folder> ...: fails unless each dump shows the clock past the battle's start
-# 5 s after it began, before any key was pressed.
+# before any key was pressed.
 began_alone() {
   local d a b
   for d in "$@"; do
     a=$(value "$d" battle_start) b=$(value "$d" battle_running)
     [ -n "$a" ] && [ -n "$b" ] && [ "$b" -gt "$a" ] ||
-      fail "$(basename "$d")'s battle stood at clock ${b:-?} (begun at ${a:-?}) 5 s in with no key pressed: it did not begin by itself"
+      fail "$(basename "$d")'s battle stood at clock ${b:-?} (begun at ${a:-?}) with no key pressed: it did not begin by itself"
   done
 }
 
@@ -136,14 +139,14 @@ clocks_moved() {
   for d in "$@"; do
     while ! grep -q "^harness: clock battle_running " "$d/err.txt" 2>/dev/null; do
       [ "$waited" -lt $((limit * 10)) ] ||
-        fail "$(basename "$d") did not reach 5 s into its battle within $limit s (clock at the start: $(sed -n 's/^harness: clock battle_start //p' "$d/err.txt" 2>/dev/null | head -1))"
+        fail "$(basename "$d")'s battle did not run within $limit s (clock at the start: $(sed -n 's/^harness: clock battle_start //p' "$d/err.txt" 2>/dev/null | head -1))"
       sleep 0.1
       waited=$((waited + 1))
     done
     a=$(sed -n 's/^harness: clock battle_start //p' "$d/err.txt" | head -1)
     b=$(sed -n 's/^harness: clock battle_running //p' "$d/err.txt" | head -1)
     [ -n "$a" ] && [ "$b" -gt "$a" ] ||
-      fail "$(basename "$d")'s clock stood at $b, its start $a, 5 s into the battle with no key pressed: the battle did not begin"
+      fail "$(basename "$d")'s clock stood at $b, its start $a, with no key pressed: the battle did not begin"
   done
 }
 

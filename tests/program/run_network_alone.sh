@@ -46,7 +46,7 @@ done
 start_in_turn "$players" 200 MARRO_NET_PORT_BASE="$port" MARRO_NET_PORT_COUNT=8 MARRO_NET_TIMEOUT_MS=6000 \
   MARRO_NET_LOBBY=lobby.txt
 # The set-up and 5 s of battle: well within a minute and a half even on a loaded machine.
-clocks_moved 90 "${folders[@]}"
+clocks_moved 150 "${folders[@]}"
 wait_games
 
 want=1

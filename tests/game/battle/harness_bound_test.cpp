@@ -90,6 +90,39 @@ TEST_F(harness_bound, each_step_has_its_own_ticks_and_a_clock_set_forward_is_no_
         ::testing::ExitedWithCode(0), "");
 }
 
+TEST_F(harness_bound, a_clock_past_waits_for_the_battle_to_run_however_long_it_stands) {
+    // Standing still for many services is no failure: a busy machine may start late.
+    start("clock begun\nclock_past begun 600000\nclock running\n", "100");
+    game_clock = 18240;
+    harness_service();
+    for (int i = 0; i < 5000; ++i) harness_service();
+    EXPECT_FALSE(harness_script_done());
+    ++game_clock;
+    harness_service();
+    EXPECT_TRUE(harness_script_done());
+    harness_finish(0);
+    const std::string d = read_dump();
+    EXPECT_NE(d.find("running 18241"), std::string::npos) << d;
+    EXPECT_EQ(d.find("script_error"), std::string::npos) << d;
+}
+
+TEST_F(harness_bound, a_clock_past_that_never_sees_the_battle_run_ends_the_run_after_its_guard) {
+    EXPECT_EXIT(
+        {
+            start("clock begun\nclock_past begun 50\n", nullptr);
+            game_clock = 18240;
+            for (;;) harness_service();
+        },
+        ::testing::ExitedWithCode(SCRIPT_FAILED_EXIT), "the clock still stood at 18240");
+    EXPECT_EXIT(
+        {
+            start("clock_past never_noted 50\n", nullptr);
+            harness_service();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(SCRIPT_FAILED_EXIT), "names no clock noted before it");
+}
+
 TEST_F(harness_bound, an_unknown_script_line_ends_the_run_at_once) {
     EXPECT_EXIT(
         {
