@@ -76,8 +76,8 @@ void whereis_entry(int32_t entry) {
 }  // namespace
 
 int32_t game_submenu_x() {
-    // Beside the Game menu when its words reach past x 71 (French, German): the list never
-    // cuts through the items it came from.
+    // Beside the Game menu when its words reach past x 71 (they do in every language, the
+    // French and German ones furthest): the list never cuts through the items it came from.
     text_buffer[0] = 0;
     if (load_text("menu", MENUS[0].section, 0) != 0) return GAME_SUBMENU_X;
     const int32_t beside = popup_box_right(text_buffer, MENUS[0].x, MENUS[0].y) + 3;
