@@ -1,6 +1,7 @@
 /** @file battle_menu_look_test.cpp The battle's menus, the Game menu's lists and the quit question over a drawn battle: nothing of the field (figures, labels, markers, message lines) stands inside what is open, in French and German. */
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -103,11 +104,19 @@ protected:
         return n;
     }
     /// The pixels a framed menu of section `section` at (x, y) covers, frame included.
+    /// The commanders' list ("WHEREIS") is built from the battle's commanders.
     static vorlak::rect menu_box(const char* section, int32_t x, int32_t y) {
         const borrowed_font font(main_window, 3);
+        char text[TEXT_BUFFER_SIZE];
+        int32_t slots[16];
         text_buffer[0] = 0;
-        EXPECT_EQ(load_text("menu", section, 0), 0) << section;
-        const popup_layout p = popup_menu_layout(text_buffer, x, y, menu_width_of);
+        if (std::string(section) == "WHEREIS") {
+            EXPECT_GT(build_whereis_text(text, sizeof text, slots), 0);
+        } else {
+            EXPECT_EQ(load_text("menu", section, 0), 0) << section;
+            std::snprintf(text, sizeof text, "%s", text_buffer);
+        }
+        const popup_layout p = popup_menu_layout(text, x, y, menu_width_of);
         EXPECT_TRUE(p.framed) << section;
         return {scale_from_320(p.x), scale_from_320(p.y), scale_from_320(p.right) + 1, scale_from_320(p.bottom + 4) + 1};
     }
@@ -150,7 +159,8 @@ TEST_F(battle_menu_look, nothing_of_the_field_stands_in_a_french_menu) {
         int32_t x, y;
     };
     static const menu_case menus[] = {{"GAME", 0, 8, 9},        {"ZOOMBATTLE", 1, 48, 9}, {"ZOOMANALYSIS", 2, 88, 9},
-                                      {"REPORTS", 3, 128, 9},    {"INFO", 4, 168, 9},      {"BUGLECALLS", 6, 248, 9}};
+                                      {"REPORTS", 3, 128, 9},    {"INFO", 4, 168, 9},      {"WHEREIS", 5, 208, 9},
+                                      {"BUGLECALLS", 6, 248, 9}};
     static int32_t title_x = 0;
     for (const menu_case& m : menus) {
         SCOPED_TRACE(m.section);
