@@ -132,7 +132,7 @@ int32_t reserve_click(int32_t slot) {
     if (!(u.flags & UF_RESERVE) || (u.flags & UF_RELEASED)) return 0;
     if (u.kind != UNIT_COMMANDER && u.kind != UNIT_ARTILLERY) return 1;
     if (!build_reserve_prompt(side(), slot)) return 1;
-    if (popup_menu_at(text_buffer, 80, 80) < 1) return 1;
+    if (popup_over_battlefield(text_buffer, 80, 80) < 1) return 1;
     release_reserve(side(), slot);
     const int32_t id = u.id;
     for (int32_t s = slot; s < UNITS_PER_SIDE && unit_table[side()][s].is_used(); ++s) {

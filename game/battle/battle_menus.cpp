@@ -45,7 +45,7 @@ constexpr menu_place MENUS[7] = {{"GAME", 8, 9},     {"ZOOMBATTLE", 48, 9}, {"ZO
 int32_t ask(const char* section, int32_t x, int32_t y) {
     text_buffer[0] = 0;
     if (load_text("menu", section, 0) != 0) return -1;
-    return popup_menu_at(text_buffer, x, y);
+    return popup_over_battlefield(text_buffer, x, y);
 }
 
 void give_places_to(int32_t winner) {
@@ -64,7 +64,7 @@ void whereis_entry(int32_t entry) {
     char text[TEXT_BUFFER_SIZE];
     int32_t slots[16];
     const int32_t n = build_whereis_text(text, sizeof text, slots);
-    const int32_t choice = popup_menu_at(text, MENUS[5].x, MENUS[5].y);
+    const int32_t choice = popup_over_battlefield(text, MENUS[5].x, MENUS[5].y);
     (void)entry;
     if (choice < 0 || choice >= n) return;
     const unit_record& u = unit_table[side()][slots[choice]];
@@ -74,6 +74,15 @@ void whereis_entry(int32_t entry) {
     selection_flash = 8;
 }
 }  // namespace
+
+int32_t game_submenu_x() {
+    // Beside the Game menu when its words reach past x 71 (they do in every language, the
+    // French and German ones furthest): the list never cuts through the items it came from.
+    text_buffer[0] = 0;
+    if (load_text("menu", MENUS[0].section, 0) != 0) return GAME_SUBMENU_X;
+    const int32_t beside = popup_box_right(text_buffer, MENUS[0].x, MENUS[0].y) + 3;
+    return beside > GAME_SUBMENU_X ? beside : GAME_SUBMENU_X;
+}
 
 void finish_battle() {
     game_clock = scenario_end_minute * 32 - 1;
@@ -155,7 +164,7 @@ int32_t battle_menu_entry(int32_t menu, int32_t entry) {
         case 2: {
             // The list opens on the speed the battle runs at, paused or not.
             popup_initial_item = game_speed + 1;
-            const int32_t choice = ask("GAMESPEED", 71, 19);
+            const int32_t choice = ask("GAMESPEED", game_submenu_x(), GAME_SUBMENU_Y);
             if (choice <= 0) { paused = 1; break; }
             game_speed = choice - 1;
             if (battle_shell_calls.send_game_speed) battle_shell_calls.send_game_speed();
@@ -169,7 +178,7 @@ int32_t battle_menu_entry(int32_t menu, int32_t entry) {
             break;
         case 4:
             popup_initial_item = place_label_mode;
-            place_label_mode = ask("MAPTEXT", 71, 19);
+            place_label_mode = ask("MAPTEXT", game_submenu_x(), GAME_SUBMENU_Y);
             break;
         case 5:
             if (battle_menu_calls.preferences_screen) battle_menu_calls.preferences_screen();

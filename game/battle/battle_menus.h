@@ -33,6 +33,10 @@ extern battle_menu_hooks battle_menu_calls;
 
 /// The menu under layout x (title x / 40); 1 when it ended the battle.
 int32_t run_battle_menu(int32_t layout_x);
+/// Where the Game menu's speed and place-name lists open (layout units): y 19, and x 71 or,
+/// when the Game menu's box reaches that far, just beside it.
+constexpr int32_t GAME_SUBMENU_X = 71, GAME_SUBMENU_Y = 19;
+int32_t game_submenu_x();
 /// Acts on entry `entry` of menu `menu` (0 GAME .. 6 BUGLECALLS); 1 when it ended the battle.
 int32_t battle_menu_entry(int32_t menu, int32_t entry);
 /// Ends the battle now when the report grants the player's side the victory (or every place

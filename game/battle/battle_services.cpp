@@ -6,9 +6,14 @@
 #include <cstring>
 
 #include "game/battle/input_record.h"
+#include "game/battle/view_state.h"
 #include "plat/clock.h"
 
 int popup_menu_at(const char* text, int x, int y) { return popup_menu_choose(text, x, y); }
+
+int popup_over_battlefield(const char* text, int x, int y) {
+    return popup_menu_choose_over(text, x, y, battlefield_ground());
+}
 
 int wait_for_click_or_key(int timeout_ms) {
     // Nothing to look at without a screen: no reason to wait.

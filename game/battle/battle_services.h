@@ -55,6 +55,10 @@ void select_ambient_loop();
 /// Shows a popup text menu at a point of the 320 x 240 layout and waits; the chosen item or -1
 /// (popup_menu.h).
 int popup_menu_at(const char* text, int x, int y);
+/// popup_menu_at for the battle's own menus and questions: while the battlefield is shown,
+/// the box lies on its bare ground (battlefield_ground), so that no figure, label, marker or
+/// message line of the field stands in the menu's text.
+int popup_over_battlefield(const char* text, int x, int y);
 
 // ---- Drawing on the battle screen (nothing while no screen is up) -------------------------
 

@@ -4,6 +4,7 @@
 #include "game/battle/confirm_quit.h"
 #include "game/battle/main_window.h"
 #include "game/battle/game_fonts.h"
+#include "game/battle/view_state.h"
 #include "game/battle/harness.h"
 #include "game/battle/input_record.h"
 #include "game/battle/main_window.h"
@@ -51,6 +52,12 @@ int32_t confirm_quit() {
     const quit_texts& t = g_texts[language_id >= 0 && language_id <= 2 ? language_id : 0];
     checkpoint("quit_question");
     wait_for_buttons_up();
+    if (const vorlak::surface* ground = battlefield_ground()) {
+        // Over a battle the question stands on the field's bare ground: no figure, label or
+        // marker lies in its words.
+        const int32_t l = scale_from_320(100), t = scale_from_320(80);
+        ground->copy_to(&main_window, l, t, l, t, scale_from_320(220) - l + 1, scale_from_320(120) - t + 1);
+    }
     int32_t yes = 0;
     for (int32_t cycle = 0;; ++cycle) {
         // A frame over the screen as it stands: the question carries its own shadow.

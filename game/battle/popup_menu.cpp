@@ -277,11 +277,35 @@ int32_t popup_menu_run(popup_layout& p) {
     return s.result;
 }
 
-int32_t popup_menu_choose(const char* text, int32_t x, int32_t y) {
+namespace {
+/// Pixels of the screen the box covers: the darkened frame, or the parchment's whole sheet.
+vorlak::rect box_pixels(const popup_layout& p) {
+    if (p.framed) return {scale_from_320(p.x), scale_from_320(p.y), scale_from_320(p.right) + 1, scale_from_320(p.bottom + 4) + 1};
+    const int32_t w = p.right - p.x, h = p.bottom - p.y;
+    const int32_t left = p.x - w / 10, top = p.y - h / 6;
+    return {scale_from_320(left), scale_from_320(top), scale_from_320(left + w + w / 5) + 1, scale_from_320(top + h + h / 3) + 1};
+}
+}  // namespace
+
+int32_t popup_menu_choose(const char* text, int32_t x, int32_t y) { return popup_menu_choose_over(text, x, y, nullptr); }
+
+int32_t popup_menu_choose_over(const char* text, int32_t x, int32_t y, const vorlak::surface* ground) {
     // The popup is laid out and drawn in the screen's own font, whatever a screen before it
     // left in the surface's style; the style is given back when it closes.
     std::optional<borrowed_font> font;
-    if (vorlak::surface* s = screen_surface()) font.emplace(*s, 3);
+    vorlak::surface* s = screen_surface();
+    if (s) font.emplace(*s, 3);
     popup_layout p = popup_menu_layout(text, x, y, surface_width);
+    if (s && ground) {
+        // What stood on that ground stays outside the box: inside it the menu is all there is.
+        const vorlak::rect r = box_pixels(p);
+        ground->copy_to(s, r.left, r.top, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
     return popup_menu_run(p);
+}
+
+int32_t popup_box_right(const char* text, int32_t x, int32_t y) {
+    std::optional<borrowed_font> font;
+    if (vorlak::surface* s = screen_surface()) font.emplace(*s, 3);
+    return popup_menu_layout(text, x, y, surface_width).right;
 }

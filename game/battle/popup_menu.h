@@ -61,6 +61,7 @@ extern uint8_t popup_shade_table[256];
 
 namespace vorlak {
 class palette;
+class surface;
 }
 /// Builds popup_shade_table from the popup art's colours: every colour a little over a
 /// quarter darker. Fails (and leaves the table) without a palette to match in.
@@ -72,6 +73,11 @@ void popup_menu_draw(const popup_layout& p, int32_t highlighted, bool first);
 int32_t popup_menu_run(popup_layout& p);
 /// Shows `text` with its top-left corner at layout (x, y); the chosen item or -1.
 int32_t popup_menu_choose(const char* text, int32_t x, int32_t y);
+/// popup_menu_choose with the box laid first on `ground` (the same place of a surface as
+/// large as the screen), not on what the screen holds there; null: the screen as it stands.
+int32_t popup_menu_choose_over(const char* text, int32_t x, int32_t y, const vorlak::surface* ground);
+/// Right edge (layout units) of the box `text` gets at (x, y) in the screen's popup font.
+int32_t popup_box_right(const char* text, int32_t x, int32_t y);
 /// Parchment backdrop (the colour is not used).
 void draw_parchment(int32_t x, int32_t y, int32_t width, int32_t height, int32_t colour);
 /// Rectangle outline in the 320 layout.

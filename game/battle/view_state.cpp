@@ -1,6 +1,8 @@
 /** @file view_state.cpp The battlefield view's globals and its surface. */
 #include "game/battle/view_state.h"
 
+#include "game/battle/battle_loop.h"
+#include "game/model/battle_tables.h"
 #include "game/model/geometry.h"
 #include "vorlak/graphics/surface.h"
 
@@ -28,6 +30,11 @@ overview_hooks view_overview;
 sprite_size_factors sprite_factors = {40 / 7, 10 * 36, 4 * 36};
 
 int32_t create_view_surface() { return view_surface.create(scale_from_320(320), scale_from_320(240)); }
+
+const vorlak::surface* battlefield_ground() {
+    if (!(battle_mode_flags & 0x20) || overlay_screen != 0 || battle_screen == nullptr) return nullptr;
+    return view_surface.has_pixels() ? &view_surface : nullptr;
+}
 
 int32_t view_zoom() {
     zoom_level = clamp(zoom_level, ZOOM_MIN, ZOOM_MAX);

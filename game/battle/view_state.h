@@ -56,6 +56,10 @@ extern terrain_cache_key_record terrain_cache_key;
 extern vorlak::surface view_surface;
 /// Creates view_surface; 0 or the surface's result.
 int32_t create_view_surface();
+/// The bare ground of the battlefield on the screen now (the last terrain image: no figures,
+/// labels, markers or message lines), for a menu or question to lie on; none while no battle
+/// runs, a page covers the field or no image was drawn.
+const vorlak::surface* battlefield_ground();
 
 /// The surface the battlefield is drawn on (the main window's 800 x 600 surface); none
 /// while no battle screen is up, and then nothing is drawn.

@@ -234,7 +234,8 @@ move 20 10
 pause 400
 shot battle_menu_bar.bmp
 click 20 10
-pause 400
+wait popup_menu
+pause 200
 shot battle_game_menu.bmp
 key E
 pause 300

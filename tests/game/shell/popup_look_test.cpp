@@ -213,10 +213,11 @@ std::vector<plat::rgb> read_shot(const std::string& path, int32_t& width, int32_
 TEST_F(PopupLook, TheSpeedMenuMarksTheSpeedItRunsAtEvenWhilePaused) {
     // The GAME menu's speed entry opens its list with entry speed + 1 lit, paused or not; the
     // first drawing is photographed before the pointer (far off the box) takes the light away.
+    const int32_t list_x = game_submenu_x();
     text_buffer[0] = 0;
     ASSERT_EQ(load_text("menu", "GAMESPEED", 0), 0);
     const std::string menu = text_buffer;
-    const popup_layout p = popup_menu_layout(menu.c_str(), 71, 19, screen_width_of);
+    const popup_layout p = popup_menu_layout(menu.c_str(), list_x, GAME_SUBMENU_Y, screen_width_of);
     ASSERT_TRUE(p.framed);
     ASSERT_EQ(p.item_count, 4);
     const std::string png = golden::screenshot_path("speed_menu_first_drawing");
