@@ -94,9 +94,10 @@ void finish_battle() {
 }
 
 int32_t end_battle_now() {
-    // Seeing everything (the map key's or the lesson's switch) is no battle to win: it ends
-    // in the player's favour at once.
-    if (!network_battle() && (show_all_mode || tutorial_show_all)) {
+    // Seeing everything by the map key is no battle to win: it ends in the player's favour at
+    // once. A lesson that shows the whole field for a while gives no place away by it: its
+    // places stay with the side that holds them, and the battle ends as any other does.
+    if (!network_battle() && show_all_mode) {
         give_places_to(side());
         finish_battle();
         return 1;

@@ -1,6 +1,8 @@
 /** @file flat_map.cpp The flat map: the two map pictures stretched around view_centre, the place names over them, and the view's overview. */
 #include "game/shell/flat_map.h"
 
+#include <algorithm>
+
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_services.h"
 #include "game/battle/screen_layout.h"
@@ -11,7 +13,9 @@
 #include "game/battle/game_fonts.h"
 #include "game/battle/input_record.h"
 #include "game/battle/main_window.h"
+#include "game/shell/label_spread.h"
 #include "game/shell/replay.h"
+#include "vorlak/graphics/font.h"
 #include "vorlak/graphics/blit_scale.h"
 #include "vorlak/graphics/picture.h"
 #include "vorlak/graphics/surface.h"
@@ -71,19 +75,44 @@ void draw_place_names(vorlak::surface& target) {
     vorlak::font* font = game_font(1);
     if (font == nullptr || font->handle() == 0) return;
     vorlak::set_fonts(target, font, nullptr, nullptr);
+    for (const flat_map_name& n : flat_map_names(*font)) {
+        const place_record& p = place_table[n.place];
+        const int32_t colour = name_colour(p);
+        // A dark shadow keeps the light names readable over the lighter ground.
+        vorlak::set_plain_style(target, colour, colour == 0 ? -1 : 0, 1, 1);
+        vorlak::draw_text_centered_on(target, p.name, n.box.x, n.box.y, 1 << 20);
+    }
+}
+
+}  // namespace
+
+std::vector<flat_map_name> flat_map_names(const vorlak::font& font) {
+    // The valued places first, the key objectives foremost: they keep their spots, and a
+    // name that would meet one placed before it moves up or down a line or more. The place
+    // stays where it is; only its name stands off it.
+    std::vector<int32_t> order;
     for (int32_t i = 0; i < PLACE_COUNT; ++i) {
         const place_record& p = place_table[i];
         if (p.x < 0 || p.name[0] == '\0' || (i >= NAMED_PLACES && p.value == 0)) continue;
         int32_t sx = 0, sy = 0;
         if (!world_to_map_view(p.x, p.y, sx, sy)) continue;
-        const int32_t colour = name_colour(p);
-        // A dark shadow keeps the light names readable over the lighter ground.
-        vorlak::set_plain_style(target, colour, colour == 0 ? -1 : 0, 1, 1);
-        vorlak::draw_text_centered_on(target, p.name, scale_from_320(sx / 2), scale_from_320(sy / 2), 1 << 20);
+        order.push_back(i);
     }
+    std::stable_sort(order.begin(), order.end(),
+                     [](int32_t a, int32_t b) { return place_table[a].value > place_table[b].value; });
+    std::vector<label_box> boxes;
+    for (int32_t i : order) {
+        int32_t sx = 0, sy = 0;
+        world_to_map_view(place_table[i].x, place_table[i].y, sx, sy);
+        // The shadow's pixel counts: two names may not share it either.
+        boxes.push_back({scale_from_320(sx / 2), scale_from_320(sy / 2), font.text_width(place_table[i].name) + 2,
+                         font.letter_height() + 1});
+    }
+    spread_labels(boxes);
+    std::vector<flat_map_name> names;
+    for (size_t k = 0; k < order.size(); ++k) names.push_back({order[k], boxes[k]});
+    return names;
 }
-
-}  // namespace
 
 void draw_flat_map(vorlak::surface& target, int32_t shift, int32_t scale) {
     const int32_t s = clamp(shift, 1, 12), a = clamp(scale, 1, 16);

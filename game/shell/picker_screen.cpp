@@ -13,6 +13,7 @@
 #include "game/model/battle_tables.h"
 #include "game/model/scenario.h"
 #include "game/battle/harness.h"
+#include "game/shell/label_spread.h"
 #include "game/shell/shell_services.h"
 #include "plat/clock.h"
 #include "plat/input.h"
@@ -47,19 +48,6 @@ constexpr int32_t TEXT_INK = 0;
 /// A position of the 320 x 240 design layout on the 800 x 600 screen.
 int32_t design(int32_t v) { return v * 5 / 2; }
 
-/// Every principal place that has a name, with the point of the list picture its name is
-/// centred on.
-template <class F>
-void for_each_named_place(F f) {
-    for (int32_t i = 0; i < PLACE_LETTERS; ++i) {
-        const place_record& p = place_table[i];
-        if (p.x < 0 || p.name[0] == '\0') continue;
-        int32_t sx = 0, sy = 0;
-        world_to_overview_xy(p.x, p.y, sx, sy);
-        f(p, sx + MAP_SHIFT, sy);
-    }
-}
-
 /// Where a place's name stands: centred on its point, with its top there, moved sideways or
 /// up only as far as it takes to stand whole on the map beside the list (a place near the
 /// map's edge keeps its name on the map instead of half off it).
@@ -68,6 +56,12 @@ vorlak::rect place_name_box(const char* name, vorlak::font* f, int32_t x, int32_
     const int32_t left = std::clamp(x - w / 2, PREVIEW_LEFT + MAP_MARGIN, 800 - MAP_MARGIN - w);
     const int32_t top = std::clamp(y, MAP_MARGIN, 600 - MAP_MARGIN - h);
     return {left, top, left + w, top + h};
+}
+
+/// Every principal place that has a name, with the box its name is written in.
+template <class F>
+void for_each_named_place(vorlak::font* f, F each) {
+    for (const picker_place_name& n : picker_place_names(f)) each(place_table[n.place], n.box);
 }
 
 void draw_place_name(vorlak::surface& s, vorlak::font* f, const char* name, const vorlak::rect& box) {
@@ -125,6 +119,32 @@ std::string scenario_file(int32_t scenario, bool tutorial) {
 }
 
 }  // namespace
+
+std::vector<picker_place_name> picker_place_names(vorlak::font* f) {
+    std::vector<picker_place_name> names;
+    if (f == nullptr) return names;
+    // Each name is centred on its place's point; one that would meet a name written before it
+    // moves up or down a line or more, the place staying where it is.
+    std::vector<label_box> boxes;
+    for (int32_t i = 0; i < PLACE_LETTERS; ++i) {
+        const place_record& p = place_table[i];
+        if (p.x < 0 || p.name[0] == '\0') continue;
+        int32_t sx = 0, sy = 0;
+        world_to_overview_xy(p.x, p.y, sx, sy);
+        const vorlak::rect b = place_name_box(p.name, f, sx + MAP_SHIFT, sy);
+        // The shadow's pixel counts: two names may not share it either.
+        boxes.push_back({(b.left + b.right) / 2, b.top, b.right - b.left + 2, b.bottom - b.top});
+        names.push_back({i, b});
+    }
+    spread_labels(boxes);
+    for (size_t k = 0; k < names.size(); ++k) {
+        const int32_t h = names[k].box.bottom - names[k].box.top;
+        const int32_t top = std::clamp(boxes[k].y, MAP_MARGIN, 600 - MAP_MARGIN - h);
+        names[k].box.top = top;
+        names[k].box.bottom = top + h;
+    }
+    return names;
+}
 
 int32_t picker_list::on_key_down(int32_t key) {
     const int32_t plain = key & 0xFFFF;
@@ -197,11 +217,8 @@ void picker_screen::prepare_background() {
 void picker_screen::draw_place_names() {
     vorlak::font* f = setup_.small_font;
     if (f == nullptr) return;
-    // Every principal place by its name, centred on its point of the map; the map's places
-    // are sited so that no two of these names meet.
-    for_each_named_place([&](const place_record& p, int32_t x, int32_t y) {
-        draw_place_name(back_, f, p.name, place_name_box(p.name, f, x, y));
-    });
+    // Every principal place by its name, by its point of the map.
+    for_each_named_place(f, [&](const place_record& p, const vorlak::rect& b) { draw_place_name(back_, f, p.name, b); });
 }
 
 void picker_screen::draw_heading_and_buttons() {
@@ -308,8 +325,7 @@ void picker_screen::draw_icon(int32_t icon, int32_t place) {
     vorlak::font* f = setup_.small_font;
     if (f == nullptr) return;
     const vorlak::rect arrow{ix, iy, ix + icons_[icon].width(), iy + icons_[icon].height()};
-    for_each_named_place([&](const place_record& q, int32_t x, int32_t y) {
-        const vorlak::rect b = place_name_box(q.name, f, x, y);
+    for_each_named_place(f, [&](const place_record& q, const vorlak::rect& b) {
         if (boxes_meet(b, arrow) && !boxes_meet(b, preview_box_)) draw_place_name(*setup_.screen, f, q.name, b);
     });
 }
@@ -350,9 +366,8 @@ void picker_screen::draw_preview_texts(bool random_row) {
     if (plain_.has_pixels()) {
         plain_.copy_to(&s, left, 4, left, 4, right - left, 86);
         if (vorlak::font* f = setup_.small_font) {
-            for_each_named_place([&](const place_record& p, int32_t x, int32_t y) {
-                vorlak::rect b = place_name_box(p.name, f, x, y);
-                b = {b.left - 2, b.top - 2, b.right + 2, b.bottom + 2};
+            for_each_named_place(f, [&](const place_record&, const vorlak::rect& name) {
+                const vorlak::rect b{name.left - 2, name.top - 2, name.right + 2, name.bottom + 2};
                 if (boxes_meet(b, {left, 4, right, 90})) plain_.copy_to(&s, b.left, b.top, b.left, b.top, b.right - b.left, b.bottom - b.top);
             });
         }

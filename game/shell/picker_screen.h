@@ -1,12 +1,23 @@
 /** @file picker_screen.h The picker's list screen: the list picture with place names, the list box, the buttons, the preview and its input. */
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "game/shell/scenario_picker.h"
 #include "vorlak/dialog/listbox_item.h"
 #include "vorlak/graphics/sprite.h"
 #include "vorlak/graphics/surface.h"
 #include "vorlak/window/window.h"
+
+/// A principal place's name on the picker's map: the place and the box its name is written
+/// in (screen pixels, right and bottom exclusive).
+struct picker_place_name {
+    int32_t place;
+    vorlak::rect box;
+};
+/// The names of the places A to Z on the picker's map in font `f`: each by its point, kept
+/// on the map, and moved a line or more up or down where it would meet a name before it.
+std::vector<picker_place_name> picker_place_names(vorlak::font* f);
 
 /// The list box of the picker: Enter, Escape and 'O' end the list before the box's own
 /// first-letter search can take them.

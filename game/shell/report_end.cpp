@@ -273,6 +273,8 @@ int32_t run_end_report(report_state& state, int32_t result) {
         if (choice == 2) {  // back to the battle for another quarter hour
             battle_deadline = game_clock + 480;
             battle_mode_flags |= 0x20;
+            // A lesson ended with the battle: its tutor says so when the battle is back.
+            if (tutorial_running()) tutorial_back_to_battle();
             if (network_mode != 0) {
                 battle_ended = 1;
                 paused = 1;

@@ -56,6 +56,10 @@ int tutorial_start(const char* name);
 void tutorial_stop();
 /// One frame: START on the second tick, then the armed triggers in order.
 void tutorial_tick();
+/// The player goes back to the battle from the report after a lesson has ended: the lesson's
+/// tutor comes back once to say that the lesson is over and the battle goes on without it.
+/// Nothing outside tutorial mode or when no lesson ran.
+void tutorial_back_to_battle();
 /// 0 done, 1 no section or not running, 16 no label.
 int32_t tutorial_run_section(const char* label);
 /// 1 when the trigger fired (its section has then run).

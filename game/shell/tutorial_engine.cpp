@@ -13,6 +13,7 @@
 #include "game/model/battle_tables.h"
 #include "game/battle/harness.h"
 #include "game/battle/input_record.h"
+#include "game/battle/main_window.h"
 #include "game/shell/shell_services.h"
 #include "game/shell/tutorial.h"
 #include "game/shell/tutorial_internal.h"
@@ -22,6 +23,9 @@
 namespace {
 
 tutorial_runtime g_rt;
+/// The script of the lesson last started, kept past its end for the player who goes back to
+/// the battle after it.
+std::string g_last_script;
 
 const char* skip_blanks(const char* s) {
     while (*s == ' ' || *s == '\t') ++s;
@@ -204,6 +208,7 @@ int tutorial_start(const char* name) {
         return 4;
     }
     g_rt.name = name;
+    g_last_script = name;
     tutorial_show_all = 0;
     contested_place = -1;
     interface_prefs |= 0x10;
@@ -228,6 +233,20 @@ void tutorial_tick() {
         tutorial_stop();
         return;
     }
+    if (g_rt.ended_note) {
+        // Back in the battle after the lesson's end: the tutor says so once, over the field,
+        // and the battle goes on with no lesson behind it.
+        g_rt.ended_note = false;
+        // The report's page is still on the screen: the battle comes back under the tutor.
+        redraw_view(view_centre.x, view_centre.y);
+        present_screen();
+        g_rt.pointer_x = 400;
+        g_rt.pointer_y = 300;
+        g_rt.no_ok = 1;  // answered with its button, the battle held meanwhile
+        checkpoint("tutorial_lesson_over");
+        tutorial_show_popup("LESSONOVER", "menu");
+        return;
+    }
     if (g_rt.tick_counter++ == 1) {
         tutorial_run_section("START");
         return;
@@ -236,6 +255,15 @@ void tutorial_tick() {
         if (g_rt.table->records[i].kind == TRIGGER_FREE) break;
         if (tutorial_test_trigger(i)) break;
     }
+}
+
+void tutorial_back_to_battle() {
+    if (!(scenario_flags & 1) || g_last_script.empty()) return;
+    const std::string script = g_last_script;
+    if (tutorial_start(script.c_str()) != 0) return;
+    // The lesson's own start is long past: its sections do not run again.
+    g_rt.tick_counter = 2;
+    g_rt.ended_note = true;
 }
 
 int32_t tutorial_run_section(const char* label) {

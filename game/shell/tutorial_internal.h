@@ -22,12 +22,15 @@ struct tutorial_runtime {
     int32_t popup_icon = -1;
     int32_t no_ok = 0;
     int32_t return_x = -1, return_y = -1;
+    /// The player went back to the battle after the lesson's end: its next tick says so.
+    bool ended_note = false;
 };
 tutorial_runtime& tutorial_rt();
 
 bool tutorial_running();
 /// Shows the popup of `section` at the end of a section: 0 shown, 1 not running, 16 no name.
-int32_t tutorial_show_popup(const char* section);
+/// The section is the script's own, or one of the text file `file` when one is given.
+int32_t tutorial_show_popup(const char* section, const char* file = nullptr);
 /// Frees the popup window (stop).
 void tutorial_free_popup();
 /// Lets an open modeless popup take its messages.

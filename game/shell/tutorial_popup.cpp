@@ -49,7 +49,7 @@ void tutorial_popup_pressed(int32_t id) {
     checkpoint("tutorial_button");
 }
 
-int32_t tutorial_show_popup(const char* section) {
+int32_t tutorial_show_popup(const char* section, const char* file) {
     tutorial_runtime& rt = tutorial_rt();
     if (!(scenario_flags & 1) || !rt.table || !rt.popup) return 1;
     if (!section || !*section) return 16;
@@ -64,7 +64,7 @@ int32_t tutorial_show_popup(const char* section) {
         flags &= ~0x4000u;
     }
     tutorial_popup& popup = *rt.popup;
-    int32_t result = popup.parse(rt.name.c_str(), section, -1, nullptr, flags);
+    int32_t result = popup.parse(file ? file : rt.name.c_str(), section, -1, nullptr, flags);
     if (result == 0) {
         popup.set_position(rt.popup_x, rt.popup_y);
         // The lessons speak in the game's second font, text and buttons alike.

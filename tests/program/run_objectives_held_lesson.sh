@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Runs the whole program headless in a fresh folder through the objectives lesson as a player
 # follows its text to the end: the fourth row of the lesson list, the tutor's popups answered
-# with Enter, a drag from the first general's flag onto the Stone Bridge and the Battle line
-# button (B) when the lesson asks for it, the same for the second general when it asks for the
-# second brigade, then nothing until the lesson's last text. Checks that each brigade stood
+# with Enter, a drag from the first general's flag onto the bridge itself (where the road
+# crosses the river) and a click on the Battle line button of the command bar when the lesson
+# asks for it, the same for the second general when it asks for the second brigade, then
+# nothing until the lesson's last text. Checks that each brigade stood
 # still until its drag, that the bridge is called taken only once the Union holds it (no
 # Confederate troops left at it), that if the enemy came back and it was lost, it was taken
 # again and held anew, that it is called held ten minutes or more after it was first taken
 # and while the Union holds it, and that the last text says that it was taken and held.
 # The player here presses the speed keys once both brigades are sent (they only shorten the
-# wait), presses no other key than Enter and B and never scrolls the view. The drags' ends are
-# the generals' flags and the bridge's mark on the lesson's view.
+# wait), presses no other key than Enter and never scrolls the view. The drags' ends are the
+# generals' flags and the crossing of road and river on the lesson's view, where the bridge's
+# name stands; the button is the first of the command bar, the one the lesson's box shows.
 #   run_objectives_held_lesson.sh <game directory> <output folder>
 # Keeps pictures of each instruction, the bridge taken and the last text in the output folder.
 set -euo pipefail
@@ -41,11 +43,11 @@ move 600 276
 pause 800
 move 400 284
 pause 800
-move 190 292
+move 330 300
 pause 800
-release 190 292
+release 330 300
 pause 800
-key B
+click 120 528
 pause 800
 note first_sent 0
 wait tutorial_REINFORCING
@@ -58,12 +60,12 @@ move 600 350
 pause 800
 move 400 320
 pause 800
-move 190 292
+move 330 300
 pause 800
-release 190 292
+release 330 300
 pause 800
 note second_chosen -1
-key B
+click 120 528
 pause 800
 note second_sent 5
 shot held_sent.bmp
@@ -110,6 +112,12 @@ lost=$(count LOST) taken=$(count TAKEN) holding=$(count HOLDING)
 [ "$(field first_sent dest | cut -d, -f1)" != -1 ] || fail "the drag gave the first general no destination"
 [ "$(field second_chosen slot)" = 5 ] || fail "the drag from the second general's flag did not choose him ($(field second_chosen slot))"
 [ "$(field second_sent dest | cut -d, -f1)" != -1 ] || fail "the drag gave the second general no destination"
+# Both drags ended on the bridge itself: each general rode for the crossing, the place's point
+# (cell 28,46: 14592,23808), not for a field beside it.
+for n in first_sent second_sent; do
+  d=$(field $n dest) dx=$(( ${d%,*} - 14592 )) dy=$(( ${d#*,} - 23808 ))
+  [ $((dx * dx + dy * dy)) -le $((384 * 384)) ] || fail "$n: the general rode for $d, not for the bridge"
+done
 # The bridge (place E5, index 134) as the game had it when each text came: Union (0) when
 # called taken and when called held, ten minutes (320 ticks) or more later.
 for n in taken_place held_place; do

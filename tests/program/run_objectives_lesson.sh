@@ -8,7 +8,8 @@
 # The player here drags but never presses the Battle line button the lesson asks for next, so
 # the general rides to the bridge alone and his regiments stay; he sends no second brigade,
 # presses no key but Enter (and the speed keys once the lesson has gone on by itself) and never
-# scrolls. The drag's ends are the general's flag and the bridge's mark on the lesson's view.
+# scrolls. The drag's ends are the general's flag and the bridge itself on the lesson's view,
+# where the road crosses the river and the bridge's name stands.
 #   run_objectives_lesson.sh <game directory> <output folder>
 # Keeps pictures of the objective, the instructions and the last text in the output folder.
 set -euo pipefail
@@ -41,9 +42,9 @@ move 600 276
 pause 800
 move 400 284
 pause 800
-move 190 292
+move 330 300
 pause 800
-release 190 292
+release 330 300
 pause 800
 note after_drag 0
 wait tutorial_REINFORCING

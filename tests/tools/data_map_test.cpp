@@ -202,3 +202,52 @@ TEST_F(data_map, picture_rows_start_with_a_mark_the_reader_keeps) {
     }
     EXPECT_EQ(picture, ROWS + 1);
 }
+
+TEST_F(data_map, every_place_stands_on_the_feature_its_name_names) {
+    // A place's name is written at its point on every map: the point must lie on what the
+    // name says, a bridge where a road crosses water, a crossroads where roads meet.
+    auto ends_with = [](const std::string& s, const char* tail) {
+        const std::string t = tail;
+        return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+    };
+    // On the top of its ground: no cell next to it more than one step higher (a ridge's
+    // crest may run on beside the place).
+    auto on_top = [&](int x, int y) {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (on_map(x + dx, y + dy) && h(x + dx, y + dy) > h(x, y) + 1) return false;
+        return true;
+    };
+    auto road_links = [&](int x, int y) { return __builtin_popcount(terrain.road(x, y)); };
+    const std::set<int> landmarks{52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 67};  // the view draws these
+    int checked = 0;
+    for (const auto& [index, p] : places) {
+        SCOPED_TRACE(p.name + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
+        const std::string& n = p.name;
+        const uint8_t f = terrain.feature(p.x, p.y), t = terrain.type(p.x, p.y);
+        const bool water = (f & WATER) != 0;
+        ++checked;
+        if (ends_with(n, "Bridge")) {
+            EXPECT_TRUE(water && terrain.road(p.x, p.y)) << "a bridge off the crossing of road and water";
+        } else if (ends_with(n, "Ford") || ends_with(n, "Mill") || n == "Shallows") {
+            EXPECT_TRUE(water) << "not on the water";
+        } else if (ends_with(n, "Crossroads") || ends_with(n, "Cross") || ends_with(n, "Corner")) {
+            EXPECT_GE(road_links(p.x, p.y), 3) << "not where roads meet";
+        } else if (ends_with(n, "Woods") || ends_with(n, "Wood")) {
+            EXPECT_EQ(t, WOODS) << "not in the woods";
+        } else if (n == "Railway Cut" || ends_with(n, "Depot")) {
+            EXPECT_TRUE(f & RAILBED) << "not on the railway";
+        } else if (n.rfind("Marrowdale", 0) == 0 || ends_with(n, " Row")) {
+            EXPECT_EQ(t, HOUSES) << "not among the town's houses";
+        } else if (landmarks.count(index)) {
+            EXPECT_FALSE(water || terrain.road(p.x, p.y)) << "a building on the road or the water";
+        } else if (ends_with(n, "Farm") || ends_with(n, "Barn") || ends_with(n, "Place") || ends_with(n, "Homestead")) {
+            EXPECT_EQ(t, HOUSES) << "no farm buildings at the farm";
+        } else {
+            // The heights: hills, ridges, knobs, knolls, rises, the gap and Little Cobble.
+            EXPECT_FALSE(water);
+            EXPECT_TRUE(on_top(p.x, p.y)) << "not on the top of its ground";
+        }
+    }
+    EXPECT_EQ(checked, static_cast<int>(places.size()));
+}

@@ -32,7 +32,6 @@ int main(int argc, char** argv) {
     datagen::lay_water_and_roads(field);
     if (!datagen::build_places(field)) return 1;
     datagen::build_ground_cover(field);
-    if (!datagen::move_names_clear(field)) return 1;
 
     // The battle sounds too (the spoken lines take a while).
     if (argc > 2 && std::strcmp(argv[2], "--sounds") == 0) return datagen::write_battle_sounds(dir) ? 0 : 1;

@@ -170,24 +170,6 @@ const char* const BRIDGE_NAMES[] = {
     "Brindle Bridge", "Mill Bridge", "Lantern Bridge", "Stone Bridge", "Widow's Bridge",
     "Lower Bridge", "Tanner's Bridge", "Ferry Bridge", "Plank Bridge", "Heron Bridge"};
 
-/// Places that stand off the site first found for them, so that no two names lie over each
-/// other where the maps draw them: the picker's overview (the places A to Z) and the flat map
-/// at its smallest scale (the first 52 places and every scenario's objectives). Each goes to
-/// ground of its own kind near its first site where there is any: a crossing's name to a road.
-struct clear_site {
-    const char* name;
-    int x;
-    int y;
-};
-const clear_site CLEAR_SITES[] = {
-    {"Ormsby Crossroads", 7, 41},   {"North Tallow Ridge", 45, 33},  {"Dunmere Woods", 52, 75},
-    {"Railway Cut", 45, 42},        {"Market Row", 38, 44},          {"Church Row", 32, 48},
-    {"West Vessen Heights", 26, 14}, {"East Vessen Heights", 35, 9}, {"Gallow Woods", 64, 69},
-    {"Bramble Wood", 41, 82},       {"Crane Crossroads", 7, 27},     {"Pinfold Cross", 40, 38},
-    {"Weaver's Corner", 54, 67},    {"Hatch Crossroads", 55, 40},    {"Fairlie Farm", 20, 42},
-    {"Stone Bridge", 26, 46},
-};
-
 std::string place_code(int index) {
     std::string code(1, static_cast<char>('A' + index % 26));
     if (index >= 26) code += static_cast<char>('0' + index / 26);
@@ -349,23 +331,6 @@ bool build_places(battlefield& field) {
     for (const place& p : field.places) {
         if (p.name.size() > 23) {
             std::fprintf(stderr, "datagen: place name too long: %s\n", p.name.c_str());
-            return false;
-        }
-    }
-    return true;
-}
-
-bool move_names_clear(battlefield& field) {
-    for (const clear_site& site : CLEAR_SITES) {
-        bool found = false;
-        for (place& p : field.places)
-            if (p.name == site.name) {
-                p.x = site.x;
-                p.y = site.y;
-                found = true;
-            }
-        if (!found) {
-            std::fprintf(stderr, "datagen: no place named %s to move clear of the other names\n", site.name);
             return false;
         }
     }

@@ -12,10 +12,6 @@ namespace datagen {
 /// False (with a message on stderr) when the plan breaks a rule of the place file.
 bool build_places(battlefield& field);
 
-/// Moves the places whose names would lie over others on the maps to their clear sites; the
-/// ground is laid before, around the places' first sites. False when a place is missing.
-bool move_names_clear(battlefield& field);
-
 /// One picture row: what the cells show, with the place letters and digits written in.
 std::string picture_row(const battlefield& field, int y);
 

@@ -451,10 +451,11 @@ TEST_F(battle_input_test, EndNowAndGiveUpSetTheEndState) {
     EXPECT_EQ(battle_menu_entry(0, 6), 0);
     EXPECT_EQ(battle_end_code, 0);
 
-    // Either show-all switch (the map key's, the lesson's) ends it for the player at once,
-    // whatever the report would say; in a network battle neither does.
+    // The map key's show-all ends it for the player at once, whatever the report would say
+    // (here the enemy's victory); the lesson's switch gives no place away: its battle ends as
+    // the report says. In a network battle neither does.
     const struct { int32_t map, lesson, network, ends; } switches[] = {
-        {1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 0, 1}, {0, 1, 1, 0}, {1, 0, 1, 0},
+        {1, 0, 0, 1}, {0, 1, 0, 0}, {1, 1, 0, 1}, {0, 1, 1, 0}, {1, 0, 1, 0},
     };
     for (const auto& k : switches) {
         SCOPED_TRACE(std::to_string(k.map) + std::to_string(k.lesson) + std::to_string(k.network));

@@ -1,7 +1,14 @@
 /** @file verdict_test.cpp The battle report's reckoning: points from losses, objectives and reserves, the leading side, the winner and the level. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "battle_fixture.h"
+#include "game/battle/battle_menus.h"
+#include "game/battle/view_state.h"
+#include "game/model/battle_globals.h"
+#include "game/model/sound_names.h"
 
 namespace {
 
@@ -176,6 +183,65 @@ TEST_F(Verdict, TheEndReckoningRemembersLevelPlacesAndCommanders) {
     EXPECT_EQ(used_forces[1][0], 0x212);
     battle_ended = 1;
     EXPECT_EQ(evaluate_battle_report(1), 1) << "a continued battle may go on";
+}
+
+TEST_F(Verdict, EndingNowLeavesEachPlaceWithTheSideThatHoldsIt) {
+    // "End the battle now" in a lesson whose whole field is shown for a while (its show-all
+    // switch) and with the map key's show-all: the lesson's switch gives no place away, so
+    // the report credits the bridge to whoever holds it and the battle ends only on a lead;
+    // the map key still hands every valued place to the player.
+    const struct row {
+        const char* what;
+        int32_t map_key, lesson_switch;
+        uint8_t bridge_owner;
+        int32_t elapsed, to_end;  ///< a lead counts only once the end is nearer than the start
+        bool ends;
+        uint8_t bridge_after;
+    } rows[] = {
+        {"lesson, enemy at the bridge", 0, 1, 1, 40, 50, false, 1},
+        {"lesson, enemy at the bridge, late", 0, 1, 1, 70, 20, false, 1},
+        {"lesson, bridge ours, late", 0, 1, 0, 70, 20, true, 0},
+        {"map key, enemy at the bridge", 1, 0, 1, 40, 50, true, 0},
+    };
+    battle_menu_hooks saved = battle_menu_calls;
+    // The asking report: the report's own evaluation, answered with its leading side.
+    battle_menu_calls.show_battle_report = [](int32_t) {
+        evaluate_battle_report(0);
+        return victory_state;
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        reset_battle_tables();
+        scenario_flags = 1;
+        scenario_start_minute = 600;
+        scenario_end_minute = 690;
+        game_clock = (600 + r.elapsed) * TICKS_PER_MINUTE;
+        battle_deadline = 690 * TICKS_PER_MINUTE;
+        elapsed_minutes = r.elapsed;
+        minutes_to_end = r.to_end;
+        battle_end_code = 0;
+        show_all_mode = r.map_key;
+        tutorial_show_all = r.lesson_switch;
+        add_place(134, 14592, 23808, 5, "Stone Bridge", r.bridge_owner);
+        add_place(81, 17152, 23808, 2, "Church Row", 0);
+        add_unit(0, UNIT_INFANTRY, 17000, 23800, 400, 0x112, 1);
+        rec.log.sounds.clear();
+        EXPECT_EQ(end_battle_now(), r.ends ? 1 : 0);
+        EXPECT_EQ(battle_end_code, r.ends ? 1 : 0);
+        EXPECT_EQ(place_table[134].owner, r.bridge_after);
+        const std::vector<int> sounds = sound_ids();
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), SOUND_NOSIR), r.ends ? 0 : 1);
+        // What the end report then counts: the bridge for its holder.
+        battle_reckoning k;
+        reckon_battle(1, k);
+        EXPECT_EQ(k.objective_value[r.bridge_after], r.bridge_after == 0 ? 7 : 5);
+        EXPECT_EQ(k.key_value[r.bridge_after], 5);
+        EXPECT_EQ(k.key_value[1 - r.bridge_after], 0);
+    }
+    battle_menu_calls = saved;
+    scenario_flags = 0;
+    show_all_mode = 0;
+    tutorial_show_all = 0;
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ TEST_F(GameDataTest, GoldenLoadOfTheSkirmishAtSorrelHill) {
         uint8_t owner;
     } objectives[] = {{5, "Thistle Ridge", 6912, 22784, 3, 1},
                       {15, "Sorrel Hill", 10496, 25856, 5, 0},
-                      {95, "Fairlie Farm", 10496, 21760, 3, 0}};
+                      {95, "Fairlie Farm", 10496, 22272, 3, 0}};
     int32_t valued = 0;
     for (const place_record& p : place_table) valued += p.value != 0;
     EXPECT_EQ(valued, 3);

@@ -1,6 +1,7 @@
-/** @file place_names_test.cpp Our map's place names where the scenario picker and the flat map draw them, in the fonts they are drawn in: no name lies over another. */
+/** @file place_names_test.cpp Our map's place names where the scenario picker and the flat map draw them, in the fonts they are drawn in: no name lies over another, and each stands by its place. */
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,9 @@
 #include "game/model/battle_tables.h"
 #include "game/model/map_files.h"
 #include "game/model/scenario.h"
+#include "game/shell/flat_map.h"
 #include "game/shell/flat_map_transform.h"
+#include "game/shell/picker_screen.h"
 #include "game/shell/program_fixture.h"
 #include "game/shell/shell_globals_guard.h"
 #include "game/shell/shell_services.h"
@@ -22,12 +25,6 @@ struct name_box {
     int32_t place;
     int32_t left, top, right, bottom;
 };
-
-name_box box_at(int32_t place, const vorlak::font& f, int32_t centre_x, int32_t top) {
-    const int32_t w = f.text_width(place_table[place].name);
-    const int32_t left = centre_x - w / 2;
-    return {place, left, top, left + w + 1, top + f.letter_height() + 1};
-}
 
 /// "first / second" for every two boxes that share a pixel.
 std::vector<std::string> collisions(const std::vector<name_box>& boxes) {
@@ -61,37 +58,54 @@ protected:
         map_view_origin[0] = map_view_origin[1] = 0;
         main_window_test::TearDown();
     }
-    /// The flat map's names at its smallest scale, the whole field (shift 7, scale 1): the
-    /// first 52 places and every place with a value, centred on their points.
+    /// The flat map's names at its smallest scale, the whole field (shift 7, scale 1), where
+    /// the map draws them: the first 52 places and every place with a value, of those in the
+    /// view (the field's southern rows lie below it at this scale). Each name is
+    /// checked to stand over its place's point, at most four lines above or below it.
     std::vector<name_box> flat_map_boxes() const {
         map_view_shift = 7;
         map_view_scale = 1;
         map_view_origin[0] = map_view_origin[1] = 0;
         const vorlak::font& f = *game_font(1);
         std::vector<name_box> boxes;
+        int32_t expected = 0;
         for (int32_t i = 0; i < PLACE_COUNT; ++i) {
             const place_record& p = place_table[i];
-            if (p.x < 0 || p.name[0] == '\0' || (i >= 52 && p.value == 0)) continue;
             int32_t sx = 0, sy = 0;
-            world_to_map_view(p.x, p.y, sx, sy);
-            boxes.push_back(box_at(i, f, scale_from_320(sx / 2), scale_from_320(sy / 2)));
+            expected += p.x >= 0 && p.name[0] != '\0' && (i < 52 || p.value != 0) && world_to_map_view(p.x, p.y, sx, sy);
         }
+        for (const flat_map_name& n : flat_map_names(f)) {
+            const place_record& p = place_table[n.place];
+            int32_t sx = 0, sy = 0;
+            EXPECT_TRUE(world_to_map_view(p.x, p.y, sx, sy)) << p.name;
+            const int32_t x = scale_from_320(sx / 2), y = scale_from_320(sy / 2);
+            const int32_t w = f.text_width(p.name);
+            EXPECT_EQ(n.box.x, x) << p.name << " is written off its place sideways";
+            EXPECT_LE(std::abs(n.box.y - y), 4 * (f.letter_height() + 1)) << p.name << " is written far off its place";
+            boxes.push_back({n.place, n.box.x - w / 2, n.box.y, n.box.x - w / 2 + w + 1, n.box.y + f.letter_height() + 1});
+        }
+        EXPECT_EQ(static_cast<int32_t>(boxes.size()), expected) << "a place's name is missing";
         return boxes;
     }
 };
 
-TEST_F(place_names, the_pickers_names_of_the_places_a_to_z_lie_clear_of_each_other) {
-    const vorlak::font& f = *game_font(10);
+TEST_F(place_names, the_pickers_names_of_the_places_a_to_z_lie_clear_of_each_other_by_their_places) {
+    vorlak::font* f = game_font(10);
     std::vector<name_box> boxes;
-    for (int32_t i = 0; i < 26; ++i) {
-        ASSERT_GE(place_table[i].x, 0) << "place " << char('A' + i) << " exists";
+    for (const picker_place_name& n : picker_place_names(f)) {
+        const place_record& p = place_table[n.place];
         int32_t sx = 0, sy = 0;
-        ASSERT_TRUE(world_to_overview_xy(place_table[i].x, place_table[i].y, sx, sy));
-        boxes.push_back(box_at(i, f, sx + 180, sy));
-        // Every name stays on the picker's map, right of the list.
-        EXPECT_GE(boxes.back().left, 350) << place_table[i].name;
-        EXPECT_LE(boxes.back().right, 800) << place_table[i].name;
+        ASSERT_TRUE(world_to_overview_xy(p.x, p.y, sx, sy));
+        // Every name stays on the picker's map, right of the list, over its place's point
+        // (the point lies within the name's width) and at most four lines above or below it.
+        EXPECT_GE(n.box.left, 350) << p.name;
+        EXPECT_LE(n.box.right, 800) << p.name;
+        EXPECT_LE(n.box.left, sx + 180) << p.name;
+        EXPECT_GE(n.box.right, sx + 180) << p.name;
+        EXPECT_LE(std::abs(n.box.top - sy), 4 * (n.box.bottom - n.box.top)) << p.name << " is written far off its place";
+        boxes.push_back({n.place, n.box.left, n.box.top, n.box.right + 1, n.box.top + f->letter_height() + 1});
     }
+    ASSERT_EQ(boxes.size(), 26u) << "every place A to Z is named";
     const std::vector<std::string> over = collisions(boxes);
     EXPECT_TRUE(over.empty()) << over.size() << " names over others:" << joined(over);
 }
