@@ -56,6 +56,9 @@ int tutorial_start(const char* name);
 void tutorial_stop();
 /// One frame: START on the second tick, then the armed triggers in order.
 void tutorial_tick();
+/// The battle's clock has ended the battle before the lesson did: runs the script's
+/// section "TIMEUP" (the lesson's closing words) if it has one.
+void tutorial_time_up();
 /// 0 done, 1 no section or not running, 16 no label.
 int32_t tutorial_run_section(const char* label);
 /// 1 when the trigger fired (its section has then run).
