@@ -14,8 +14,9 @@ constexpr int32_t SCREEN_W = 800, SCREEN_H = 600;
 constexpr int32_t GAP = 8;
 /// Room around a figure for its body, and above it for a flag and a name.
 constexpr int32_t FIGURE_MARGIN_X = 16, FIGURE_MARGIN_Y = 32;
-/// Room around a point that stands for a place: the bridge or the houses drawn there.
-constexpr int32_t PLACE_MARGIN = 48;
+/// Room around a point that stands for a place: the bridge or the houses drawn there, and
+/// its name and value written beside it.
+constexpr int32_t PLACE_MARGIN_X = 140, PLACE_MARGIN_Y = 48;
 /// The text box's width, as the lessons describe it (300) with its frame.
 constexpr int32_t TEXT_W = 316;
 
@@ -92,5 +93,5 @@ void focus_on_units(int32_t side, int32_t slot) {
 void focus_on_point(int32_t x, int32_t y) {
     g_focus = {};
     int32_t px = 0, py = 0;
-    if (on_screen(x, y, px, py)) g_focus.add(px, py, PLACE_MARGIN, PLACE_MARGIN);
+    if (on_screen(x, y, px, py)) g_focus.add(px, py, PLACE_MARGIN_X, PLACE_MARGIN_Y);
 }
