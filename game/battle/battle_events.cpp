@@ -50,6 +50,10 @@ void test_battle_end(int32_t minute, bool ending = false) {
     const bool decides_clock = !network_battle() || session_host != 0 || battle_end_code != 0;
     const bool time_up = minute >= scenario_end_minute && game_clock >= battle_deadline && decides_clock;
     if (!ending && !time_up && !(network_battle() && battle_ended)) return;
+    // A lesson always closes with its own words: when the clock, not the lesson, ends the
+    // battle, the lesson says them before the report.
+    if ((scenario_flags & 1) && time_up && !ending && battle_end_code == 0 && battle_hooks.tutorial_time_up)
+        battle_hooks.tutorial_time_up();
     if ((scenario_flags & 1) && battle_hooks.tutorial_stop) battle_hooks.tutorial_stop();
     // Every machine of a network battle reports an end at the same time. An end command or
     // word puts the clock on the end's last tick and the pass that takes it moves it on one,

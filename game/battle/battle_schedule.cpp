@@ -17,7 +17,7 @@ int32_t waited_player = -1;
 int32_t resuming_saved_battle = 0;
 
 battle_loop_hooks battle_hooks = {evaluate_battle_report, nullptr, nullptr, nullptr,
-                                  nullptr, nullptr, nullptr};
+                                  nullptr, nullptr, nullptr, nullptr};
 
 void begin_battle_schedule() {
     if (player_side >= 0 && player_side < SIDE_COUNT &&

@@ -42,6 +42,8 @@ struct battle_loop_hooks {
     void (*send_objective_owner)(int32_t place);
     /// Network battle: waits until every machine has reached the end.
     void (*sync_battle_end)();
+    /// A lesson whose battle the clock has ended before the lesson ended it: its closing words.
+    void (*tutorial_time_up)();
 };
 extern battle_loop_hooks battle_hooks;
 

@@ -78,7 +78,8 @@ void show_pending_context_tip() {
     if (waiting.tip < 0) return;
     const pending_tip t = waiting;
     waiting = {};
-    if (!valid_unit_ref(t.side, t.slot)) return;
+    // "No more tips" ticked in a box shown since the offer holds for this one too.
+    if (!valid_unit_ref(t.side, t.slot) || (interface_prefs & PREF_NO_TIPS)) return;
     const int32_t kept_selection = selected_unit;
     const int32_t kept_prefs = interface_prefs;
     if (t.side == player_side) selected_unit = t.slot;
@@ -105,6 +106,9 @@ void show_pending_context_tip() {
 }
 
 void show_help_tip(int32_t n, int32_t, int32_t) {
+    // Every help box offers "no more tips"; once the player has ticked it (or chosen no
+    // battle tips among the preferences) none opens again, asked for or not.
+    if (interface_prefs & PREF_NO_TIPS) return;
     const int32_t checked = run_tip_dialog("rclick", n, n <= 33 ? n : -1);
     if (checked < 0) return;
     order_drag_frames = 0;

@@ -25,6 +25,7 @@ int32_t report_for_menus(int32_t mode) {
 void install_after_action_pieces() {
     battle_hooks.show_battle_report = show_battle_report;
     battle_hooks.tutorial_stop = tutorial_stop;
+    battle_hooks.tutorial_time_up = tutorial_time_up;
     battle_loop_calls.tutorial_tick = tutorial_tick;
     battle_loop_calls.hide_tutorial_window = tutorial_hide_window;
     battle_loop_calls.show_tutorial_window = tutorial_show_window;

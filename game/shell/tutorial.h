@@ -60,6 +60,9 @@ void tutorial_tick();
 /// tutor comes back once to say that the lesson is over and the battle goes on without it.
 /// Nothing outside tutorial mode or when no lesson ran.
 void tutorial_back_to_battle();
+/// The battle's clock has ended the battle before the lesson did: runs the script's
+/// section "TIMEUP" (the lesson's closing words) if it has one.
+void tutorial_time_up();
 /// 0 done, 1 no section or not running, 16 no label.
 int32_t tutorial_run_section(const char* label);
 /// 1 when the trigger fired (its section has then run).

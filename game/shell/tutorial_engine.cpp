@@ -17,6 +17,7 @@
 #include "game/shell/shell_services.h"
 #include "game/shell/tutorial.h"
 #include "game/shell/tutorial_internal.h"
+#include "game/shell/tutorial_placement.h"
 #include "game/shell/tutorial_popup.h"
 #include "vorlak/core/text_file.h"
 
@@ -81,8 +82,10 @@ step pointer_command(const char* args) {
     int32_t side = -1, slot = -1;
     if (keyword(target, "LASTUNIT", rest)) {
         if (!valid_unit_ref(rt.last_side, rt.last_slot)) return step::end_fail;
-        x = unit_table[rt.last_side][rt.last_slot].x;
-        y = unit_table[rt.last_side][rt.last_slot].y;
+        side = rt.last_side;
+        slot = rt.last_slot;
+        x = unit_table[side][slot].x;
+        y = unit_table[side][slot].y;
     } else if (keyword(target, "LASTVP", rest)) {
         if (rt.last_place < 0 || rt.last_place >= PLACE_COUNT) return step::end_fail;
         x = place_table[rt.last_place].x;
@@ -91,17 +94,26 @@ step pointer_command(const char* args) {
         x = unit_table[side][slot].x;
         y = unit_table[side][slot].y;
     } else {
-        // A screen point: it only sets where the zoom box opens, kept on the screen.
+        // A screen point: it only sets where the zoom box opens, kept on the screen. What
+        // the text speaks of is then what an earlier line pointed at, or else what the view
+        // is centred on (a RELOCMAP's cell).
         int32_t px = 0, py = 0;
         if (!two_numbers(target, px, py)) return step::end_fail;
         rt.pointer_x = clamp_to(px, 0, 799);
         rt.pointer_y = clamp_to(py, 0, 599);
+        if (tutorial_focus().empty()) focus_on_point(view_centre.x, view_centre.y);
         return step::next;
     }
     if (no_recentre)
         redraw_view(x, y);
     else
         centre_view(x, y);
+    // What the text will speak of, where the view now shows it: the unit with the units
+    // that share its id (a brigade, both batteries), or the place.
+    if (slot >= 0)
+        focus_on_units(side, slot);
+    else
+        focus_on_point(x, y);
     rt.pointer_x = 400;
     rt.pointer_y = 300;
     return step::next;
@@ -266,6 +278,11 @@ void tutorial_back_to_battle() {
     g_rt.ended_note = true;
 }
 
+void tutorial_time_up() {
+    if (!tutorial_running() || quit_flag) return;
+    tutorial_run_section("TIMEUP");
+}
+
 int32_t tutorial_run_section(const char* label) {
     if (!(scenario_flags & 1)) return 0;
     if (!g_rt.table) return 1;
@@ -273,6 +290,7 @@ int32_t tutorial_run_section(const char* label) {
     g_rt.popup_icon = -1;
     g_rt.no_ok = 0;
     g_rt.pointer_x = g_rt.pointer_y = -1;
+    tutorial_focus() = {};
     // The whole section is read first: the library has one text reader, and the commands
     // draw (which may read texts of their own).
     if (vorlak::open_text_section(g_rt.name.c_str(), label) != 0) {

@@ -11,10 +11,12 @@
 #include "game/shell/shell_services.h"
 #include "game/shell/tutorial.h"
 #include "game/shell/tutorial_internal.h"
+#include "game/shell/tutorial_placement.h"
 #include "game/battle/zoom_box.h"
 #include "vorlak/core/pump.h"
 #include "plat/window.h"
 #include "vorlak/graphics/font.h"
+#include "vorlak/graphics/sprite.h"
 
 namespace {
 /// The popup was hidden while another screen covered the battle.
@@ -59,8 +61,14 @@ int32_t tutorial_show_popup(const char* section, const char* file) {
         flags = 0x4000;
     }
     const bool pointing = rt.pointer_x >= 0;
+    tutor_placement place{};
     if (pointing) {
-        zoom_box::open(rt.pointer_x, rt.pointer_y, -1, -1);
+        // The tutor and his text stand aside from what the text speaks of ("this brigade").
+        const vorlak::sprite* picture = zoom_box::state().picture;
+        const int32_t w = picture && picture->source_width() > 0 ? picture->source_width() : 198;
+        const int32_t h = picture && picture->source_height() > 0 ? picture->source_height() : 198;
+        place = place_tutor(rt.pointer_x, rt.pointer_y, tutorial_focus(), w, h);
+        zoom_box::open(place.box_x, place.box_y, -1, -1);
         flags &= ~0x4000u;
     }
     tutorial_popup& popup = *rt.popup;
@@ -73,10 +81,9 @@ int32_t tutorial_show_popup(const char* section, const char* file) {
             popup.set_button_fonts(f, nullptr, nullptr);
         }
         if (pointing && rt.popup_x == vorlak::DIALOG_POSITION_KEEP) {
-            // Beside the tutor's box, not over it: above it where there is room, else below.
+            // In the tutor's column, not over his box: above it where there is room, else below.
             const int32_t half = zoom_box::state().height / 2 + 8;
-            popup.set_position(vorlak::DIALOG_POSITION_CENTRE,
-                               rt.pointer_y - half < 200 ? rt.pointer_y + half : -(600 - (rt.pointer_y - half)));
+            popup.set_position(place.text_x, place.box_y - half < 200 ? place.box_y + half : -(600 - (place.box_y - half)));
         }
         const int32_t icon = rt.popup_icon;
         if (icon >= 0 && icon < 40 && command_bar_art.symbols[0][icon][0].width() > 0)

@@ -149,4 +149,56 @@ INSTANTIATE_TEST_SUITE_P(Lessons, TutorialPlay,
                                            lesson{2, 3}, lesson{3, 3}),
                          [](const ::testing::TestParamInfo<lesson>& i) { return "tutor0" + std::to_string(i.param.number); });
 
+/// A lesson the player leaves alone: he answers the popups that wait for him and gives no
+/// order; the lesson still ends with its closing words, before the report.
+struct lesson_alone {
+    int32_t number;
+    int32_t modal_popups;
+    const char* closing;  ///< the section whose popup is the lesson's last
+    bool by_the_clock;    ///< the battle's clock, not the lesson, ends it: the report follows
+};
+
+class TutorialLeftAlone : public main_window_test, public ::testing::WithParamInterface<lesson_alone> {
+protected:
+    void SetUp() override {
+        main_window_test::SetUp();
+        install_after_action_pieces();
+        zoom_box::set_step_ms(0);
+        for (int32_t& n : campaign_next_scenario) n = -1;
+    }
+    void TearDown() override {
+        tutorial_stop();
+        scenario_flags = 0;
+        main_window_test::TearDown();
+    }
+};
+
+TEST_P(TutorialLeftAlone, TheLessonClosesWithItsWordsBeforeTheReport) {
+    const lesson_alone& l = GetParam();
+    battle_mode_flags = 0;
+    reset_battle_tables();
+    scenario_flags = 1;
+    difficulty = 0;
+    interface_prefs = 0x80000000;
+    ASSERT_EQ(start_configured_scenario(l.number, 0, 0), 1);
+    game_speed = 3;  // the top speed
+    std::string script;
+    for (int32_t i = 0; i < l.modal_popups; ++i) script += "wait tutorial_modal\nkey RETURN\n";
+    // The report comes after the lesson's last words, and the player leaves it.
+    if (l.by_the_clock) script += "wait battle_report_end\nkey ESC\n";
+    harness_start_with_text(script);
+    start_battle_and_follow();
+    EXPECT_TRUE(harness_script_done()) << "the lesson's closing popup never came";
+    EXPECT_EQ(checkpoint_count(l.closing), 1);
+    EXPECT_EQ(checkpoint_count("tutorial_modal"), l.modal_popups);
+    EXPECT_EQ(checkpoint_count("battle_ended"), 1);
+    EXPECT_EQ(checkpoint_count("tutorial_stopped"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lessons, TutorialLeftAlone,
+                         ::testing::Values(lesson_alone{0, 2, "tutorial_TIMEUP", true},
+                                           lesson_alone{1, 3, "tutorial_TIMEUP", true},
+                                           lesson_alone{2, 3, "tutorial_NEVERFIRED", false}),
+                         [](const ::testing::TestParamInfo<lesson_alone>& i) { return "tutor0" + std::to_string(i.param.number); });
+
 }  // namespace
