@@ -276,10 +276,11 @@ void tutorial_back_to_battle() {
     // The lesson's own start is long past: its sections do not run again.
     g_rt.tick_counter = 2;
     g_rt.ended_note = true;
+    g_rt.lesson_over = true;
 }
 
 void tutorial_time_up() {
-    if (!tutorial_running() || quit_flag) return;
+    if (!tutorial_running() || quit_flag || g_rt.lesson_over) return;
     tutorial_run_section("TIMEUP");
 }
 

@@ -24,6 +24,8 @@ struct tutorial_runtime {
     int32_t return_x = -1, return_y = -1;
     /// The player went back to the battle after the lesson's end: its next tick says so.
     bool ended_note = false;
+    /// The lesson has ended and the battle goes on without it: no closing words come again.
+    bool lesson_over = false;
 };
 tutorial_runtime& tutorial_rt();
 
