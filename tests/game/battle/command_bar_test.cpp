@@ -462,6 +462,62 @@ TEST_F(command_bar, BrigadeCommandersTitleReadsInEveryLanguage) {
     std::filesystem::current_path(old);
 }
 
+TEST_F(command_bar, TitlesJoinTheirPartsWithSingleBlanksInEveryLanguage) {
+    // With the game's own label tables. A part a unit or a language leaves empty (the army
+    // commander's corps, French's missing level word) leaves no blank behind: nothing stands
+    // before a comma or a full stop, and no two blanks meet.
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(MARRO_GAME_DIR);
+    struct title_case {
+        int language;
+        uint8_t kind;
+        int id;
+        int quality;
+        const char* name;
+        const char* title;
+    } cases[] = {
+        {0, UNIT_COMMANDER, 0x000, 4, "Gen. Whitlow", "Gen. Whitlow, able in command"},
+        {0, UNIT_COMMANDER, 0x000, 9, "Gen. Whitlow", "Gen. Whitlow in command"},
+        {0, UNIT_COMMANDER, 0x100, 2, "Gen. Draper", "Gen. Draper I, untried Corps in command"},
+        {0, UNIT_COMMANDER, 0x110, 9, "Gen. Upton", "Gen. Upton I/1 Division in command"},
+        {0, UNIT_COMMANDER, 0x111, 5, "Gen. Bickford", "Gen. Bickford I/1/1, brilliant Brigade in command"},
+        {1, UNIT_COMMANDER, 0x000, 4, "Gen. Whitlow", "Gen. Whitlow, Commandant capable."},
+        {1, UNIT_COMMANDER, 0x000, 9, "Gen. Whitlow", "Gen. Whitlow, Commandant"},
+        {1, UNIT_COMMANDER, 0x110, 3, "Gen. Upton", "Gen. Upton I/1, Cmdt. de Division solide."},
+        {1, UNIT_COMMANDER, 0x111, 4, "Gen. Bickford", "Gen. Bickford I/1/1, Cmdt. de Brigade capable."},
+        {2, UNIT_COMMANDER, 0x000, 4, "Gen. Whitlow", "Gen. Whitlow, f\xe4hig, unter seinem Kommando"},
+        {2, UNIT_COMMANDER, 0x100, 9, "Gen. Draper", "Gen. Draper I Korps unter seinem Kommando"},
+        {0, UNIT_ARTILLERY, 0x11B, 5, "Battery Haskell", "Battery Haskell I/1 Division 137 men, 7 rifled guns."},
+        {1, UNIT_ARTILLERY, 0x11B, 5, "Batterie Haskell", "Batterie Haskell I/1 Division 137 hommes, 7 canons ray\xe9s."},
+        {2, UNIT_ARTILLERY, 0xE00, 5, "Batterie Haskell", "Batterie Haskell Atty Korps 137 Mann, 7 gezogene Gesch\xfctze."},
+        {0, UNIT_INFANTRY, 0x111, 4, "13th Gallmere", "13th Gallmere, Gen. Bickford's Brigade 137 veterans."},
+        {1, UNIT_INFANTRY, 0x111, 3, "13th Gallmere", "13th Gallmere, brigade Gen. Bickford 137 hommes r\xe9guliers."},
+        {2, UNIT_INFANTRY, 0x111, 2, "13th Gallmere", "13th Gallmere, Brigade Gen. Bickford 137 Rekruten."},
+    };
+    for (const title_case& c : cases) {
+        vorlak::clear_labels();
+        vorlak::set_language(c.language);
+        ASSERT_EQ(vorlak::global_label_table().reserve(vorlak::LABEL_TABLE_START_SIZE), 0);
+        ASSERT_EQ(vorlak::load_labels(), 0);
+        clear_unit_tables();
+        // The brigade's commander stands in the slot above the unit, as in an order of battle.
+        const int head = create_unit(0, UNIT_COMMANDER, 17000, 25000, 40, 0x111, 0, 1);
+        std::snprintf(unit_table[0][head].name, 17, "%s", "Gen. Bickford");
+        const int slot = c.kind == UNIT_COMMANDER && c.id == 0x111 ? head : create_unit(0, c.kind, 17000, 25400, 137, c.id, 0, 1);
+        unit_record& u = unit_table[0][slot];
+        std::snprintf(u.name, 17, "%s", c.name);
+        u.id = c.id;
+        u.quality = static_cast<uint8_t>(c.quality);
+        u.flags &= ~0x20000000u;
+        build_unit_title(0, slot, c.language);
+        EXPECT_STREQ(text_buffer, c.title) << c.language << " " << std::hex << c.id;
+    }
+    vorlak::clear_labels();
+    vorlak::global_label_table().release();
+    vorlak::set_language(0);
+    std::filesystem::current_path(old);
+}
+
 TEST_F(command_bar, StateWordsStandApartAndNameTheObliqueMove) {
     // The 'o' key's oblique move and a unit followed: the state words follow the line's last
     // word after a blank, in every language, and the oblique move reads as one.
