@@ -109,6 +109,26 @@ std::vector<std::string> wrapped_lines(vorlak::font* f, const std::string& text,
     return out;
 }
 
+/// The text over as few lines no wider than `width` as it takes, each about as wide as the
+/// others (a last line of one word under a full one reads as a slip): the narrowest width
+/// that still needs no more lines.
+std::vector<std::string> balanced_lines(vorlak::font* f, const std::string& text, int32_t width) {
+    std::vector<std::string> best = wrapped_lines(f, text, width);
+    if (best.size() < 2) return best;
+    int32_t low = 0, high = width;
+    while (high - low > 1) {
+        const int32_t mid = (low + high) / 2;
+        std::vector<std::string> tried = wrapped_lines(f, text, mid);
+        if (tried.size() <= best.size()) {
+            high = mid;
+            best = std::move(tried);
+        } else {
+            low = mid;
+        }
+    }
+    return best;
+}
+
 /// Line n of a section (0 first), empty when there is none.
 std::string menu_line(const char* key, int32_t n) {
     const std::string all = menu_text(key);
@@ -377,7 +397,7 @@ void picker_screen::draw_preview_texts(bool random_row) {
             line_y += step;
             continue;
         }
-        for (const std::string& piece : wrapped_lines(fonts[k], lines[k], room)) {
+        for (const std::string& piece : balanced_lines(fonts[k], lines[k], room)) {
             shown.push_back({piece, fonts[k], line_y, k < 2 ? TEXT_BRIGHT : TEXT_BRIEFING});
             line_y += step;
         }
