@@ -390,6 +390,14 @@ TEST_F(command_bar, TitleLines) {
     EXPECT_STREQ(text_buffer, "");
 }
 
+/// The game's own labels of the language, from the game folder (the current one).
+void speak(int language) {
+    vorlak::clear_labels();
+    vorlak::set_language(language);
+    ASSERT_EQ(vorlak::global_label_table().reserve(vorlak::LABEL_TABLE_START_SIZE), 0);
+    ASSERT_EQ(vorlak::load_labels(), 0);
+}
+
 TEST_F(command_bar, ARegimentsLineNamesItsBrigadeOnce) {
     // The lesson's scenario names its brigade's head "Your Brigade": the line read
     // "13th Gallmere, Your Brigade's Brigade". A commander's own name still gets the label.
@@ -412,10 +420,7 @@ TEST_F(command_bar, ARegimentsLineNamesItsBrigadeOnce) {
         {0, false, "4th Osk", "13th Gallmere, ", "4th Osk"},  // no commander above: no brigade
     };
     for (const brigade_case& c : cases) {
-        vorlak::clear_labels();
-        vorlak::set_language(c.language);
-        ASSERT_EQ(vorlak::global_label_table().reserve(vorlak::LABEL_TABLE_START_SIZE), 0);
-        ASSERT_EQ(vorlak::load_labels(), 0);
+        ASSERT_NO_FATAL_FAILURE(speak(c.language));
         clear_unit_tables();
         const int head = create_unit(0, c.commander_above ? UNIT_COMMANDER : UNIT_INFANTRY, 17000, 25000, 400, 0x111, 0, 1);
         const int inf = create_unit(0, UNIT_INFANTRY, 17000, 25400, 400, 0x111, 0, 1);
@@ -446,10 +451,7 @@ TEST_F(command_bar, BrigadeCommandersTitleReadsInEveryLanguage) {
         const char* has;
     } cases[] = {{0, "Brigade in command"}, {1, "Cmdt. de Brigade "}, {2, "f\xe4hig, Brigade unter seinem Kommando"}};
     for (const title_case& c : cases) {
-        vorlak::clear_labels();
-        vorlak::set_language(c.language);
-        ASSERT_EQ(vorlak::global_label_table().reserve(vorlak::LABEL_TABLE_START_SIZE), 0);
-        ASSERT_EQ(vorlak::load_labels(), 0);
+        ASSERT_NO_FATAL_FAILURE(speak(c.language));
         build_unit_title(0, cmd, c.language);
         const std::string title = text_buffer;
         EXPECT_EQ(title.rfind("Col. Harlow ", 0), 0u) << title;
@@ -495,10 +497,7 @@ TEST_F(command_bar, TitlesJoinTheirPartsWithSingleBlanksInEveryLanguage) {
         {2, UNIT_INFANTRY, 0x111, 2, "13th Gallmere", "13th Gallmere, Brigade Gen. Bickford 137 Rekruten."},
     };
     for (const title_case& c : cases) {
-        vorlak::clear_labels();
-        vorlak::set_language(c.language);
-        ASSERT_EQ(vorlak::global_label_table().reserve(vorlak::LABEL_TABLE_START_SIZE), 0);
-        ASSERT_EQ(vorlak::load_labels(), 0);
+        ASSERT_NO_FATAL_FAILURE(speak(c.language));
         clear_unit_tables();
         // The brigade's commander stands in the slot above the unit, as in an order of battle.
         const int head = create_unit(0, UNIT_COMMANDER, 17000, 25000, 40, 0x111, 0, 1);
@@ -534,10 +533,7 @@ TEST_F(command_bar, StateWordsStandApartAndNameTheObliqueMove) {
         const char* oblique;
     } cases[] = {{0, "Moving obliquely"}, {1, "En marche oblique"}, {2, "Schr\xe4gmarsch"}};
     for (const state_case& c : cases) {
-        vorlak::clear_labels();
-        vorlak::set_language(c.language);
-        ASSERT_EQ(vorlak::global_label_table().reserve(vorlak::LABEL_TABLE_START_SIZE), 0);
-        ASSERT_EQ(vorlak::load_labels(), 0);
+        ASSERT_NO_FATAL_FAILURE(speak(c.language));
         const std::string word = vorlak::label_text(143);
         EXPECT_EQ(word, c.oblique) << c.language;
         for (const int slot : {cmd, inf}) {
