@@ -21,24 +21,26 @@ void add(const char* text) {
     const size_t used = std::strlen(text_buffer);
     std::snprintf(text_buffer + used, TEXT_BUFFER_SIZE - used, "%s", text);
 }
-void add_label(int n) { add(vorlak::label_text(n)); }
-void add_number(int n) {
-    char s[16];
-    std::snprintf(s, sizeof s, "%d", n);
-    add(s);
+/// The title is joined from parts, some of which a language or a unit leaves empty: a word
+/// comes after one blank (none at the start or after an opening bracket), an empty one leaves
+/// nothing, and a mark (comma, full stop) stands against the word before it. The label reader
+/// trims its lines, so these blanks are ours.
+void add_word(const char* word) {
+    if (word == nullptr || word[0] == '\0') return;
+    const size_t used = std::strlen(text_buffer);
+    if (used > 0 && text_buffer[used - 1] != ' ' && text_buffer[used - 1] != '(') add(" ");
+    add(word);
+}
+void add_mark(const char* mark) {
+    size_t used = std::strlen(text_buffer);
+    while (used > 0 && text_buffer[used - 1] == ' ') text_buffer[--used] = '\0';
+    add(mark);
 }
 void add_expanded(int label, const char* name) {
     char out[256];
     vorlak::set_text_param(0, name);
     if (vorlak::expand_text_params(vorlak::label_text(label), out) != 0) out[0] = '\0';
     add(out);
-}
-/// A state word after the strength or the rout: the label reader trims its lines, so the
-/// blank that keeps it apart from the word before is ours.
-void add_state_label(int n) {
-    const size_t used = std::strlen(text_buffer);
-    if (used > 0 && text_buffer[used - 1] != ' ') add(" ");
-    add_label(n);
 }
 bool quality_known(int q) { return q >= 2 && q <= 5; }
 
@@ -103,81 +105,74 @@ void build_unit_title(int side, int slot, int language) {
     if (commander) {
         // Our order of battle names carry their own rank; a title label is added only when the
         // language's table holds one.
-        if (vorlak::label_text(149)[0] != '\0') {
-            add_label(149);
-            add(" ");
-        }
+        add_word(vorlak::label_text(149));
         if ((network_mode & 1) && u.owner_player != local_player_index && u.owner_player < MAX_PLAYERS) {
-            add("'");
+            add_word("'");
             add(player_table[u.owner_player].name);
-            add("' ");
+            add("'");
         }
     }
     if (battery) add_expanded(155, u.name);
-    else add(u.name);
+    else add_word(u.name);
     if (u.kind == UNIT_INFANTRY || u.kind == UNIT_CAVALRY) add(",");
     if (u.flags & 0x40000) add(")");
-    add(" ");
-    if (battery) {
-        add(corps_name(corps));
-        if (division) { add("/"); add_number(division); }
-    } else if (commander) {
-        add(corps_name(corps));
-        if (division) { add("/"); add_number(division); }
-        if (brigade) { add("/"); add_number(brigade); }
-        if (language == 1) add(", ");
-        else if (quality_known(u.quality)) { add(", "); add_label(107 + u.quality); add(" "); }
+    if (battery || commander) {
+        // The unit's place in the order of battle; the army's own commander has none.
+        std::string number = corps_name(corps);
+        if (division) number += "/" + std::to_string(division);
+        if (brigade && commander) number += "/" + std::to_string(brigade);
+        add_word(number.c_str());
     } else {
+        add(" ");
         add_brigade_name(side, leader);
     }
-    if (!commander) add(" ");
-    if (language == 1 && commander) add(u.id != 0 ? "Cmdt. de " : "Commandant ");
-    // The label reader trims its lines, so the blank between the level and "in command" is ours.
-    if (brigade && !battery) { if (commander) { add_label(114); if (language != 1) add(" "); } else add(" "); }
-    else if (division) { add_label(57); add(" "); }
-    else if (corps) { add_label(58); add(" "); }
     if (commander) {
-        if (language != 1) add_label(115);
-        else if (quality_known(u.quality)) { add(" "); add_label(107 + u.quality); add("."); }
+        if (language == 1) add_mark(",");
+        else if (quality_known(u.quality)) { add_mark(","); add_word(vorlak::label_text(107 + u.quality)); }
+    }
+    if (language == 1 && commander) add_word(u.id != 0 ? "Cmdt. de" : "Commandant");
+    if (brigade && !battery) { if (commander) add_word(vorlak::label_text(114)); }
+    else if (division) add_word(vorlak::label_text(57));
+    else if (corps) add_word(vorlak::label_text(58));
+    if (commander) {
+        if (language != 1) add_word(vorlak::label_text(115));
+        else if (quality_known(u.quality)) { add_word(vorlak::label_text(107 + u.quality)); add_mark("."); }
     } else if (battery) {
-        add(" "); add_number(u.men); add(" "); add_label(169); add(", ");
-        add_number((u.men + 10) / 20); add(" "); add_label((u.flags & 0x20000000) ? 116 : 117); add(". ");
+        add_word(std::to_string(u.men).c_str()); add_word(vorlak::label_text(169)); add_mark(",");
+        add_word(std::to_string((u.men + 10) / 20).c_str()); add_word(vorlak::label_text((u.flags & 0x20000000) ? 116 : 117));
+        add_mark(".");
     } else {
-        add(" "); add_number(u.men);
-        if (language == 1) { add(" "); add_label(122); }
-        if (quality_known(u.quality)) { add(" "); add_label(116 + u.quality); }
-        else { add(" "); add_label(122); }
-        add(". ");
+        add_word(std::to_string(u.men).c_str());
+        if (language == 1) add_word(vorlak::label_text(122));
+        add_word(vorlak::label_text(quality_known(u.quality) ? 116 + u.quality : 122));
+        add_mark(".");
     }
     if (u.formation == 3 && !commander) {
         if (u.recovery != 0 && u.dest_x == -1) {
-            add_label(124); add(" ");
+            add_word(vorlak::label_text(124));
             int stage = u.recovery / 8;
             // A count past the table reads as its last line.
             stage = stage < 0 ? 0 : stage > 2 ? 2 : stage;
-            add_label(125 + stage); add(".");
+            add_word(vorlak::label_text(125 + stage)); add_mark(".");
         } else {
-            add_label(123);
+            add_word(vorlak::label_text(123));
         }
     }
-    if (u.flags & 2) add_state_label(143);
+    if (u.flags & 2) add_word(vorlak::label_text(143));
     if (u.flags & 8) {
-        add_state_label(144);
-        if (u.order_x >= 0 && u.order_x < UNITS_PER_SIDE) {
-            add(" ");
-            add(unit_table[side][u.order_x].name);
-        }
+        add_word(vorlak::label_text(144));
+        if (u.order_x >= 0 && u.order_x < UNITS_PER_SIDE) add_word(unit_table[side][u.order_x].name);
     }
-    if (show_posture_line && (u.flags & 0x400)) add_state_label(145);
-    if (battery && (u.flags & (0x4000 | 0x8000))) add_state_label(148);
+    if (show_posture_line && (u.flags & 0x400)) add_word(vorlak::label_text(145));
+    if (battery && (u.flags & (0x4000 | 0x8000))) add_word(vorlak::label_text(148));
     if (show_posture_line) {
         char s[64];
         const int initial = u.strength_index >= 0 && u.strength_index < OOB_LINE_COUNT ? initial_strength[side][u.strength_index] : u.men;
-        std::snprintf(s, sizeof s, " (%d:%d/%d)", slot, initial - u.men, u.order_y);
-        add(s);
+        std::snprintf(s, sizeof s, "(%d:%d/%d)", slot, initial - u.men, u.order_y);
+        add_word(s);
     }
     if (!commander && u.target >= 0 && u.target < UNITS_PER_SIDE) {
-        add(" (>");
+        add_word("(>");
         add(unit_table[1 - side][u.target].name);
         add(")");
     }

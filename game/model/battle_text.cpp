@@ -35,6 +35,7 @@ constexpr fallback_text FALLBACKS[] = {
     {"AVAILABLEGENERAL", "%0 is available near %1."},
     {"ACTIVATEDBATTERY", "%0 is released from the reserve."},
     {"ACTIVATEDBRIGADE", "%0 is released from the reserve."},
+    {"ENDREFUSED", "The host refused to end the battle: your side has not won it yet."},
 };
 
 }  // namespace

@@ -33,6 +33,10 @@ constexpr uint8_t GM_UNIT_ACK = 12;          ///< 8 bytes: u8 @1 side, i16 @2 sl
 constexpr uint8_t GM_UNIT_UPDATE_NOACK = 13; ///< 72 bytes, as GM_UNIT_UPDATE
 constexpr uint8_t GM_GUNS_TAKEN = 15;        ///< 512 bytes (guns_taken_msg)
 constexpr uint8_t GM_UNIT_REFUSED = 16;      ///< 8 bytes, as GM_UNIT_ACK: the update was not taken
+/// 1 byte, from the host to one client alone: his "End the battle now" was refused (the
+/// battle as the host holds it is not his side's). A program that does not know the type
+/// ignores it, as it ignores every unknown type.
+constexpr uint8_t GM_END_REFUSED = 18;
 constexpr uint8_t GM_SIDES = 14;             ///< 4 bytes: u8 @1 sides (bit i: player i on side 1), u8 @2 players gone, u8 @3 players
 constexpr uint8_t GM_SCENARIO_BLOCK = 20;    ///< 20 + n, n 0..9, 1332 bytes (scenario_block_msg)
 constexpr uint8_t GM_OBJECTIVE = 40;         ///< 40 + i, i 0..19, 44 bytes: i32 @4 place, 36 @8 place record
@@ -137,6 +141,7 @@ struct unit_record_msg {
 };
 struct kick_msg {};
 struct battle_over_msg {};
+struct end_refused_msg {};
 /// GM_UNIT_ACK, or GM_UNIT_REFUSED when `refused`: the receiver will not take that send (the
 /// sender stops repeating it to him).
 struct unit_ack_msg { uint8_t side = 0; int16_t slot = 0; uint32_t send_ms = 0; bool refused = false; };
@@ -176,7 +181,7 @@ struct unit_names_msg {
 using game_message = std::variant<new_host_msg, objective_owner_msg, unit_update_msg, game_time_msg,
                                   setup_state_msg, barrier_msg, status_msg, game_speed_msg, chat_msg,
                                   unit_record_msg, kick_msg, battle_over_msg, unit_ack_msg,
-                                  scenario_block_msg, objective_msg, unit_names_msg, sides_msg, guns_taken_msg>;
+                                  scenario_block_msg, objective_msg, unit_names_msg, sides_msg, guns_taken_msg, end_refused_msg>;
 
 /// Who sent a message, as the network layer reports it: the sender's player id and the
 /// layer's current host id.
@@ -200,7 +205,8 @@ std::vector<uint8_t> encode_game_message(const game_message& message);
 /// place or scenario line a scenario file could not hold (places and points off the field),
 /// a text lacks its terminating zero, an owner byte is not 0, 1 or 255, or when a type
 /// that only the host sends (new host, place owner, the host's setup state, whole unit,
-/// kick, battle over, scenario blocks, objectives, unit names, sides) comes from anyone else.
+/// kick, battle over, end refused, scenario blocks, objectives, unit names, sides) comes from
+/// anyone else.
 /// The host's set-up state names at most 8 players, no id twice and no id 0; the sides
 /// message at most 8 players.
 /// The new-host message must also name its sender. Every clock and deadline must lie in

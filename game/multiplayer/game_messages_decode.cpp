@@ -231,9 +231,11 @@ result decode_into(const uint8_t* d, size_t size, const message_source& from, ga
     }
     case GM_KICK:
     case GM_BATTLE_OVER:
+    case GM_END_REFUSED:
         if (!host) return NOT_FROM_HOST;
         if (type == GM_KICK) out = kick_msg{};
-        else out = battle_over_msg{};
+        else if (type == GM_BATTLE_OVER) out = battle_over_msg{};
+        else out = end_refused_msg{};
         return OK;
     case GM_UNIT_ACK:
     case GM_UNIT_REFUSED: {

@@ -109,6 +109,7 @@ struct encoder {
     }
     std::vector<uint8_t> operator()(const kick_msg&) const { return {GM_KICK}; }
     std::vector<uint8_t> operator()(const battle_over_msg&) const { return {GM_BATTLE_OVER}; }
+    std::vector<uint8_t> operator()(const end_refused_msg&) const { return {GM_END_REFUSED}; }
     std::vector<uint8_t> operator()(const unit_ack_msg& m) const {
         std::vector<uint8_t> b(8, 0);
         b[0] = m.refused ? GM_UNIT_REFUSED : GM_UNIT_ACK;

@@ -6,6 +6,7 @@
 #include "game/battle/battle_schedule.h"
 #include "game/battle/battle_services.h"
 #include "game/battle/battle_verdict.h"
+#include "game/battle/harness.h"
 #include "game/model/battle_text.h"
 #include "game/model/campaign_state.h"
 #include "game/multiplayer/end_table.h"
@@ -16,6 +17,7 @@
 #include "plat/clock.h"
 #include "vorlak/core/labels.h"
 #include "vorlak/core/text_params.h"
+#include "vorlak/net/network.h"
 
 int32_t last_applied_type = -1;
 
@@ -122,6 +124,9 @@ void apply(const status_msg& m, int32_t sender, bool from_host) {
         mp_trace("%s end from %d of side %d", is_host ? "refused" : "left to the host the", sender,
                  player_table[sender].side);
         flags &= ~STATUS_END;
+        // The asker would otherwise wait for an end that never comes: he is told, and only he.
+        if (is_host && sender >= 0 && sender < MAX_PLAYERS)
+            send_game_bytes(encode_game_message(end_refused_msg{}), game_player_table[sender].id, vorlak::SEND_GUARANTEED);
     }
     if (flags & (STATUS_PLACES_TO_SIDE0 | STATUS_PLACES_TO_SIDE1)) {
         const uint8_t side = (flags & STATUS_PLACES_TO_SIDE1) ? 1 : 0;
@@ -155,6 +160,17 @@ void apply(const chat_msg& m, uint32_t sender_id) {
         post_message_line(last_chat_text);
         show_chat_outside_battle(last_chat_text);
     }
+}
+
+/// The host refused this machine's "End the battle now": the battle goes on, and the player
+/// hears and reads why nothing ended, as when his own report refuses it.
+void end_refused() {
+    if (battle_end_code != 0 || battle_ended) return;
+    mp_trace("the host refused the end");
+    play_sound(SOUND_NOSIR, 100, 0, 0, 0);
+    compose_menu_text("ENDREFUSED", nullptr, nullptr);
+    post_message_line(text_buffer);
+    checkpoint("end_refused");
 }
 
 void battle_over() {
@@ -224,6 +240,8 @@ int32_t apply_game_message(uint32_t sender_id, const uint8_t* data, size_t size)
                 kicked = 1;
             } else if constexpr (std::is_same_v<T, battle_over_msg>) {
                 battle_over();
+            } else if constexpr (std::is_same_v<T, end_refused_msg>) {
+                end_refused();
             } else if constexpr (std::is_same_v<T, unit_ack_msg>) {
                 apply_unit_ack(m, sender);
             } else if constexpr (std::is_same_v<T, scenario_block_msg>) {

@@ -10,6 +10,7 @@
 #include "game/model/battle_tables.h"
 #include "game/shell/dialogue_run.h"
 #include "game/shell/front_end.h"
+#include "game/shell/page_draw.h"
 #include "game/battle/harness.h"
 #include "game/battle/input_record.h"
 #include "game/battle/main_window.h"
@@ -159,21 +160,58 @@ void run_command(dialogue_run& run, const script_line& line) {
     }
 }
 
+/// Where the question stands: a note of the scene's cream across the middle of the scene or
+/// the map, so that it reads on any picture, holding the question's own words above the prompt.
+struct question_panel {
+    std::vector<std::string> lines;
+    int32_t top = 0, bottom = 0, line_height = 0;
+};
+
+constexpr int32_t QUESTION_FONT = 4;
+constexpr int32_t QUESTION_LEFT = 80, QUESTION_RIGHT = 720;
+constexpr int32_t QUESTION_PAPER = 246, QUESTION_INK = 0;
+
+question_panel lay_out_question(const char* question) {
+    question_panel p;
+    p.lines = page_wrap_lines(QUESTION_FONT, question, QUESTION_RIGHT - QUESTION_LEFT - 40);
+    p.line_height = pixel_line_height(main_window, QUESTION_FONT) + 2;
+    // The question's lines, a half line apart from the prompt under them.
+    const int32_t height = static_cast<int32_t>(p.lines.size()) * p.line_height + p.line_height * 3 / 2 + 24;
+    p.top = 300 - height / 2;
+    p.bottom = p.top + height;
+    return p;
+}
+
+/// The panel with the question and the prompt in `prompt_colour` (it blinks).
+void draw_question(const question_panel& p, const char* prompt, int32_t prompt_colour) {
+    main_window.fill_rect_xywh(QUESTION_LEFT, p.top, QUESTION_RIGHT - QUESTION_LEFT, p.bottom - p.top, QUESTION_INK);
+    main_window.fill_rect_xywh(QUESTION_LEFT + 2, p.top + 2, QUESTION_RIGHT - QUESTION_LEFT - 4, p.bottom - p.top - 4,
+                               QUESTION_PAPER);
+    int32_t y = p.top + 12;
+    for (const std::string& l : p.lines) {
+        draw_pixel_text(main_window, QUESTION_FONT, l.c_str(), 400, y, QUESTION_INK, false, true);
+        y += p.line_height;
+    }
+    if (!p.lines.empty()) y += p.line_height / 2;
+    draw_pixel_text(main_window, QUESTION_FONT, prompt, 400, y, prompt_colour, false, true);
+}
+
 /// The player's answer to a question, or the one drawn for nobody.
 char ask(dialogue_run& run, const script_line& line) {
     const bool campaign = (battle_mode_flags & 0x10) != 0;
     if (line.ask_nobody || !campaign || run.silent || run.delay == 0) return automatic_answer();
-    std::string question;
-    if (load_text("menu", "WHATSAYYOUGENERAL", 0) == 0) question = text_buffer;
+    std::string prompt;
+    if (load_text("menu", "WHATSAYYOUGENERAL", 0) == 0) prompt = text_buffer;
     vorlak::surface under;
     under.create(800, 600);
     main_window.copy_to(&under, 0, 0, 0, 0, 800, 600);
     flush_input();
     checkpoint("briefing_question");
+    const question_panel panel = lay_out_question(line.rest);
     int32_t phase = 0;
     for (;;) {
         under.copy_to(&main_window, 0, 0, 0, 0, 800, 600);
-        draw_pixel_text(main_window, 4, question.c_str(), 400, 275, (phase++ & 1) ? 0 : 249, true, true);
+        draw_question(panel, prompt.c_str(), (phase++ & 1) ? 0 : 249);
         present_screen();
         for (int i = 0; i < 20; ++i) {
             vorlak::pump_key_message();

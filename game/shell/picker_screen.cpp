@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "game/battle/battle_services.h"
 #include "game/model/battle_tables.h"
@@ -77,6 +78,49 @@ bool boxes_meet(const vorlak::rect& a, const vorlak::rect& b) {
 std::string menu_text(const char* key) {
     if (load_text("menu", key, 0) != 0) return {};
     return text_buffer;
+}
+
+/// The text broken at its blanks into lines no wider than `width` in the font; a single word
+/// wider than that stands alone on its line. An empty text gives no line.
+std::vector<std::string> wrapped_lines(vorlak::font* f, const std::string& text, int32_t width) {
+    std::vector<std::string> out;
+    std::string line;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t blank = text.find(' ', at);
+        const std::string word = text.substr(at, blank == std::string::npos ? std::string::npos : blank - at);
+        at = blank == std::string::npos ? text.size() : blank + 1;
+        if (word.empty()) continue;
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && f->text_width(longer.c_str()) > width) {
+            out.push_back(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.empty()) out.push_back(line);
+    return out;
+}
+
+/// The text over as few lines no wider than `width` as it takes, each about as wide as the
+/// others (a last line of one word under a full one reads as a slip): the narrowest width
+/// that still needs no more lines.
+std::vector<std::string> balanced_lines(vorlak::font* f, const std::string& text, int32_t width) {
+    std::vector<std::string> best = wrapped_lines(f, text, width);
+    if (best.size() < 2) return best;
+    int32_t low = 0, high = width;
+    while (high - low > 1) {
+        const int32_t mid = (low + high) / 2;
+        std::vector<std::string> tried = wrapped_lines(f, text, mid);
+        if (tried.size() <= best.size()) {
+            high = mid;
+            best = std::move(tried);
+        } else {
+            low = mid;
+        }
+    }
+    return best;
 }
 
 /// Line n of a section (0 first), empty when there is none.
@@ -351,12 +395,36 @@ void picker_screen::draw_preview_texts(bool random_row) {
     }
     vorlak::font* fonts[4] = {setup_.font, setup_.font, setup_.small_font, setup_.small_font};
     const int32_t cx = design(232);
+    // A line wider than the box can hold about its centre goes on over as many lines as it
+    // takes (a long title or briefing line of another language would run off the screen and
+    // lose its end); the box grows down to hold them. The title and the date stand a step of
+    // 8 design units apart, the briefing's lines 6.
+    const int32_t room = 2 * (798 - cx) - 16;
+    struct preview_line {
+        std::string text;
+        vorlak::font* font;
+        int32_t y, colour;
+    };
+    std::vector<preview_line> shown;
+    int32_t line_y = design(4);
+    for (int32_t k = 0; k < 4; ++k) {
+        const int32_t step = k < 2 ? design(8) : design(6);
+        if (fonts[k] == nullptr) {
+            line_y += step;
+            continue;
+        }
+        for (const std::string& piece : balanced_lines(fonts[k], lines[k], room)) {
+            shown.push_back({piece, fonts[k], line_y, k < 2 ? TEXT_BRIGHT : TEXT_BRIEFING});
+            line_y += step;
+        }
+        if (lines[k].empty()) line_y += step;
+    }
+    const int32_t bottom = line_y + 10;
     // The shaded box grows beyond its usual size when a line is wider, so no text stands on
     // the bare map.
     int32_t left = 400, right = 760;
-    for (int32_t k = 0; k < 4; ++k) {
-        if (fonts[k] == nullptr) continue;
-        const int32_t half = fonts[k]->text_width(lines[k].c_str()) / 2 + 8;
+    for (const preview_line& l : shown) {
+        const int32_t half = l.font->text_width(l.text.c_str()) / 2 + 8;
         left = std::max(PREVIEW_LEFT + 2, std::min(left, cx - half));
         right = std::min(798, std::max(right, cx + half));
     }
@@ -364,19 +432,17 @@ void picker_screen::draw_preview_texts(bool random_row) {
     // The texts stand on the bare map: a place name under them would run into their lines,
     // so every name the box meets is left out whole.
     if (plain_.has_pixels()) {
-        plain_.copy_to(&s, left, 4, left, 4, right - left, 86);
+        plain_.copy_to(&s, left, 4, left, 4, right - left, bottom - 4);
         if (vorlak::font* f = setup_.small_font) {
             for_each_named_place(f, [&](const place_record&, const vorlak::rect& name) {
                 const vorlak::rect b{name.left - 2, name.top - 2, name.right + 2, name.bottom + 2};
-                if (boxes_meet(b, {left, 4, right, 90})) plain_.copy_to(&s, b.left, b.top, b.left, b.top, b.right - b.left, b.bottom - b.top);
+                if (boxes_meet(b, {left, 4, right, bottom})) plain_.copy_to(&s, b.left, b.top, b.left, b.top, b.right - b.left, b.bottom - b.top);
             });
         }
     }
-    s.remap_ltrb(left, 4, right, 90, shade_);
-    preview_box_ = {left, 4, right, 90};
-    const int32_t ys[4] = {design(4), design(12), design(20), design(26)};
-    for (int32_t k = 0; k < 4; ++k)
-        centred_text(s, fonts[k], lines[k], cx, ys[k], k < 2 ? TEXT_BRIGHT : TEXT_BRIEFING);
+    s.remap_ltrb(left, 4, right, bottom, shade_);
+    preview_box_ = {left, 4, right, bottom};
+    for (const preview_line& l : shown) centred_text(s, l.font, l.text, cx, l.y, l.colour);
 }
 
 void picker_screen::preview_tick() {

@@ -94,15 +94,18 @@ model crew(int side, int row) {
         double x, y, yaw;
     };
     std::vector<man> men;
+    // The men stand clear of the gun (its wheels 10 to each side, its muzzle 24 ahead and its
+    // trail 26 behind): at the muzzle with rammer and sponge, at the trail to aim, and beside
+    // the wheels, so that the gun shows between them from every side.
     switch (row) {
-    case art::GUN_RAM: men = {{pose::crew_ram, -7, 12, 1.2}, {pose::stand, 7, 8, -1.2}, {pose::crew_point, -4, -20, 0}}; break;
-    case art::GUN_SPONGE: men = {{pose::crew_ram, 7, 12, -1.2}, {pose::crew_carry, -7, 4, 0.6}, {pose::stand, 3, -20, 0}}; break;
-    case art::GUN_READY: men = {{pose::stand, -8, 10, 0}, {pose::stand, 8, 10, 0}, {pose::stand, -7, -4, 0}, {pose::crew_point, 3, -20, 0}}; break;
-    case art::GUN_LOAD: men = {{pose::crew_carry, -7, 10, 1.4}, {pose::crew_ram, 7, 12, -1.2}, {pose::crew_carry, -3, -12, 0}}; break;
-    case art::GUN_AIM: men = {{pose::kneel, 0, -18, 0}, {pose::stand, -8, 8, 0}, {pose::stand, 8, 8, 0}}; break;
-    case art::GUN_FIRE: men = {{pose::stand, -10, 6, 0.3}, {pose::stand, 10, 6, -0.3}, {pose::crew_point, 4, -22, 0}}; break;
-    case art::GUN_HITCH: men = {{pose::crew_carry, -4, -18, 3.14}, {pose::crew_carry, 4, -18, 3.14}, {pose::stand, 9, 2, 0}}; break;
-    default: men = {{pose::march, -9, 4, 0}, {pose::march, 9, 0, 0}, {pose::march, -9, -10, 0}}; break;
+    case art::GUN_RAM: men = {{pose::crew_ram, -12, 27, 1.2}, {pose::stand, 13, 22, -1.2}, {pose::crew_point, -5, -31, 0}}; break;
+    case art::GUN_SPONGE: men = {{pose::crew_ram, 12, 27, -1.2}, {pose::crew_carry, -15, 6, 0.6}, {pose::stand, 5, -31, 0}}; break;
+    case art::GUN_READY: men = {{pose::stand, -15, 14, 0}, {pose::stand, 15, 14, 0}, {pose::stand, -15, -8, 0}, {pose::crew_point, 5, -31, 0}}; break;
+    case art::GUN_LOAD: men = {{pose::crew_carry, -15, 12, 1.4}, {pose::crew_ram, 12, 27, -1.2}, {pose::crew_carry, -7, -24, 0}}; break;
+    case art::GUN_AIM: men = {{pose::kneel, 0, -31, 0}, {pose::stand, -15, 10, 0}, {pose::stand, 15, 10, 0}}; break;
+    case art::GUN_FIRE: men = {{pose::stand, -17, 6, 0.3}, {pose::stand, 17, 6, -0.3}, {pose::crew_point, 6, -33, 0}}; break;
+    case art::GUN_HITCH: men = {{pose::crew_carry, -5, -29, 3.14}, {pose::crew_carry, 5, -29, 3.14}, {pose::stand, 15, 2, 0}}; break;
+    default: men = {{pose::march, -15, 4, 0}, {pose::march, 15, 0, 0}, {pose::march, -15, -12, 0}}; break;
     }
     int phase = row;
     for (const man& g : men) m.append(soldier(side, g.p, phase++ % 6), {g.x, g.y, 0}, g.yaw);

@@ -292,19 +292,22 @@ model field_gun(int side, double recoil) {
     const material barrel = side == 0 ? material{art::DARK_RAMP, 0.1, 0.8} : material{art::BRASS, 0.0, 1.0};
     const material wood{art::ROAD, 0.05, 0.4};
     const material iron{art::DARK_RAMP, 0.0, 0.5};
+    // A field gun stands as tall as a man's chest, its wheels well up his thigh: drawn smaller
+    // it sank out of sight behind the crew that stands round it.
+    constexpr double k = 1.6;
     model m;
-    m.shadow_rx = 9;
-    m.shadow_ry = 14;
-    const double y0 = -recoil;
+    m.shadow_rx = 9 * k;
+    m.shadow_ry = 14 * k;
+    const double y0 = -recoil * k;
     for (int s = -1; s <= 1; s += 2) {
-        m.add_ellipsoid({6.0 * s, y0, 7.0}, {0.9, 7.0, 7.0}, wood);
-        m.add_ellipsoid({6.6 * s, y0, 7.0}, {0.5, 1.6, 1.6}, iron);
+        m.add_ellipsoid({6.0 * k * s, y0, 7.0 * k}, {0.9 * k, 7.0 * k, 7.0 * k}, wood);
+        m.add_ellipsoid({6.6 * k * s, y0, 7.0 * k}, {0.5 * k, 1.6 * k, 1.6 * k}, iron);
     }
-    m.add_capsule({-6.0, y0, 7.0}, {6.0, y0, 7.0}, 0.8, iron);
-    m.add_box({0, y0 - 8.0, 4.5}, {1.6, 8.5, 1.2}, wood, 0);
+    m.add_capsule({-6.0 * k, y0, 7.0 * k}, {6.0 * k, y0, 7.0 * k}, 0.8 * k, iron);
+    m.add_box({0, y0 - 8.0 * k, 4.5 * k}, {1.6 * k, 8.5 * k, 1.2 * k}, wood, 0);
     m.parts.back().kind = part::box;
-    m.add_capsule({0, y0 - 1.0, 9.5}, {0, y0 + 15.0, 10.5}, side == 0 ? 1.4 : 1.8, barrel);
-    m.add_ellipsoid({0, y0 - 1.8, 9.5}, {2.2, 2.2, 2.2}, barrel);
+    m.add_capsule({0, y0 - 1.0 * k, 9.5 * k}, {0, y0 + 15.0 * k, 10.5 * k}, (side == 0 ? 1.4 : 1.8) * k, barrel);
+    m.add_ellipsoid({0, y0 - 1.8 * k, 9.5 * k}, {2.2 * k, 2.2 * k, 2.2 * k}, barrel);
     return m;
 }
 

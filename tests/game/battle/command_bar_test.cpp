@@ -390,6 +390,14 @@ TEST_F(command_bar, TitleLines) {
     EXPECT_STREQ(text_buffer, "");
 }
 
+/// The game's own labels of the language, from the game folder (the current one).
+void speak(int language) {
+    vorlak::clear_labels();
+    vorlak::set_language(language);
+    ASSERT_EQ(vorlak::global_label_table().reserve(vorlak::LABEL_TABLE_START_SIZE), 0);
+    ASSERT_EQ(vorlak::load_labels(), 0);
+}
+
 TEST_F(command_bar, ARegimentsLineNamesItsBrigadeOnce) {
     // The lesson's scenario names its brigade's head "Your Brigade": the line read
     // "13th Gallmere, Your Brigade's Brigade". A commander's own name still gets the label.
@@ -412,10 +420,7 @@ TEST_F(command_bar, ARegimentsLineNamesItsBrigadeOnce) {
         {0, false, "4th Osk", "13th Gallmere, ", "4th Osk"},  // no commander above: no brigade
     };
     for (const brigade_case& c : cases) {
-        vorlak::clear_labels();
-        vorlak::set_language(c.language);
-        ASSERT_EQ(vorlak::global_label_table().reserve(vorlak::LABEL_TABLE_START_SIZE), 0);
-        ASSERT_EQ(vorlak::load_labels(), 0);
+        ASSERT_NO_FATAL_FAILURE(speak(c.language));
         clear_unit_tables();
         const int head = create_unit(0, c.commander_above ? UNIT_COMMANDER : UNIT_INFANTRY, 17000, 25000, 400, 0x111, 0, 1);
         const int inf = create_unit(0, UNIT_INFANTRY, 17000, 25400, 400, 0x111, 0, 1);
@@ -446,15 +451,65 @@ TEST_F(command_bar, BrigadeCommandersTitleReadsInEveryLanguage) {
         const char* has;
     } cases[] = {{0, "Brigade in command"}, {1, "Cmdt. de Brigade "}, {2, "f\xe4hig, Brigade unter seinem Kommando"}};
     for (const title_case& c : cases) {
-        vorlak::clear_labels();
-        vorlak::set_language(c.language);
-        ASSERT_EQ(vorlak::global_label_table().reserve(vorlak::LABEL_TABLE_START_SIZE), 0);
-        ASSERT_EQ(vorlak::load_labels(), 0);
+        ASSERT_NO_FATAL_FAILURE(speak(c.language));
         build_unit_title(0, cmd, c.language);
         const std::string title = text_buffer;
         EXPECT_EQ(title.rfind("Col. Harlow ", 0), 0u) << title;
         EXPECT_NE(title.find(c.has), std::string::npos) << title;
         EXPECT_EQ(title.find("  "), std::string::npos) << title;
+    }
+    vorlak::clear_labels();
+    vorlak::global_label_table().release();
+    vorlak::set_language(0);
+    std::filesystem::current_path(old);
+}
+
+TEST_F(command_bar, TitlesJoinTheirPartsWithSingleBlanksInEveryLanguage) {
+    // With the game's own label tables. A part a unit or a language leaves empty (the army
+    // commander's corps, French's missing level word) leaves no blank behind: nothing stands
+    // before a comma or a full stop, and no two blanks meet.
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(MARRO_GAME_DIR);
+    struct title_case {
+        int language;
+        uint8_t kind;
+        int id;
+        int quality;
+        const char* name;
+        const char* title;
+    } cases[] = {
+        {0, UNIT_COMMANDER, 0x000, 4, "Gen. Whitlow", "Gen. Whitlow, able in command"},
+        {0, UNIT_COMMANDER, 0x000, 9, "Gen. Whitlow", "Gen. Whitlow in command"},
+        {0, UNIT_COMMANDER, 0x100, 2, "Gen. Draper", "Gen. Draper I, untried Corps in command"},
+        {0, UNIT_COMMANDER, 0x110, 9, "Gen. Upton", "Gen. Upton I/1 Division in command"},
+        {0, UNIT_COMMANDER, 0x111, 5, "Gen. Bickford", "Gen. Bickford I/1/1, brilliant Brigade in command"},
+        {1, UNIT_COMMANDER, 0x000, 4, "Gen. Whitlow", "Gen. Whitlow, Commandant capable."},
+        {1, UNIT_COMMANDER, 0x000, 9, "Gen. Whitlow", "Gen. Whitlow, Commandant"},
+        {1, UNIT_COMMANDER, 0x110, 3, "Gen. Upton", "Gen. Upton I/1, Cmdt. de Division solide."},
+        {1, UNIT_COMMANDER, 0x111, 4, "Gen. Bickford", "Gen. Bickford I/1/1, Cmdt. de Brigade capable."},
+        {2, UNIT_COMMANDER, 0x000, 4, "Gen. Whitlow", "Gen. Whitlow, f\xe4hig, unter seinem Kommando"},
+        {2, UNIT_COMMANDER, 0x100, 9, "Gen. Draper", "Gen. Draper I Korps unter seinem Kommando"},
+        {0, UNIT_ARTILLERY, 0x11B, 5, "Battery Haskell", "Battery Haskell I/1 Division 137 men, 7 rifled guns."},
+        {1, UNIT_ARTILLERY, 0x11B, 5, "Batterie Haskell", "Batterie Haskell I/1 Division 137 hommes, 7 canons ray\xe9s."},
+        {2, UNIT_ARTILLERY, 0xE00, 5, "Batterie Haskell", "Batterie Haskell Atty Korps 137 Mann, 7 gezogene Gesch\xfctze."},
+        {0, UNIT_INFANTRY, 0x111, 4, "13th Gallmere", "13th Gallmere, Gen. Bickford's Brigade 137 veterans."},
+        {1, UNIT_INFANTRY, 0x111, 3, "13th Gallmere", "13th Gallmere, brigade Gen. Bickford 137 hommes r\xe9guliers."},
+        {2, UNIT_INFANTRY, 0x111, 2, "13th Gallmere", "13th Gallmere, Brigade Gen. Bickford 137 Rekruten."},
+    };
+    for (const title_case& c : cases) {
+        ASSERT_NO_FATAL_FAILURE(speak(c.language));
+        clear_unit_tables();
+        // The brigade's commander stands in the slot above the unit, as in an order of battle.
+        const int head = create_unit(0, UNIT_COMMANDER, 17000, 25000, 40, 0x111, 0, 1);
+        std::snprintf(unit_table[0][head].name, 17, "%s", "Gen. Bickford");
+        const int slot = c.kind == UNIT_COMMANDER && c.id == 0x111 ? head : create_unit(0, c.kind, 17000, 25400, 137, c.id, 0, 1);
+        unit_record& u = unit_table[0][slot];
+        std::snprintf(u.name, 17, "%s", c.name);
+        u.id = c.id;
+        u.quality = static_cast<uint8_t>(c.quality);
+        u.flags &= ~0x20000000u;
+        build_unit_title(0, slot, c.language);
+        EXPECT_STREQ(text_buffer, c.title) << c.language << " " << std::hex << c.id;
     }
     vorlak::clear_labels();
     vorlak::global_label_table().release();
@@ -478,10 +533,7 @@ TEST_F(command_bar, StateWordsStandApartAndNameTheObliqueMove) {
         const char* oblique;
     } cases[] = {{0, "Moving obliquely"}, {1, "En marche oblique"}, {2, "Schr\xe4gmarsch"}};
     for (const state_case& c : cases) {
-        vorlak::clear_labels();
-        vorlak::set_language(c.language);
-        ASSERT_EQ(vorlak::global_label_table().reserve(vorlak::LABEL_TABLE_START_SIZE), 0);
-        ASSERT_EQ(vorlak::load_labels(), 0);
+        ASSERT_NO_FATAL_FAILURE(speak(c.language));
         const std::string word = vorlak::label_text(143);
         EXPECT_EQ(word, c.oblique) << c.language;
         for (const int slot : {cmd, inf}) {

@@ -176,3 +176,74 @@ TEST_F(overlay_battle, AFarOffVolleyAndTheArmiesOnTheMinimap) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Pixels that differ between two screens.
+int32_t differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int32_t n = 0;
+    for (size_t k = 0; k < a.size() && k < b.size(); ++k) n += a[k] != b[k] ? 1 : 0;
+    return n;
+}
+
+/// An unlimbered battery, ready with its crews and no target, turned each of the eight ways on
+/// the screen: its guns show beside their crews, as large as a gun stands beside its men, and
+/// the crews (drawn over their guns) leave most of each gun in sight. Small guns with their
+/// men standing on them showed the crews alone.
+TEST_F(overlay_battle, AnUnlimberedBatteryShowsItsGunsBesideItsCrews) {
+    run(2, {}, "tutor02.scn");
+    int slot = -1;
+    for (int s = 0; s < UNITS_PER_SIDE && slot < 0; ++s)
+        if (unit_table[0][s].kind == UNIT_ARTILLERY && !(unit_table[0][s].flags & 0x20000000)) slot = s;
+    ASSERT_GE(slot, 0) << "the lesson has a battery with its crews";
+    unit_record& u = unit_table[0][slot];
+    u.formation = 1;
+    u.pending_formation = 255;
+    u.target = -1;
+    u.dest_x = -1;
+    player_side = 0;
+    selected_unit = -1;
+    zoom_level = 5;
+    view_direction = 0;
+    scoped_service_recorder quiet;
+    const battle_unit_art art = unit_art;
+    for (int facing = 0; facing < 8; ++facing) {
+        SCOPED_TRACE(facing);
+        for (int i = 0; i < FIGURE_SLOTS; ++i) {
+            u.figure_facing[i] = u.prev_figure_facing[i] = static_cast<uint8_t>(facing << 5);
+            u.prev_figure_x[i] = u.figure_x[i];
+            u.prev_figure_y[i] = u.figure_y[i];
+            u.figure_state[i] &= static_cast<uint8_t>(~FIGURE_MOVED);
+            u.figure_anim[i] = static_cast<uint8_t>(u.figure_anim[i] & 0x0F);  // no shot
+        }
+        // The screen with guns and crews, without the guns, without the crews, without both.
+        std::vector<uint8_t> shots[4];
+        // The whole screen last, to be kept as a picture; a first frame settles what the
+        // view draws once after a turn.
+        paused = 1;  // the figures keep their step between the screens
+        frame(u.x, u.y);
+        for (int k = 3; k >= 0; --k) {
+            unit_art = art;
+            for (int r = 0; r < 8; ++r)
+                for (int f = 0; f < 8; ++f) {
+                    if (k & 1) unit_art.guns[0][r][f] = nullptr;
+                    if (k & 2) unit_art.crews[0][r][f] = nullptr;
+                }
+            terrain_cache_key.x = -1;
+            frame(u.x, u.y);
+            for (int y = 0; y < 550; ++y) shots[k].insert(shots[k].end(), screen.pixel_address(0, y), screen.pixel_address(0, y) + 800);
+        }
+        paused = 0;
+        unit_art = art;
+        const int32_t guns_seen = differing(shots[0], shots[1]);
+        const int32_t guns_alone = differing(shots[2], shots[3]);
+        const int32_t crews_alone = differing(shots[1], shots[3]);
+        EXPECT_GT(guns_alone, crews_alone) << "the guns with their shadows cover more ground than the men who serve them";
+        EXPECT_GT(guns_seen * 3, guns_alone * 2) << "the crews hide a third of their guns or more";
+        if (facing == 6) {
+            EXPECT_TRUE(kept("overlay_battery_unlimbered_z5"));
+        }
+    }
+}
+
+}  // namespace

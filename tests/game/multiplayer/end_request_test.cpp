@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "fake_link.h"
 #include "unit_messages.h"
@@ -10,10 +12,14 @@
 #include "game/battle/place_control.h"
 #include "game/battle/battle_verdict.h"
 #include "game/model/battle_globals.h"
+#include "game/model/message_log.h"
+#include "game/model/service_recorder.h"
+#include "game/model/sound_names.h"
 #include "game/model/players.h"
 #include "game/multiplayer/end_table.h"
 #include "game/multiplayer/game_messages.h"
 #include "game/multiplayer/session_events.h"
+#include "vorlak/core/language.h"
 #include "vorlak/net/network.h"
 
 namespace {
@@ -81,6 +87,15 @@ TEST(EndRequest, AClientsEndIsGrantedOnlyWhenTheReportGivesHisSideTheVictory) {
         battle_led_by(r.who);
         victory_state = -1;
         f.deliver(r.from, bare_end());
+        // A refusal is told to the asker, and to him alone; a grant is the end itself.
+        int32_t told = 0;
+        for (const sent_message& m : f.take_sent())
+            if (m.bytes == std::vector<uint8_t>{GM_END_REFUSED}) {
+                ++told;
+                EXPECT_EQ(m.to, 0x10000 + r.from);
+                EXPECT_NE(m.flags & vorlak::SEND_GUARANTEED, 0u) << "the refusal must arrive";
+            }
+        EXPECT_EQ(told, r.granted ? 0 : 1);
         EXPECT_EQ(battle_end_code, r.granted ? 1 : 0);
         EXPECT_EQ(battle_ended, r.granted ? 1 : 0);
         EXPECT_EQ(game_clock, r.granted ? 600 * 32 - 1 : 1000);
@@ -174,12 +189,16 @@ struct tally_machine : network_battle_fixture {
         player_side = 0;
         session_host = 0;
     }
-    /// Takes what another player sent, then sends its own status as the battle's minute does.
+    /// Takes what another player sent to it or to all, then sends its own status as the
+    /// battle's minute does; what it sent in all.
     static std::vector<sent_message> take_and_answer(uint32_t from, const std::vector<sent_message>& wire) {
-        for (const sent_message& m : wire) deliver(from, m.bytes);
-        take_sent();
+        for (const sent_message& m : wire)
+            if (m.to == 0 || m.to == fake_session::own) deliver(from, m.bytes);
+        // What taking them answered (a refusal to its asker), then the minute's status.
+        std::vector<sent_message> said = take_sent();
         send_status();
-        return take_sent();
+        for (sent_message& m : take_sent()) said.push_back(std::move(m));
+        return said;
     }
 };
 
@@ -228,6 +247,7 @@ TEST(EndRequest, WithTalliesOneStatusApartEveryMachineEndsOrNone) {
         EXPECT_EQ(requests, r.asked ? 1 : 0);
         std::vector<sent_message> host_said;
         int32_t ended[3] = {};
+        std::string asker_read, other_read;
         {
             tally_machine host(0, r.counter, r.took[0]);
             host_said = tally_machine::take_and_answer(1, asked);
@@ -235,23 +255,72 @@ TEST(EndRequest, WithTalliesOneStatusApartEveryMachineEndsOrNone) {
         }
         {
             tally_machine other(2, r.counter, r.took[2]);
+            post_message_line(nullptr);
             tally_machine::take_and_answer(1, asked);
             tally_machine::take_and_answer(0, host_said);
             ended[2] = battle_end_code;
+            other_read = message_lines[MESSAGE_LINES - 1];
         }
         {
             tally_machine asker(1, r.counter, r.took[1]);
             end_battle_now();
             network_battle_fixture::take_sent();
+            post_message_line(nullptr);
             tally_machine::take_and_answer(0, host_said);
             ended[1] = battle_end_code;
+            asker_read = message_lines[MESSAGE_LINES - 1];
         }
         EXPECT_EQ(asker_ends, 0) << "the asker's battle ends only with the host's word";
+        // Asked and refused: the asker reads it; nobody else reads anything of it.
+        EXPECT_EQ(asker_read.find("refused") != std::string::npos, r.asked && !r.ends) << asker_read;
+        EXPECT_EQ(other_read, "");
         for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(ended[i], r.ends ? 1 : 0) << "machine " << i;
     }
     battle_menu_calls.show_battle_report = nullptr;
     battle_hooks.send_status = kept_send_status;
     clear_place_table();
+}
+
+/// The asker's machine takes the host's refusal: the battle goes on, the refusal sound plays and
+/// the message line says why, in the player's language. The same word from another client, or
+/// after the battle has ended, says nothing.
+TEST(EndRequest, TheRefusedAskerHearsAndReadsItInHisLanguage) {
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(MARRO_GAME_DIR);  // the game's own texts
+    const struct {
+        const char* what;
+        uint32_t from;
+        int32_t ended;
+        int32_t language;
+        const char* reads;  ///< a word of the line, none when nothing is told
+    } rows[] = {
+        {"the host refuses, English", 0, 0, 0, "The host refused to end the battle"},
+        {"the host refuses, French", 0, 0, 1, "L'h\xf4te a refus\xe9 de terminer la bataille"},
+        {"the host refuses, German", 0, 0, 2, "Der Gastgeber hat das Ende der Schlacht abgelehnt"},
+        {"another client says it", 2, 0, 0, nullptr},
+        {"the battle has ended already", 0, 1, 0, nullptr},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        network_battle_fixture f(3, 1);
+        local_player_index = 1;
+        vorlak::set_language(r.language);
+        battle_end_code = battle_ended = r.ended;
+        post_message_line(nullptr);
+        scoped_service_recorder rec;
+        f.deliver(r.from, {GM_END_REFUSED});
+        int32_t nosir = 0;
+        for (const recorded_sound& s : rec.log.sounds) nosir += s.id == SOUND_NOSIR ? 1 : 0;
+        EXPECT_EQ(nosir, r.reads ? 1 : 0);
+        const std::string line = message_lines[MESSAGE_LINES - 1];
+        if (r.reads) EXPECT_EQ(line.rfind(r.reads, 0), 0u) << line;
+        else EXPECT_EQ(line, "");
+        EXPECT_EQ(battle_end_code, r.ended) << "a refusal neither ends the battle nor undoes an end";
+        EXPECT_EQ(game_clock, 1000);
+    }
+    vorlak::set_language(0);
+    std::filesystem::current_path(old);
+    post_message_line(nullptr);
 }
 
 }  // namespace

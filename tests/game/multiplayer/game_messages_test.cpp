@@ -65,6 +65,7 @@ TEST(GameMessages, GoldenBytesOfSmallTypes) {
         {game_speed_msg{3}, {7, 0, 0, 0, 3, 0, 0, 0}},
         {kick_msg{}, {10}},
         {battle_over_msg{}, {11}},
+        {end_refused_msg{}, {18}},
         {unit_ack_msg{0, 199, 0xA0B0C0D0}, {12, 0, 199, 0, 0xD0, 0xC0, 0xB0, 0xA0}},
     };
     for (const row& r : rows) {
@@ -318,6 +319,7 @@ TEST(GameMessages, MalformedMessagesAreRefusedAndChangeNothing) {
         {"whole unit from client", record, FROM_CLIENT, NOT_FROM_HOST},
         {"kick from client", encode_game_message(kick_msg{}), FROM_CLIENT, NOT_FROM_HOST},
         {"battle over from client", encode_game_message(battle_over_msg{}), FROM_CLIENT, NOT_FROM_HOST},
+        {"end refused from client", encode_game_message(end_refused_msg{}), FROM_CLIENT, NOT_FROM_HOST},
         {"block from client", block, FROM_CLIENT, NOT_FROM_HOST},
         {"objective from client", objective, FROM_CLIENT, NOT_FROM_HOST},
         {"names from client", names, FROM_CLIENT, NOT_FROM_HOST},

@@ -4,18 +4,24 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "game/model/battle_tables.h"
+#include "game/model/text_lookup.h"
 #include "game/shell/dialogue_run.h"
 #include "game/shell/dialogue_script.h"
 #include "game/shell/front_end.h"
 #include "game/shell/program_fixture.h"
+#include "game/shell/screen_text.h"
 #include "game/shell/shell_services.h"
 #include "game/battle/view_state.h"
+#include "support/golden.h"
 #include "vorlak/core/random.h"
+#include "vorlak/graphics/surface.h"
 
 namespace {
 
@@ -376,6 +382,98 @@ TEST(dialogue_script, lines_split_at_every_line_end_and_lose_only_marks_and_page
     // A mark inside a line is its text.
     split_script_lines("say " + bom + "this\n", lines);
     EXPECT_EQ(lines, std::vector<std::string>{"say " + bom + "this"});
+}
+
+}  // namespace
+
+namespace {
+
+/// The harness's screenshot (a 24-bit BMP, rows bottom up) as the colours the note is drawn
+/// in: black 0, the note's cream 246, the prompt's red 249, anything else 255.
+bool read_note_colours(const char* path, golden::picture& p) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || b[28] != 24) return false;
+    auto u32 = [&](size_t at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24; };
+    const uint32_t offset = u32(10);
+    p.width = static_cast<int>(u32(18));
+    p.height = static_cast<int>(u32(22));
+    const size_t pitch = (static_cast<size_t>(p.width) * 3 + 3) / 4 * 4;
+    if (b.size() < offset + pitch * static_cast<size_t>(p.height)) return false;
+    p.pixels.assign(static_cast<size_t>(p.width * p.height), 255);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const uint8_t* c = &b[offset + pitch * static_cast<size_t>(p.height - 1 - y) + 3 * static_cast<size_t>(x)];
+            const uint32_t rgb = uint32_t(c[2]) << 16 | uint32_t(c[1]) << 8 | c[0];  // stored blue, green, red
+            uint8_t index = 255;
+            if (rgb == 0x000000) index = 0;
+            else if (rgb == 0xFFFBF0) index = 246;
+            else if (rgb == 0xFF0000) index = 249;
+            p.pixels[static_cast<size_t>(y * p.width + x)] = index;
+        }
+    return true;
+}
+
+/// Pixels of the colours in the rectangle of a picture.
+int32_t count_in(const golden::picture& p, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                 std::initializer_list<int32_t> colours) {
+    int32_t n = 0;
+    for (int32_t y = top; y < bottom; ++y)
+        for (int32_t x = left; x < right; ++x)
+            for (int32_t c : colours) n += p.pixels[static_cast<size_t>(y * p.width + x)] == c ? 1 : 0;
+    return n;
+}
+
+/// The ink of a text drawn whole in font 4 in one colour.
+int32_t ink_of(const char* text) {
+    vorlak::surface wide;
+    if (wide.create(2400, 60) != vorlak::OK) return -1;
+    wide.clear(246);
+    draw_pixel_text(wide, 4, text, 1200, 10, 0, false, true);
+    int32_t n = 0;
+    for (int32_t y = 0; y < 60; ++y)
+        for (int32_t x = 0; x < 2400; ++x) n += wide.get_pixel(x, y) == 0 ? 1 : 0;
+    return n;
+}
+
+/// The question over the briefing's map: the player reads the question itself and the prompt
+/// under it, in the language's words, on a plain note that no colour of the map runs into
+/// (the prompt alone in red and black on the map could not be read, and never said what was
+/// asked).
+TEST_F(dialogue_run_test, the_question_and_its_prompt_read_on_a_note_over_the_map) {
+    const char* question = "If we win, shall we press on against Tallow Ridge tomorrow?";
+    for (const int32_t language : {0, 2}) {
+        SCOPED_TRACE(language);
+        speak(language);
+        write_script("u04.dlg", std::string("First line.\n@M 36,34\nSecond line.\n?") + question +
+                                    "\n>2,2,2\n<\n!marro04.scn\n");
+        battle_mode_flags = 0x10;
+        short_narration::polls_left = 1000000;
+        std::filesystem::remove("question.bmp");
+        harness_start_with_text("wait briefing_question\npause 100\nshot question.bmp\nkey N\n");
+        EXPECT_EQ(run_dialogue_script("u04.dlg"), 0);
+        EXPECT_EQ(campaign_next_scenario[0], -1) << "the answer was taken";
+        golden::picture shot;
+        ASSERT_TRUE(read_note_colours("question.bmp", shot));
+        ASSERT_EQ(load_text("menu", "WHATSAYYOUGENERAL", 0), 0);
+        const std::string prompt = text_buffer;
+        EXPECT_NE(prompt.find(language == 2 ? "(J / N)" : "(Y / N)"), std::string::npos) << prompt;
+        // The note: its frame in black, inside it the cream paper and the words, nothing else.
+        int32_t top = -1, bottom = -1;
+        for (int32_t y = 0; y < 600; ++y)
+            if (count_in(shot, 80, y, 720, y + 1, {0}) == 640) (top < 0 ? top : bottom) = y;
+        ASSERT_GT(top, 0) << "no note across the screen";
+        ASSERT_GT(bottom, top + 40);
+        const int32_t inside = (718 - 82) * (bottom - 1 - (top + 2));
+        const int32_t words = count_in(shot, 82, top + 2, 718, bottom - 1, {0, 249});
+        EXPECT_EQ(count_in(shot, 82, top + 2, 718, bottom - 1, {246}) + words, inside);
+        // Every letter of the question and of the prompt stands on it (the prompt blinks in
+        // red and black; the question stays black).
+        EXPECT_EQ(words, ink_of(question) + ink_of(prompt.c_str()));
+        if (language == 2) std::filesystem::copy_file("question.bmp", std::string(MARRO_BINARY_DIR) + "/briefing_question_german.bmp",
+                                                      std::filesystem::copy_options::overwrite_existing);
+    }
+    speak(0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 /** @file scenario_picker_test.cpp The scenario picker: list order and rows, tutorials, battle codes, options, failures, its picture. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -353,6 +354,69 @@ TEST_F(picker, the_list_with_a_previewed_scenario_looks_as_it_should) {
     }});
     EXPECT_EQ(pick_scenario(-1, -1, -1, 0), 0);
     EXPECT_TRUE(ok);
+}
+
+/// The ink a text leaves in the colour when drawn whole, on a surface wide enough for any line.
+int32_t whole_line_ink(vorlak::font* f, const char* text, int32_t colour) {
+    vorlak::surface wide;
+    if (wide.create(2400, 60) != vorlak::OK) return -1;
+    wide.clear(0);
+    vorlak::set_plain_style(wide, colour, -1, 1, 1);
+    vorlak::draw_text_centered_on_with_font(wide, f, text, 1200, 10, static_cast<int32_t>(std::strlen(text)));
+    int32_t ink = 0;
+    for (int32_t y = 0; y < 60; ++y)
+        for (int32_t x = 0; x < 2400; ++x) ink += wide.get_pixel(x, y) == colour ? 1 : 0;
+    return ink;
+}
+
+TEST_F(picker, every_previewed_briefing_stands_whole_on_the_screen_in_every_language) {
+    // The game's own battles in its three languages: a line too wide for the preview's box
+    // (the German first line of "Der Sturm auf den Tallow Ridge" ran off the screen and lost
+    // its full stop) goes on over more lines; every word stays on the screen, and nothing
+    // touches its right edge.
+    const std::filesystem::path game(MARRO_GAME_DIR);
+    for (const char* f : {"menu.FRE", "menu.GER", "labels.FRE", "labels.GER", "marro03.scn", "marro04.scn",
+                          "marro05.scn", "marro06.scn", "marro07.scn"})
+        std::filesystem::copy_file(game / f, dir_ / f, std::filesystem::copy_options::overwrite_existing);
+    int32_t rows_seen = 0, wrapped = 0;
+    for (int32_t language = 0; language < 3; ++language) {
+        vorlak::set_language(language);
+        set_script({[&] {
+            picker_screen* p = picker_screen::active();
+            ASSERT_NE(p, nullptr);
+            for (int32_t i = 0; i < p->list().item_count(); ++i) {
+                const int32_t value = p->list().value_at(i);
+                if (value < 0) continue;
+                p->list().select_index(i);
+                if (p->list().on_change) p->list().on_change(value);
+                p->preview_tick();
+                const std::string shown = std::string(scenario_title) + " / " + scenario_briefing[0];
+                SCOPED_TRACE(std::to_string(language) + ": " + shown);
+                ++rows_seen;
+                // The briefing is the screen's only text in 251; the title and the date stand
+                // in 255 at its top, where no place name is.
+                int32_t ink = 0, edge = 0;
+                for (int32_t y = 0; y < 200; ++y)
+                    for (int32_t x = 350; x < 800; ++x) {
+                        const int32_t c = screen.get_pixel(x, y);
+                        ink += c == 251 ? 1 : 0;
+                        if (x >= 796 && (c == 251 || (y < 40 && c == 255))) ++edge;
+                    }
+                EXPECT_EQ(edge, 0) << "a text reaches the screen's edge";
+                const int32_t whole = whole_line_ink(&small_font, scenario_briefing[0], 251) +
+                                      whole_line_ink(&small_font, scenario_briefing[1], 251);
+                EXPECT_EQ(ink, whole) << "a briefing line lost some of its letters";
+                const int32_t widest = std::max(small_font.text_width(scenario_briefing[0]), small_font.text_width(scenario_briefing[1]));
+                // The box stands centred at x 580, and its texts keep 8 pixels from the edge.
+                if (widest > 2 * (800 - 580 - 10)) ++wrapped;
+            }
+            p->end_with(PICKER_KEY_ESCAPE);
+        }});
+        EXPECT_EQ(pick_scenario(-1, -1, -1, 0), 0);
+    }
+    vorlak::set_language(0);
+    EXPECT_GE(rows_seen, 24) << "eight battles in three languages";
+    EXPECT_GE(wrapped, 2) << "the German lines of Sorrel Hill and Tallow Ridge are wider than the box holds";
 }
 
 TEST_F(picker, the_tutorial_list_has_no_random_row_and_starts_the_lesson_at_zoom_5) {
