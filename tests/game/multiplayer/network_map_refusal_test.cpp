@@ -1,19 +1,15 @@
 /** @file network_map_refusal_test.cpp A network set-up on a damaged map, from the session screen's row of the menu and from a lobby, hosting or joining: the box names the file and line, no session is kept, and the menu comes back. */
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "game/battle/battle_loop.h"
-#include "game/battle/battle_shell_hooks.h"
 #include "game/battle/harness.h"
 #include "game/model/battle_tables.h"
-#include "game/model/model_hooks.h"
 #include "game/multiplayer/game_session.h"
 #include "game/multiplayer/mp_install.h"
 #include "game/multiplayer/session_state.h"
@@ -22,6 +18,7 @@
 #include "game/shell/library_look.h"
 #include "game/shell/map_damage.h"
 #include "game/shell/program_fixture.h"
+#include "lobby_fixture.h"
 #include "game/shell/scenario_picker.h"
 #include "game/shell/screen_hooks.h"
 #include "game/shell/shell_globals_guard.h"
@@ -51,16 +48,10 @@ struct other_machine : vorlak::network {
 /// No road here starts a battle: one that does fails on its next tick.
 constexpr int64_t NO_BATTLE_TICKS = 1;
 
-class network_map_refusal : public main_window_test {
+class network_map_refusal : public lobby_screen_test {
 protected:
     void SetUp() override {
-        main_window_test::SetUp();
-        plat::net_set_transport(plat::net_transport::in_process);
-        plat::net_set_faults(nullptr);
-        saved_loop_ = battle_loop_calls;
-        saved_hooks_ = battle_hooks;
-        saved_model_ = model_hook_table;
-        saved_battle_shell_ = battle_shell_calls;
+        lobby_screen_test::SetUp();
         install_after_action_pieces();
         apply_library_look();
         write_settings("Interface Pref.=-2147483648\r\nWindowed Mode=1\r\n");
@@ -71,28 +62,12 @@ protected:
         battle_mode_flags = 0;
     }
     void TearDown() override {
-        unsetenv("MARRO_NET_LOBBY");
-        destroy_game_session();
         main_palette.remove_all_cycles();
-        battle_loop_calls = saved_loop_;
-        battle_hooks = saved_hooks_;
-        model_hook_table = saved_model_;
-        battle_shell_calls = saved_battle_shell_;
         network_mode = 0;
-        plat::net_set_transport(plat::net_transport::udp);
-        main_window_test::TearDown();
-    }
-    /// The lobby's hand-over file for the next connection from a lobby.
-    static void lobby_file(const std::string& name, const std::string& text) {
-        std::ofstream(name) << text;
-        setenv("MARRO_NET_LOBBY", (std::filesystem::current_path() / name).c_str(), 1);
+        lobby_screen_test::TearDown();
     }
 
 private:
-    battle_screen_hooks saved_loop_{};
-    battle_loop_hooks saved_hooks_{};
-    model_hooks saved_model_{};
-    battle_shell_hooks saved_battle_shell_{};
     shell_globals_guard kept_globals_;
 };
 
