@@ -1,4 +1,4 @@
-/** @file network_map_refusal_test.cpp A network set-up on a damaged map, from the session screen's row of the menu and from a lobby, hosting or joining: the box names the file and line, no session is kept, and the menu comes back. */
+/** @file network_map_refusal_test.cpp A network set-up on a damaged map, from the session screen's row of the menu and from a lobby, hosting or joining: the box names the file and line and no session is kept; the menu's road comes back to the menu, a lobby's set-up answers that it did not complete. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,7 +71,7 @@ private:
     shell_globals_guard kept_globals_;
 };
 
-TEST_F(network_map_refusal, every_network_set_up_refuses_a_damaged_map_leaves_its_session_and_gives_the_menu_back) {
+TEST_F(network_map_refusal, every_network_set_up_refuses_a_damaged_map_with_its_file_and_line_and_keeps_no_session) {
     struct road {
         const char* what;
         bool lobby;
