@@ -46,6 +46,11 @@ struct harness_state {
     int64_t step_from = 0;
     bool step_clock_seen = false;
     int64_t step_ticks = 0;
+    /// Passes of the program's loops the current step may wait through with no tick of battle
+    /// run (0: no bound), the battle's passes when the last tick was seen, and the passes since.
+    int32_t idle_bound = 0;
+    int64_t idle_mark = 0;
+    int32_t idle_passes = 0;
     /// The step that waited while a popup held the battle, and through how many of its passes.
     size_t held_step = SIZE_MAX;
     int32_t held_passes = 0;
@@ -122,9 +127,9 @@ void fail_script(const std::string& why) {
     harness_note("script_error", why);
     state().next = state().lines.size();
     state().failed = true;
-    // A whole-program run that cannot go on ends now with its dump, rather than idling until
-    // a time limit outside stops it.
-    if (state().step_ticks > 0) {
+    // A run that cannot go on ends now with its dump (a flow under test with the reason on
+    // stderr), rather than idling until a time limit outside stops it.
+    if (state().step_ticks > 0 || state().idle_bound > 0) {
         harness_finish(SCRIPT_FAILED_EXIT);
         std::fflush(nullptr);
         std::_Exit(SCRIPT_FAILED_EXIT);
@@ -133,18 +138,32 @@ void fail_script(const std::string& why) {
 
 /// Past the bound of ticks the battle loop ran while the current step waited, the script
 /// fails, naming the step. The loop's own count is the work: the game's clock is set, not run,
-/// when a battle begins or is loaded, and stands while it is paused.
+/// when a battle begins or is loaded, and stands while it is paused. Where no battle runs (a
+/// report, a menu, a box waiting for its answer) the passes of the program's loops are the
+/// work: past their bound with no tick between them, the step fails too.
 bool waited_too_long() {
     harness_state& s = state();
-    if (s.step_ticks == 0) return false;
+    if (s.step_ticks == 0 && s.idle_bound == 0) return false;
     if (!s.step_clock_seen) {
         s.step_from = ticks_run;
         s.step_clock_seen = true;
+        s.idle_mark = ticks_run;
+        s.idle_passes = 0;
     }
     const int64_t waited = ticks_run - s.step_from;
-    if (waited <= s.step_ticks) return false;
-    fail_script("\"" + s.lines[s.next] + "\" still waited for after " + std::to_string(waited) +
-                " ticks of battle");
+    if (s.step_ticks > 0 && waited > s.step_ticks) {
+        fail_script("\"" + s.lines[s.next] + "\" still waited for after " + std::to_string(waited) +
+                    " ticks of battle");
+        return true;
+    }
+    if (ticks_run != s.idle_mark) {
+        s.idle_mark = ticks_run;
+        s.idle_passes = 0;
+        return false;
+    }
+    if (s.idle_bound == 0 || ++s.idle_passes <= s.idle_bound) return false;
+    fail_script("\"" + s.lines[s.next] + "\" still waited for after " + std::to_string(s.idle_passes) +
+                " passes of the program's loops with no tick of battle");
     return true;
 }
 
@@ -381,13 +400,17 @@ int32_t checkpoint_count(const char* name) {
     return 0;
 }
 
-void harness_start_with_text(const std::string& script) {
+void harness_start_with_text(const std::string& script, int64_t step_ticks) {
     harness_state& s = state();
     s = harness_state{};
     s.on = true;
     std::istringstream in(script);
     std::string line;
     while (std::getline(in, line)) s.lines.push_back(line);
+    // A flow under test is bounded like a whole-program run, and where no battle runs by the
+    // passes of its loops: a step that waits for what never comes fails it at once.
+    s.step_ticks = step_ticks;
+    s.idle_bound = SCRIPT_IDLE_PASSES;
 }
 
 namespace {
@@ -438,6 +461,9 @@ bool harness_start() {
     }
     harness_start_with_text(text);
     if (dump && *dump) state().dump_path = dump;
+    // The whole program waits on other processes and real sockets, whose answers come in time,
+    // not in passes of its loops: only ticks of battle bound its steps.
+    state().idle_bound = 0;
     // A step that waits for the program (a checkpoint, the battle's clock) is bounded by the
     // battle's work, not by time: so many ticks of battle, however busy the machine.
     state().step_ticks = SCRIPT_STEP_TICKS;

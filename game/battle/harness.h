@@ -51,12 +51,21 @@
 // (MARRO_SCRIPT_TICKS sets another bound, 0 none). A step still waiting then, or a script
 // line the harness cannot run, ends the program at once with its dump, the reason in the
 // dump's "script_error" line and the exit code SCRIPT_FAILED_EXIT.
+//
+// A script given as text drives a flow under test inside a test's process, where every wait
+// is work: its waiting step is bounded by SCRIPT_STEP_TICKS ticks of battle as well, and by
+// SCRIPT_IDLE_PASSES passes of the program's loops with no tick between them (a report, a
+// menu or a box waiting for input that never comes). Past either, or at a line it cannot run,
+// the process ends at once with SCRIPT_FAILED_EXIT and the reason on stderr.
 
 /// Ticks of battle a step may wait through: twice the longest battle of the game (ten hours,
 /// 1920 ticks an hour), so that only a battle that no longer ends reaches it.
 inline constexpr int64_t SCRIPT_STEP_TICKS = 40000;
 /// The exit code of a run whose script failed.
 inline constexpr int SCRIPT_FAILED_EXIT = 124;
+/// Passes of the program's loops with no tick of battle that a waiting step of a script given
+/// as text (a flow under test) may see before it fails.
+inline constexpr int32_t SCRIPT_IDLE_PASSES = 20000;
 /// Passes of a battle-holding popup's loop a waiting step may see before it fails.
 inline constexpr int32_t SCRIPT_HELD_PASSES = 2000;
 
@@ -88,6 +97,8 @@ bool harness_finish(int exit_code);
 /// True once the script has run to its end (or there is none).
 bool harness_script_done();
 
-/// For tests: a script given as text instead of a file, and no dump.
-void harness_start_with_text(const std::string& script);
+/// For tests: a script given as text instead of a file, and no dump. `step_ticks` bounds the
+/// ticks of battle a step may wait through: a flow that must end before any battle says so
+/// with a small bound, and fails as soon as one runs instead of after it.
+void harness_start_with_text(const std::string& script, int64_t step_ticks = SCRIPT_STEP_TICKS);
 void harness_stop();

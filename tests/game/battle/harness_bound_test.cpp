@@ -1,4 +1,4 @@
-/** @file harness_bound_test.cpp A whole-program script's waits are bounded by ticks of battle, and a failed script ends the run with its dump. */
+/** @file harness_bound_test.cpp A script's waits are bounded by work (ticks of battle, and for a flow under test the passes of its loops), and a failed script ends the run at once with the reason. */
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -191,11 +191,39 @@ TEST_F(harness_bound, a_standing_answer_presses_its_key_at_each_new_box_and_cons
     plat::reset_input_state();
 }
 
-TEST_F(harness_bound, a_script_given_as_text_keeps_running_unbounded) {
-    // The in-process tests drive the harness themselves: no bound ends their process.
-    harness_start_with_text("wait never_passed\n");
-    run_ticks(SCRIPT_STEP_TICKS + 10);
-    EXPECT_FALSE(harness_script_done());
+TEST_F(harness_bound, a_flow_under_test_waiting_where_no_battle_runs_fails_at_once_with_the_reason) {
+    // A report or a menu waiting for input the script never gives runs no tick of battle: only
+    // the passes of its loop bound the wait, and the test ends with the step it waited on.
+    EXPECT_EXIT(
+        {
+            harness_start_with_text("wait battle_report_end\nwait never_passed\n");
+            checkpoint("battle_report_end");
+            for (int32_t pass = 0; pass <= SCRIPT_IDLE_PASSES + 1; ++pass) harness_service();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(SCRIPT_FAILED_EXIT),
+        "\"wait never_passed\" still waited for after 20001 passes of the program's loops with no tick of battle");
+}
+
+TEST_F(harness_bound, a_flow_under_test_waits_through_a_battle_but_not_past_its_ticks) {
+    // Ticks of battle between the passes are work done: the passes count afresh after each.
+    EXPECT_EXIT(
+        {
+            harness_start_with_text("wait never_passed\n");
+            for (int32_t round = 0; round < 3; ++round) {
+                for (int32_t pass = 0; pass < SCRIPT_IDLE_PASSES - 1; ++pass) harness_service();
+                run_ticks(1);
+            }
+            std::exit(harness_script_done() ? 3 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            harness_start_with_text("wait never_passed\n");
+            run_ticks(SCRIPT_STEP_TICKS + 2);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(SCRIPT_FAILED_EXIT), "\"wait never_passed\" still waited for after 40001 ticks of battle");
 }
 
 }  // namespace

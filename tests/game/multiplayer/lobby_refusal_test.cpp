@@ -18,6 +18,7 @@
 #include "game/multiplayer/mp_install.h"
 #include "game/multiplayer/session_events.h"
 #include "game/shell/program_fixture.h"
+#include "lobby_fixture.h"
 #include "game/shell/screen_hooks.h"
 #include "plat/net.h"
 #include "support/screen_png.h"
@@ -30,36 +31,17 @@ namespace {
 
 constexpr uint8_t BACKDROP = 100;
 
-class lobby_refusal_test : public main_window_test {
+class lobby_refusal_test : public lobby_screen_test {
 protected:
     void SetUp() override {
-        main_window_test::SetUp();
-        plat::net_set_transport(plat::net_transport::in_process);
-        plat::net_set_faults(nullptr);
-        saved_loop_ = battle_loop_calls;
-        saved_hooks_ = battle_hooks;
-        saved_shell_ = shell_hook_table;
-        saved_model_ = model_hook_table;
-        saved_battle_shell_ = battle_shell_calls;
+        lobby_screen_test::SetUp();
         install_multiplayer_pieces();
         apply_game_colours();
     }
     void TearDown() override {
-        unsetenv("MARRO_NET_LOBBY");
-        destroy_game_session();
         for (auto& line : message_lines) line[0] = '\0';
-        battle_loop_calls = saved_loop_;
-        battle_hooks = saved_hooks_;
-        shell_hook_table = saved_shell_;
-        model_hook_table = saved_model_;
-        battle_shell_calls = saved_battle_shell_;
         speak(0);
-        plat::net_set_transport(plat::net_transport::udp);
-        main_window_test::TearDown();
-    }
-    static void lobby_file(const std::string& name, const std::string& text) {
-        std::ofstream(name) << text;
-        setenv("MARRO_NET_LOBBY", (std::filesystem::current_path() / name).c_str(), 1);
+        lobby_screen_test::TearDown();
     }
     /// A session called "Twin" made as a lobby makes it, open to joiners.
     static void host_twin(vorlak::network& n, const std::string& player) {
@@ -68,11 +50,6 @@ protected:
         ASSERT_EQ(n.connect_from_lobby(), 1);
         n.enable_joining();
     }
-    battle_screen_hooks saved_loop_{};
-    battle_loop_hooks saved_hooks_{};
-    shell_hooks saved_shell_{};
-    model_hooks saved_model_{};
-    battle_shell_hooks saved_battle_shell_{};
 };
 
 TEST_F(lobby_refusal_test, two_hosts_of_the_lobbys_session_name_are_told_in_the_players_language) {

@@ -2,10 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include "game/battle/battle_loop.h"
@@ -16,6 +13,7 @@
 #include "game/shell/data_notices.h"
 #include "game/shell/front_end.h"
 #include "game/shell/library_look.h"
+#include "game/shell/map_damage.h"
 #include "game/shell/program_fixture.h"
 #include "game/shell/scenario_picker.h"
 #include "game/shell/shell_globals_guard.h"
@@ -24,54 +22,7 @@
 
 namespace map_refusal_test {
 
-namespace fs = std::filesystem;
-
-std::string game_file(const char* name) {
-    std::ifstream in(fs::path(MARRO_GAME_DIR) / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-/// The line ends of `text` up to its n-th line (from 1).
-size_t end_of_line(const std::string& text, int n) {
-    size_t at = 0;
-    for (int i = 0; i < n; ++i) at = text.find('\n', at) + 1;
-    return at;
-}
-
-/// One way the map is damaged: the file it damages, its bytes (none: missing), and the start
-/// of the refusal the box shows.
-struct damage {
-    const char* what;
-    const char* file;
-    std::function<bool(std::string&)> make;  ///< false: the file is missing
-    const char* reason;
-};
-
-const damage DAMAGES[] = {
-    {"a place file with a lone CR", "names.txt",
-     [](std::string& t) {
-         t = game_file("names.txt");
-         const size_t lf = end_of_line(t, 10) - 1;
-         t.erase(lf, 1);  // line 10 ends in its CR alone
-         return true;
-     },
-     "names.txt:10: a line ends in a lone CR"},
-    {"a place file cut by its last line", "names.txt",
-     [](std::string& t) {
-         t = game_file("names.txt");
-         t.resize(t.rfind('\n', t.size() - 2) + 1);
-         return true;
-     },
-     "names.txt:243: the file says it holds 140 name lines but 139 were found"},
-    {"no place file", "names.txt", [](std::string&) { return false; }, "names.txt:0: cannot open the place file"},
-    {"a height file cut inside a row", "newelevs.txt",
-     [](std::string& t) {
-         t = game_file("newelevs.txt");
-         t.resize(end_of_line(t, 41) + 30);
-         return true;
-     },
-     "newelevs.txt:42:"},
-};
+using namespace map_damage;
 
 class map_refusal : public main_window_test {
 protected:
@@ -91,15 +42,14 @@ protected:
         scenario_flags = 0;
         main_window_test::TearDown();
     }
-    void damage_map(const damage& d) {
-        fs::remove(d.file);
-        std::string bytes;
-        if (d.make(bytes)) std::ofstream(d.file, std::ios::binary) << bytes;
-    }
 
 private:
     shell_globals_guard kept_globals_;
 };
+
+/// Every road here ends before a battle: one that starts a battle instead fails on its next
+/// tick, not after the battle has run to its end.
+constexpr int64_t NO_BATTLE_TICKS = 1;
 
 /// The menu's rows as a player takes them: the row's key, the box answered, then Esc.
 std::string menu_row(char key) {
@@ -142,7 +92,7 @@ TEST_F(map_refusal, every_road_to_a_battle_refuses_a_damaged_map_with_its_file_a
         quit_flag = 0;
         scenario_flags = 0;
         vorlak::set_text_param(0, "");
-        harness_start_with_text(r.script);
+        harness_start_with_text(r.script, NO_BATTLE_TICKS);
         r.take();
         main_palette.remove_all_cycles();
         EXPECT_TRUE(harness_script_done()) << "the road did not go as a player sees it";
@@ -156,8 +106,7 @@ TEST_F(map_refusal, every_road_to_a_battle_refuses_a_damaged_map_with_its_file_a
         const std::string shown = vorlak::global_text_params().text_params[0];
         EXPECT_EQ(shown.rfind(d.reason, 0), 0u) << shown;
         // Mended, the same road reads the map again.
-        fs::remove(d.file);
-        fs::create_symlink(fs::path(MARRO_GAME_DIR) / d.file, d.file);
+        mend_map(d);
         EXPECT_TRUE(battle_map_ready()) << last_data_error();
     }
 }
