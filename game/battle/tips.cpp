@@ -106,9 +106,6 @@ void show_pending_context_tip() {
 }
 
 void show_help_tip(int32_t n, int32_t, int32_t) {
-    // Every help box offers "no more tips"; once the player has ticked it (or chosen no
-    // battle tips among the preferences) none opens again, asked for or not.
-    if (interface_prefs & PREF_NO_TIPS) return;
     const int32_t checked = run_tip_dialog("rclick", n, n <= 33 ? n : -1);
     if (checked < 0) return;
     order_drag_frames = 0;

@@ -171,7 +171,7 @@ TEST_F(ContextTipView, TheTutorsOwnPictureStandsOverTheUnit) {
     EXPECT_EQ(main_window.get_pixel(400, 300), g_view_shown[static_cast<size_t>(300) * pitch + 400]);
 }
 
-TEST_F(ContextTipView, NoMoreTipsTickedKeepsEveryHelpBoxShut) {
+TEST_F(ContextTipView, NoMoreTipsTickedInAHelpBoxKeepsTheTipAlreadyWaitingShut) {
     static int boxes = 0;
     boxes = 0;
     tip_dialog_hook = [](const char*, const char*, int32_t) {
@@ -185,19 +185,16 @@ TEST_F(ContextTipView, NoMoreTipsTickedKeepsEveryHelpBoxShut) {
     show_help_tip(3, 0, 0);
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(interface_prefs & 0x200, 0x200);
-    // Neither the waiting tip, nor the button's help asked again, nor the help a battle opens
-    // with comes any more.
+    // The waiting tip no longer comes, nor any new tip about a unit.
     show_pending_context_tip();
-    show_help_tip(3, 0, 0);
-    show_help_tip(45, 160, 120);
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(zoom_box::state().shown, 0);
     offer_context_tip(0, UNIT_SLOT, 1u << 3);
     EXPECT_EQ(pending_context_tip(), -1);
-    // The preferences screen's "battle tips" brings them back.
-    interface_prefs &= ~0x200;
+    // Help the player asks for himself (a right click) and a battle's greeting still come.
     show_help_tip(3, 0, 0);
-    EXPECT_EQ(boxes, 2);
+    show_help_tip(45, 160, 120);
+    EXPECT_EQ(boxes, 3);
 }
 
 }  // namespace

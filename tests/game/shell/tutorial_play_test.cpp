@@ -94,7 +94,9 @@ void march_and_note_icons() {
     note_popup_icon();
 }
 
-class TutorialPlay : public main_window_test, public ::testing::WithParamInterface<lesson> {
+/// A lesson's battle on the main window, with the after-action pieces a lesson's end reaches.
+template <class Param>
+class lesson_fixture : public main_window_test, public ::testing::WithParamInterface<Param> {
 protected:
     void SetUp() override {
         main_window_test::SetUp();
@@ -108,6 +110,8 @@ protected:
         main_window_test::TearDown();
     }
 };
+
+class TutorialPlay : public lesson_fixture<lesson> {};
 
 TEST_P(TutorialPlay, TheLessonRunsFromItsStartToItsEnd) {
     const lesson& l = GetParam();
@@ -158,20 +162,7 @@ struct lesson_alone {
     bool by_the_clock;    ///< the battle's clock, not the lesson, ends it: the report follows
 };
 
-class TutorialLeftAlone : public main_window_test, public ::testing::WithParamInterface<lesson_alone> {
-protected:
-    void SetUp() override {
-        main_window_test::SetUp();
-        install_after_action_pieces();
-        zoom_box::set_step_ms(0);
-        for (int32_t& n : campaign_next_scenario) n = -1;
-    }
-    void TearDown() override {
-        tutorial_stop();
-        scenario_flags = 0;
-        main_window_test::TearDown();
-    }
-};
+class TutorialLeftAlone : public lesson_fixture<lesson_alone> {};
 
 TEST_P(TutorialLeftAlone, TheLessonClosesWithItsWordsBeforeTheReport) {
     const lesson_alone& l = GetParam();
