@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -309,6 +310,25 @@ std::set<uint32_t> acknowledged_to(const raw_peer& r, uint32_t sender) {
     return out;
 }
 
+/// Runs the test in a folder of its own: the delivery log is named relative to the current
+/// folder, and tests running beside it in the same folder would write theirs into it.
+struct own_folder {
+    std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::path dir;
+    own_folder() {
+        char pattern[] = "/tmp/marro-netlog-XXXXXX";
+        if (mkdtemp(pattern) != nullptr) {
+            dir = pattern;
+            std::filesystem::current_path(dir);
+        }
+    }
+    ~own_folder() {
+        std::error_code ec;
+        std::filesystem::current_path(before, ec);
+        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+};
+
 /// The lines of the delivery log that start with `text`.
 std::vector<std::string> log_lines(const std::string& text) {
     std::vector<std::string> out;
@@ -333,6 +353,8 @@ TEST_P(leaves_owing_too_much, says_how_many_did_not_reach_him) {
     network& other = this->other();
     const uint32_t sender_id = sender.own_player_id;
     const std::string said = "Left with guaranteed messages not delivered ";
+    const own_folder folder;
+    ASSERT_FALSE(folder.dir.empty());
     const size_t lines_before = log_lines(said).size();
     const uint32_t t0 = plat::now_ms();
     sender.unload();
