@@ -124,7 +124,12 @@ int32_t load_labels() {
         text_file_full_name("labels", name, sizeof name);
         fault.file = name;
         fault.line = global_text_file().line_number();
-        if (!global_text_file().is_open() && cannot_open(name, fault.reason)) fault.kind = text_fault_kind::unreadable;
+        // A file that cannot be opened has no line of its own: the reader's count is still
+        // that of the file read before.
+        if (!global_text_file().is_open() && cannot_open(name, fault.reason)) {
+            fault.kind = text_fault_kind::unreadable;
+            fault.line = 0;
+        }
         report_text_fault(fault);
         return 1;
     }

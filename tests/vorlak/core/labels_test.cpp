@@ -10,6 +10,7 @@
 #include "vorlak/core/labels.h"
 #include "vorlak/core/language.h"
 #include "vorlak/core/text_fault.h"
+#include "vorlak/core/text_file.h"
 
 using namespace vorlak;
 
@@ -199,9 +200,18 @@ TEST_F(label_file, a_missing_count_or_labels_are_refused_with_file_and_line) {
         EXPECT_EQ(last_text_fault().line, c.line);
         EXPECT_EQ(text_fault_message(last_text_fault()), c.message);
     }
+    // A missing file has no line: not the line where the file read before it stopped.
+    put("menu.TXT", "@menu\nOne\nTwo\nThree\nFour\n");
+    ASSERT_EQ(open_text_section("menu", "menu"), 0);
+    while (next_text_line()) {
+    }
+    close_text_file();
     std::remove("labels.TXT");
     EXPECT_EQ(load_labels(), 1);
     EXPECT_EQ(last_text_fault().kind, text_fault_kind::unreadable);
+    EXPECT_EQ(last_text_fault().line, 0);
+    EXPECT_EQ(text_fault_message(last_text_fault()).rfind("labels.TXT:0: the file cannot be read", 0), 0u)
+        << text_fault_message(last_text_fault());
 
     put("labels.GER", "@labels\n2\nWarten\n");
     set_language(LANGUAGE_GERMAN);
