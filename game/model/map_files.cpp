@@ -80,6 +80,14 @@ vorlak::result parse_heights(const std::string& file_name, const std::string& co
                           "only " + std::to_string(row) + " height rows, 98 needed");
         return vorlak::INVALID_TEXT;
     }
+    // A row past the map's last one means a row was doubled or left in: the rows above it
+    // may stand one off, and the battle would be fought on other ground.
+    while (reader.next_line(line)) {
+        if (is_comment_line(line)) continue;
+        report_data_error(file_name, reader.line_number(),
+                          "a height row past the map's 98: the rows above it may stand one row off");
+        return vorlak::INVALID_TEXT;
+    }
     // The extra column and row repeat the first ones so that sampling at the far edge and
     // wrapping around always find a neighbour.
     for (int32_t y = 0; y < TERRAIN_ROWS; ++y) grid[TERRAIN_COLUMNS * HEIGHT_ROWS + y] = grid[y];

@@ -18,8 +18,8 @@ constexpr int32_t TERRAIN_FILE_BYTES = 26264;
 /// ends without a position). OK, or the first refusing reader's code.
 vorlak::result read_map_data();
 
-/// Loads a height file into height_grid. A missing file gives FILE_NOT_FOUND; fewer than
-/// 98 rows, a row shorter than 67 heights or a height character outside 0-9 a-z gives
+/// Loads a height file into height_grid. A missing file gives FILE_NOT_FOUND; fewer or more
+/// than 98 rows (comments aside), a row shorter than 67 heights or a height character outside 0-9 a-z gives
 /// INVALID_TEXT with a log line, and the grid is left as it was.
 vorlak::result read_heights(const char* path);
 vorlak::result parse_heights(const std::string& file_name, const std::string& content);

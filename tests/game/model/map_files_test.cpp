@@ -61,7 +61,8 @@ protected:
 };
 
 TEST_F(MapFilesTest, HeightsLandByColumnAndRowWithTheEdgeCopies) {
-    ASSERT_EQ(parse_heights("newelevs.txt", height_file()), vorlak::OK);
+    // A comment after the last row is no row.
+    ASSERT_EQ(parse_heights("newelevs.txt", height_file() + "* end of the field\r\n"), vorlak::OK) << last_data_error();
     for (int32_t x = 0; x < TERRAIN_COLUMNS; ++x)
         for (int32_t y = 0; y < TERRAIN_ROWS; ++y)
             ASSERT_EQ(height_grid[x * HEIGHT_ROWS + y], pattern_height(x, y)) << x << "," << y;
@@ -105,7 +106,14 @@ TEST_F(MapFilesTest, RefusedHeightFilesLeaveTheGridAndNameTheLine) {
     blank[blank.find("\r\n") + 2 + 20] = ' ';
     std::string dot = height_file();
     dot[dot.find("\r\n") + 2 + 5] = '.';
+    // Row 40 written twice: every row below it would stand one row south.
+    std::string doubled = height_file();
+    size_t row40 = 0;
+    for (int32_t line = 1; line < 44; ++line) row40 = doubled.find("\r\n", row40) + 2;
+    doubled.insert(row40, doubled.substr(row40, doubled.find("\r\n", row40) + 2 - row40));
     const refused_heights cases[] = {
+        {"a row doubled", doubled, 102},
+        {"99 rows", height_file(99), 102},
         {"short row", short_row, 2},
         {"blank inside a row", blank, 2},
         {"dot", dot, 2},
