@@ -113,11 +113,17 @@ date_line read_date_line(const std::vector<std::string>& f, field_reader& in) {
     return d;
 }
 
-/// Counts the hexadecimal digits of a variants field (the characters parse_number counts).
+/// Counts the digits of a variants field, one per variant: '0'..'9', 'A'..'F', 'a'..'f' and 'x'
+/// (all four levels); blanks between them are passed over. -1 when it holds anything else: a
+/// 'G' is worth 16, which no digit of four levels holds (it would carry into the next
+/// variant's digit), and a letter parse_number passes over would leave its variants uncounted.
 int32_t count_variant_digits(const std::string& text) {
     int32_t count = 0;
-    for (const char c : text)
-        if (is_digit(c) || (c >= 'A' && c <= 'G') || (c >= 'a' && c <= 'g') || c == 'x') ++count;
+    for (const char c : text) {
+        if (c == ' ' || c == '\t') continue;
+        if (!is_digit(c) && !(c >= 'A' && c <= 'F') && !(c >= 'a' && c <= 'f') && c != 'x') return -1;
+        ++count;
+    }
     return count;
 }
 
@@ -153,6 +159,9 @@ vorlak::result read_header(data_text_reader& reader, int32_t& start_hour) {
     const date_line end = read_date_line(end_fields, in);
     const std::string variants = end_fields.size() > 4 ? end_fields[4] : std::string();
     const int32_t digits = count_variant_digits(variants);
+    if (digits < 0)
+        return refuse(reader, "the end line's variants \"" + variants +
+                                  "\" are not hexadecimal digits, one per variant (0-9, A-F, x)");
     if (digits > MAX_SCENARIO_VARIANTS) return refuse(reader, "more than 8 variant digits");
     const int32_t mask = in.number(variants, 16);
     if (in.overflow) return refuse(reader, "a number of the end line does not fit");

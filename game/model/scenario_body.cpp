@@ -151,6 +151,44 @@ constexpr unit_number_field UNIT_NUMBER_FIELDS[] = {
     {12, number_form::coordinate, "destination y"},
 };
 
+/// Strength is a percent of the order of battle's men, kept in a byte.
+constexpr int32_t STRENGTH_MIN = 1;
+constexpr int32_t STRENGTH_MAX = 255;
+
+/// Why a unit line's values, each in its form, are still none a battle can hold; empty when
+/// they are. Missing fields read as 0 and are told apart elsewhere.
+std::string impossible_unit_value(const std::vector<std::string>& f) {
+    field_reader in;
+    if (f.size() > 5) {
+        const int32_t strength = in.number(f[5], 10);
+        if (strength < STRENGTH_MIN || strength > STRENGTH_MAX)
+            return "the unit line's strength \"" + f[5] + "\" is outside 1..255 percent: the unit would come with no men or other men";
+    }
+    if (f.size() > 7) {
+        int32_t hour = 0;
+        const int32_t t = in.time_of_day(f[7], &hour);
+        // A negative hour stands for the start line's hour; a clock has no hour past 23 and no
+        // minute past 59.
+        if (!in.overflow && (hour > 23 || t - hour * 60 > 59))
+            return "the unit line's arrival \"" + f[7] + "\" is no time of day (0:00 to 23:59): the unit would come at another time";
+    }
+    return {};
+}
+
+/// A line of variant mask 0 comes at no level in no variant: it is switched off. It is told,
+/// and it takes no other line with it: of two alternatives it is the one left out, so its
+/// partner comes without a draw; a line after it with spread 99 still arrives at its time.
+void pass_over_switched_off_line(scenario_body_state& state, bool capital, const std::vector<std::string>& f) {
+    note_left_out(state.reader->file_name(), state.reader->line_number(),
+                  "the unit line's variant mask is 0: it comes at no level in no variant and is left out");
+    if (state.capital_state == 1) state.capital_state = -1;  // the partner left out is this one
+    else if (capital) state.capital_state = 0;               // the partner after it is taken
+    field_reader in;
+    int32_t t = in.time_of_day(field(f, 7));
+    if (t < 0) t = state.start_hour;
+    if (field(f, 8).empty() || in.number(field(f, 8), 10) != SPREAD_WITH_PREVIOUS) state.previous_arrival = t;
+}
+
 vorlak::result read_unit_line(scenario_body_state& state, const std::string& line) {
     const bool capital = line[0] == 'C' || line[0] == 'U';
     {
@@ -162,6 +200,13 @@ vorlak::result read_unit_line(scenario_body_state& state, const std::string& lin
             if (n.index < f.size() && !number_field_well_formed(f[n.index], n.form))
                 return refuse(state, std::string("the unit line's ") + n.name + " \"" + f[n.index] +
                                          "\" is no number of its form: it would read as another");
+        const std::string impossible = impossible_unit_value(f);
+        if (!impossible.empty()) return refuse(state, impossible);
+        field_reader in;
+        if (f.size() > 6 && in.number(f[6], 16) == 0 && !in.overflow) {
+            pass_over_switched_off_line(state, capital, f);
+            return vorlak::OK;
+        }
     }
     if (!take_unit_line(state, capital)) return vorlak::OK;
     if (state.lines_taken >= SCENARIO_ENTRY_COUNT)

@@ -341,6 +341,80 @@ TEST_F(data_damage, a_unit_field_that_is_no_number_of_its_form_is_refused) {
     }
 }
 
+// Values each in their form that no battle can hold: a strength of no men or more than the
+// byte it is kept in, an arrival at no time of a clock. Refused with file and line whether the
+// draw takes the line or not; the values at the edge of what a battle holds are read.
+TEST_F(data_damage, a_unit_value_no_battle_can_hold_is_refused) {
+    const struct {
+        size_t field;  ///< after the side letter: 5 strength, 7 arrival
+        const char* text;
+        const char* refusal;  ///< the refusal starts so; nullptr: read, the value below
+        int32_t value;        ///< strength or arrival minute as read
+    } cases[] = {
+        {5, "-1", "the unit line's strength \"-1\" is outside 1..255 percent", 0},
+        {5, "0", "the unit line's strength \"0\" is outside 1..255 percent", 0},
+        {5, "256", "the unit line's strength \"256\" is outside 1..255 percent", 0},
+        {5, "300", "the unit line's strength \"300\" is outside 1..255 percent", 0},
+        {5, "0x100", "the unit line's strength \"0x100\" is outside 1..255 percent", 0},
+        {7, "25:00", "the unit line's arrival \"25:00\" is no time of day", 0},
+        {7, "24:00", "the unit line's arrival \"24:00\" is no time of day", 0},
+        {7, "14:99", "the unit line's arrival \"14:99\" is no time of day", 0},
+        {7, "9:60", "the unit line's arrival \"9:60\" is no time of day", 0},
+        {5, "1", nullptr, 1},
+        {5, "255", nullptr, 255},
+        {7, "0:00", nullptr, 0},  // before the start: there at the start
+        {7, "23:59", nullptr, 18 * 60 - 15},  // after the end: kept to the battle's last quarter
+        {7, "-1:00", nullptr, 9},  // a time below 0 takes the start line's hour
+    };
+    std::vector<std::string> line_fields = {"123", "10.50", "20", "l", "4", "80", "x", "9:00", "0", "A", "0", "12", "30.25"};
+    for (const auto& c : cases) {
+        for (const char* side : {"u", "U"}) {
+            SCOPED_TRACE(std::string(side) + " field " + std::to_string(c.field) + " \"" + c.text + "\"");
+            std::vector<std::string> f = line_fields;
+            f[c.field] = c.text;
+            std::string line = side + f[0];
+            for (size_t i = 1; i < f.size(); ++i) line += "," + f[i];
+            put("marro07.scn", HEADER + UNION_LINE + line + "\n" + CONFEDERATE_LINE);
+            clear_data_error();
+            if (c.refusal) {
+                EXPECT_EQ(load_scenario("marro07.scn", false), vorlak::INVALID_TEXT);
+                EXPECT_EQ(last_data_error().rfind(std::string("marro07.scn:9: ") + c.refusal, 0), 0u)
+                    << last_data_error();
+                EXPECT_EQ(taken(), 0) << "nothing of a refused scenario is kept";
+                continue;
+            }
+            // A capital line alone may be drawn out, and when taken drops the line after it.
+            if (side[0] == 'U') continue;
+            ASSERT_EQ(load_scenario("marro07.scn", false), vorlak::OK) << last_data_error();
+            ASSERT_EQ(taken(), 3);
+            const scenario_unit_entry& e = scenario_unit_list[1];
+            EXPECT_EQ(c.field == 5 ? e.strength : e.arrival_minute, c.value);
+        }
+    }
+}
+
+// A variant mask of 0 brings its line at no level in no variant: the line is switched off. It
+// is told, and it takes no other line with it: its capital partner comes every time, and a
+// line chained to it by spread 99 arrives at its time.
+TEST_F(data_damage, a_line_of_mask_0_is_left_out_alone) {
+    const std::string off = "U123,10.50,20,l,4,80,0,10:00,0,A,0,12,30.25\n";
+    const std::string partner = "U123,11,20,l,4,80,x,9:00,0,A,0,12,30.25\n";
+    const std::string chained = "u123,12,20,l,4,80,x,9:00,99,A,0,12,30.25\n";
+    for (uint32_t seed = 1; seed <= 16; ++seed) {
+        SCOPED_TRACE(seed);
+        reset_scenario_globals(seed);
+        // A lower-case line between two alternatives leaves their draw as it was.
+        put("marro07.scn", HEADER + off + chained + partner + CONFEDERATE_LINE);
+        ASSERT_EQ(load_scenario("marro07.scn", false), vorlak::OK) << last_data_error();
+        ASSERT_EQ(taken(), 3) << "the chained line, the partner and the other side's";
+        EXPECT_EQ(scenario_unit_list[0].x, 12 * 512 + 256);
+        EXPECT_EQ(scenario_unit_list[0].arrival_minute, 600) << "chained to the switched-off line's 10:00";
+        EXPECT_EQ(scenario_unit_list[1].x, 11 * 512 + 256) << "the partner comes every time";
+        EXPECT_EQ(left_out_notes(), std::vector<std::string>{"marro07.scn:8: the unit line's variant mask is 0: it "
+                                                             "comes at no level in no variant and is left out"});
+    }
+}
+
 // Hand-made lines as an editor leaves them: a line cut after its mask (the missing fields
 // read as 0 and the player is told), a name after the last field, a trailing comma before the
 // name; each keeps its unit.

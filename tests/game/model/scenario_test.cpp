@@ -233,7 +233,7 @@ TEST_F(ScenarioTest, FormationAndOrderLetters) {
 TEST_F(ScenarioTest, ReservesDestinationsAndFacing) {
     ASSERT_EQ(body("u100,3,4,l,17,100,x,9:00,0,x,1,0,0\n"
                    "u200,3,4,l,-1,100,x,9:00,0,x,3,7,0\n"
-                   "u300,3,4,l,0,300,x,9:00,0,x,0,7,8\n"),
+                   "u300,3,4,l,0,255,x,9:00,0,x,0,7,8\n"),
               vorlak::OK);
     EXPECT_EQ(scenario_unit_list[0].flags, LINE_RELEASED);
     EXPECT_EQ(scenario_unit_list[0].facing, 1);  // seventeen sixteenths is one
@@ -487,6 +487,48 @@ TEST_F(ScenarioTest, RefusedFilesNameTheFileAndLine) {
     // A refused body leaves no half army waiting.
     ASSERT_EQ(parse_scenario("marro05.scn", std::string(PLAIN_HEADER) + many, false), vorlak::INVALID_TEXT);
     EXPECT_EQ(taken(), 0);
+}
+
+// The variants field holds one digit per variant, four level bits each. A 'G' would be worth
+// 16 and carry into the next variant's digit; a letter the number syntax passes over would
+// leave the field as none, and the variant names would be read as body lines. Either is refused
+// at the end line, at every level and for the header alone as for the whole file.
+TEST_F(ScenarioTest, VariantsThatAreNoDigitsAreRefusedAtTheEndLine) {
+    const char* const fields[] = {"1G", "G", "zz", "F-", "-1", "1.F", "FX"};
+    for (const char* variants : fields) {
+        for (int32_t level = 0; level <= 3; ++level) {
+            for (const bool header_only : {false, true}) {
+                SCOPED_TRACE(std::string(variants) + " at level " + std::to_string(level) +
+                             (header_only ? ", header" : ", whole"));
+                difficulty = level;
+                interface_prefs = PREF_HARDER_VARIANTS;  // the level is the difficulty
+                // Counted, so that a field read as none would be told only as a count that
+                // does not match, far below the end line.
+                const std::string file = std::string("*#lines 1\nT\n-00A\n9:00,1,1,1850\n18:00,1,1,1850,") + variants +
+                                         "\none\ntwo\nun\ndeux\neins\nzwei\nT,10,10\n";
+                clear_data_error();
+                EXPECT_EQ(parse_scenario("marro05.scn", file, header_only), vorlak::INVALID_TEXT);
+                EXPECT_EQ(last_data_error().rfind(std::string("marro05.scn:5: the end line's variants \"") + variants +
+                                                      "\" are not hexadecimal digits",
+                                                  0),
+                          0u)
+                    << last_data_error();
+            }
+        }
+    }
+    // Digits with blanks between them, lower case and 'x' are variants as written.
+    const struct {
+        const char* variants;
+        int32_t count;
+        int32_t mask;
+    } read[] = {{"1f", 2, 0x1F}, {" F 7 ", 2, 0xF7}, {"x", 1, 0xF}, {"", 1, 0xF}};
+    for (const auto& r : read) {
+        SCOPED_TRACE(r.variants);
+        const std::string file = std::string("T\n-00A\n9:00,1,1,1850\n18:00,1,1,1850,") + r.variants + "\n";
+        ASSERT_EQ(parse_scenario("marro05.scn", file, true), vorlak::OK) << last_data_error();
+        EXPECT_EQ(scenario_variant_count, r.count);
+        EXPECT_EQ(scenario_variant_mask, r.mask);
+    }
 }
 
 TEST_F(ScenarioTest, MissingFileIsNotFound) {
