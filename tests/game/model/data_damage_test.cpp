@@ -292,6 +292,16 @@ TEST_F(data_damage, well_formed_unit_fields_read_as_the_files_numbers) {
     }
 }
 
+/// The scenario of one Union line, a test line of the given side with one field changed, and
+/// the Confederate line; the test line is line 9.
+std::string scenario_with_field(const char* side, size_t field, const char* text) {
+    std::vector<std::string> f = {"123", "10.50", "20", "l", "4", "80", "x", "9:00", "0", "A", "0", "12", "30.25"};
+    f[field] = text;
+    std::string line = side + f[0];
+    for (size_t i = 1; i < f.size(); ++i) line += "," + f[i];
+    return HEADER + UNION_LINE + line + "\n" + CONFEDERATE_LINE;
+}
+
 // A number field that is not written in its form would still read as some number: a mask
 // with a 'G' (16, which carries into the next variant's digit) or a letter the number syntax
 // passes over gives the line to other variants or to none; a blank or a sign among the
@@ -322,16 +332,11 @@ TEST_F(data_damage, a_unit_field_that_is_no_number_of_its_form_is_refused) {
         {7, "9;00", "arrival"}, {7, "9:0O", "arrival"}, {7, "9:00:10", "arrival"}, {7, "9.00", "arrival"},
         {7, "", "arrival"},
     };
-    std::vector<std::string> line_fields = {"123", "10.50", "20", "l", "4", "80", "x", "9:00", "0", "A", "0", "12", "30.25"};
     for (const field_case& c : cases) {
         for (const char* side : {"u", "U"}) {
             SCOPED_TRACE(std::string(side) + " field " + std::to_string(c.field) + " \"" + c.text + "\"");
-            std::vector<std::string> f = line_fields;
-            f[c.field] = c.text;
-            std::string line = side + f[0];
-            for (size_t i = 1; i < f.size(); ++i) line += "," + f[i];
             // "10,50" makes a field more, and the formation letter lands in the facing.
-            put("marro07.scn", HEADER + UNION_LINE + line + "\n" + CONFEDERATE_LINE);
+            put("marro07.scn", scenario_with_field(side, c.field, c.text));
             clear_data_error();
             EXPECT_EQ(load_scenario("marro07.scn", false), vorlak::INVALID_TEXT);
             const std::string want = std::string("marro07.scn:9: the unit line's ") + c.name + " \"";
@@ -366,15 +371,10 @@ TEST_F(data_damage, a_unit_value_no_battle_can_hold_is_refused) {
         {7, "23:59", nullptr, 18 * 60 - 15},  // after the end: kept to the battle's last quarter
         {7, "-1:00", nullptr, 9},  // a time below 0 takes the start line's hour
     };
-    std::vector<std::string> line_fields = {"123", "10.50", "20", "l", "4", "80", "x", "9:00", "0", "A", "0", "12", "30.25"};
     for (const auto& c : cases) {
         for (const char* side : {"u", "U"}) {
             SCOPED_TRACE(std::string(side) + " field " + std::to_string(c.field) + " \"" + c.text + "\"");
-            std::vector<std::string> f = line_fields;
-            f[c.field] = c.text;
-            std::string line = side + f[0];
-            for (size_t i = 1; i < f.size(); ++i) line += "," + f[i];
-            put("marro07.scn", HEADER + UNION_LINE + line + "\n" + CONFEDERATE_LINE);
+            put("marro07.scn", scenario_with_field(side, c.field, c.text));
             clear_data_error();
             if (c.refusal) {
                 EXPECT_EQ(load_scenario("marro07.scn", false), vorlak::INVALID_TEXT);
