@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,11 @@
 #include "game/model/units.h"
 #include "game/shell/after_action.h"
 #include "game/shell/front_end.h"
+#include "game/shell/page_draw.h"
 #include "game/shell/report_steps.h"
+#include "game/shell/save_game.h"
 #include "game/shell/shell_services.h"
+#include "plat/screen.h"
 #include "program_fixture.h"
 #include "vorlak/graphics/sprite.h"
 
@@ -99,14 +103,22 @@ protected:
     static void hand_out(const std::vector<int32_t>& places, size_t first, uint8_t first_owner, uint8_t rest_owner) {
         for (size_t i = 0; i < places.size(); ++i) place_table[places[i]].owner = i < first ? first_owner : rest_owner;
     }
-    /// Every text of the page, and what stands beside them, on a row of its own.
-    static void expect_apart(int32_t mode, int32_t page, const std::string& where) {
+    /// Every text of the page in `mode`, and what stands beside them on each of its
+    /// `pages`, on a row of its own.
+    static void expect_apart(int32_t mode, std::vector<int32_t> pages, const std::string& where) {
         report_state state;
         evaluate_battle_report(mode);
-        std::vector<report_text_box> boxes = draw_battle_report_page_boxes(mode, state);
-        ASSERT_GT(boxes.size(), 20u) << where;
-        const std::vector<report_text_box> beside = furniture(page);
-        boxes.insert(boxes.end(), beside.begin(), beside.end());
+        const std::vector<report_text_box> texts = draw_battle_report_page_boxes(mode, state);
+        ASSERT_GT(texts.size(), 20u) << where;
+        for (const int32_t page : pages) {
+            std::vector<report_text_box> boxes = texts;
+            const std::vector<report_text_box> beside = furniture(page);
+            boxes.insert(boxes.end(), beside.begin(), beside.end());
+            expect_no_two_meet(boxes, where + (page == 0 ? ", status page" : page == 1 ? ", before the awards"
+                                                                                     : ", after the awards"));
+        }
+    }
+    static void expect_no_two_meet(const std::vector<report_text_box>& boxes, const std::string& where) {
         for (size_t i = 0; i < boxes.size(); ++i) {
             EXPECT_TRUE(boxes[i].left >= 0 && boxes[i].right <= 800 && boxes[i].top >= 0 && boxes[i].bottom <= 600)
                 << where << ": off the page " << describe(boxes[i]);
@@ -137,9 +149,8 @@ TEST_F(ReportLayout, EveryTextOfEveryScenariosReportStandsApart) {
                                               std::to_string(n) + ", " + std::to_string(k) + " places to " +
                                               std::to_string(split.first) + ", the rest to " +
                                               std::to_string(split.second);
-                    expect_apart(0, 0, where + ", status page");
-                    expect_apart(1, 1, where + ", before the awards");
-                    expect_apart(1, 2, where + ", after the awards");
+                    expect_apart(0, {0}, where);
+                    expect_apart(1, {1, 2}, where);
                     if (HasFailure()) return;
                 }
         }
@@ -182,6 +193,45 @@ TEST_F(ReportLayout, TheFullestReportKeepsItsTotalsAndVerdictApart) {
         ASSERT_GE(verdict_top, 0) << LANGUAGE_NAMES[language];
         EXPECT_LT(lowest_column_text, verdict_top) << LANGUAGE_NAMES[language];
         EXPECT_LT(verdict_top + 20, 469) << LANGUAGE_NAMES[language] << ": the verdict meets the award boxes";
+    }
+}
+
+TEST_F(ReportLayout, ALoadedGameShowsItsSituationInEachLanguage) {
+    // Saved during the battle and loaded by a program that has read no scenario yet: the end
+    // page shows the scenario's situation under its times, in the player's words.
+    const char* const expected[3] = {
+        "Situation: Both armies march on the open ground north of the town. Whoever holds Fenwick Rise by evening "
+        "holds the roads to Marrowdale.",
+        "Situation: Les deux arm\xe9" "es marchent sur le terrain d\xe9" "couvert au nord de la ville. Qui tiendra "
+        "Fenwick Rise ce soir tiendra les routes de Marrowdale.",
+        "Lage: Beide Armeen marschieren auf das offene Gel\xe4nde n\xf6rdlich der Stadt. Wer am Abend den Fenwick "
+        "Rise h\xe4lt, h\xe4lt die Stra\xdf" "en nach Marrowdale."};
+    for (int32_t language = 0; language < 3; ++language) {
+        ASSERT_NO_FATAL_FAILURE(speak(language));
+        ASSERT_TRUE(scenario_at_its_end(1));
+        const std::vector<uint8_t> saved = save_game_bytes();
+        std::memset(scenario_briefing, 0, sizeof scenario_briefing);
+        report_state state;
+        evaluate_battle_report(1);
+        draw_battle_report_page(1, state);
+        const std::vector<uint8_t> empty(main_window.pixel_address(0, 0),
+                                         main_window.pixel_address(0, 0) + 600 * main_window.pitch());
+        ASSERT_EQ(load_game_bytes(saved.data(), saved.size()), SERIALIZE_OK) << last_load_refusal();
+        evaluate_battle_report(1);
+        const std::vector<report_text_box> boxes = draw_battle_report_page_boxes(1, state);
+        const auto situation = std::find_if(boxes.begin(), boxes.end(), [](const report_text_box& b) { return b.top >= 74 && b.top < 80; });
+        ASSERT_NE(situation, boxes.end()) << LANGUAGE_NAMES[language];
+        EXPECT_EQ(situation->text, expected[language]) << LANGUAGE_NAMES[language];
+        // On the screen: the lines under the first stand where the empty situation left the page bare.
+        int32_t changed = 0;
+        for (int32_t y = 90; y < situation->bottom; ++y)
+            changed += std::memcmp(main_window.pixel_address(situation->left, y),
+                                   &empty[static_cast<size_t>(y) * main_window.pitch() + situation->left],
+                                   static_cast<size_t>(situation->right - situation->left)) != 0;
+        EXPECT_GT(changed, 20) << LANGUAGE_NAMES[language];
+        page_present();
+        plat::save_screen_bmp(
+            (std::string(MARRO_BINARY_DIR) + "/report_loaded_situation_" + LANGUAGE_NAMES[language] + ".bmp").c_str());
     }
 }
 
