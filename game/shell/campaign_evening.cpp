@@ -32,6 +32,9 @@ void show_evening_before(const char* script_name) {
         const char* evening = vorlak::label_text(300);
         std::snprintf(text_buffer, sizeof text_buffer, "%s, ", evening ? evening : "");
         format_date(day, month, year);
+        // The date closes with its own full stop; the ellipsis takes its place.
+        const size_t length = std::strlen(text_buffer);
+        if (length > 0 && text_buffer[length - 1] == '.') text_buffer[length - 1] = '\0';
         std::strncat(text_buffer, "...", sizeof text_buffer - std::strlen(text_buffer) - 1);
     }
     const char* film = evening_film(player_side, day, summary_rating);

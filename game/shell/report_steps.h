@@ -15,8 +15,10 @@ struct report_state {
     bool first_drawing = true;
 };
 
-/// Where the end page shows the victor's medals, one per level, each over the last.
-constexpr int32_t REPORT_MEDAL_X = 332, REPORT_MEDAL_Y = 267;
+/// Where the end page shows the victor's medals, one per level, each over the last: centred
+/// in the row the award boxes take later, which stands empty until then (between the
+/// columns the places nobody holds may reach down to the verdict).
+constexpr int32_t REPORT_MEDAL_X = 383, REPORT_MEDAL_Y = 469;
 
 /// A report column's width, where its arm labels start after the arm's icon, the bar's width,
 /// and the least room beside the bar, between two numbers, and before the weight's "x w".
@@ -32,19 +34,35 @@ constexpr int32_t REPORT_FACTOR_GAP = 4;
 /// The most men an arm of a side can count: every slot of the side a unit of the largest size.
 constexpr int64_t REPORT_LARGEST_MEN = int64_t{UNITS_PER_SIDE} * OOB_MAX_MEN;
 /// Where the texts of an arm's row stand in the column that starts at x0: the arm's name,
-/// the loss bar, the count right-aligned at count_right, the weighted losses right-aligned
-/// at weighted_right, the weight's "x w" from factor_x. Made for the widest of the counts and
+/// the loss bar (REPORT_BAR_WIDTH wide, narrower only for numbers beyond the smallest
+/// fonts), the count right-aligned at count_right, the weighted losses right-aligned at
+/// weighted_right, the weight's "x w" from factor_x. Made for the widest of the counts and
 /// weighted losses the page shows, in the language's words.
 struct report_row_layout {
     int32_t label_x, label_font, bar_x, number_font, count_right, weighted_right, factor_x;
+    int32_t bar_width;
 };
 report_row_layout report_row_layout_of(int32_t x0, const std::vector<std::string>& counts,
                                         const std::vector<std::string>& weighted);
-/// S "of" T, or S/T when both reach 1000.
+/// S "of" T in the language's words, whatever the numbers.
 std::string report_count_text(int64_t lost, int64_t all);
 
 /// Draws the whole page (heading, both columns, open places, the verdict in mode 1).
 void draw_battle_report_page(int32_t mode, report_state& state);
+/// Where a text of the report page stands, in pixels (right and bottom exclusive).
+struct report_text_box {
+    int32_t left, top, right, bottom;
+    std::string text;
+};
+/// Draws the page as draw_battle_report_page does and tells where each of its texts went.
+std::vector<report_text_box> draw_battle_report_page_boxes(int32_t mode, report_state& state);
+/// The verdict's row: y 381, or lower, clear of columns whose lowest text ends at
+/// `columns_bottom`, so that long lists of places never run under it.
+constexpr int32_t REPORT_VERDICT_Y = 381, REPORT_VERDICT_GAP = 6;
+constexpr int32_t report_verdict_y(int32_t columns_bottom) {
+    return columns_bottom + REPORT_VERDICT_GAP > REPORT_VERDICT_Y ? columns_bottom + REPORT_VERDICT_GAP
+                                                                   : REPORT_VERDICT_Y;
+}
 /// The fade of the battle screen into the report's sepia before the end page.
 void fade_to_report_tint();
 /// The end page after its first drawing: cheers, end save, awards, the award entry, the

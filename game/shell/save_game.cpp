@@ -82,6 +82,7 @@ snapshot_ptr capture_game() {
     std::memcpy(s->pending_arrivals, pending_arrivals, sizeof s->pending_arrivals);
     s->battle_mode_flags = battle_mode_flags;
     s->session = saved_session;
+    fill_saved_description(s->session.scenario_description);
     auto& l = s->live;
     l.battle_start_minute = battle_start_tick / TICKS_PER_MINUTE;
     l.battle_day = battle_day.day;
@@ -154,6 +155,7 @@ void commit_game(const game_snapshot& s) {
     minutes_left = l.minutes_left;
     variant_level = l.variant_difficulty;
     lowest_difficulty = l.lowest_difficulty;
+    take_saved_description(s.session.scenario_description, s.scenario_number, (s.battle_mode_flags & 8) != 0);
 }
 
 void save_walker::raw(void* data, size_t size) {

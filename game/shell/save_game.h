@@ -42,6 +42,7 @@
 // All 200 unit slots of a side can be stored: slot 199 is state like any other.
 
 constexpr const char* SAVE_VERSION_TEXT = "Beta 0.02";
+constexpr size_t SAVED_DESCRIPTION_BYTES = 64;
 constexpr size_t SAVE_HEADER_BYTES = 128;
 constexpr int32_t CUSTOM_NAME_LIMIT = 32;
 constexpr size_t CUSTOM_NAME_BYTES = 18;
@@ -62,7 +63,7 @@ struct saved_session_fields {
     saved_session_fields() {
         for (size_t i = 0; i < AWARD_LIST_BYTES; i += 8) award_list[i] = 255;
     }
-    char scenario_description[64] = {};
+    char scenario_description[SAVED_DESCRIPTION_BYTES] = {};
     int32_t battle_detail_option = 0;
     uint8_t award_list[AWARD_LIST_BYTES] = {};
     int32_t award_count = 0, multiplayer_setup_word = 0;
@@ -71,6 +72,14 @@ struct saved_session_fields {
     char custom_names[CUSTOM_NAME_LIMIT][CUSTOM_NAME_BYTES] = {};
 };
 extern saved_session_fields saved_session;
+
+/// The scenario's description as the report shows it, as much as the saved field holds
+/// (cut after a whole word), zeros after it.
+void fill_saved_description(char (&field)[SAVED_DESCRIPTION_BYTES]);
+/// The description a loaded game shows: the whole one of scenario `number`'s file in the
+/// player's language when the saved field is empty (an earlier save) or the start of it,
+/// else the saved words. The scenario's other globals are left as loaded.
+void take_saved_description(const char (&field)[SAVED_DESCRIPTION_BYTES], int32_t number, bool random_battle);
 
 /// Everything a saved game holds, copied out of the globals or read from a file before it
 /// is committed, so that a damaged file never touches the running game.

@@ -222,18 +222,20 @@ TEST_F(authored_texts_fit, report_texts_stand_in_their_columns) {
             int32_t count_left = INT32_MAX;
             for (const std::string& count : counts)
                 count_left = std::min(count_left, row.count_right - page_text_width(row.number_font, count.c_str()));
-            EXPECT_LT(row.bar_x + REPORT_BAR_WIDTH, count_left) << lang;
+            EXPECT_GE(row.bar_width, 24) << lang;
+            EXPECT_LT(row.bar_x + row.bar_width, count_left) << lang;
             EXPECT_LT(row.count_right, row.weighted_right - page_text_width(row.number_font, weighted[0].c_str())) << lang;
             EXPECT_LT(row.weighted_right, row.factor_x) << lang;
             for (const char* factor : {"x 1", "x 2", "x 3"})
                 EXPECT_LE(row.factor_x + page_text_width(row.number_font, factor), right) << lang;
-            // A battle of the usual size keeps the page's own fonts.
+            // A battle of the usual size keeps the page's fonts (in English its own) and the
+            // whole bar.
             const report_row_layout usual = report_row_layout_of(x0, {report_count_text(4120, 38146)}, {"12360"});
             if (language == 0) {
-                EXPECT_EQ(usual.label_font, 9);
                 EXPECT_EQ(usual.number_font, 9);
             }
             EXPECT_NE(usual.number_font, 1) << lang;
+            EXPECT_EQ(usual.bar_width, REPORT_BAR_WIDTH) << lang;
             // The column's other lines: its heading, the loss points, the lost units, the
             // committed reserves and held places, the total.
             for (const int32_t heading : {206, 207})

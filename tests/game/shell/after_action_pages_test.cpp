@@ -336,8 +336,8 @@ TEST_F(AfterActionPages, TheEndReportDrawsItsArmsLostUnitsAndMedalsFromOurArt) {
     shot("battle_report_art");
     EXPECT_TRUE(looks_as_kept("report_end_page"));
     EXPECT_NE(victory_level, 0);
-    // While it waited, the victor's medal stood at (332, 267), where each of them came in
-    // turn; none stood anywhere else on the row beside it or below it.
+    // While it waited, the victor's medal stood in its place under the verdict, where each
+    // of them came in turn; none stood anywhere else on the row beside it or above it.
     const std::string bytes = read_file(waiting.c_str());
     ASSERT_GE(bytes.size(), 54u + 800u * 600u * 3u);
     auto warm = [&](int32_t x, int32_t y) {
@@ -346,10 +346,10 @@ TEST_F(AfterActionPages, TheEndReportDrawsItsArmsLostUnitsAndMedalsFromOurArt) {
         const int32_t b = static_cast<uint8_t>(bytes[at]), r = static_cast<uint8_t>(bytes[at + 2]);
         return r > 150 && r > b + 40;
     };
-    constexpr int32_t medal_x = 332, medal_y = 267;
+    constexpr int32_t medal_x = REPORT_MEDAL_X, medal_y = REPORT_MEDAL_Y;
     EXPECT_TRUE(warm(medal_x + 22, medal_y + 26)) << "level " << victory_level;
     for (int32_t i = 1; i < 3; ++i) EXPECT_FALSE(warm(medal_x + 22 + 48 * i, medal_y + 26)) << i;
-    EXPECT_FALSE(warm(400, 412 + 26));
+    EXPECT_FALSE(warm(medal_x + 17, 412 + 26));
 }
 
 TEST_F(AfterActionPages, TheEndReportsSepiaFadeTakesTwoSecondsAndItsPause) {

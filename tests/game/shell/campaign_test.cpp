@@ -16,6 +16,7 @@
 #include "game/model/battle_tables.h"
 #include "game/model/players.h"
 #include "game/shell/after_action.h"
+#include "game/shell/campaign_evening.h"
 #include "game/shell/campaign_network.h"
 #include "game/shell/dialogue_script.h"
 #include "game/shell/front_end.h"
@@ -139,6 +140,22 @@ TEST_F(CampaignLoop, ComputerGeneralsPlayTheCampaignToItsEndAndTheHallOfFame) {
     EXPECT_EQ(g_hall_scores[0], campaign_score);
     EXPECT_GT(campaign_score, 0);
     EXPECT_EQ(first_empty_award_entry(), 0);  // emptied after the campaign
+}
+
+TEST_F(CampaignLoop, TheEveningsLineEndsInOneEllipsisInEachLanguage) {
+    // The date closes with a full stop of its own: "September 1st...." had four dots.
+    static std::string caption;
+    shell_hook_table.show_video_screen = [](const char*) { caption = text_buffer; };
+    const char* const expected[3] = {"That evening, September 1st...", "Le 1er septembre au soir...",
+                                     "Am Abend, 1. September..."};
+    for (int32_t language = 0; language < 3; ++language) {
+        ASSERT_NO_FATAL_FAILURE(speak(language));
+        caption.clear();
+        battle_day = battle_date{1, 9, 1858, 18};
+        show_evening_before("u02.dlg");  // the next battle falls on the second day
+        EXPECT_EQ(caption, expected[language]) << language;
+    }
+    ASSERT_NO_FATAL_FAILURE(speak(0));
 }
 
 TEST_F(CampaignLoop, ASingleBattleGoesWhereItsWinnerPointsUnlessThePlayerQuit) {

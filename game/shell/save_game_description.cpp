@@ -1,0 +1,88 @@
+/** @file save_game_description.cpp The scenario's description a saved game carries, and the one a loaded game shows. */
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "game/model/battle_globals.h"
+#include "game/model/battle_tables.h"
+#include "game/model/scenario.h"
+#include "game/shell/save_game.h"
+
+namespace {
+
+std::string briefing_text() {
+    std::string text = scenario_briefing[0];
+    if (scenario_briefing[1][0]) text += std::string(" ") + scenario_briefing[1];
+    return text;
+}
+
+/// What reading a scenario's header changes, put back as it was when this goes: the
+/// description is all a loaded game takes from the file.
+struct header_guard {
+    char title[sizeof scenario_title];
+    int32_t start[4], end[4];
+    battle_date day;
+    int32_t icon, icon_place, tag, variant_count, variant_mask, name_count;
+    custom_unit_name names[MAX_CUSTOM_UNIT_NAMES];
+    header_guard()
+        : start{scenario_start_minute, scenario_start_day, scenario_start_month, scenario_start_year},
+          end{scenario_end_minute, scenario_end_day, scenario_end_month, scenario_end_year},
+          day(battle_day),
+          icon(scenario_icon),
+          icon_place(scenario_icon_place),
+          tag(scenario_tag),
+          variant_count(scenario_variant_count),
+          variant_mask(scenario_variant_mask),
+          name_count(custom_unit_name_count) {
+        std::memcpy(title, scenario_title, sizeof title);
+        std::memcpy(names, custom_unit_names, sizeof names);
+    }
+    ~header_guard() {
+        std::memcpy(scenario_title, title, sizeof title);
+        scenario_start_minute = start[0], scenario_start_day = start[1];
+        scenario_start_month = start[2], scenario_start_year = start[3];
+        scenario_end_minute = end[0], scenario_end_day = end[1], scenario_end_month = end[2], scenario_end_year = end[3];
+        battle_day = day;
+        scenario_icon = icon;
+        scenario_icon_place = icon_place;
+        scenario_tag = tag;
+        scenario_variant_count = variant_count;
+        scenario_variant_mask = variant_mask;
+        custom_unit_name_count = name_count;
+        std::memcpy(custom_unit_names, names, sizeof names);
+    }
+    header_guard(const header_guard&) = delete;
+    header_guard& operator=(const header_guard&) = delete;
+};
+
+}  // namespace
+
+void fill_saved_description(char (&field)[SAVED_DESCRIPTION_BYTES]) {
+    // The field holds what fits of the description, cut after a whole word.
+    std::string text = briefing_text();
+    if (text.size() >= sizeof field) {
+        const bool word_ends = text[sizeof field - 1] == ' ';
+        text.resize(sizeof field - 1);
+        const size_t blank = text.find_last_of(' ');
+        if (!word_ends && blank != std::string::npos && blank > 0) text.resize(blank);
+    }
+    std::memset(field, 0, sizeof field);
+    std::memcpy(field, text.data(), text.size());
+}
+
+void take_saved_description(const char (&field)[SAVED_DESCRIPTION_BYTES], int32_t number, bool random_battle) {
+    const std::string saved(field, strnlen(field, sizeof field));
+    // The scenario's own file gives the whole description in the player's language: taken
+    // when the save carries none (a save of an earlier version) or the start of that same
+    // text; otherwise the save's words stand.
+    if (number >= 0 && number < 100 && !random_battle) {
+        std::string full;
+        {
+            const header_guard keep;
+            if (read_scenario_by_number(number, 1) == 1) full = briefing_text();
+        }
+        if (!full.empty() && full.compare(0, saved.size(), saved) == 0) return;  // the file's lines stand
+    }
+    std::memset(scenario_briefing, 0, sizeof scenario_briefing);
+    std::memcpy(scenario_briefing[0], saved.data(), saved.size());
+}
