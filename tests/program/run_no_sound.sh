@@ -19,7 +19,8 @@ game=$1 out=$2
 mkdir -p "$out"
 lib_init marro-no-sound
 
-cat > "$work/script.txt" <<'SCRIPT'
+{
+  cat <<'SCRIPT'
 answer tip_shown RETURN
 wait film
 wait briefing
@@ -27,28 +28,12 @@ hear films
 wait briefing_scene
 wait objectives_briefing
 hear briefing
-wait battle_started
-clock battle_start
-pause 2000
-clock battle_running
-key PLUS
-key PLUS
-wait report_continue
-shot report.bmp
-click 400 540
-wait award_shown
-click 400 300
-wait award_shown
-click 400 300
-wait award_shown
-click 400 300
-wait battle_report_end
-click 700 540
-wait main_menu
-pause 300
-shot menu.bmp
-key ESC
 SCRIPT
+  battle_begins
+  printf "%s\n" "key PLUS" "key PLUS"
+  report_leave
+  printf "%s\n" "wait main_menu" "pause 300" "shot menu.bmp" "key ESC"
+} > "$work/script.txt"
 
 # No settings file: a first start, with its opening film, briefing and battle.
 for run in silent heard; do
@@ -74,7 +59,7 @@ for run in silent heard; do
     [ "$shown" -ge $((frames / 4)) ] || fail "$run: film $n showed only $shown of its $frames frames"
   done
   began_alone "$d"
-  for f in report menu; do
+  for f in menu; do
     [ -f "$d/$f.bmp" ] || fail "$run: no $f picture"
     convert "$d/$f.bmp" "$out/no_sound_${run}_$f.png" 2>/dev/null || cp "$d/$f.bmp" "$out/no_sound_${run}_$f.bmp"
   done
