@@ -57,6 +57,10 @@ struct harness_state {
     /// The standing answer: the key pressed at each new passage of a checkpoint (none: empty).
     std::string answer_name;
     uint32_t answer_vk = 0;
+    /// The frame a film showed at its last pass, and the passes since it changed.
+    int32_t film_frame = -2;
+    int32_t film_stall = 0;
+    int32_t films_ended = 0;
     bool failed = false;  ///< a step could not be run or waited too long
     std::vector<plat::rgb> battle_palette;  ///< the screen's palette when the last battle began
 };
@@ -500,6 +504,30 @@ void harness_service() {
         }
     }
     s.in_service = false;
+}
+
+void harness_film_pass(int32_t shown_frame, int32_t shown_count, int32_t frame_count, bool ended) {
+    harness_service();
+    harness_state& s = state();
+    if (!s.on) return;
+    if (ended) {
+        const std::string name = "film_frames_" + std::to_string(++s.films_ended);
+        harness_note(name.c_str(), std::to_string(shown_count) + " " + std::to_string(shown_frame) + " " +
+                                       std::to_string(frame_count));
+        s.film_frame = -2;
+        s.film_stall = 0;
+        return;
+    }
+    if (shown_frame != s.film_frame) {
+        s.film_frame = shown_frame;
+        s.film_stall = 0;
+        return;
+    }
+    if (s.failed || s.next >= s.lines.size() || s.step_ticks == 0) return;
+    if (++s.film_stall > SCRIPT_FILM_STALL_PASSES)
+        fail_script("\"" + s.lines[s.next] + "\" still waited for while a film stood at frame " +
+                    std::to_string(shown_frame) + " of " + std::to_string(frame_count) + " through " +
+                    std::to_string(s.film_stall - 1) + " passes of its loop");
 }
 
 int32_t harness_dialog_idle() {

@@ -52,6 +52,10 @@
 // line the harness cannot run, ends the program at once with its dump, the reason in the
 // dump's "script_error" line and the exit code SCRIPT_FAILED_EXIT.
 //
+// While a film plays no battle ticks run: a waiting step fails instead when the film's
+// picture stands through SCRIPT_FILM_STALL_PASSES passes of its loop (a film paced by a sound
+// that nobody plays).
+//
 // A script given as text drives a flow under test inside a test's process, where every wait
 // is work: its waiting step is bounded by SCRIPT_STEP_TICKS ticks of battle as well, and by
 // SCRIPT_IDLE_PASSES passes of the program's loops with no tick between them (a report, a
@@ -89,6 +93,14 @@ int32_t harness_dialog_idle();
 /// can never be satisfied: after a few passes (for input already sent to be taken) the script
 /// fails at once with its dump, instead of idling until a time limit outside stops the run.
 int32_t harness_held_idle();
+/// Passes of a film's loop with its picture standing that a waiting step may see before it
+/// fails: a film shows a new picture every few passes, and no battle ticks run to bound it.
+inline constexpr int32_t SCRIPT_FILM_STALL_PASSES = 3000;
+/// One pass of a film's loop, with the frame on screen (-1 before the first) and the film's
+/// frames. A script step waiting while the picture stands through SCRIPT_FILM_STALL_PASSES
+/// passes fails at once. When the n-th film of the run is over (`ended`), the dump's line
+/// "film_frames_<n> <frames shown> <last frame shown> <frames>" tells how far it got.
+void harness_film_pass(int32_t shown_frame, int32_t shown_count, int32_t frame_count, bool ended);
 /// Adds a "name value" line to the dump (later lines of the same name replace it).
 void harness_note(const char* name, const std::string& value);
 /// Writes the dump (checkpoints in their order with counts, notes, the exit code). False, told

@@ -1,5 +1,6 @@
 /** @file play_video.cpp play_video: one film in the film window while the pumps run, until it ends or the player stops it. */
 #include "game/battle/battle_services.h"
+#include "game/battle/harness.h"
 #include "game/shell/film_window.h"
 #include "game/shell/shell_services.h"
 #include "plat/clock.h"
@@ -35,8 +36,10 @@ int play_video(const char* path, int width) {
             film_completed = 0;
             break;
         }
+        harness_film_pass(film.film().shown_frame(), film.film().frames_shown(), film.film().frame_count(), false);
         plat::sleep_ms(FILM_PUMP_MS);
     }
+    harness_film_pass(film.film().shown_frame(), film.film().frames_shown(), film.film().frame_count(), true);
     if (film.failed()) film_completed = 0;
     if (host.restore_palette != nullptr) host.restore_palette();
     flush_input();

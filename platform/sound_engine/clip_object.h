@@ -16,6 +16,7 @@ public:
     ~clip_object() override;
     intptr_t op(int k, intptr_t a, intptr_t b, intptr_t c, intptr_t d) override;
     bool busy() override { return any_playing(); }
+    int32_t kind() const override { return kind_; }
 
 private:
     struct instance {

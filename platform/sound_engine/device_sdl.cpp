@@ -3,6 +3,8 @@
  *  program's window keeps its video subsystem. */
 #include <SDL.h>
 
+#include <string>
+
 #include "engine.h"
 
 namespace sound_engine {
@@ -40,10 +42,14 @@ void stop_audio_if_idle() {
 }
 
 /// Opens one device (0 output, 1 capture) of 16-bit sound into `slot` and starts it: 0, 3
-/// without audio, `refused` when the device would not open.
-int32_t open_device(uint32_t& slot, int capture, int rate, int channels, SDL_AudioCallback callback, int32_t refused) {
+/// without audio, `refused` when the device would not open; `why` tells which and SDL's word.
+int32_t open_device(uint32_t& slot, int capture, int rate, int channels, SDL_AudioCallback callback, int32_t refused,
+                    std::string& why) {
     if (slot) return 0;
-    if (!start_audio()) return 3;  // no device
+    if (!start_audio()) {
+        why = std::string("SDL's audio driver would not start: ") + SDL_GetError();
+        return 3;  // no device
+    }
     SDL_AudioSpec want{}, have{};
     want.freq = rate;
     want.format = AUDIO_S16SYS;
@@ -52,6 +58,8 @@ int32_t open_device(uint32_t& slot, int capture, int rate, int channels, SDL_Aud
     want.callback = callback;
     slot = SDL_OpenAudioDevice(nullptr, capture, &want, &have, 0);
     if (!slot) {
+        why = std::string("no sound device would open (SDL's driver \"") + (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "none") +
+              "\": " + SDL_GetError() + ")";
         stop_audio_if_idle();
         return refused;
     }
@@ -67,11 +75,24 @@ void close_device(uint32_t& slot) {
 
 }  // namespace
 
-int32_t open_sdl_output() { return open_device(engine().sdl_output, 0, OUTPUT_RATE, 2, output_callback, 7); }
+int32_t open_sdl_output() {
+    std::string why;
+    const int32_t r = open_device(engine().sdl_output, 0, OUTPUT_RATE, 2, output_callback, 7, why);
+    if (r != 0) output_went_off(why);
+    return r;
+}
+
+bool sdl_output_playing() {
+    const uint32_t slot = engine().sdl_output;
+    return slot != 0 && SDL_GetAudioDeviceStatus(slot) == SDL_AUDIO_PLAYING;
+}
 
 void close_sdl_output() { close_device(engine().sdl_output); }
 
-int32_t open_sdl_capture() { return open_device(engine().sdl_capture, 1, CAPTURE_RATE, 1, capture_callback, 3); }
+int32_t open_sdl_capture() {
+    std::string why;  // a missing microphone leaves the output as it is
+    return open_device(engine().sdl_capture, 1, CAPTURE_RATE, 1, capture_callback, 3, why);
+}
 
 void close_sdl_capture() { close_device(engine().sdl_capture); }
 

@@ -23,6 +23,8 @@ intptr_t open_playback() {
     if (e.output == output_kind::sdl)
         if (const int32_t r = open_sdl_output(); r != 0) return r;
     e.output_open = true;
+    e.output_off = e.manual_lost = false;
+    e.off_reason.clear();
     return RES_OK;
 }
 
@@ -32,6 +34,9 @@ void close_playback() {
     e.mix.stop_all();
     e.mix.set_suspended(false);
     e.output_open = false;
+    // A device that was lost is let go with the driver: the next open starts afresh.
+    e.output_off = e.manual_lost = false;
+    e.off_reason.clear();
 }
 
 intptr_t start_capture() {
@@ -81,6 +86,7 @@ intptr_t driver::op(int k, intptr_t, intptr_t b) {
         case 24: engine().mix.set_suspended(false); return RES_OK;
         case 25: engine().mix.set_suspended(true); return RES_OK;
         case 26: return engine().mix.suspended() ? 1 : 0;
+        case 22: return output_plays() ? 1 : 0;
         default: return RES_OK;
         }
     }

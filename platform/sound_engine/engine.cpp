@@ -16,6 +16,26 @@ output_kind chosen_output() {
     return v && std::strcmp(v, "manual") == 0 ? output_kind::manual : output_kind::sdl;
 }
 
+bool output_plays() {
+    engine_state& e = engine();
+    if (e.output_off) return false;
+    if (!e.output_open) return true;
+    const bool lost = e.output == output_kind::sdl ? !sdl_output_playing() : e.manual_lost;
+    if (lost) output_went_off("the sound device was lost while the program ran");
+    return !lost;
+}
+
+const std::string& output_off_reason() { return engine().off_reason; }
+
+void lose_manual_output() { engine().manual_lost = true; }
+
+void output_went_off(const std::string& reason) {
+    engine_state& e = engine();
+    e.output_off = true;
+    e.off_reason = reason;
+    e.mix.stop_all();
+}
+
 void deliver_capture_locked(const int16_t* samples, size_t count) {
     for (capture_sink* s : engine().sinks) s->captured_locked(samples, count);
 }

@@ -2,6 +2,7 @@
  *  and the voice recorders; also the C++ face of the ordinal entries for in-process use. */
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "mixer.h"
@@ -36,12 +37,26 @@ struct engine_state {
     uint64_t capture_out_frames = 0;        ///< output frames mixed since capture started
     uint64_t capture_delivered = 0;
     uint64_t audible_frames = 0;            ///< output frames mixed with a sample not zero
+    bool output_off = false;                ///< the device refused to open, or was lost since
+    std::string off_reason;                 ///< why, while output_off
+    bool manual_lost = false;               ///< the manual device was told it is gone
 };
 
 engine_state& engine();
 
 /// The output choice: SOUND_ENGINE_OUTPUT=manual selects the manual device; SDL otherwise.
 output_kind chosen_output();
+/// Whether what the engine mixes reaches a device that plays it: false once the device
+/// refused to open, or was lost while it ran (SDL reports it no longer playing, or the manual
+/// device was told it is gone). A device that was never opened counts as playing: its owner
+/// renders by hand. Going off stops every voice, since nothing will take their sound.
+bool output_plays();
+/// Why the output does not play; empty while it plays.
+const std::string& output_off_reason();
+/// The manual device is gone, as an unplugged device would be (tests).
+void lose_manual_output();
+/// Records that the output is off for `reason` and stops every voice.
+void output_went_off(const std::string& reason);
 /// Mixes frames for the manual device (or for SDL's callback), and feeds the stand-in
 /// capture file at its real-time pace.
 void render(int16_t* out, uint32_t frames);
@@ -55,8 +70,11 @@ int32_t set_capture_file(const char* path);
 void deliver_capture_locked(const int16_t* samples, size_t count);
 
 // SDL devices (device_sdl.cpp).
+/// 0, or the refusal (its reason recorded with output_went_off).
 int32_t open_sdl_output();
 void close_sdl_output();
+/// False once SDL no longer plays the open output device (it was removed or failed).
+bool sdl_output_playing();
 int32_t open_sdl_capture();
 void close_sdl_capture();
 

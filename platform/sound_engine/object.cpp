@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "clip_object.h"
+#include "engine.h"
 #include "stream_object.h"
 #include "voice_objects.h"
 
@@ -13,7 +14,9 @@ namespace {
 
 template <int K>
 intptr_t sound_thunk(plat::engine_sound* s, intptr_t a, intptr_t b, intptr_t c, intptr_t d) {
-    return static_cast<object*>(s)->op(K, a, b, c, d);
+    object* o = static_cast<object*>(s);
+    if (intptr_t answer = 0; silent_answer(o->kind(), K, answer)) return answer;
+    return o->op(K, a, b, c, d);
 }
 
 template <size_t... K>
@@ -58,6 +61,41 @@ bool forget_orphan(object* o) {
     const auto it = std::find(orphans().begin(), orphans().end(), o);
     if (it == orphans().end()) return false;
     orphans().erase(it);
+    return true;
+}
+
+namespace {
+
+/// The answer of operation k of a kind while nothing plays, or false when it answers as usual.
+bool off_answer(int32_t kind, int k, intptr_t& answer) {
+    switch (kind) {
+    case 1: case 2: case 5:
+        if (k == 6) answer = RES_NO_DEVICE;
+        else if (k == 18) answer = 0;
+        else if (k == 41 && kind == 1) answer = -1;
+        else return false;
+        return true;
+    case 4:
+        if (k == 28 || k == 29) answer = RES_NO_DEVICE;
+        else if (k == 30 || k == 18) answer = 0;
+        else if (k == 32) answer = -1;
+        else return false;
+        return true;
+    case 6:
+        if (k == 28 || k == 29 || k == 30) answer = RES_NO_DEVICE;
+        else if (k == 18 || k == 32) answer = 0;
+        else return false;
+        return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+bool silent_answer(int32_t kind, int k, intptr_t& answer) {
+    intptr_t a = 0;
+    if (!off_answer(kind, k, a) || output_plays()) return false;
+    answer = a;
     return true;
 }
 

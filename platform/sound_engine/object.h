@@ -19,6 +19,8 @@ public:
     virtual intptr_t op(int k, intptr_t a, intptr_t b, intptr_t c, intptr_t d) = 0;
     /// Still sounding (an orphan waits for this to end before it is freed).
     virtual bool busy() = 0;
+    /// The kind it was made as (1, 2, 4, 5, 6, 7).
+    virtual int32_t kind() const = 0;
 
 protected:
     /// Operation 1 of every kind: with bit 0 of `a` set the caller is done with the object,
@@ -33,6 +35,13 @@ void orphan(object* o);
 void sweep_orphans();
 /// Takes the object off the orphan list (it is being released); false when it was not on it.
 bool forget_orphan(object* o);
+
+/// What an operation answers while the output does not play (output_plays), so that nobody
+/// waits on a sound that cannot be heard: a play, a stream's or voice's open, start or data is
+/// refused with RES_NO_DEVICE, nothing counts as playing, a film stream has no position (-1),
+/// a voice receiver holds no buffers and a narration's cue count is unknown (-1). False for
+/// the operations that answer as usual (settings, loading, stopping, release, recording).
+bool silent_answer(int32_t kind, int k, intptr_t& answer);
 
 /// Makes the object of a kind (1, 2, 4, 5, 6, 7) or null for another kind.
 object* make_object(int32_t kind, const char* path);

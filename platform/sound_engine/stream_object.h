@@ -11,6 +11,7 @@ namespace sound_engine {
 class stream_object final : public fed_voice_object {
 public:
     intptr_t op(int k, intptr_t a, intptr_t b, intptr_t c, intptr_t d) override;
+    int32_t kind() const override { return 4; }
 
 private:
     intptr_t open(const uint8_t* video_header, const uint8_t* format);

@@ -16,6 +16,7 @@ namespace sound_engine {
 class voice_rx_object final : public fed_voice_object {
 public:
     intptr_t op(int k, intptr_t a, intptr_t b, intptr_t c, intptr_t d) override;
+    int32_t kind() const override { return 6; }
 
 private:
     intptr_t add(const plat::mmio_info* r);
@@ -29,6 +30,7 @@ public:
     ~voice_tx_object() override;
     intptr_t op(int k, intptr_t a, intptr_t b, intptr_t c, intptr_t d) override;
     bool busy() override { return false; }
+    int32_t kind() const override { return 7; }
     void captured_locked(const int16_t* samples, size_t count) override;
 
 private:

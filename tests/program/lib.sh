@@ -91,10 +91,16 @@ battle_begins() {
 }
 
 # report_end: the script lines that wait for a network battle's agreed end and leave it
-# through the report and its three awards.
+# through the report and its three awards (report_leave).
 report_end() {
+  echo "wait network_end_agreed"
+  report_leave
+}
+
+# report_leave: the script lines that leave a battle's report through its three awards and
+# the main-menu button.
+report_leave() {
   cat <<'SCRIPT'
-wait network_end_agreed
 wait report_continue
 clock report_time
 click 400 540

@@ -176,6 +176,18 @@ int32_t movie::due_frame() {
         due = sound_over_frame_ + static_cast<int64_t>(uint64_t(video_header_.rate) * elapsed / video_header_.scale / 1000);
     } else {
         due = sound_ != nullptr ? sound_->position() : 0;
+        if (due < 0) {
+            // The sound no longer plays (its device is gone): the clock shows the rest, from
+            // the frame on screen, and the stream is let go so that nothing more is fed to it.
+            log("play_frame()", "Sound lost", now(), shown_frame_, 0);
+            sound_->stop();
+            sound_->close();
+            sound_open_ = false;
+            sound_over_ = true;
+            sound_over_frame_ = std::max(shown_frame_, 0);
+            sound_over_time_ = plat::now_ms();
+            return sound_over_frame_;
+        }
         // A sound shorter than the pictures: from its end on, the clock shows the rest.
         if (sound_ != nullptr && due < frame_count_ - 1 && due >= sound_end_frame()) {
             sound_over_ = true;

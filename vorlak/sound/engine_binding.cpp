@@ -1,6 +1,7 @@
 /** @file engine_binding.cpp Binding the engine by ordinal; sound start and stop. */
 #include "vorlak/sound/engine_binding.h"
 
+#include "vorlak/core/log_file.h"
 #include "vorlak/core/pump.h"
 #include "vorlak/sound/drivers.h"
 #include "vorlak/sound/sound_object.h"
@@ -19,6 +20,17 @@ void clear_entries() {
 }
 
 int is_suspended_query() { return playback.is_suspended(); }
+
+bool sound_off_told = false;
+
+/// Why the output does not play, in the engine's words when it has them.
+const char* sound_off_reason() {
+    if (!g_library) return "no sound engine could be loaded";
+    using reason_entry = const char* (*)();
+    auto* entry = reinterpret_cast<reason_entry>(plat::library_symbol(g_library, "sound_engine_off_reason"));
+    const char* why = entry ? entry() : nullptr;
+    return why && why[0] ? why : "the sound engine has no playing device";
+}
 
 }  // namespace
 
@@ -70,17 +82,31 @@ sound_result release_engine_object(plat::engine_sound* object) {
     return reinterpret_cast<plat::release_sound_entry>(sound_dll_entries[2])(object);
 }
 
+bool sound_output_plays() {
+    const bool plays = sound_initialised && playback.op22() != 0;
+    if (!plays && !sound_off_told) {
+        sound_off_told = true;
+        log("Sound is off, the game goes on silently:", sound_off_reason(), 0, 0, 0);
+    }
+    return plays;
+}
+
 sound_result sound_init(plat::hwnd window, int32_t flags) {
     // The game's pumps follow the playback driver from now on; with no engine the driver
     // counts as suspended, as before.
     set_playback_suspended_query(&is_suspended_query);
     set_game_notification_rules(true);
-    if (const int32_t r = load_sound_dll(); r != 0) return r;
+    sound_off_told = false;
+    if (const int32_t r = load_sound_dll(); r != 0) {
+        sound_output_plays();
+        return r;
+    }
     sound_dll_start(0, 0);
     playback.open(window, flags);
     if (flags & 8) capture.open(window, 0);
     if (flags & 2) aux.open(window, 2);
     sound_initialised = 1;
+    sound_output_plays();
     return 0;
 }
 

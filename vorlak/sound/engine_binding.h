@@ -30,9 +30,14 @@ sound_result create_engine_object(plat::engine_sound** out, const char* path, in
 /// Engine entry 2, or 1 while the service is not started.
 sound_result release_engine_object(plat::engine_sound* object);
 
+/// Whether the sound played is heard: false without a started engine, when its playback
+/// device would not open, and once that device is lost. The first false answer of a run writes
+/// one line to the log saying that sound is off and why; the game goes on silently.
+bool sound_output_plays();
+
 /// Binds the engine, starts it and opens the drivers (flags 2: aux, 8: capture); installs the
 /// playback driver's is_suspended as the message pumps' question and switches the game's
-/// notification rules on. 1 without an engine.
+/// notification rules on. 1 without an engine. Either way, a run without sound is logged.
 sound_result sound_init(plat::hwnd window, int32_t flags);
 /// Releases every listed sound's engine object, closes the drivers and unbinds; 1 when the
 /// service was not started.

@@ -9,7 +9,8 @@ namespace vorlak {
 class film_sound final : public movie_sound {
 public:
     ~film_sound() override { close(); }
-    /// 0, or the engine's refusal (1 without a sound engine: the film then keeps its clock).
+    /// 0, or the engine's refusal (1 without a sound engine, 3 without a device that plays:
+    /// the film then keeps its clock). A position of -1 later means the device was lost.
     int32_t open(const avi_stream_header& audio, const avi_stream_header& video, const avi_audio_format& format) override;
     int32_t start_at(int32_t frame) override { return stream_.start_at(frame); }
     uint8_t* get_buffer(uint32_t size) override;

@@ -4,6 +4,10 @@
  *  beside the program (PLAT_LIBRARY_SOUND names another file), opens the playback, capture
  *  and aux drivers and makes the message pumps follow the playback driver. Without the engine
  *  it answers 1 and every sound object stays silent; nothing else changes for the caller.
+ *  Without a device that plays (none would open, or it was lost while the game ran) the
+ *  engine refuses plays with 3, nothing counts as playing, a film stream has no position (-1)
+ *  and a narration's cues are unknown (-1), so that no caller waits on a sound nobody hears;
+ *  sound_output_plays() tells it, and the log says once that sound is off and why.
  *  Shutdown: unload the sounds, then sound_shutdown().
  *
  *  Effects (`effect_sound`, WAV files found through the data-file search, e.g.

@@ -21,6 +21,12 @@ sound_result sound_settings::set_fade_time(int32_t ms) {
 
 sound_object::sound_object() { fade_time = 1000; }
 
+intptr_t sound_object::engine(int k, intptr_t a, intptr_t b, intptr_t c, intptr_t d) {
+    const intptr_t r = plat::engine_call(engine_object, k, a, b, c, d);
+    if (r == SNDERR_NO_DEVICE && (k == 6 || (k >= 28 && k <= 30))) sound_output_plays();
+    return r;
+}
+
 sound_object::~sound_object() {
     if (engine_object && engine(18) != 0) base_unload(false);
     if (flags & SOUND_LOADED) base_unload(false);

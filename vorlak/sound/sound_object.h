@@ -69,9 +69,9 @@ public:
     int32_t type_code = 0;
 
 protected:
-    intptr_t engine(int k, intptr_t a = 0, intptr_t b = 0, intptr_t c = 0, intptr_t d = 0) {
-        return plat::engine_call(engine_object, k, a, b, c, d);
-    }
+    /// Engine operation k; a play, open, start or buffer refused for want of a device tells
+    /// the sound service, which logs once that sound is off.
+    intptr_t engine(int k, intptr_t a = 0, intptr_t b = 0, intptr_t c = 0, intptr_t d = 0);
     /// The kind a fresh engine object of this class is created with.
     int32_t create_kind = 1;
     /// The base unload, asking the engine directly whether the sound plays.

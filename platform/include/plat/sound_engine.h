@@ -43,9 +43,16 @@
  *  Streams and voice data: 16-bit or 8-bit PCM, 1-2 channels, any rate. Voice transmit
  *  records 22,050 Hz mono 16-bit into buffers of the opened size (4096 bytes).
  *
- *  Driver operations: 3 open(window, param) -> result; 4 close; playback 24 resume_output,
- *  25 suspend_output (silences every sound but streams), 26 is_suspended; capture
- *  22 start_capture, 23 stop_capture.
+ *  Driver operations: 3 open(window, param) -> result; 4 close; playback 22 output_plays (1
+ *  while a device plays what is mixed; 0 once it refused to open or was lost), 24
+ *  resume_output, 25 suspend_output (silences every sound but streams), 26 is_suspended;
+ *  capture 22 start_capture, 23 stop_capture.
+ *
+ *  While the output does not play, nothing waits on a sound: play (6) and a stream's or voice
+ *  receiver's open, start and buffers (28-30) answer 3 (no device), nothing is playing (18),
+ *  a stream has no position (32 -> -1), a voice receiver holds no buffers (32 -> 0) and an
+ *  effect's cue count is unknown (41 -> -1). Loading, settings, stop and release answer as
+ *  ever.
  *
  *  Byte layouts read from the stream's open arguments (little-endian): the video stream
  *  header has its scale at byte 20 and its rate at byte 24 (frames per second = rate /

@@ -1,5 +1,6 @@
 /** @file exports.cpp The C entries of sound.so: the ten ordinals, plus the manual device's
- *  render and the stand-in microphone file for programs and tests without audio hardware. */
+ *  render and the stand-in microphone file for programs and tests without audio hardware, and
+ *  what the library logs when the output does not play. */
 #include <cstdint>
 
 #include "../engine.h"
@@ -27,3 +28,11 @@ SOUND_EXPORT uint64_t sound_engine_audible_frames() { return sound_engine::audib
 SOUND_EXPORT uint32_t sound_engine_voices() { return sound_engine::voices(); }
 /// Names a WAV file that stands in for the microphone (null: the real device again).
 SOUND_EXPORT int32_t sound_engine_capture_file(const char* path) { return sound_engine::set_capture_file(path); }
+/// Why the engine's output does not play (the device refused to open, or was lost), or an
+/// empty text while it plays.
+SOUND_EXPORT const char* sound_engine_off_reason() {
+    sound_engine::output_plays();
+    return sound_engine::output_off_reason().c_str();
+}
+/// The manual device is gone, as an unplugged device would be.
+SOUND_EXPORT void sound_engine_lose_output() { sound_engine::lose_manual_output(); }

@@ -149,6 +149,37 @@ TEST_F(harness_bound, a_wait_behind_a_popup_that_holds_the_battle_ends_the_run_a
         << read_dump();
 }
 
+TEST_F(harness_bound, a_wait_while_a_film_stands_ends_the_run_and_a_moving_film_tells_how_far_it_got) {
+    // No tick runs during a film: the film's own pictures are the work. One that stands (paced
+    // by a sound nobody plays) ends the run after its passes.
+    EXPECT_EXIT(
+        {
+            start("wait main_menu\n", "100");
+            for (int32_t pass = 0; pass <= SCRIPT_FILM_STALL_PASSES + 1; ++pass) harness_film_pass(0, 1, 60, false);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(SCRIPT_FAILED_EXIT), "while a film stood at frame 0 of 60");
+    EXPECT_NE(read_dump().find("script_error \"wait main_menu\" still waited for while a film stood at frame 0 of 60"),
+              std::string::npos)
+        << read_dump();
+    // A film that moves, however slowly, runs to its end, and the dump says how far it got.
+    EXPECT_EXIT(
+        {
+            start("wait main_menu\n", "100");
+            for (int32_t frame = 0; frame < 60; ++frame)
+                for (int32_t pass = 0; pass < SCRIPT_FILM_STALL_PASSES; ++pass) harness_film_pass(frame, frame + 1, 60, false);
+            harness_film_pass(59, 60, 60, true);
+            checkpoint("main_menu");
+            harness_service();
+            harness_finish(0);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string d = read_dump();
+    EXPECT_NE(d.find("film_frames_1 60 59 60"), std::string::npos) << d;
+    EXPECT_EQ(d.find("script_error"), std::string::npos) << d;
+}
+
 TEST_F(harness_bound, input_sent_to_a_held_popup_answers_it_before_the_bound) {
     // The script answers the popup, then waits for what the answer brings: the wait is held
     // only until the answer is taken, and each new wait behind another popup counts afresh.

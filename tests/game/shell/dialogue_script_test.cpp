@@ -20,7 +20,11 @@
 #include "game/shell/shell_services.h"
 #include "game/battle/view_state.h"
 #include "support/golden.h"
+#include "plat/clock.h"
+#include "plat/library.h"
+#include "vorlak/core/data_file.h"
 #include "vorlak/core/random.h"
+#include "vorlak/sound/engine_binding.h"
 #include "vorlak/graphics/surface.h"
 
 namespace {
@@ -322,6 +326,49 @@ TEST_F(dialogue_run_test, waiting_for_a_cue_ends_when_the_narration_stops) {
     EXPECT_EQ(run_dialogue_script("u04.dlg"), 0);
     EXPECT_STREQ(campaign_script_name, "u05.dlg");
     EXPECT_EQ(short_narration::opened, 1);
+}
+
+/// The narration through the real sound engine on its manual device, which nobody renders:
+/// a narration that started would be heard by nobody and never end. With its file missing from
+/// sounds/ (the device playing), or with the device gone, the script goes on at its own pace.
+TEST_F(dialogue_run_test, a_narration_that_cannot_be_heard_leaves_the_script_to_its_text) {
+    setenv("PLAT_LIBRARY_SOUND", (std::string(MARRO_GAME_DIR) + "/sound.so").c_str(), 1);
+    setenv("SOUND_ENGINE_OUTPUT", "manual", 1);
+    ASSERT_EQ(vorlak::sound_init(0, 10), 0);
+    set_narration_factory(nullptr);
+    auto lose = reinterpret_cast<void (*)()>(plat::library_symbol(vorlak::sound_dll_handle(), "sound_engine_lose_output"));
+    ASSERT_NE(lose, nullptr);
+    // The game's sounds but the 4th briefing's narration.
+    const std::filesystem::path sounds = dir_ / "sounds";
+    std::filesystem::remove(sounds);
+    std::filesystem::create_directory(sounds);
+    for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(MARRO_GAME_DIR) / "sounds"))
+        if (f.path().filename() != "u04.wav") std::filesystem::create_symlink(f.path(), sounds / f.path().filename());
+    for (const char* why : {"no narration file in sounds/", "the device is gone"}) {
+        SCOPED_TRACE(why);
+        if (std::string(why) == "the device is gone") {
+            std::filesystem::create_symlink(std::filesystem::path(MARRO_GAME_DIR) / "sounds" / "u04.wav", sounds / "u04.wav");
+            lose();
+        }
+        ASSERT_EQ(vorlak::sound_output_plays(), std::string(why) != "the device is gone");
+        write_script("u04.dlg", "First line.\n@? 9\nSecond line.\n@? 10\nThird.\n!u05.dlg\n");
+        std::snprintf(campaign_script_name, sizeof campaign_script_name, "unchanged");
+        // Nothing more comes: a script that waited on the narration would fail after its
+        // idle passes, without a tick of battle to wait for.
+        harness_start_with_text("wait never_passed\n", 1);
+        const uint32_t begun = plat::now_ms();
+        EXPECT_EQ(run_dialogue_script("u04.dlg"), 0);
+        EXPECT_EQ(checkpoint_count("briefing_scene"), 1);
+        harness_stop();
+        EXPECT_STREQ(campaign_script_name, "u05.dlg");
+        // The text's own pace: the scene, its lines and the closing pause, and not the
+        // narration's length (the 4th briefing's narration speaks for well over ten seconds).
+        EXPECT_LT(plat::now_ms() - begun, 5000u);
+    }
+    vorlak::sound_shutdown();
+    vorlak::unload_sound_dll();
+    unsetenv("PLAT_LIBRARY_SOUND");
+    unsetenv("SOUND_ENGINE_OUTPUT");
 }
 
 TEST_F(dialogue_run_test, the_first_text_line_draws_the_scene) {

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -147,6 +148,59 @@ TEST_F(film_sound_window, play_video_runs_to_the_end_of_the_track) {
     EXPECT_GE(g_polls, 8 * 1000 / 15 / 5);
     EXPECT_EQ(g_suspended_polls, g_polls);
     EXPECT_EQ(vorlak::playback.is_suspended(), 0);
+}
+
+TEST_F(film_sound_window, a_device_lost_mid_film_leaves_the_rest_to_the_clock_and_is_logged_once) {
+    const std::string path = film(12);
+    avi_window w;
+    ASSERT_EQ(w.open(path.c_str(), parent_, 80, 60), 0);
+    ASSERT_FALSE(w.film().flags() & vorlak::MOVIE_CLOCK_TIMED);
+    ASSERT_EQ(w.play(), 0);
+    std::vector<int16_t> out(2 * FRAMES_PER_PICTURE);
+    for (int k = 1; k <= 3; ++k) g_render(out.data(), FRAMES_PER_PICTURE);
+    pump(20);
+    ASSERT_EQ(w.film().shown_frame(), 3);
+    ASSERT_TRUE(vorlak::sound_output_plays());
+    // The device is unplugged: it takes no more sound, and the track's position stands.
+    auto lose = reinterpret_cast<void (*)()>(plat::library_symbol(vorlak::sound_dll_handle(), "sound_engine_lose_output"));
+    ASSERT_NE(lose, nullptr);
+    lose();
+    pump(20);
+    EXPECT_EQ(w.film().shown_frame(), 3);
+    // From the picture on screen, the clock moves the film to its end.
+    plat::advance_clock(4 * 1000 / 15 + 1);
+    pump(20);
+    EXPECT_EQ(w.film().shown_frame(), 7);
+    plat::advance_clock(1000);
+    pump(20);
+    EXPECT_TRUE(w.film().finished());
+    EXPECT_EQ(w.film().shown_frame(), 11);
+    w.close();
+    EXPECT_FALSE(vorlak::sound_output_plays());
+    EXPECT_FALSE(vorlak::sound_output_plays());
+    // The log says it once, with the reason.
+    std::ifstream log("logfile.txt");
+    int told = 0;
+    for (std::string line; std::getline(log, line);)
+        if (line.find("Sound is off") != std::string::npos) {
+            ++told;
+            EXPECT_NE(line.find("lost"), std::string::npos) << line;
+        }
+    EXPECT_EQ(told, 1);
+}
+
+TEST_F(film_sound_window, play_video_after_the_device_is_lost_runs_by_the_clock) {
+    auto lose = reinterpret_cast<void (*)()>(plat::library_symbol(vorlak::sound_dll_handle(), "sound_engine_lose_output"));
+    ASSERT_NE(lose, nullptr);
+    lose();
+    // Nothing renders: only the clock can end the film, each pump round sleeping 5 ms of it.
+    // A film that stood would be stopped by a key after many more rounds than its length.
+    film_host host = current_film_host();
+    host.input_waiting = [] { return ++g_polls > 2000 ? 1 : 0; };
+    set_film_host(host);
+    EXPECT_EQ(play_video(film(9).c_str(), 320), 1);
+    EXPECT_EQ(film_completed, 1);
+    EXPECT_LE(g_polls, 2000);
 }
 
 }  // namespace

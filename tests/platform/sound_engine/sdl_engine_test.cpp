@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "plat/library.h"
@@ -59,6 +60,50 @@ TEST(SdlEngine, PlaysAndStopsAnEffectAndLeavesVideoRunning) {
     EXPECT_NE(w, nullptr) << SDL_GetError();
     if (w) SDL_DestroyWindow(w);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(SdlEngine, ADeviceThatWillNotOpenLeavesNothingToWaitOnAndSaysWhy) {
+    // ALSA with a device name no configuration holds: refused on any machine, sound card or not.
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("AUDIODEV", "marrowdale_no_such_device", 1);
+    unsetenv("SOUND_ENGINE_OUTPUT");
+    setenv("PLAT_LIBRARY_SOUND", MARRO_GAME_DIR "/sound.so", 1);
+    plat::library lib = plat::load_library("sound.dll");
+    ASSERT_NE(lib, nullptr);
+    auto create_playback = reinterpret_cast<plat::create_driver_entry>(plat::library_ordinal(lib, 5));
+    auto destroy_playback = reinterpret_cast<plat::destroy_driver_entry>(plat::library_ordinal(lib, 6));
+    auto create = reinterpret_cast<plat::create_sound_entry>(plat::library_ordinal(lib, 1));
+    auto release = reinterpret_cast<plat::release_sound_entry>(plat::library_ordinal(lib, 2));
+    auto reason = reinterpret_cast<const char* (*)()>(plat::library_symbol(lib, "sound_engine_off_reason"));
+    ASSERT_NE(reason, nullptr);
+    plat::engine_driver* playback = nullptr;
+    ASSERT_EQ(create_playback(&playback, 0), 0);
+    EXPECT_NE(plat::driver_call(playback, 3, 0, 10), 0);
+    EXPECT_EQ(plat::driver_call(playback, 22), 0);
+    EXPECT_NE(std::string(reason()).find("SDL"), std::string::npos) << reason();
+    destroy_playback();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+
+    // A film's stream does not open (the film keeps its clock); an effect's play is refused and
+    // nothing plays; the narration's cues are unknown.
+    plat::engine_sound* stream = nullptr;
+    ASSERT_EQ(create(&stream, nullptr, 4), 0);
+    uint8_t format[18] = {1, 0, 1, 0, 0x22, 0x56, 0, 0, 0, 0, 0, 0, 2, 0, 16, 0, 0, 0};
+    EXPECT_EQ(plat::engine_call(stream, 28, 0, 0, reinterpret_cast<intptr_t>(format)), 3);
+    EXPECT_EQ(plat::engine_call(stream, 32), -1);
+    sound_test::temp_folder dir;
+    const std::string path = dir.wav("speech.wav", sound_test::format(22050), sound_test::constant(22050, 9000));
+    plat::engine_sound* speech = nullptr;
+    ASSERT_EQ(create(&speech, path.c_str(), 1), 0);
+    EXPECT_EQ(plat::engine_call(speech, 28), 0);
+    EXPECT_EQ(plat::engine_call(speech, 6), 3);
+    EXPECT_EQ(plat::engine_call(speech, 18), 0);
+    EXPECT_EQ(plat::engine_call(speech, 41), -1);
+    release(stream);
+    release(speech);
+    plat::free_library(lib);
+    unsetenv("AUDIODEV");
+    unsetenv("PLAT_LIBRARY_SOUND");
 }
 
 TEST(SdlEngine, ANameResolvesBesideTheProgramOrThroughTheVariable) {

@@ -152,4 +152,37 @@ TEST_F(movie_sound_test, a_stream_that_cannot_play_the_sound_leaves_the_film_to_
     EXPECT_EQ(sound.closes, 0);
 }
 
+TEST_F(movie_sound_test, a_sound_whose_device_is_lost_mid_film_leaves_the_rest_to_the_clock) {
+    recording_sound sound;
+    vorlak::movie m;
+    m.set_sound(&sound);
+    ASSERT_EQ(m.open(film(false).c_str()), vorlak::OK);
+    ASSERT_FALSE(m.flags() & vorlak::MOVIE_CLOCK_TIMED);
+    ASSERT_EQ(m.play(), vorlak::OK);
+    sound.due = 6;
+    for (int i = 0; i < 50; ++i) m.service();
+    ASSERT_EQ(m.shown_frame(), 6);
+    const size_t fed = sound.buffers.size();
+    // The device goes: the stream has no position any more. The picture on screen stays, and
+    // from then on the clock moves the film, frame 6 at the moment of the loss.
+    sound.due = -1;
+    for (int i = 0; i < 50; ++i) m.service();
+    EXPECT_EQ(m.shown_frame(), 6);
+    EXPECT_TRUE(m.is_playing());
+    EXPECT_EQ(sound.stops, 1);
+    EXPECT_EQ(sound.closes, 1);
+    plat::advance_clock(4 * 1000 / 15 + 1);
+    for (int i = 0; i < 50; ++i) m.service();
+    EXPECT_EQ(m.shown_frame(), 10);
+    plat::advance_clock(1000);
+    for (int i = 0; i < 50; ++i) m.service();
+    EXPECT_EQ(m.shown_frame(), 19);
+    EXPECT_TRUE(m.finished());
+    EXPECT_FALSE(m.failed());
+    // Nothing more went to a stream that was let go, and it is not closed a second time.
+    EXPECT_EQ(sound.buffers.size(), fed);
+    m.reset();
+    EXPECT_EQ(sound.closes, 1);
+}
+
 }  // namespace

@@ -154,10 +154,12 @@ TEST_F(Forwarding, StartUpOpensTheDriversTheFlagsAskFor) {
         int32_t flags;
         std::vector<std::pair<int32_t, int32_t>> calls;
     };
+    // Last, the playback driver is asked whether its device plays (22): a run without sound
+    // is logged from the start.
     const std::vector<flag_case> cases = {
-        {10, {{-1, -3}, {-1, -5}, {-10, 3}, {-1, -9}, {-12, 3}, {-1, -7}, {-11, 3}}},
-        {0, {{-1, -3}, {-1, -5}, {-10, 3}}},
-        {8, {{-1, -3}, {-1, -5}, {-10, 3}, {-1, -9}, {-12, 3}}},
+        {10, {{-1, -3}, {-1, -5}, {-10, 3}, {-1, -9}, {-12, 3}, {-1, -7}, {-11, 3}, {-10, 22}}},
+        {0, {{-1, -3}, {-1, -5}, {-10, 3}, {-10, 22}}},
+        {8, {{-1, -3}, {-1, -5}, {-10, 3}, {-1, -9}, {-12, 3}, {-10, 22}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flags);
