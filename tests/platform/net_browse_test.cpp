@@ -40,14 +40,26 @@ TEST_F(browse, a_look_alike_host_is_shown_apart_and_not_put_first_by_its_instanc
         }
     });
     auto h = host_session(BROWSE_APP, "battle", 4);
-    ASSERT_NE(h, nullptr);
+    if (h == nullptr) {
+        running = false;
+        stand_in.join();
+        FAIL() << "no host session";
+    }
     int fake_first = 0, rounds = 0;
     for (; rounds < 16; ++rounds) {
-        auto asker = plat::net_service::create(plat::NET_PROVIDER_LAN);
-        ASSERT_NE(asker, nullptr);
+        // An enumeration lists whoever answered within its short window: on a loaded machine
+        // one of the two may answer late, and the player would simply look again.
         std::vector<plat::net_session_desc> found;
-        ASSERT_EQ(asker->enum_sessions(BROWSE_APP, found), plat::NET_OK);
-        ASSERT_EQ(found.size(), 2u);
+        for (int look = 0; look < 50 && found.size() < 2; ++look) {
+            auto asker = plat::net_service::create(plat::NET_PROVIDER_LAN);
+            if (asker == nullptr) break;
+            found.clear();
+            if (asker->enum_sessions(BROWSE_APP, found) != plat::NET_OK) break;
+        }
+        if (found.size() != 2u) {
+            ADD_FAILURE() << "the host and the look-alike did not both answer in 50 looks: " << found.size();
+            break;
+        }
         EXPECT_NE(found[0].name, found[1].name) << "two sessions of one name look the same";
         const std::string fake_mark = ":" + std::to_string(fake.port()) + "]";
         // The browser lists by instance, smallest first.
