@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -59,6 +60,28 @@ protected:
         uint64_t h = 1469598103934665603ull;
         for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
         return h;
+    }
+    /// The game's eight battles and its French and German words beside the fixture's files.
+    void add_every_battle_and_language() {
+        const std::filesystem::path game(MARRO_GAME_DIR);
+        for (const char* f : {"menu.FRE", "menu.GER", "labels.FRE", "labels.GER", "marro03.scn", "marro04.scn",
+                              "marro05.scn", "marro06.scn", "marro07.scn"})
+            std::filesystem::copy_file(game / f, dir_ / f, std::filesystem::copy_options::overwrite_existing);
+    }
+    /// Runs `look` on the picker's list once in each language (0 English, 1 French, 2
+    /// German); the list then ends.
+    void in_every_language(const std::function<void(picker_screen*, int32_t)>& look) {
+        for (int32_t language = 0; language < 3; ++language) {
+            vorlak::set_language(language);
+            set_script({[&] {
+                picker_screen* p = picker_screen::active();
+                ASSERT_NE(p, nullptr);
+                look(p, language);
+                p->end_with(PICKER_KEY_ESCAPE);
+            }});
+            EXPECT_EQ(pick_scenario(-1, -1, -1, 0), 0);
+        }
+        vorlak::set_language(0);
     }
     /// The screen takes the list picture's colours, so that a picture of it can be looked at.
     static void show_map_colours() {
@@ -379,16 +402,10 @@ TEST_F(picker, every_previewed_briefing_stands_whole_on_the_screen_in_every_lang
     // (the German first line of "Der Sturm auf den Tallow Ridge" ran off the screen and lost
     // its full stop) goes on over more lines; every word stays on the screen, and nothing
     // touches its right edge.
-    const std::filesystem::path game(MARRO_GAME_DIR);
-    for (const char* f : {"menu.FRE", "menu.GER", "labels.FRE", "labels.GER", "marro03.scn", "marro04.scn",
-                          "marro05.scn", "marro06.scn", "marro07.scn"})
-        std::filesystem::copy_file(game / f, dir_ / f, std::filesystem::copy_options::overwrite_existing);
+    add_every_battle_and_language();
     int32_t rows_seen = 0, wrapped = 0;
-    for (int32_t language = 0; language < 3; ++language) {
-        vorlak::set_language(language);
-        set_script({[&] {
-            picker_screen* p = picker_screen::active();
-            ASSERT_NE(p, nullptr);
+    in_every_language([&](picker_screen* p, int32_t language) {
+        {
             for (int32_t i = 0; i < p->list().item_count(); ++i) {
                 const int32_t value = p->list().value_at(i);
                 if (value < 0) continue;
@@ -415,11 +432,8 @@ TEST_F(picker, every_previewed_briefing_stands_whole_on_the_screen_in_every_lang
                 // The box stands centred at x 580, and its texts keep 8 pixels from the edge.
                 if (widest > 2 * (800 - 580 - 10)) ++wrapped;
             }
-            p->end_with(PICKER_KEY_ESCAPE);
-        }});
-        EXPECT_EQ(pick_scenario(-1, -1, -1, 0), 0);
-    }
-    vorlak::set_language(0);
+        }
+    });
     EXPECT_GE(rows_seen, 24) << "eight battles in three languages";
     EXPECT_GE(wrapped, 2) << "the German lines of Sorrel Hill and Tallow Ridge are wider than the box holds";
 }
@@ -430,18 +444,12 @@ TEST_F(picker, every_previewed_briefing_stands_whole_on_the_screen_in_every_lang
 /// The screens with the arrow on Sorrel Hill and the emblem on Quarry Hill are kept as
 /// pictures to look at.
 TEST_F(picker, the_previews_arrow_never_covers_a_place_name) {
-    const std::filesystem::path game(MARRO_GAME_DIR);
-    for (const char* f : {"menu.FRE", "menu.GER", "labels.FRE", "labels.GER", "marro03.scn", "marro04.scn",
-                          "marro05.scn", "marro06.scn", "marro07.scn"})
-        std::filesystem::copy_file(game / f, dir_ / f, std::filesystem::copy_options::overwrite_existing);
+    add_every_battle_and_language();
     const char* languages[] = {"en", "fr", "de"};
     show_map_colours();
     int32_t arrows_seen = 0, names_moved = 0;
-    for (int32_t language = 0; language < 3; ++language) {
-        vorlak::set_language(language);
-        set_script({[&] {
-            picker_screen* p = picker_screen::active();
-            ASSERT_NE(p, nullptr);
+    in_every_language([&](picker_screen* p, int32_t language) {
+        {
             for (int32_t i = 0; i < p->list().item_count(); ++i) {
                 const int32_t value = p->list().value_at(i);
                 if (value < 0 && value != PICKER_RANDOM_ROW) continue;
@@ -493,11 +501,8 @@ TEST_F(picker, the_previews_arrow_never_covers_a_place_name) {
                     }
                 }
             }
-            p->end_with(PICKER_KEY_ESCAPE);
-        }});
-        EXPECT_EQ(pick_scenario(-1, -1, -1, 0), 0);
-    }
-    vorlak::set_language(0);
+        }
+    });
     EXPECT_GE(arrows_seen, 24) << "the battles' rows show their arrows";
     EXPECT_GT(names_moved, 0) << "some arrow stands where a name would be";
 }
