@@ -171,8 +171,8 @@ std::vector<picker_place_name> picker_place_names(vorlak::font* f, const std::ve
         int32_t sx = 0, sy = 0;
         world_to_overview_xy(p.x, p.y, sx, sy);
         const vorlak::rect b = place_name_box(p.name, f, sx + MAP_SHIFT, sy);
-        // The shadow's pixel counts: two names may not share it either.
-        boxes.push_back({(b.left + b.right) / 2, b.top, b.right - b.left + 2, b.bottom - b.top});
+        // The shadow's pixel counts, and a pixel of air either side: two names never touch.
+        boxes.push_back({(b.left + b.right) / 2, b.top, b.right - b.left + 4, b.bottom - b.top});
         names.push_back({i, b});
     }
     // Round the arrow a name may go further, or slide aside with its place still under it.
@@ -294,10 +294,13 @@ void picker_screen::set_names_clear_of(const label_box& arrow) {
     arrow_ = arrow;
     names_ = arrow.width > 0 ? picker_place_names(f, {arrow}) : drawn_names_;
     // Where the arrow leaves no room for every name, they keep their places, and those it
-    // meets are written again over it: two names over each other would be worse.
+    // meets are written again over it: two names over each other (shadows included) would be
+    // worse.
     for (size_t k = 0; k < names_.size(); ++k)
-        for (size_t j = k + 1; j < names_.size(); ++j)
-            if (boxes_meet(names_[k].box, names_[j].box)) names_ = drawn_names_;
+        for (size_t j = k + 1; j < names_.size(); ++j) {
+            const vorlak::rect& o = names_[j].box;
+            if (boxes_meet(names_[k].box, {o.left - 1, o.top - 1, o.right + 1, o.bottom + 1})) names_ = drawn_names_;
+        }
     if (names_.size() != drawn_names_.size()) return;
     vorlak::surface& s = *setup_.screen;
     for (size_t k = 0; k < names_.size(); ++k) {

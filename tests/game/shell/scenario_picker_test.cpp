@@ -405,33 +405,31 @@ TEST_F(picker, every_previewed_briefing_stands_whole_on_the_screen_in_every_lang
     add_every_battle_and_language();
     int32_t rows_seen = 0, wrapped = 0;
     in_every_language([&](picker_screen* p, int32_t language) {
-        {
-            for (int32_t i = 0; i < p->list().item_count(); ++i) {
-                const int32_t value = p->list().value_at(i);
-                if (value < 0) continue;
-                p->list().select_index(i);
-                if (p->list().on_change) p->list().on_change(value);
-                p->preview_tick();
-                const std::string shown = std::string(scenario_title) + " / " + scenario_briefing[0];
-                SCOPED_TRACE(std::to_string(language) + ": " + shown);
-                ++rows_seen;
-                // The briefing is the screen's only text in 251; the title and the date stand
-                // in 255 at its top, where no place name is.
-                int32_t ink = 0, edge = 0;
-                for (int32_t y = 0; y < 200; ++y)
-                    for (int32_t x = 350; x < 800; ++x) {
-                        const int32_t c = screen.get_pixel(x, y);
-                        ink += c == 251 ? 1 : 0;
-                        if (x >= 796 && (c == 251 || (y < 40 && c == 255))) ++edge;
-                    }
-                EXPECT_EQ(edge, 0) << "a text reaches the screen's edge";
-                const int32_t whole = whole_line_ink(&small_font, scenario_briefing[0], 251) +
-                                      whole_line_ink(&small_font, scenario_briefing[1], 251);
-                EXPECT_EQ(ink, whole) << "a briefing line lost some of its letters";
-                const int32_t widest = std::max(small_font.text_width(scenario_briefing[0]), small_font.text_width(scenario_briefing[1]));
-                // The box stands centred at x 580, and its texts keep 8 pixels from the edge.
-                if (widest > 2 * (800 - 580 - 10)) ++wrapped;
-            }
+        for (int32_t i = 0; i < p->list().item_count(); ++i) {
+            const int32_t value = p->list().value_at(i);
+            if (value < 0) continue;
+            p->list().select_index(i);
+            if (p->list().on_change) p->list().on_change(value);
+            p->preview_tick();
+            const std::string shown = std::string(scenario_title) + " / " + scenario_briefing[0];
+            SCOPED_TRACE(std::to_string(language) + ": " + shown);
+            ++rows_seen;
+            // The briefing is the screen's only text in 251; the title and the date stand
+            // in 255 at its top, where no place name is.
+            int32_t ink = 0, edge = 0;
+            for (int32_t y = 0; y < 200; ++y)
+                for (int32_t x = 350; x < 800; ++x) {
+                    const int32_t c = screen.get_pixel(x, y);
+                    ink += c == 251 ? 1 : 0;
+                    if (x >= 796 && (c == 251 || (y < 40 && c == 255))) ++edge;
+                }
+            EXPECT_EQ(edge, 0) << "a text reaches the screen's edge";
+            const int32_t whole = whole_line_ink(&small_font, scenario_briefing[0], 251) +
+                                  whole_line_ink(&small_font, scenario_briefing[1], 251);
+            EXPECT_EQ(ink, whole) << "a briefing line lost some of its letters";
+            const int32_t widest = std::max(small_font.text_width(scenario_briefing[0]), small_font.text_width(scenario_briefing[1]));
+            // The box stands centred at x 580, and its texts keep 8 pixels from the edge.
+            if (widest > 2 * (800 - 580 - 10)) ++wrapped;
         }
     });
     EXPECT_GE(rows_seen, 24) << "eight battles in three languages";
@@ -449,56 +447,54 @@ TEST_F(picker, the_previews_arrow_never_covers_a_place_name) {
     show_map_colours();
     int32_t arrows_seen = 0, names_moved = 0;
     in_every_language([&](picker_screen* p, int32_t language) {
-        {
-            for (int32_t i = 0; i < p->list().item_count(); ++i) {
-                const int32_t value = p->list().value_at(i);
-                if (value < 0 && value != PICKER_RANDOM_ROW) continue;
-                p->list().select_index(i);
-                if (p->list().on_change) p->list().on_change(value);
-                // The random row shows a new place every fourth tick.
-                for (int32_t tick = 0; tick < (value == PICKER_RANDOM_ROW ? 24 : 2); ++tick) {
-                    p->preview_tick();
-                    SCOPED_TRACE(std::string(languages[language]) + ": " + p->list().text_at(i) + ", tick " +
-                                 std::to_string(tick));
-                    const label_box a = p->shown_arrow();
-                    const vorlak::rect arrow{a.x - a.width / 2, a.y, a.x - a.width / 2 + a.width, a.y + a.height};
-                    // An icon whose picture is empty draws nothing and has no box.
-                    if (p->shown_icon() >= 0 && a.width > 0) ++arrows_seen;
-                    const std::vector<picker_place_name> names = p->shown_names();
-                    const std::vector<picker_place_name> plain = picker_place_names(&small_font);
-                    ASSERT_EQ(names.size(), plain.size());
-                    for (size_t k = 0; k < names.size(); ++k) {
-                        const vorlak::rect& b = names[k].box;
-                        const place_record& place = place_table[names[k].place];
-                        names_moved += b.top != plain[k].box.top ? 1 : 0;
-                        int32_t sx = 0, sy = 0;
-                        ASSERT_TRUE(world_to_overview_xy(place.x, place.y, sx, sy));
-                        EXPECT_GE(b.left, 350) << place.name;
-                        EXPECT_LE(b.right, 800) << place.name;
-                        // Beside its place at most when a mark covers it: within a name's width.
-                        const int32_t w = b.right - b.left;
-                        EXPECT_TRUE(b.left - w <= sx + 180 && sx + 180 <= b.right + w) << place.name << " is written off its place";
-                        EXPECT_LE(std::abs(b.top - sy), 6 * (b.bottom - b.top)) << place.name << " is written far off its place";
-                        // The shadow's pixel right and below counts too.
-                        const auto meets = [&](const vorlak::rect& o) {
-                            return b.left < o.right && o.left < b.right + 1 && b.top < o.bottom && o.top < b.bottom + 1;
-                        };
-                        // The emblem of Quarry Hill fills the map's crowded foot: the names
-                        // with no room left beside it are written over it instead.
-                        if (a.width > 0 && value >= 0 && std::string(place_table[scenario_icon_place].name) != "Quarry Hill") {
-                            EXPECT_FALSE(meets(arrow)) << place.name << " lies under the arrow";
-                        }
-                        for (size_t j = k + 1; j < names.size(); ++j) {
-                            const vorlak::rect& o = names[j].box;
-                            EXPECT_FALSE(meets({o.left, o.top, o.right + 1, o.bottom + 1}))
-                                << place.name << " / " << place_table[names[j].place].name;
-                        }
+        for (int32_t i = 0; i < p->list().item_count(); ++i) {
+            const int32_t value = p->list().value_at(i);
+            if (value < 0 && value != PICKER_RANDOM_ROW) continue;
+            p->list().select_index(i);
+            if (p->list().on_change) p->list().on_change(value);
+            // The random row shows a new place every fourth tick.
+            for (int32_t tick = 0; tick < (value == PICKER_RANDOM_ROW ? 24 : 2); ++tick) {
+                p->preview_tick();
+                SCOPED_TRACE(std::string(languages[language]) + ": " + p->list().text_at(i) + ", tick " +
+                             std::to_string(tick));
+                const label_box a = p->shown_arrow();
+                const vorlak::rect arrow{a.x - a.width / 2, a.y, a.x - a.width / 2 + a.width, a.y + a.height};
+                // An icon whose picture is empty draws nothing and has no box.
+                if (p->shown_icon() >= 0 && a.width > 0) ++arrows_seen;
+                const std::vector<picker_place_name> names = p->shown_names();
+                const std::vector<picker_place_name> plain = picker_place_names(&small_font);
+                ASSERT_EQ(names.size(), plain.size());
+                for (size_t k = 0; k < names.size(); ++k) {
+                    const vorlak::rect& b = names[k].box;
+                    const place_record& place = place_table[names[k].place];
+                    names_moved += b.top != plain[k].box.top ? 1 : 0;
+                    int32_t sx = 0, sy = 0;
+                    ASSERT_TRUE(world_to_overview_xy(place.x, place.y, sx, sy));
+                    EXPECT_GE(b.left, 350) << place.name;
+                    EXPECT_LE(b.right, 800) << place.name;
+                    // Beside its place at most when a mark covers it: within a name's width.
+                    const int32_t w = b.right - b.left;
+                    EXPECT_TRUE(b.left - w <= sx + 180 && sx + 180 <= b.right + w) << place.name << " is written off its place";
+                    EXPECT_LE(std::abs(b.top - sy), 6 * (b.bottom - b.top)) << place.name << " is written far off its place";
+                    // The shadow's pixel right and below counts too.
+                    const auto meets = [&](const vorlak::rect& o) {
+                        return b.left < o.right && o.left < b.right + 1 && b.top < o.bottom && o.top < b.bottom + 1;
+                    };
+                    // The emblem of Quarry Hill fills the map's crowded foot: the names
+                    // with no room left beside it are written over it instead.
+                    if (a.width > 0 && value >= 0 && std::string(place_table[scenario_icon_place].name) != "Quarry Hill") {
+                        EXPECT_FALSE(meets(arrow)) << place.name << " lies under the arrow";
                     }
-                    if (value >= 0 && scenario_icon_place >= 0 && tick == 0 &&
-                        (std::string(place_table[scenario_icon_place].name) == "Sorrel Hill" || std::string(place_table[scenario_icon_place].name) == "Quarry Hill")) {
-                        EXPECT_TRUE(golden::save_screen_png(golden::screenshot_path(
-                            std::string("picker_arrow_") + place_table[scenario_icon_place].name + "_" + languages[language])));
+                    for (size_t j = k + 1; j < names.size(); ++j) {
+                        const vorlak::rect& o = names[j].box;
+                        EXPECT_FALSE(meets({o.left, o.top, o.right + 1, o.bottom + 1}))
+                            << place.name << " / " << place_table[names[j].place].name;
                     }
+                }
+                if (value >= 0 && scenario_icon_place >= 0 && tick == 0 &&
+                    (std::string(place_table[scenario_icon_place].name) == "Sorrel Hill" || std::string(place_table[scenario_icon_place].name) == "Quarry Hill")) {
+                    EXPECT_TRUE(golden::save_screen_png(golden::screenshot_path(
+                        std::string("picker_arrow_") + place_table[scenario_icon_place].name + "_" + languages[language])));
                 }
             }
         }
