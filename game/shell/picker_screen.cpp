@@ -175,7 +175,8 @@ std::vector<picker_place_name> picker_place_names(vorlak::font* f, const std::ve
         boxes.push_back({(b.left + b.right) / 2, b.top, b.right - b.left + 4, b.bottom - b.top});
         names.push_back({i, b});
     }
-    // Round the arrow a name may go further, or slide aside with its place still under it.
+    // Round the arrow a name may go further, or slide aside: over its place, or beside it
+    // where the arrow covers it.
     spread_labels(boxes, keep_clear, NAME_STEPS, {PREVIEW_LEFT + MAP_MARGIN - 2, 800 - MAP_MARGIN + 2, MAP_MARGIN, 600 - MAP_MARGIN});
     for (size_t k = 0; k < names.size(); ++k) {
         const int32_t h = names[k].box.bottom - names[k].box.top;
