@@ -22,6 +22,7 @@
 #include "game/model/players.h"
 #include "game/model/campaign_state.h"
 #include "game/model/courier_log.h"
+#include "vorlak/core/labels.h"
 #include "vorlak/graphics/blit_scale.h"
 #include "vorlak/graphics/surface.h"
 #include "vorlak/graphics/text_draw.h"
@@ -176,9 +177,9 @@ void draw_place_names() {
         if ((battle_mode_flags & 8) && elapsed_minutes < 15) colour = 255;
         if (zoom <= 7) {
             draw_label(pl.name, px, py + 12, 251, f);
-            std::snprintf(text, sizeof text, "(%d VP)", pl.value);
+            std::snprintf(text, sizeof text, "(%d %s)", pl.value, vorlak::label_text(LABEL_VICTORY_POINTS));
         } else {
-            std::snprintf(text, sizeof text, "%s (%d VP)", pl.name, pl.value);
+            std::snprintf(text, sizeof text, "%s (%d %s)", pl.name, pl.value, vorlak::label_text(LABEL_VICTORY_POINTS));
         }
         draw_label(text, px, py - 4, colour, f);
     }

@@ -22,6 +22,9 @@ extern int32_t line_of_sight_mode;  ///< the selected unit's sight is painted on
 /// Place-name labels: 0 none, 1 places, 2 places and unit labels (-1 after a cancelled
 /// choice, drawn as 0).
 extern int32_t place_label_mode;
+/// The label of the short word for victory points written after an objective's value
+/// ("VP", "PV", "SP").
+constexpr int32_t LABEL_VICTORY_POINTS = 310;
 
 /// Fonts of the unit and place labels: "Arial Bold" 10 and the 18-point font. Set by the
 /// program's start-up; while absent the screen's own font draws.

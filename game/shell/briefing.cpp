@@ -1,6 +1,7 @@
 /** @file briefing.cpp The overview map, panning the battle view and the battle palette. */
 #include "game/shell/briefing.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -45,6 +46,8 @@ bool input_waiting() {
 constexpr int32_t OVERVIEW_NAMED_PLACES = 26;
 /// The map's own area of the overview picture (between its frame lines), and the room its
 /// names keep from them.
+/// Lines a name may move up or down from its place to stand clear.
+constexpr int32_t OVERVIEW_NAME_STEPS = 6;
 constexpr int32_t OVERVIEW_MAP_LEFT = 173, OVERVIEW_MAP_RIGHT = 599, OVERVIEW_NAME_MARGIN = 3;
 
 }  // namespace
@@ -67,21 +70,53 @@ int32_t overview_name_left(int32_t sx, int32_t width) {
     return left < lo ? lo : left > hi ? (hi > lo ? hi : lo) : left;
 }
 
-void show_overview_map() {
-    main_window.load_picture(player_side == 1 ? "senmpc.pcx" : "senmpu.pcx", &main_palette, 10, 236);
-    main_palette.apply();
-    main_window.copy_to(&overview_bare_surface(), 0, 0, 0, 0, 800, 600);
+std::vector<overview_name> overview_place_names(const std::vector<label_box>& keep_clear,
+                                                const std::vector<std::string>& marked) {
+    std::vector<int32_t> order;
     for (int32_t p = 0; p < PLACE_COUNT; ++p) {
         const place_record& pl = place_table[p];
         int32_t sx = 0, sy = 0;
         if (pl.x < 0 || !pl.name[0] || !world_to_overview_xy(pl.x, pl.y, sx, sy)) continue;
         // Our valley has many small places: the map names the major ones and the valued ones.
         if (p >= OVERVIEW_NAMED_PLACES && pl.value <= 0) continue;
+        if (std::find(marked.begin(), marked.end(), pl.name) != marked.end()) continue;
+        order.push_back(p);
+    }
+    // The objectives keep their spots; a name that would meet one stands off it.
+    std::stable_sort(order.begin(), order.end(),
+                     [](int32_t a, int32_t b) { return place_table[a].value > place_table[b].value; });
+    const int32_t height = pixel_line_height(main_window, 1);
+    std::vector<label_box> boxes;
+    for (int32_t p : order) {
+        const place_record& pl = place_table[p];
+        int32_t sx = 0, sy = 0;
+        world_to_overview_xy(pl.x, pl.y, sx, sy);
         // A place near the map's edge keeps its whole name on the map, clear of its frame and
         // of the speaker's portrait beside it.
-        const int32_t left = overview_name_left(sx, pixel_text_width(main_window, 1, pl.name));
-        draw_pixel_text(main_window, 1, pl.name, left, sy - 5, 0, false, false);
+        const int32_t width = pixel_text_width(main_window, 1, pl.name);
+        boxes.push_back({overview_name_left(sx, width) + width / 2, sy - 5, width, height});
     }
+    // The middle of the valley is crowded: a name may go further than elsewhere to find room.
+    spread_labels(boxes, keep_clear, OVERVIEW_NAME_STEPS,
+                  {OVERVIEW_MAP_LEFT + OVERVIEW_NAME_MARGIN, OVERVIEW_MAP_RIGHT - OVERVIEW_NAME_MARGIN, 0, 600});
+    std::vector<overview_name> names;
+    for (size_t k = 0; k < order.size(); ++k) {
+        const label_box& b = boxes[k];
+        names.push_back({order[k], b.x - b.width / 2, b.y, b.x - b.width / 2 + b.width, b.y + b.height});
+    }
+    return names;
+}
+
+void draw_overview_names(const std::vector<label_box>& keep_clear, const std::vector<std::string>& marked) {
+    for (const overview_name& n : overview_place_names(keep_clear, marked))
+        draw_pixel_text(main_window, 1, place_table[n.place].name, n.left, n.top, 0, false, false);
+}
+
+void show_overview_map() {
+    main_window.load_picture(player_side == 1 ? "senmpc.pcx" : "senmpu.pcx", &main_palette, 10, 236);
+    main_palette.apply();
+    main_window.copy_to(&overview_bare_surface(), 0, 0, 0, 0, 800, 600);
+    draw_overview_names();
     vorlak::set_blit_scale(1, 1);
     main_window.copy_to(&overview_surface(), 0, 0, 0, 0, 800, 600);
     present_screen();

@@ -1,7 +1,10 @@
 /** @file briefing.h The overview map, panning the battle view, the battle palette and the objectives fly-over before a battle. */
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "game/shell/label_spread.h"
 
 /// Loads the side's overview map into the screen with every place's name, keeps a copy in
 /// work_surface and presents it.
@@ -16,6 +19,22 @@ vorlak::surface& overview_bare_surface();
 /// The left end of a place name `width` pixels wide at overview point x: centred on it, but
 /// whole inside the map's area of the picture.
 int32_t overview_name_left(int32_t sx, int32_t width);
+
+/// A place's name on the overview map: the place and the box it is written in (screen
+/// pixels, right and bottom exclusive).
+struct overview_name {
+    int32_t place;
+    int32_t left, top, right, bottom;
+};
+/// The names the overview map writes (the valley's 26 principal places and every valued
+/// one): each centred on its point and whole within the map's area, moved a line or more
+/// up or down where it would meet a name placed before it (valued places first) or one of
+/// `keep_clear` (the briefing's markers). The place stays where it is. A place whose name a
+/// marker already writes (one of `marked`) is not named twice.
+std::vector<overview_name> overview_place_names(const std::vector<label_box>& keep_clear = {},
+                                                const std::vector<std::string>& marked = {});
+/// Writes overview_place_names(keep_clear, marked) onto the screen.
+void draw_overview_names(const std::vector<label_box>& keep_clear = {}, const std::vector<std::string>& marked = {});
 
 /// Draws the battle view centred on (x, y) with its overlay (nothing while the battle
 /// screen's calls are absent).

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "game/battle/battle_services.h"
 #include "game/battle/view_state.h"
@@ -89,7 +90,44 @@ void draw_marker(dialogue_run& run, const dialogue_marker& m, int32_t mx, int32_
     }
 }
 
+/// What a marker standing at map point (mx, my) covers: its icon with the shadow beside it,
+/// and its name above.
+void add_marker_marks(const dialogue_run& run, const dialogue_marker& m, int32_t mx, int32_t my,
+                      std::vector<label_box>& marks) {
+    int32_t px = 0, py = 0;
+    glide_point(mx, my, px, py);
+    const label_box& ink = run.marker_ink[m.icon + DIALOGUE_ICON_COUNT * run.side];
+    if (ink.width > 0) {
+        const int32_t left = px - 20 + ink.x - ink.width / 2, width = ink.width + 3;
+        marks.push_back({left + width / 2, py - 20 + ink.y, width, ink.height + 3});
+    }
+    if (m.name[0] != '.') {
+        // The rows draw_marker clears for the name and its shadow.
+        const int32_t width = pixel_text_width(main_window, 2, m.name) + 6;
+        marks.push_back({px, py - 20 - 10 - 16 - 1, width, pixel_line_height(main_window, 2) + 2});
+    }
+}
+
 }  // namespace
+
+std::vector<std::string> dialogue_marker_names() {
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < dialogue_markers_used; ++i)
+        if (dialogue_markers[i].x >= 0 && dialogue_markers[i].name[0] != '.') names.push_back(dialogue_markers[i].name);
+    return names;
+}
+
+std::vector<label_box> dialogue_marker_marks(const dialogue_run& run) {
+    std::vector<label_box> marks;
+    for (int32_t i = 0; i < dialogue_markers_used; ++i) {
+        const dialogue_marker& mk = dialogue_markers[i];
+        if (mk.x < 0 || mk.icon < 0 || mk.icon >= DIALOGUE_ICON_COUNT) continue;
+        // Where it stands now and where it is going: the names stay put while it glides.
+        add_marker_marks(run, mk, mk.x * 512, mk.y * 512, marks);
+        if (mk.target_x >= 0) add_marker_marks(run, mk, mk.target_x * 512, mk.target_y * 512, marks);
+    }
+    return marks;
+}
 
 const uint8_t* overview_dark_table(int32_t side) { return darkening_table(side == 1 ? 1 : 0); }
 
@@ -102,7 +140,8 @@ void load_dialogue_art(dialogue_run& run) {
     // The marker icons: 20 per side in rows of ten, 40 x 40 each.
     if (sheet.load_picture("dialogs\\markers.pcx", nullptr, 10, 236) == vorlak::OK)
         for (int i = 0; i < 2 * DIALOGUE_ICON_COUNT; ++i)
-            run.marker_icons[i].cut(&sheet, CUT_KEY, (i % 10) * 40, (i / 10) * 40, 40, 40, nullptr);
+            if (run.marker_icons[i].cut(&sheet, CUT_KEY, (i % 10) * 40, (i / 10) * 40, 40, 40, nullptr) == vorlak::OK)
+                run.marker_ink[i] = sprite_ink_box(run.marker_icons[i], 0, 0);
 }
 
 std::string scenario_title_in_language(int32_t number, int32_t language) {
@@ -202,11 +241,19 @@ void animate_dialogue(dialogue_run& run) {
     const int32_t first = run.delay == 0 ? last : 0;
     const int32_t m = hands_move ? 2 : 1;
     const uint32_t step_ms = run.delay == 0 ? 0u : static_cast<uint32_t>(1200 / (2 * S) * 3 * m);
+    const std::vector<label_box> marks = map_shown ? dialogue_marker_marks(run) : std::vector<label_box>{};
+    const std::vector<std::string> marked = map_shown ? dialogue_marker_names() : std::vector<std::string>{};
     for (int32_t t = first; t <= last; ++t) {
         const uint32_t start = plat::now_ms();
         const bool draw = !run.silent && run.backdrop.has_pixels();
         if (draw) {
-            run.backdrop.copy_to(&main_window, 0, 0, 0, 0, 800, 600);
+            if (map_shown) {
+                // The map's names stand clear of the markers: they are written afresh around them.
+                overview_bare_surface().copy_to(&main_window, 0, 0, 0, 0, 800, 600);
+                draw_overview_names(marks, marked);
+            } else {
+                run.backdrop.copy_to(&main_window, 0, 0, 0, 0, 800, 600);
+            }
             int32_t speaker = run.speaker;
             if (run.side == 0 && run.voice_open && run.voice) {
                 const int64_t cues = run.voice->cues_passed();

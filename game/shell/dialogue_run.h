@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <string>
 #include <memory>
+#include <vector>
 
 #include "game/shell/dialogue_script.h"
+#include "game/shell/label_spread.h"
 #include "vorlak/graphics/sprite.h"
 #include "vorlak/graphics/surface.h"
 
@@ -28,6 +30,7 @@ struct dialogue_run {
     vorlak::sprite scene_sprite;
     vorlak::sprite portraits[3];
     vorlak::sprite marker_icons[2 * DIALOGUE_ICON_COUNT];
+    label_box marker_ink[2 * DIALOGUE_ICON_COUNT] = {};  ///< each icon's own pixels, drawn at (0, 0)
     vorlak::surface backdrop;   ///< what an animation step restores
     const uint8_t* marker_table = nullptr;
     std::unique_ptr<narration> voice;
@@ -48,6 +51,11 @@ std::string scenario_title_in_language(int32_t number, int32_t language);
 /// The point of the overview picture that a hand touches at step t of `steps` on its way
 /// (its resting point when it has no target): it glides, moving a little every step.
 void dialogue_hand_point(const dialogue_hand& h, int32_t t, int32_t steps, int32_t& px, int32_t& py);
+/// What the visible markers cover on the overview map, where they stand and where they are
+/// going: the map's names keep clear of it.
+std::vector<label_box> dialogue_marker_marks(const dialogue_run& run);
+/// The names the visible markers write on the map: the map does not write them again.
+std::vector<std::string> dialogue_marker_names();
 /// One text line after commands: markers and hands move in their steps.
 void animate_dialogue(dialogue_run& run);
 /// The overview map of command M, shown on the screen and kept as the backdrop.

@@ -1,6 +1,7 @@
 /** @file objectives_flyover.cpp The objectives fly-over: the view pans over the objectives and the side's formations with spoken words, figures and labels. */
 #include "game/shell/objectives_flyover.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include "game/battle/harness.h"
 #include "game/battle/input_record.h"
 #include "game/battle/main_window.h"
+#include "game/battle/unit_overlay.h"
 #include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
 #include "game/model/command_chain.h"
@@ -91,12 +93,18 @@ struct word_sounds {
     }
 };
 
-/// A dark plate behind the stop's title lines, so that they read over the view's own labels.
-void title_plate(const char* first, int32_t first_font, const char* second, int32_t second_font, int32_t top, int32_t bottom) {
+/// The dark plate behind the stop's title lines, a little wider than the wider line.
+label_box title_plate_box(const char* first, int32_t first_font, const char* second, int32_t second_font, int32_t top,
+                          int32_t bottom) {
     const int32_t w1 = pixel_text_width(main_window, first_font, first);
     const int32_t w2 = second && second[0] ? pixel_text_width(main_window, second_font, second) : 0;
-    const int32_t w = (w1 > w2 ? w1 : w2) + 24;
-    main_window.fill_rect_xywh(400 - w / 2, top, w, bottom - top, 0);
+    return {400, top, (w1 > w2 ? w1 : w2) + 24, bottom - top};
+}
+
+/// A dark plate behind the stop's title lines, so that they read over the view's own labels.
+void title_plate(const char* first, int32_t first_font, const char* second, int32_t second_font, int32_t top, int32_t bottom) {
+    const label_box b = title_plate_box(first, first_font, second, second_font, top, bottom);
+    main_window.fill_rect_xywh(b.x - b.width / 2, b.y, b.width, b.height, 0);
 }
 
 map_point army_point() { return view_request.x >= 0 ? view_request : view_centre; }
@@ -127,40 +135,27 @@ void label_units(int32_t side, int32_t stop) {
 /// Pans to the most valuable place and marks every valued one. False when the player ended
 /// the fly-over; `pause` gets the stop's wait.
 bool objectives_stop(word_sounds& words, int32_t& pause) {
-    int32_t best = -1, ties = 0;
-    for (int32_t p = 0; p < PLACE_COUNT; ++p) {
-        const place_record& pl = place_table[p];
-        if (pl.x < 0 || pl.value <= 0) continue;
-        if (best < 0 || pl.value > place_table[best].value) {
-            best = p;
-            ties = 1;
-        } else if (pl.value == place_table[best].value) {
-            best = p;  // the last one of that value in table order
-            ++ties;
-        }
-    }
+    int32_t ties = 0;
+    const int32_t best = key_objective(ties);
     if (best < 0) return true;
     zoom_level = 6;
     if (pan_map_to(place_table[best].x, place_table[best].y)) return false;
-    for (int32_t p = 0; p < PLACE_COUNT; ++p) {
-        const place_record& pl = place_table[p];
-        int32_t sx = 0, sy = 0;
-        if (pl.x < 0 || pl.value <= 0 || !map_to_screen(pl.x, pl.y, sx, sy)) continue;
-        const int32_t px = scale_from_640(sx), py = scale_from_640(sy);
-        main_window.fill_rect_xywh(px - 3, py - 3, 7, 7, 255);
-        main_window.fill_rect_xywh(px - 2, py - 2, 5, 5, 251);
-        draw_pixel_text(main_window, 2, pl.name, px, py - 24, 255, true, true);
-        char value[16];
-        std::snprintf(value, sizeof value, "%d", pl.value);
-        draw_pixel_text(main_window, 2, value, px, py + 6, 255, true, true);
+    // The stop writes each place's name and value itself, clear of the dots: the view's own
+    // place labels would write them a second time under the dots.
+    const int32_t label_mode = place_label_mode;
+    place_label_mode = 0;
+    draw_briefing_view(place_table[best].x, place_table[best].y);
+    place_label_mode = label_mode;
+    const objectives_page page = objectives_page_now(best);
+    for (const objective_mark& m : page.marks) {
+        main_window.fill_rect_xywh(m.dot.x - 3, m.dot.y, 7, 7, 255);
+        main_window.fill_rect_xywh(m.dot.x - 2, m.dot.y + 1, 5, 5, 251);
+        draw_pixel_text(main_window, 2, place_table[m.place].name, m.name.x, m.name.y, 255, true, true);
+        draw_pixel_text(main_window, 2, m.value_text.c_str(), m.value.x, m.value.y, 255, true, true);
     }
-    std::string title, key;
-    if (load_text("menu", "VICTORYLOCATIONS", 0) == 0) title = text_buffer;
-    vorlak::set_text_param(0, place_table[best].name);
-    if (load_text("menu", "KEYVP", 0) == 0) key = text_buffer;
-    title_plate(title.c_str(), 4, key.c_str(), 3, 14, 86);
-    draw_pixel_text(main_window, 4, title.c_str(), 400, 20, 255, true, true);
-    draw_pixel_text(main_window, 3, key.c_str(), 400, 60, 255, true, true);
+    title_plate(page.title.c_str(), 4, page.key.c_str(), 3, 14, 86);
+    draw_pixel_text(main_window, 4, page.title.c_str(), 400, 20, 255, true, true);
+    draw_pixel_text(main_window, 3, page.key.c_str(), 400, 60, 255, true, true);
     words.say(ties == 1 ? WORD_HOLD : WORD_OBJECTIVES);
     pause = ties == 1 ? 180 : 240;
     return true;
@@ -227,6 +222,69 @@ bool stop_at(int32_t side, int32_t stop, int32_t strongest, word_sounds& words) 
 }
 
 }  // namespace
+
+int32_t key_objective(int32_t& ties) {
+    int32_t best = -1;
+    ties = 0;
+    for (int32_t p = 0; p < PLACE_COUNT; ++p) {
+        const place_record& pl = place_table[p];
+        if (pl.x < 0 || pl.value <= 0) continue;
+        if (best < 0 || pl.value > place_table[best].value) {
+            best = p;
+            ties = 1;
+        } else if (pl.value == place_table[best].value) {
+            best = p;  // the last one of that value in table order
+            ++ties;
+        }
+    }
+    return best;
+}
+
+objectives_page objectives_page_now(int32_t best) {
+    objectives_page page;
+    if (load_text("menu", "VICTORYLOCATIONS", 0) == 0) page.title = text_buffer;
+    if (best >= 0 && best < PLACE_COUNT) vorlak::set_text_param(0, place_table[best].name);
+    if (load_text("menu", "KEYVP", 0) == 0) page.key = text_buffer;
+    page.plate = title_plate_box(page.title.c_str(), 4, page.key.c_str(), 3, 14, 86);
+    page.marks = objective_marks({page.plate});
+    return page;
+}
+
+std::vector<objective_mark> objective_marks(const std::vector<label_box>& keep_clear) {
+    std::vector<int32_t> order;
+    for (int32_t p = 0; p < PLACE_COUNT; ++p) {
+        const place_record& pl = place_table[p];
+        int32_t sx = 0, sy = 0;
+        if (pl.x < 0 || pl.value <= 0 || !map_to_screen(pl.x, pl.y, sx, sy)) continue;
+        order.push_back(p);
+    }
+    // The most valuable places keep their spots; a text that would meet one stands off it.
+    std::stable_sort(order.begin(), order.end(),
+                     [](int32_t a, int32_t b) { return place_table[a].value > place_table[b].value; });
+    std::vector<objective_mark> marks;
+    std::vector<label_box> texts, clear = keep_clear;
+    const int32_t height = pixel_line_height(main_window, 2) + 1;  // the shadow's row counts
+    for (int32_t p : order) {
+        const place_record& pl = place_table[p];
+        int32_t sx = 0, sy = 0;
+        map_to_screen(pl.x, pl.y, sx, sy);
+        const int32_t px = scale_from_640(sx), py = scale_from_640(sy);
+        objective_mark m{p, {px, py - 3, 7, 7}, {}, {}, {}};
+        char value[48];
+        std::snprintf(value, sizeof value, "(%d %s)", pl.value, vorlak::label_text(LABEL_VICTORY_POINTS));
+        m.value_text = value;
+        texts.push_back({px, py - 24, pixel_text_width(main_window, 2, pl.name) + 1, height});
+        texts.push_back({px, py + 6, pixel_text_width(main_window, 2, value) + 1, height});
+        clear.push_back(m.dot);
+        marks.push_back(m);
+    }
+    spread_labels(texts, clear);
+    for (size_t k = 0; k < marks.size(); ++k) {
+        marks[k].name = texts[2 * k];
+        marks[k].value = texts[2 * k + 1];
+    }
+    return marks;
+}
 
 int32_t strongest_brigade(int32_t side) {
     if (side < 0 || side >= SIDE_COUNT) return -1;

@@ -1,7 +1,10 @@
 /** @file objectives_flyover.h What the objectives fly-over says and writes at each formation it stops at, and the colours of its unit labels. */
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "game/shell/label_spread.h"
 
 /// The fly-over's spoken words, in the order of their files ("sounds\u" + word + ".WAV").
 enum flyover_word : int32_t {
@@ -49,3 +52,28 @@ void formation_text(const formation_brief& brief, char* out, int32_t out_size);
 int32_t flyover_label_colour(int32_t side, int32_t slot, int32_t stop);
 /// The summary stop's line of the reinforcements still to come (empty when none are due).
 void reinforcements_text(int32_t side, char* out, int32_t out_size);
+
+/// A valued place at the objectives stop, in screen pixels: its dot, its name above it and
+/// its value below it, each text with its shadow.
+struct objective_mark {
+    int32_t place;
+    label_box dot, name, value;
+    std::string value_text;  ///< "(2 VP)" in the player's language
+};
+/// The marks of every valued place the view shows now, the names and values moved a line or
+/// more up or down where they would meet another text, a dot or `keep_clear` (the stop's
+/// title plate); the dots stay on their places.
+std::vector<objective_mark> objective_marks(const std::vector<label_box>& keep_clear);
+
+/// The place the objectives stop pans to: the most valuable, the last of that value in table
+/// order; -1 when no place has a value. `ties` gets the number of places of that value.
+int32_t key_objective(int32_t& ties);
+
+/// What the objectives stop writes over the view as it stands now: its two title lines on
+/// their dark plate and the marks of the valued places, clear of the plate.
+struct objectives_page {
+    std::string title, key;
+    label_box plate;
+    std::vector<objective_mark> marks;
+};
+objectives_page objectives_page_now(int32_t best);

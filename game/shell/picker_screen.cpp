@@ -42,6 +42,7 @@ constexpr int32_t SOUND_CLICK = 78;
 constexpr int32_t PLACE_LETTERS = 26;
 constexpr int32_t PLACE_DRAWS = 64;    // random places tried before the preview shows none
 constexpr int32_t MAP_MARGIN = 4;      // a place name keeps this far from the map's edges
+constexpr int32_t NAME_STEPS = 6;      // lines a place name may move up or down to stand clear
 constexpr int32_t TEXT_BRIGHT = 255;
 constexpr int32_t TEXT_BRIEFING = 251;
 constexpr int32_t TEXT_INK = 0;
@@ -57,12 +58,6 @@ vorlak::rect place_name_box(const char* name, vorlak::font* f, int32_t x, int32_
     const int32_t left = std::clamp(x - w / 2, PREVIEW_LEFT + MAP_MARGIN, 800 - MAP_MARGIN - w);
     const int32_t top = std::clamp(y, MAP_MARGIN, 600 - MAP_MARGIN - h);
     return {left, top, left + w, top + h};
-}
-
-/// Every principal place that has a name, with the box its name is written in.
-template <class F>
-void for_each_named_place(vorlak::font* f, F each) {
-    for (const picker_place_name& n : picker_place_names(f)) each(place_table[n.place], n.box);
 }
 
 void draw_place_name(vorlak::surface& s, vorlak::font* f, const char* name, const vorlak::rect& box) {
@@ -164,7 +159,7 @@ std::string scenario_file(int32_t scenario, bool tutorial) {
 
 }  // namespace
 
-std::vector<picker_place_name> picker_place_names(vorlak::font* f) {
+std::vector<picker_place_name> picker_place_names(vorlak::font* f, const std::vector<label_box>& keep_clear) {
     std::vector<picker_place_name> names;
     if (f == nullptr) return names;
     // Each name is centred on its place's point; one that would meet a name written before it
@@ -176,11 +171,13 @@ std::vector<picker_place_name> picker_place_names(vorlak::font* f) {
         int32_t sx = 0, sy = 0;
         world_to_overview_xy(p.x, p.y, sx, sy);
         const vorlak::rect b = place_name_box(p.name, f, sx + MAP_SHIFT, sy);
-        // The shadow's pixel counts: two names may not share it either.
-        boxes.push_back({(b.left + b.right) / 2, b.top, b.right - b.left + 2, b.bottom - b.top});
+        // The shadow's pixel counts, and a pixel of air either side: two names never touch.
+        boxes.push_back({(b.left + b.right) / 2, b.top, b.right - b.left + 4, b.bottom - b.top});
         names.push_back({i, b});
     }
-    spread_labels(boxes);
+    // Round the arrow a name may go further, or slide aside: over its place, or beside it
+    // where the arrow covers it.
+    spread_labels(boxes, keep_clear, NAME_STEPS, {PREVIEW_LEFT + MAP_MARGIN - 2, 800 - MAP_MARGIN + 2, MAP_MARGIN, 600 - MAP_MARGIN});
     for (size_t k = 0; k < names.size(); ++k) {
         const int32_t h = names[k].box.bottom - names[k].box.top;
         const int32_t top = std::clamp(boxes[k].y, MAP_MARGIN, 600 - MAP_MARGIN - h);
@@ -228,6 +225,8 @@ bool picker_screen::load_icons() {
         if (icons_[n].cut(&icon_sheet_, PICKER_ICON_KEY, x, y, PICKER_ICON_WIDTH, PICKER_ICON_HEIGHT, nullptr) !=
             vorlak::OK)
             icons_[n].release();  // an empty icon shows nothing
+        else
+            icon_ink_[n] = sprite_ink_box(icons_[n], 0, 0);
     }
     return true;
 }
@@ -262,7 +261,57 @@ void picker_screen::draw_place_names() {
     vorlak::font* f = setup_.small_font;
     if (f == nullptr) return;
     // Every principal place by its name, by its point of the map.
-    for_each_named_place(f, [&](const place_record& p, const vorlak::rect& b) { draw_place_name(back_, f, p.name, b); });
+    drawn_names_ = picker_place_names(f);
+    names_ = drawn_names_;
+    for (const picker_place_name& n : drawn_names_) draw_place_name(back_, f, place_table[n.place].name, n.box);
+}
+
+label_box picker_screen::arrow_box(int32_t icon, int32_t other, int32_t place) const {
+    if (icon < 0 || icon >= PICKER_ORDERED_POSITIONS || place < 0 || place >= PLACE_COUNT) return {0, 0, 0, 0};
+    const place_record& p = place_table[place];
+    if (p.x < 0) return {0, 0, 0, 0};
+    int32_t sx = 0, sy = 0;
+    world_to_overview_xy(p.x, p.y, sx, sy);
+    // A blinking arrow alternates with its other picture: the names keep clear of both, so
+    // that they stand still while it blinks.
+    int32_t left = 1 << 20, top = 1 << 20, right = -(1 << 20), bottom = -(1 << 20);
+    for (const int32_t i : {icon, other}) {
+        if (i < 0 || i >= PICKER_ORDERED_POSITIONS) continue;
+        const label_box& ink = icon_ink_[i];
+        if (ink.width <= 0) continue;
+        left = std::min(left, ink.x - ink.width / 2);
+        right = std::max(right, ink.x - ink.width / 2 + ink.width);
+        top = std::min(top, ink.y);
+        bottom = std::max(bottom, ink.y + ink.height);
+    }
+    if (right <= left) return {0, 0, 0, 0};
+    const int32_t width = right - left;
+    return {sx + ICON_SHIFT_X + left + width / 2, sy + ICON_SHIFT_Y + top, width, bottom - top};
+}
+
+void picker_screen::set_names_clear_of(const label_box& arrow) {
+    vorlak::font* f = setup_.small_font;
+    if (f == nullptr || !plain_.has_pixels()) return;
+    arrow_ = arrow;
+    names_ = arrow.width > 0 ? picker_place_names(f, {arrow}) : drawn_names_;
+    // Where the arrow leaves no room for every name, they keep their places, and those it
+    // meets are written again over it: two names over each other (shadows included) would be
+    // worse.
+    for (size_t k = 0; k < names_.size(); ++k)
+        for (size_t j = k + 1; j < names_.size(); ++j) {
+            const vorlak::rect& o = names_[j].box;
+            if (boxes_meet(names_[k].box, {o.left - 1, o.top - 1, o.right + 1, o.bottom + 1})) names_ = drawn_names_;
+        }
+    if (names_.size() != drawn_names_.size()) return;
+    vorlak::surface& s = *setup_.screen;
+    for (size_t k = 0; k < names_.size(); ++k) {
+        const vorlak::rect& was = drawn_names_[k].box;
+        if (was.top == names_[k].box.top) continue;
+        // The name and its shadow leave the list picture's spot; the map shows through.
+        plain_.copy_to(&s, was.left, was.top, was.left, was.top, was.right - was.left + 1, was.bottom - was.top + 1);
+    }
+    for (size_t k = 0; k < names_.size(); ++k)
+        if (drawn_names_[k].box.top != names_[k].box.top) draw_place_name(s, f, place_table[names_[k].place].name, names_[k].box);
 }
 
 void picker_screen::draw_heading_and_buttons() {
@@ -369,9 +418,9 @@ void picker_screen::draw_icon(int32_t icon, int32_t place) {
     vorlak::font* f = setup_.small_font;
     if (f == nullptr) return;
     const vorlak::rect arrow{ix, iy, ix + icons_[icon].width(), iy + icons_[icon].height()};
-    for_each_named_place(f, [&](const place_record& q, const vorlak::rect& b) {
-        if (boxes_meet(b, arrow) && !boxes_meet(b, preview_box_)) draw_place_name(*setup_.screen, f, q.name, b);
-    });
+    for (const picker_place_name& n : names_)
+        if (boxes_meet(n.box, arrow) && !boxes_meet(n.box, preview_box_))
+            draw_place_name(*setup_.screen, f, place_table[n.place].name, n.box);
 }
 
 void picker_screen::draw_preview_texts(bool random_row) {
@@ -433,11 +482,9 @@ void picker_screen::draw_preview_texts(bool random_row) {
     // so every name the box meets is left out whole.
     if (plain_.has_pixels()) {
         plain_.copy_to(&s, left, 4, left, 4, right - left, bottom - 4);
-        if (vorlak::font* f = setup_.small_font) {
-            for_each_named_place(f, [&](const place_record&, const vorlak::rect& name) {
-                const vorlak::rect b{name.left - 2, name.top - 2, name.right + 2, name.bottom + 2};
-                if (boxes_meet(b, {left, 4, right, bottom})) plain_.copy_to(&s, b.left, b.top, b.left, b.top, b.right - b.left, b.bottom - b.top);
-            });
+        for (const picker_place_name& n : names_) {
+            const vorlak::rect b{n.box.left - 2, n.box.top - 2, n.box.right + 2, n.box.bottom + 2};
+            if (boxes_meet(b, {left, 4, right, bottom})) plain_.copy_to(&s, b.left, b.top, b.left, b.top, b.right - b.left, b.bottom - b.top);
         }
     }
     s.remap_ltrb(left, 4, right, bottom, shade_);
@@ -449,6 +496,8 @@ void picker_screen::preview_tick() {
     vorlak::drawn_window* screen = setup_.screen;
     if (screen == nullptr || !back_.has_pixels()) return;
     back_.copy_to(screen, PREVIEW_LEFT, 0, PREVIEW_LEFT, 0, 800 - PREVIEW_LEFT, 600);
+    names_ = drawn_names_;
+    arrow_ = {0, 0, 0, 0};
     shown_icon_ = shown_place_ = -1;
     const int32_t t = tick_++;
     if (picker_selection >= 0) {
@@ -458,6 +507,8 @@ void picker_screen::preview_tick() {
             header_of_ = picker_selection;
         }
         if (header_ok_) {
+            const int32_t arrow = scenario_icon_place >= 0 ? scenario_icon : -1;
+            set_names_clear_of(arrow_box(arrow, arrow >= 8 && arrow <= 15 ? arrow ^ 4 : arrow, scenario_icon_place));
             draw_preview_texts(false);
             if (scenario_icon_place >= 0 && t % 4 != 3) {
                 int32_t icon = scenario_icon;
@@ -466,7 +517,6 @@ void picker_screen::preview_tick() {
             }
         }
     } else if (picker_selection == PICKER_RANDOM_ROW) {
-        draw_preview_texts(true);
         if (t % 4 == 0) {
             random_place_ = -1;
             for (int32_t k = 0; k < PLACE_DRAWS && random_place_ < 0; ++k) {
@@ -474,7 +524,10 @@ void picker_screen::preview_tick() {
                 if (place_table[p].x >= 0) random_place_ = p;
             }
             random_icon_ = vorlak::random_range(0, 16);
-        } else if (random_place_ >= 0) {
+        }
+        set_names_clear_of(arrow_box(random_icon_, random_icon_ ^ 4, random_place_));
+        draw_preview_texts(true);
+        if (t % 4 != 0 && random_place_ >= 0) {
             draw_icon((t & 1) ? random_icon_ ^ 4 : random_icon_, random_place_);
         }
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/shell/label_spread.h"
 #include "game/shell/scenario_picker.h"
 #include "vorlak/dialog/listbox_item.h"
 #include "vorlak/graphics/sprite.h"
@@ -16,8 +17,9 @@ struct picker_place_name {
     vorlak::rect box;
 };
 /// The names of the places A to Z on the picker's map in font `f`: each by its point, kept
-/// on the map, and moved a line or more up or down where it would meet a name before it.
-std::vector<picker_place_name> picker_place_names(vorlak::font* f);
+/// on the map, and moved a line or more up or down where it would meet a name before it or
+/// one of `keep_clear` (the preview's arrow).
+std::vector<picker_place_name> picker_place_names(vorlak::font* f, const std::vector<label_box>& keep_clear = {});
 
 /// The list box of the picker: Enter, Escape and 'O' end the list before the box's own
 /// first-letter search can take them.
@@ -48,6 +50,10 @@ public:
     /// The icon and place the preview shows now (-1 none), for tests.
     int32_t shown_icon() const { return shown_icon_; }
     int32_t shown_place() const { return shown_place_; }
+    /// The places' names on the map as they stand now, and the box of the preview's arrow
+    /// they keep clear of (width 0 when none is shown), for tests.
+    const std::vector<picker_place_name>& shown_names() const { return names_; }
+    label_box shown_arrow() const { return arrow_; }
     picker_list& list() { return list_; }
     /// Ends the list with a key, as the hooks do.
     void end_with(int32_t key) { end_key_ = key; }
@@ -61,6 +67,12 @@ private:
     void draw_heading_and_buttons();
     /// The places' names on the map, set apart from each other and the preview box.
     void draw_place_names();
+    /// The box the arrow covers at a place, both of its blinking pictures (`icon` and
+    /// `other`) together; width 0 when there is none.
+    label_box arrow_box(int32_t icon, int32_t other, int32_t place) const;
+    /// Moves the names the arrow at `arrow` would cover, on the screen, to where they stand
+    /// clear of it.
+    void set_names_clear_of(const label_box& arrow);
     void draw_icon(int32_t icon, int32_t place);
     void draw_preview_texts(bool random_row);
     void build_shade_table();
@@ -73,6 +85,7 @@ private:
     bool tutorial_;
     vorlak::surface icon_sheet_;
     vorlak::sprite icons_[PICKER_ORDERED_POSITIONS];
+    label_box icon_ink_[PICKER_ORDERED_POSITIONS] = {};  ///< each icon's own pixels, drawn at (0, 0)
     bool icons_loaded_ = false;
     vorlak::surface back_;
     vorlak::surface plain_;  // the map without its place names, under the preview's texts
@@ -88,5 +101,8 @@ private:
     int32_t shown_icon_ = -1;
     int32_t shown_place_ = -1;
     vorlak::rect preview_box_{};  ///< the shaded box of the preview texts, last drawn
+    std::vector<picker_place_name> drawn_names_;  ///< the names as written on the list picture
+    std::vector<picker_place_name> names_;        ///< the names as they stand now, clear of the arrow
+    label_box arrow_{0, 0, 0, 0};                 ///< the arrow they keep clear of
     picker_screen* outer_ = nullptr;
 };

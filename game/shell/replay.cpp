@@ -20,6 +20,7 @@
 #include "game/shell/screen_hooks.h"
 #include "game/shell/shell_services.h"
 #include "plat/input.h"
+#include "vorlak/core/labels.h"
 #include "vorlak/core/pump.h"
 #include "vorlak/graphics/blit_scale.h"
 #include "vorlak/graphics/picture.h"
@@ -83,10 +84,10 @@ void draw_objective_labels(uint32_t closing) {
         char label[64];
         const int32_t ax = sx / 2, ay = sy / 2;  // layout units
         if (zoom_level > 7) {
-            std::snprintf(label, sizeof label, "%s (%d VP)", p.name, p.value);
+            std::snprintf(label, sizeof label, "%s (%d %s)", p.name, p.value, vorlak::label_text(LABEL_VICTORY_POINTS));
             draw_design_text(*battle_screen, 1, label, ax, ay - 4, owner_colour(owner), true, true);
         } else {
-            std::snprintf(label, sizeof label, "(%d VP)", p.value);
+            std::snprintf(label, sizeof label, "(%d %s)", p.value, vorlak::label_text(LABEL_VICTORY_POINTS));
             draw_design_text(*battle_screen, 3, label, ax, ay - 4, owner_colour(owner), true, true);
             draw_design_text(*battle_screen, 3, p.name, ax, ay + 12, 251, true, true);
         }

@@ -30,6 +30,7 @@
 #include "support/golden.h"
 #include "game/shell/shell_globals_guard.h"
 #include "game/battle/battle_runner.h"
+#include "vorlak/core/labels.h"
 #include "vorlak/graphics/blit_scale.h"
 #include "vorlak/graphics/palette.h"
 #include "vorlak/graphics/picture.h"
@@ -65,6 +66,8 @@ protected:
         saved_main_palette_ = main_palette;
         main_palette = vorlak::palette{};
         ASSERT_EQ(vorlak::vorlak_start(&main_palette, game_font(3), 0), vorlak::OK);
+        // The labels name what the replay writes ("VP" after an objective's value).
+        ASSERT_EQ(vorlak::load_labels(), 0);
         create_game_fonts();
         vorlak::surface colours;
         ASSERT_EQ(colours.load_picture("stuff.pcx", nullptr, 10, 246), 0);
@@ -123,6 +126,7 @@ protected:
         main_palette.remove_all_cycles();
         main_palette = saved_main_palette_;
         std::copy(std::begin(saved_shadow_table_), std::end(saved_shadow_table_), std::begin(sprite_shadow_table));
+        vorlak::clear_labels();
         vorlak::vorlak_stop();
         plat::shutdown();
         ASSERT_EQ(chdir(old_cwd_.c_str()), 0);

@@ -59,3 +59,41 @@ TEST(LabelSpread, LabelsWithoutHeightNeverMove) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LabelSpread, LabelsStandClearOfMarksWithinTheirRoomAndSlideAsideWhenNoLineIsFree) {
+    struct row {
+        const char* what;
+        label_box asked;
+        std::vector<label_box> marks;
+        label_box expected;
+    };
+    const label_room room{0, 400, 0, 200};
+    const row cases[] = {
+        {"clear already: it stays", {100, 100, 60, 10}, {{300, 100, 20, 20}}, {100, 100, 60, 10}},
+        {"a mark on its spot: a line up", {100, 100, 60, 10}, {{100, 100, 20, 10}}, {100, 90, 60, 10}},
+        {"a tall mark: the nearest free line, here below", {100, 100, 60, 10}, {{100, 75, 20, 40}}, {100, 120, 60, 10}},
+        {"the room's top in the way: down instead", {100, 5, 60, 10}, {{100, 5, 20, 10}}, {100, 15, 60, 10}},
+        {"no line free up or down: half its width aside, its point still under it",
+         {100, 100, 60, 10}, {{85, 0, 10, 200}}, {129, 100, 60, 10}},
+        {"a mark over its point: further aside, beside it", {100, 100, 60, 10}, {{100, 0, 20, 200}}, {158, 100, 60, 10}},
+        {"aside to the right out of the room: to the left", {370, 100, 60, 10}, {{385, 0, 10, 200}}, {341, 100, 60, 10}},
+    };
+    for (const row& c : cases) {
+        std::vector<label_box> labels{c.asked};
+        spread_labels(labels, c.marks, 4, room);
+        EXPECT_EQ(labels[0].x, c.expected.x) << c.what;
+        EXPECT_EQ(labels[0].y, c.expected.y) << c.what;
+    }
+}
+
+TEST(LabelSpread, ALabelWithNoRoomClearOfTheMarksStaysClearOfTheOtherLabels) {
+    // A mark covers the whole room: the second label cannot be clear of it, but it is never
+    // written over the first.
+    std::vector<label_box> labels{{200, 100, 60, 10}, {200, 100, 60, 10}};
+    spread_labels(labels, {{200, 0, 400, 200}}, 2, label_room{0, 400, 0, 200});
+    EXPECT_FALSE(overlap(labels[0], labels[1]));
+}
+
+}  // namespace

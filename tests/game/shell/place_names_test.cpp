@@ -103,7 +103,8 @@ TEST_F(place_names, the_pickers_names_of_the_places_a_to_z_lie_clear_of_each_oth
         EXPECT_LE(n.box.left, sx + 180) << p.name;
         EXPECT_GE(n.box.right, sx + 180) << p.name;
         EXPECT_LE(std::abs(n.box.top - sy), 4 * (n.box.bottom - n.box.top)) << p.name << " is written far off its place";
-        boxes.push_back({n.place, n.box.left, n.box.top, n.box.right + 1, n.box.top + f->letter_height() + 1});
+        // Its shadow's pixel and one of air to the right: no two names touch.
+        boxes.push_back({n.place, n.box.left, n.box.top, n.box.right + 2, n.box.top + f->letter_height() + 1});
     }
     ASSERT_EQ(boxes.size(), 26u) << "every place A to Z is named";
     const std::vector<std::string> over = collisions(boxes);

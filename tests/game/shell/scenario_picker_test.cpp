@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -18,6 +19,7 @@
 #include "plat/input.h"
 #include "plat/screen.h"
 #include "support/golden.h"
+#include "support/screen_png.h"
 #include "vorlak/dialog/editbox_item.h"
 #include "vorlak/dialog/listbox_item.h"
 #include "vorlak/graphics/palette.h"
@@ -58,6 +60,40 @@ protected:
         uint64_t h = 1469598103934665603ull;
         for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
         return h;
+    }
+    /// The game's eight battles and its French and German words beside the fixture's files.
+    void add_every_battle_and_language() {
+        const std::filesystem::path game(MARRO_GAME_DIR);
+        for (const char* f : {"menu.FRE", "menu.GER", "labels.FRE", "labels.GER", "marro03.scn", "marro04.scn",
+                              "marro05.scn", "marro06.scn", "marro07.scn"})
+            std::filesystem::copy_file(game / f, dir_ / f, std::filesystem::copy_options::overwrite_existing);
+    }
+    /// Runs `look` on the picker's list once in each language (0 English, 1 French, 2
+    /// German); the list then ends.
+    void in_every_language(const std::function<void(picker_screen*, int32_t)>& look) {
+        for (int32_t language = 0; language < 3; ++language) {
+            vorlak::set_language(language);
+            set_script({[&] {
+                picker_screen* p = picker_screen::active();
+                ASSERT_NE(p, nullptr);
+                look(p, language);
+                p->end_with(PICKER_KEY_ESCAPE);
+            }});
+            EXPECT_EQ(pick_scenario(-1, -1, -1, 0), 0);
+        }
+        vorlak::set_language(0);
+    }
+    /// The screen takes the list picture's colours, so that a picture of it can be looked at.
+    static void show_map_colours() {
+        vorlak::surface colours;
+        ASSERT_EQ(colours.create(8, 8), vorlak::OK);
+        ASSERT_EQ(colours.load_picture("listmap.pcx", nullptr, 10, 236), vorlak::OK);
+        std::vector<plat::rgb> entries;
+        for (int i = 10; i < 246; ++i) {
+            const vorlak::rgb_quad& q = colours.colour_table()[i];
+            entries.push_back({q.red, q.green, q.blue});
+        }
+        plat::set_screen_palette(10, 236, entries.data());
     }
     std::vector<std::string> seen;
 };
@@ -335,15 +371,7 @@ TEST_F(picker, the_side_screen_decides_except_for_scenario_22) {
 TEST_F(picker, the_list_with_a_previewed_scenario_looks_as_it_should) {
     plat::use_manual_clock(true, 1000);
     // The reference keeps the picture's colours, so that it can be looked at.
-    vorlak::surface colours;
-    ASSERT_EQ(colours.create(8, 8), vorlak::OK);
-    ASSERT_EQ(colours.load_picture("listmap.pcx", nullptr, 10, 236), vorlak::OK);
-    std::vector<plat::rgb> entries;
-    for (int i = 10; i < 246; ++i) {
-        const vorlak::rgb_quad& q = colours.colour_table()[i];
-        entries.push_back({q.red, q.green, q.blue});
-    }
-    plat::set_screen_palette(10, 236, entries.data());
+    show_map_colours();
     scenario_number = 0;  // the last battle played is selected
     ::testing::AssertionResult ok = ::testing::AssertionFailure() << "the list never showed";
     set_script({[&] {
@@ -374,49 +402,153 @@ TEST_F(picker, every_previewed_briefing_stands_whole_on_the_screen_in_every_lang
     // (the German first line of "Der Sturm auf den Tallow Ridge" ran off the screen and lost
     // its full stop) goes on over more lines; every word stays on the screen, and nothing
     // touches its right edge.
-    const std::filesystem::path game(MARRO_GAME_DIR);
-    for (const char* f : {"menu.FRE", "menu.GER", "labels.FRE", "labels.GER", "marro03.scn", "marro04.scn",
-                          "marro05.scn", "marro06.scn", "marro07.scn"})
-        std::filesystem::copy_file(game / f, dir_ / f, std::filesystem::copy_options::overwrite_existing);
+    add_every_battle_and_language();
     int32_t rows_seen = 0, wrapped = 0;
-    for (int32_t language = 0; language < 3; ++language) {
-        vorlak::set_language(language);
+    in_every_language([&](picker_screen* p, int32_t language) {
+        for (int32_t i = 0; i < p->list().item_count(); ++i) {
+            const int32_t value = p->list().value_at(i);
+            if (value < 0) continue;
+            p->list().select_index(i);
+            if (p->list().on_change) p->list().on_change(value);
+            p->preview_tick();
+            const std::string shown = std::string(scenario_title) + " / " + scenario_briefing[0];
+            SCOPED_TRACE(std::to_string(language) + ": " + shown);
+            ++rows_seen;
+            // The briefing is the screen's only text in 251; the title and the date stand
+            // in 255 at its top, where no place name is.
+            int32_t ink = 0, edge = 0;
+            for (int32_t y = 0; y < 200; ++y)
+                for (int32_t x = 350; x < 800; ++x) {
+                    const int32_t c = screen.get_pixel(x, y);
+                    ink += c == 251 ? 1 : 0;
+                    if (x >= 796 && (c == 251 || (y < 40 && c == 255))) ++edge;
+                }
+            EXPECT_EQ(edge, 0) << "a text reaches the screen's edge";
+            const int32_t whole = whole_line_ink(&small_font, scenario_briefing[0], 251) +
+                                  whole_line_ink(&small_font, scenario_briefing[1], 251);
+            EXPECT_EQ(ink, whole) << "a briefing line lost some of its letters";
+            const int32_t widest = std::max(small_font.text_width(scenario_briefing[0]), small_font.text_width(scenario_briefing[1]));
+            // The box stands centred at x 580, and its texts keep 8 pixels from the edge.
+            if (widest > 2 * (800 - 580 - 10)) ++wrapped;
+        }
+    });
+    EXPECT_GE(rows_seen, 24) << "eight battles in three languages";
+    EXPECT_GE(wrapped, 2) << "the German lines of Sorrel Hill and Tallow Ridge are wider than the box holds";
+}
+
+/// The preview's arrow on the map, in every language, for every battle's row and the random
+/// row's places: every place name stands clear of the arrow and of every other name, each
+/// whole on the map and over its place's point (the arrow once hid "Hill" of "Sorrel Hill").
+/// The screens with the arrow on Sorrel Hill and the emblem on Quarry Hill are kept as
+/// pictures to look at.
+TEST_F(picker, the_previews_arrow_never_covers_a_place_name) {
+    add_every_battle_and_language();
+    const char* languages[] = {"en", "fr", "de"};
+    show_map_colours();
+    int32_t arrows_seen = 0, names_moved = 0;
+    in_every_language([&](picker_screen* p, int32_t language) {
+        for (int32_t i = 0; i < p->list().item_count(); ++i) {
+            const int32_t value = p->list().value_at(i);
+            if (value < 0 && value != PICKER_RANDOM_ROW) continue;
+            p->list().select_index(i);
+            if (p->list().on_change) p->list().on_change(value);
+            // The random row shows a new place every fourth tick.
+            for (int32_t tick = 0; tick < (value == PICKER_RANDOM_ROW ? 24 : 2); ++tick) {
+                p->preview_tick();
+                SCOPED_TRACE(std::string(languages[language]) + ": " + p->list().text_at(i) + ", tick " +
+                             std::to_string(tick));
+                const label_box a = p->shown_arrow();
+                const vorlak::rect arrow{a.x - a.width / 2, a.y, a.x - a.width / 2 + a.width, a.y + a.height};
+                // An icon whose picture is empty draws nothing and has no box.
+                if (p->shown_icon() >= 0 && a.width > 0) ++arrows_seen;
+                const std::vector<picker_place_name> names = p->shown_names();
+                const std::vector<picker_place_name> plain = picker_place_names(&small_font);
+                ASSERT_EQ(names.size(), plain.size());
+                for (size_t k = 0; k < names.size(); ++k) {
+                    const vorlak::rect& b = names[k].box;
+                    const place_record& place = place_table[names[k].place];
+                    names_moved += b.top != plain[k].box.top ? 1 : 0;
+                    int32_t sx = 0, sy = 0;
+                    ASSERT_TRUE(world_to_overview_xy(place.x, place.y, sx, sy));
+                    EXPECT_GE(b.left, 350) << place.name;
+                    EXPECT_LE(b.right, 800) << place.name;
+                    // Beside its place at most when a mark covers it: within a name's width.
+                    const int32_t w = b.right - b.left;
+                    EXPECT_TRUE(b.left - w <= sx + 180 && sx + 180 <= b.right + w) << place.name << " is written off its place";
+                    EXPECT_LE(std::abs(b.top - sy), 6 * (b.bottom - b.top)) << place.name << " is written far off its place";
+                    // The shadow's pixel right and below counts too.
+                    const auto meets = [&](const vorlak::rect& o) {
+                        return b.left < o.right && o.left < b.right + 1 && b.top < o.bottom && o.top < b.bottom + 1;
+                    };
+                    // The emblem of Quarry Hill fills the map's crowded foot: the names
+                    // with no room left beside it are written over it instead.
+                    if (a.width > 0 && value >= 0 && std::string(place_table[scenario_icon_place].name) != "Quarry Hill") {
+                        EXPECT_FALSE(meets(arrow)) << place.name << " lies under the arrow";
+                    }
+                    for (size_t j = k + 1; j < names.size(); ++j) {
+                        const vorlak::rect& o = names[j].box;
+                        EXPECT_FALSE(meets({o.left, o.top, o.right + 1, o.bottom + 1}))
+                            << place.name << " / " << place_table[names[j].place].name;
+                    }
+                }
+                if (value >= 0 && scenario_icon_place >= 0 && tick == 0 &&
+                    (std::string(place_table[scenario_icon_place].name) == "Sorrel Hill" || std::string(place_table[scenario_icon_place].name) == "Quarry Hill")) {
+                    EXPECT_TRUE(golden::save_screen_png(golden::screenshot_path(
+                        std::string("picker_arrow_") + place_table[scenario_icon_place].name + "_" + languages[language])));
+                }
+            }
+        }
+    });
+    EXPECT_GE(arrows_seen, 24) << "the battles' rows show their arrows";
+    EXPECT_GT(names_moved, 0) << "some arrow stands where a name would be";
+}
+
+/// A title too wide for the preview's box goes on over lines about as wide as each other: the
+/// last line is never a stray word under a full one. Each line's width is read off the
+/// screen (the title's bright letters in their row of the box).
+TEST_F(picker, a_wrapped_title_is_balanced_over_its_lines) {
+    const std::string titles[] = {
+        "The Long Afternoon Battle for the Crossroads of Ormsby and the Farm at Fairlie Below It",
+        "Skirmish at the Old Stone Bridge over the Marrow Run North of Marrowdale Town",
+        "The Assault on Tallow Ridge and Thistle Ridge by the Whole Army on the Second Day",
+    };
+    int32_t measured = 0;
+    for (size_t c = 0; c < std::size(titles); ++c) {
+        write_scenario(3, titles[c]);
         set_script({[&] {
             picker_screen* p = picker_screen::active();
             ASSERT_NE(p, nullptr);
-            for (int32_t i = 0; i < p->list().item_count(); ++i) {
-                const int32_t value = p->list().value_at(i);
-                if (value < 0) continue;
-                p->list().select_index(i);
-                if (p->list().on_change) p->list().on_change(value);
-                p->preview_tick();
-                const std::string shown = std::string(scenario_title) + " / " + scenario_briefing[0];
-                SCOPED_TRACE(std::to_string(language) + ": " + shown);
-                ++rows_seen;
-                // The briefing is the screen's only text in 251; the title and the date stand
-                // in 255 at its top, where no place name is.
-                int32_t ink = 0, edge = 0;
-                for (int32_t y = 0; y < 200; ++y)
-                    for (int32_t x = 350; x < 800; ++x) {
-                        const int32_t c = screen.get_pixel(x, y);
-                        ink += c == 251 ? 1 : 0;
-                        if (x >= 796 && (c == 251 || (y < 40 && c == 255))) ++edge;
-                    }
-                EXPECT_EQ(edge, 0) << "a text reaches the screen's edge";
-                const int32_t whole = whole_line_ink(&small_font, scenario_briefing[0], 251) +
-                                      whole_line_ink(&small_font, scenario_briefing[1], 251);
-                EXPECT_EQ(ink, whole) << "a briefing line lost some of its letters";
-                const int32_t widest = std::max(small_font.text_width(scenario_briefing[0]), small_font.text_width(scenario_briefing[1]));
-                // The box stands centred at x 580, and its texts keep 8 pixels from the edge.
-                if (widest > 2 * (800 - 580 - 10)) ++wrapped;
+            const int32_t position = list_position_of_scenario(3, false);
+            const int32_t i = p->list().index_of_value(position);
+            ASSERT_LT(i, p->list().item_count());
+            p->list().select_index(i);
+            if (p->list().on_change) p->list().on_change(position);
+            p->preview_tick();
+            SCOPED_TRACE(titles[c]);
+            // The title's lines stand 20 pixels apart from y 10, centred at x 580.
+            std::vector<int32_t> widths;
+            for (int32_t top = 10; top < 10 + 20 * 4; top += 20) {
+                int32_t right = -1;
+                for (int32_t y = top; y < top + 18; ++y)
+                    for (int32_t x = 580; x < 798; ++x)
+                        if (screen.get_pixel(x, y) == 255) right = std::max(right, x);
+                if (right < 0) break;
+                widths.push_back(2 * (right - 580));
             }
+            // The last row measured is the date's.
+            ASSERT_GE(widths.size(), 3u) << "the title goes on over two lines or more";
+            widths.pop_back();
+            int32_t longest_word = 0;
+            std::istringstream words(titles[c]);
+            for (std::string w; words >> w;) longest_word = std::max(longest_word, font.text_width(w.c_str()));
+            const auto [narrow, wide] = std::minmax_element(widths.begin(), widths.end());
+            EXPECT_LE(*wide - *narrow, longest_word + 4) << "lines of " << *narrow << " and " << *wide << " pixels";
+            ++measured;
             p->end_with(PICKER_KEY_ESCAPE);
         }});
         EXPECT_EQ(pick_scenario(-1, -1, -1, 0), 0);
     }
-    vorlak::set_language(0);
-    EXPECT_GE(rows_seen, 24) << "eight battles in three languages";
-    EXPECT_GE(wrapped, 2) << "the German lines of Sorrel Hill and Tallow Ridge are wider than the box holds";
+    EXPECT_EQ(measured, static_cast<int32_t>(std::size(titles)));
 }
 
 TEST_F(picker, the_tutorial_list_has_no_random_row_and_starts_the_lesson_at_zoom_5) {

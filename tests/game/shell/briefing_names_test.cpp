@@ -1,0 +1,214 @@
+/** @file briefing_names_test.cpp The place names of the briefing's map and of the objectives fly-over, laid out by the functions that draw them, in every scenario and language: no name lies over another name, a marker or a dot, and each stays by its place. */
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/battle/battle_services.h"
+#include "game/battle/screen_layout.h"
+#include "game/battle/view_state.h"
+#include "game/model/battle_tables.h"
+#include "game/model/map_files.h"
+#include "game/model/scenario.h"
+#include "game/shell/briefing.h"
+#include "game/shell/dialogue_run.h"
+#include "game/shell/dialogue_script.h"
+#include "game/shell/objectives_flyover.h"
+#include "game/shell/shell_services.h"
+#include "program_fixture.h"
+#include "support/screen_png.h"
+#include "vorlak/core/labels.h"
+
+namespace {
+
+/// A box in screen pixels, right and bottom exclusive, with what it is for the report.
+struct named_box {
+    std::string what;
+    int32_t left, top, right, bottom;
+};
+
+named_box of(const std::string& what, const label_box& b) {
+    return {what, b.x - b.width / 2, b.y, b.x - b.width / 2 + b.width, b.y + b.height};
+}
+
+bool meet(const named_box& a, const named_box& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+/// "name / other" for every name that shares a pixel with another name or with a mark.
+std::vector<std::string> collisions(const std::vector<named_box>& names, const std::vector<named_box>& marks) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < names.size(); ++i) {
+        for (size_t k = i + 1; k < names.size(); ++k)
+            if (meet(names[i], names[k])) out.push_back(names[i].what + " / " + names[k].what);
+        for (const named_box& m : marks)
+            if (meet(names[i], m)) out.push_back(names[i].what + " / " + m.what);
+    }
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& l : lines) s += "\n  " + l;
+    return s;
+}
+
+std::vector<std::string> script_lines(const std::string& name) {
+    std::ifstream in(std::filesystem::path(MARRO_GAME_DIR) / name, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+class briefing_names : public main_window_test {
+protected:
+    void SetUp() override {
+        main_window_test::SetUp();
+        std::filesystem::create_directory_symlink(std::filesystem::path(MARRO_GAME_DIR) / "dialogs", "dialogs");
+        saved_prefs_ = interface_prefs;
+        saved_zoom_ = zoom_level;
+        saved_centre_ = view_centre;
+        interface_prefs = 0;
+        network_mode = 0;
+    }
+    void TearDown() override {
+        clear_dialogue_markers();
+        map_shown = 0;
+        interface_prefs = saved_prefs_;
+        zoom_level = saved_zoom_;
+        view_centre = saved_centre_;
+        speak(0);
+        main_window_test::TearDown();
+    }
+    /// The map and scenario `number` freshly read, no objective of another battle left.
+    static void load_battle(int32_t number) {
+        ASSERT_EQ(read_map_data(), vorlak::OK);
+        for (place_record& p : place_table) p.value = 0;
+        char file[16];
+        std::snprintf(file, sizeof file, "marro%02d.scn", static_cast<int>(number));
+        ASSERT_NE(read_scenario(file, 0), 0) << file;
+    }
+    int32_t saved_prefs_ = 0, saved_zoom_ = 0;
+    map_point saved_centre_{};
+};
+
+/// Every briefing of both sides, played through its map commands as the script player does
+/// (every animation drawn at once): at each step the map's names, written around the
+/// markers, meet neither each other nor a marker's icon or name, and each stands over its
+/// place's point, at most six lines above or below it; a place a marker names is not
+/// named again. The last map of each is kept as a
+/// picture to look at.
+TEST_F(briefing_names, the_briefing_maps_names_stand_clear_of_each_other_and_of_the_markers) {
+    const char* languages[] = {"en", "fr", "de"};
+    int32_t steps_seen = 0, markers_seen = 0;
+    for (int32_t language = 0; language < 3; ++language) {
+        speak(language);
+        for (const char side_letter : {'u', 'c'}) {
+            for (int32_t number = 0; number < 8; ++number) {
+                const std::string script = std::string(1, side_letter) + "0" + std::to_string(number) + ".dlg";
+                SCOPED_TRACE(std::string(languages[language]) + " " + script);
+                load_battle(number);
+                player_side = side_letter == 'c' ? 1 : 0;
+                clear_dialogue_markers();
+                map_shown = 0;
+                dialogue_run run;
+                run.side = player_side;
+                run.number = number;
+                run.delay = 0;
+                load_dialogue_art(run);
+                bool pending = false;
+                for (const std::string& text : script_lines(script)) {
+                    if (text.empty() || text[0] == '*' || text[0] == ' ' || text[0] == '>' || text[0] == '<' ||
+                        text[0] == '?')
+                        continue;
+                    if (text[0] == '!') break;
+                    if (text[0] == '@') {
+                        const script_line line = parse_script_line(text.c_str());
+                        if (line.command == 'M') show_dialogue_map(run, line.numbers[0], line.numbers[1]);
+                        apply_marker_command(line);
+                        pending = true;
+                        continue;
+                    }
+                    if (!pending || !map_shown) continue;
+                    pending = false;
+                    const std::vector<label_box> marks = dialogue_marker_marks(run);
+                    std::vector<named_box> mark_boxes, names;
+                    for (const label_box& m : marks) mark_boxes.push_back(of("a marker", m));
+                    for (const overview_name& n : overview_place_names(marks, dialogue_marker_names())) {
+                        const place_record& p = place_table[n.place];
+                        int32_t sx = 0, sy = 0;
+                        ASSERT_TRUE(world_to_overview_xy(p.x, p.y, sx, sy));
+                        // Beside its place at most when a marker covers it: within a name's width.
+                        const int32_t w = n.right - n.left;
+                        EXPECT_LE(n.left - w, sx) << p.name << " is written off its place sideways";
+                        EXPECT_GE(n.right + w, sx) << p.name << " is written off its place sideways";
+                        EXPECT_LE(std::abs(n.top - (sy - 5)), 6 * (n.bottom - n.top)) << p.name << " is written far off its place";
+                        names.push_back({p.name, n.left, n.top, n.right, n.bottom});
+                    }
+                    const std::vector<std::string> over = collisions(names, mark_boxes);
+                    EXPECT_TRUE(over.empty()) << "at \"" << text << "\": " << over.size() << " names over others:" << joined(over);
+                    ++steps_seen;
+                    markers_seen += static_cast<int32_t>(marks.size());
+                    animate_dialogue(run);
+                }
+                EXPECT_TRUE(golden::save_screen_png(
+                    golden::screenshot_path("briefing_map_" + std::string(languages[language]) + "_" + script.substr(0, 3))));
+            }
+        }
+    }
+    EXPECT_GE(steps_seen, 48) << "every briefing shows its map";
+    EXPECT_GT(markers_seen, 0) << "the briefings mark places on their maps";
+}
+
+/// The objectives stop of every battle in every language, at the place it pans to and as it
+/// writes its marks: every valued place's name and value meet neither another text nor a dot
+/// nor the title's plate; each dot stands on its place, each name over it and each value
+/// under it; the value says "victory points" in the player's language.
+TEST_F(briefing_names, the_fly_overs_objectives_stand_clear_of_each_other_and_of_the_dots) {
+    const char* words[] = {"VP", "PV", "SP"};
+    int32_t marks_seen = 0;
+    for (int32_t language = 0; language < 3; ++language) {
+        speak(language);
+        for (int32_t number = 0; number < 8; ++number) {
+            SCOPED_TRACE(std::to_string(language) + " marro0" + std::to_string(number));
+            load_battle(number);
+            int32_t ties = 0;
+            const int32_t best = key_objective(ties);
+            ASSERT_GE(best, 0) << "every battle has objectives";
+            zoom_level = 6;
+            view_centre = {place_table[best].x, place_table[best].y};
+            const objectives_page page = objectives_page_now(best);
+            EXPECT_NE(page.key.find(place_table[best].name), std::string::npos) << page.key;
+            std::vector<named_box> texts, dots{of("the title", page.plate)};
+            for (const objective_mark& m : page.marks) {
+                const place_record& p = place_table[m.place];
+                int32_t sx = 0, sy = 0;
+                ASSERT_TRUE(map_to_screen(p.x, p.y, sx, sy));
+                const int32_t px = scale_from_640(sx), py = scale_from_640(sy);
+                EXPECT_EQ(m.dot.x, px) << p.name;
+                EXPECT_EQ(m.dot.y, py - 3) << p.name;
+                EXPECT_EQ(m.name.x, px) << p.name;
+                EXPECT_EQ(m.value.x, px) << p.name;
+                EXPECT_LT(m.name.y + m.name.height, m.value.y) << p.name << ": the name stands over the value";
+                EXPECT_LE(std::abs(m.name.y - (py - 24)), 4 * m.name.height) << p.name;
+                EXPECT_LE(std::abs(m.value.y - (py + 6)), 4 * m.value.height) << p.name;
+                EXPECT_EQ(m.value_text, "(" + std::to_string(p.value) + " " + words[language] + ")");
+                texts.push_back(of(p.name, m.name));
+                texts.push_back(of(m.value_text + " of " + p.name, m.value));
+                dots.push_back(of("the dot of " + std::string(p.name), m.dot));
+            }
+            marks_seen += static_cast<int32_t>(page.marks.size());
+            const std::vector<std::string> over = collisions(texts, dots);
+            EXPECT_TRUE(over.empty()) << over.size() << " texts over others:" << joined(over);
+        }
+    }
+    EXPECT_GE(marks_seen, 24) << "every battle shows its objectives";
+}
+
+}  // namespace
