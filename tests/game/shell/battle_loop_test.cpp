@@ -230,9 +230,14 @@ TEST_F(battle_loop_test, a_pause_stays_on_the_screen_over_the_frames_drawn_after
 // frame, once it has waited more than six passes.
 TEST_F(battle_loop_test, a_network_battle_waiting_for_a_player_names_him_on_every_frame) {
     battle_loop_calls.draw_terrain_view = painting_view;
+    static bool own_pause = false;
+    own_pause = false;
     battle_loop_calls.network_pass = [] {
-        ++paused;
+        ++network_wait_passes;
+        paused = 1;
         waited_player = 1;
+        // The pause key, pressed meanwhile (a new battle begins with no player's pause).
+        key_pause = own_pause ? 1 : 0;
         return 1;
     };
     std::snprintf(player_table[1].name, sizeof player_table[1].name, "%s", "Brandt");
@@ -240,14 +245,25 @@ TEST_F(battle_loop_test, a_network_battle_waiting_for_a_player_names_him_on_ever
     run_passes(1, 4);
     // Four waiting passes: not yet.
     EXPECT_EQ(ink_on_screen(0, 0, 800, 600).first, 0);
+    // The player's own pause, pressed in those first passes, shows at once at the top left.
+    own_pause = true;
     g_watch.passes = 0;
-    run_passes(1, 8);
+    run_passes(1, 1);
+    const auto [own, beside] = ink_on_screen(0, 0, 150, 40);
+    EXPECT_GT(own, 50);
+    EXPECT_EQ(beside, 0);
+    own_pause = false;
+    key_pause = 0;
+    network_wait_passes = 0;
+    g_watch.passes = 0;
+    run_passes(1, 12);
     const auto [ink, elsewhere] = ink_on_screen(200, 250, 600, 310);
     EXPECT_GT(ink, 50);
     EXPECT_EQ(elsewhere, 0);
     network_mode = 0;
     battle_loop_calls.network_pass = nullptr;
     paused = 0;
+    network_wait_passes = 0;
     waited_player = -1;
     player_table[1].name[0] = '\0';
 }
