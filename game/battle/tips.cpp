@@ -19,7 +19,6 @@ tip_schedule_fields tip_schedule{};
 int32_t (*tip_dialog_hook)(const char*, const char*, int32_t) = nullptr;
 
 namespace {
-constexpr int32_t PREF_NO_TIPS = 0x200;
 struct pending_tip {
     int32_t tip = -1;
     int32_t side = 0;
@@ -33,6 +32,12 @@ int32_t run_tip_dialog(const char* file, int32_t n, int32_t picture) {
     std::snprintf(section, sizeof section, "TIP%d", n);
     if (!tip_dialog_hook) return -1;
     return tip_dialog_hook(file, section, picture);
+}
+/// The box showed "No more tips" as the setting stood; what the player left in it is kept:
+/// ticked, no more tips about units; unticked again, they come back.
+void keep_no_tips_as_answered(int32_t checked) {
+    if (checked == 1) interface_prefs |= PREF_NO_TIPS;
+    else if (checked == 0) interface_prefs &= ~PREF_NO_TIPS;
 }
 }  // namespace
 
@@ -102,7 +107,7 @@ void show_pending_context_tip() {
     selected_unit = kept_selection;
     interface_prefs = kept_prefs;
     draw_unit_panel(player_side, selected_unit, 56, 228);
-    if (checked == 1) interface_prefs |= PREF_NO_TIPS;
+    keep_no_tips_as_answered(checked);
 }
 
 void show_help_tip(int32_t n, int32_t, int32_t) {
@@ -110,5 +115,5 @@ void show_help_tip(int32_t n, int32_t, int32_t) {
     if (checked < 0) return;
     order_drag_frames = 0;
     flush_input();
-    if (checked == 1) interface_prefs |= PREF_NO_TIPS;
+    keep_no_tips_as_answered(checked);
 }
