@@ -5,6 +5,7 @@
 
 #include "game/battle/battle_input.h"
 #include "game/battle/battle_loop.h"
+#include "game/battle/battle_schedule.h"
 #include "game/battle/view_state.h"
 #include "game/battle/battle_services.h"
 #include "game/model/battle_tables.h"
@@ -83,8 +84,10 @@ void show_pending_context_tip() {
     if (waiting.tip < 0) return;
     const pending_tip t = waiting;
     waiting = {};
-    // "No more tips" ticked in a box shown since the offer holds for this one too.
-    if (!valid_unit_ref(t.side, t.slot) || (interface_prefs & PREF_NO_TIPS)) return;
+    // "No more tips" ticked in a box shown since the offer holds for this one too. Nothing
+    // opens once the player has chosen to leave (the quit question answered in this very
+    // pass) or the battle is over.
+    if (!valid_unit_ref(t.side, t.slot) || (interface_prefs & PREF_NO_TIPS) || quit_flag || battle_end_code) return;
     const int32_t kept_selection = selected_unit;
     const int32_t kept_prefs = interface_prefs;
     if (t.side == player_side) selected_unit = t.slot;

@@ -28,7 +28,8 @@ int32_t take_due_tip(uint32_t events, uint32_t situation, int32_t now, int32_t s
 /// The right-click help of command-bar symbol or strip area `n`.
 void show_help_tip(int32_t n, int32_t x, int32_t y);
 /// Shows the tip recorded by show_context_tip during the simulation step, if any; the loop
-/// calls it after the step so no dialog runs inside the simulation.
+/// calls it after the step so no dialog runs inside the simulation. Once the player has
+/// chosen to leave the battle (quit_flag) or it has ended, the tip is dropped unseen.
 void show_pending_context_tip();
 /// Whether a context tip waits to be shown (tests).
 int32_t pending_context_tip();
