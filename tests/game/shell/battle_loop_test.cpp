@@ -26,6 +26,7 @@
 #include "game/model/simulation.h"
 #include "game/model/survey.h"
 #include "plat/screen.h"
+#include "support/screen_png.h"
 #include "vorlak/graphics/picture.h"
 #include "game/battle/battle_runner.h"
 
@@ -254,6 +255,7 @@ TEST_F(battle_loop_test, a_network_battle_waiting_for_a_player_names_him_on_ever
     const auto [own, beside] = ink_on_screen(0, 0, 150, 40);
     EXPECT_GT(own, 50);
     EXPECT_EQ(beside, 0);
+    golden::save_screen_png(golden::screenshot_path("network_wait_own_pause"));
     own_pause = false;
     key_pause = 0;
     network_wait_passes = 0;
