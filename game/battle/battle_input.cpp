@@ -3,6 +3,7 @@
 #include "game/battle/command_bar.h"
 
 #include "game/battle/battle_loop.h"
+#include "game/battle/battle_schedule.h"
 #include "game/battle/battle_menus.h"
 #include "game/battle/battle_services.h"
 #include "game/battle/battle_sound.h"
@@ -258,7 +259,7 @@ void handle_battle_click() {
     }
     if (button == 1 && dragging()) return;
     if (button == 2 && y < 200) {
-        if (network_battle() && key_pause) paused = key_pause = 0;
+        if (network_battle() && key_pause) set_player_pause(false);
         const int32_t sel = selected_used_slot();
         if ((interface_prefs & 2) && sel >= 0) {
             if (!own_unit(unit_table[side()][sel])) return;
@@ -292,7 +293,7 @@ void handle_battle_click() {
         main_palette.start_cycle(0);
         return;
     }
-    if (network_battle() && key_pause) paused = key_pause = 0;
+    if (network_battle() && key_pause) set_player_pause(false);
     if (y >= 200) {
         // The bar answers with the key its button stands for: a character, or a virtual key
         // (wheels, turns, zoom) when the character is 255.
@@ -379,7 +380,7 @@ int32_t take_battle_input() {
         if (battle_loop_calls.chat_key) c = battle_loop_calls.chat_key(c, key);
         if (c == 255 || c == 13) c = -1;
     }
-    if (network_battle() && key_pause && c != 0 && c != 27 && c != 'p' && c != 'P') paused = key_pause = 0;
+    if (network_battle() && key_pause && c != 0 && c != 27 && c != 'p' && c != 'P') set_player_pause(false);
     if (c == -1) return 1;
     dispatch_battle_key(c, key, 0);
     return 1;

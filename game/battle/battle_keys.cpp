@@ -331,7 +331,7 @@ void dispatch_key(int32_t c, int32_t key, int32_t double_click) {
     }
     if (c >= '1' && c <= '9') { nth_commander(c - '0'); return; }
     if (c == 'F') { cycle_speed(); return; }
-    if (c == 'P' || c == 'p') { paused = !paused; key_pause = paused; return; }
+    if (c == 'P' || c == 'p') { set_player_pause(!player_pause_on()); return; }
     if (c == 'T') { place_label_mode = place_label_mode >= 2 ? 0 : place_label_mode + 1; return; }
     if (c == 'M') { if ((!network_battle() && elapsed_minutes < 1) || battle_ended) show_all_mode = !show_all_mode; return; }
     if (c == 'x') {

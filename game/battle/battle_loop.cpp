@@ -121,12 +121,13 @@ void choose_pause_ink() {
 /// What a pause shows, drawn over every frame while it lasts (the next frame would paint
 /// over anything drawn once): "... waiting for <name> ..." in the middle once a network
 /// battle has waited more than 6 passes for a lagging player, else label 1 and " ..." at
-/// the top left. Nothing over an overlay page, and nothing in the first waiting passes.
+/// the top left. Nothing over an overlay page, and nothing in the first waiting passes
+/// but the player's own pause.
 void draw_pause_notice() {
     if (overlay_screen != 0 || !paused) return;
     char line[128];
-    if (network_battle() && waited_player >= 0 && waited_player < MAX_PLAYERS) {
-        if (paused <= 6) return;
+    if (network_battle() && waited_player >= 0 && waited_player < MAX_PLAYERS && (network_wait_passes > 6 || !key_pause)) {
+        if (network_wait_passes <= 6) return;
         std::snprintf(line, sizeof line, "... %s %.31s ...", vorlak::label_text(0), player_table[waited_player].name);
         draw_design_text(main_window, 3, line, 160, 110, g_pause_ink, true, true);
     } else {

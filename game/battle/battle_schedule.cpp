@@ -14,6 +14,7 @@ int32_t battle_start_tick = 0;
 int32_t players_at_start = 0;
 int32_t player_last_clock[8] = {};
 int32_t waited_player = -1;
+int32_t network_wait_passes = 0;
 int32_t resuming_saved_battle = 0;
 
 battle_loop_hooks battle_hooks = {evaluate_battle_report, nullptr, nullptr, nullptr,
@@ -36,10 +37,12 @@ void begin_battle_schedule() {
     battle_mode_flags |= BATTLE_RUNNING;
     elapsed_minutes = game_clock / TICKS_PER_MINUTE - scenario_start_minute;
     waited_player = -1;
+    network_wait_passes = 0;
     if (network_battle()) {
         // Nobody is heard in this battle yet: a clock left from the last battle in this
         // process would let the lag test run ahead of a player still on his way in.
         for (int32_t& c : player_last_clock) c = -1;
+        network_wait_passes = 1;
         paused = 1;
     }
     assess_computer_side_now();
@@ -84,9 +87,13 @@ void finish_battle_schedule() {
     if (battle_hooks.save_game) battle_hooks.save_game(5);
 }
 
-void lift_pause_for_speed() {
+bool player_pause_on() { return network_battle() ? key_pause != 0 : paused != 0; }
+
+void set_player_pause(bool on) {
+    key_pause = on ? 1 : 0;
     // A wait for a lagging player is the network's, not the player's: it ends when he has
     // caught up, and a tick taken past it would run this machine further ahead of him.
-    if (waited_player < 0) paused = 0;
-    key_pause = 0;
+    paused = on || network_wait_passes != 0 ? 1 : 0;
 }
+
+void lift_pause_for_speed() { set_player_pause(false); }

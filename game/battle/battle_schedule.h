@@ -17,8 +17,19 @@ extern int32_t player_last_clock[8];
 /// The player a network battle waits for while he lags behind (-1 none): the loop names him
 /// on the screen.
 extern int32_t waited_player;
-/// A speed key or a Game-menu speed: the pause ends, and the pause key's claim on it, unless
-/// a network battle is waiting for a lagging player.
+/// Passes a network battle has stood waiting for the other machines (its start, a lagging
+/// player); 0 while it waits for nobody. The wait is the network's hold, apart from the
+/// player's own pause: `paused` holds the battle while either holds, and the pause key
+/// sets or lifts only the player's.
+extern int32_t network_wait_passes;
+/// The pause the player sees as his own: in a network battle the pause key's (any other
+/// pause there lasts one pass), elsewhere any pause.
+bool player_pause_on();
+/// Sets or lifts the player's own pause (the pause key's claim with it); a network wait
+/// under way keeps the battle held.
+void set_player_pause(bool on);
+/// A speed key or a Game-menu speed: the player's pause ends; a network wait under way
+/// still holds the battle.
 void lift_pause_for_speed();
 /// Set when the battle about to start was loaded from a file: the next start keeps the
 /// loaded deadline and countdowns (and clears this).

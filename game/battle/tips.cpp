@@ -5,6 +5,7 @@
 
 #include "game/battle/battle_input.h"
 #include "game/battle/battle_loop.h"
+#include "game/battle/battle_schedule.h"
 #include "game/battle/view_state.h"
 #include "game/battle/battle_services.h"
 #include "game/model/battle_tables.h"
@@ -19,7 +20,6 @@ tip_schedule_fields tip_schedule{};
 int32_t (*tip_dialog_hook)(const char*, const char*, int32_t) = nullptr;
 
 namespace {
-constexpr int32_t PREF_NO_TIPS = 0x200;
 struct pending_tip {
     int32_t tip = -1;
     int32_t side = 0;
@@ -33,6 +33,12 @@ int32_t run_tip_dialog(const char* file, int32_t n, int32_t picture) {
     std::snprintf(section, sizeof section, "TIP%d", n);
     if (!tip_dialog_hook) return -1;
     return tip_dialog_hook(file, section, picture);
+}
+/// The box showed "No more tips" as the setting stood; what the player left in it is kept:
+/// ticked, no more tips about units; unticked again, they come back.
+void keep_no_tips_as_answered(int32_t checked) {
+    if (checked == 1) interface_prefs |= PREF_NO_TIPS;
+    else if (checked == 0) interface_prefs &= ~PREF_NO_TIPS;
 }
 }  // namespace
 
@@ -78,8 +84,10 @@ void show_pending_context_tip() {
     if (waiting.tip < 0) return;
     const pending_tip t = waiting;
     waiting = {};
-    // "No more tips" ticked in a box shown since the offer holds for this one too.
-    if (!valid_unit_ref(t.side, t.slot) || (interface_prefs & PREF_NO_TIPS)) return;
+    // "No more tips" ticked in a box shown since the offer holds for this one too. Nothing
+    // opens once the player has chosen to leave (the quit question answered in this very
+    // pass) or the battle is over.
+    if (!valid_unit_ref(t.side, t.slot) || (interface_prefs & PREF_NO_TIPS) || quit_flag || battle_end_code) return;
     const int32_t kept_selection = selected_unit;
     const int32_t kept_prefs = interface_prefs;
     if (t.side == player_side) selected_unit = t.slot;
@@ -102,7 +110,7 @@ void show_pending_context_tip() {
     selected_unit = kept_selection;
     interface_prefs = kept_prefs;
     draw_unit_panel(player_side, selected_unit, 56, 228);
-    if (checked == 1) interface_prefs |= PREF_NO_TIPS;
+    keep_no_tips_as_answered(checked);
 }
 
 void show_help_tip(int32_t n, int32_t, int32_t) {
@@ -110,5 +118,5 @@ void show_help_tip(int32_t n, int32_t, int32_t) {
     if (checked < 0) return;
     order_drag_frames = 0;
     flush_input();
-    if (checked == 1) interface_prefs |= PREF_NO_TIPS;
+    keep_no_tips_as_answered(checked);
 }

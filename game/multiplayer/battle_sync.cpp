@@ -230,19 +230,23 @@ int32_t network_pass() {
     }
     if (battle_ended) {
         waiting = false;
-        paused = 0;
+        paused = key_pause = 0;
     }
     if (waiting) {
         // The count of waiting passes: the loop names the player only after a few of them.
-        ++paused;
+        // The wait holds the battle beside the player's own pause, which it leaves as it is.
+        ++network_wait_passes;
+        paused = 1;
         waited_player = worst;
         return 1;
     }
     waited_player = -1;
+    network_wait_passes = 0;
     // Nobody is waited for: every player has been heard in this battle, so the pause it
     // began with ends here (waiting for the clock to pass the start first would wait for
-    // ever, since a paused clock stands still). Only the pause key's pause outlasts it.
-    if (paused && !key_pause) paused = 0;
+    // ever, since a paused clock stands still). Only the pause key's pause outlasts it,
+    // also one pressed while the wait was under way.
+    paused = key_pause;
     // The wait for the other machines, the battle's start among them, is no player's pause:
     // the men it silenced, or never let be heard, sound again once it is over.
     if (waited && !paused) select_ambient_loop();

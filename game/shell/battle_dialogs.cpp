@@ -12,6 +12,7 @@
 #include "game/battle/tips.h"
 #include "game/battle/view_state.h"
 #include "game/model/battle_tables.h"
+#include "game/model/campaign_state.h"
 #include "game/shell/front_end.h"
 #include "game/battle/game_fonts.h"
 #include "game/battle/harness.h"
@@ -34,8 +35,8 @@ int32_t run_tip_dialog(const char* file, const char* section, int32_t picture) {
     vorlak::sprite* art = nullptr;
     if (picture >= 0 && picture < UNIT_SYMBOLS && command_bar_art.symbols[1][picture][0].has_pixels())
         art = &command_bar_art.symbols[1][picture][0];
-    // A tip starts with its box clear, whatever the last one left.
-    vorlak::popup_check_bits() = 0;
+    // A tip's box shows "No more tips" as the player left it, whatever another box left.
+    vorlak::popup_check_bits() = (interface_prefs & PREF_NO_TIPS) ? 1 : 0;
     harness_note("tip", std::string(file) + " " + section);
     checkpoint("tip_shown");
     const int32_t answer = vorlak::popup_run(file, section, -1, nullptr, 0, art, 1, 1, nullptr);

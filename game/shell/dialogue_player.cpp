@@ -207,7 +207,13 @@ char ask(dialogue_run& run, const script_line& line) {
     main_window.copy_to(&under, 0, 0, 0, 0, 800, 600);
     flush_input();
     checkpoint("briefing_question");
-    const question_panel panel = lay_out_question(line.rest);
+    // The script speaks one language: the question's words in the player's stand in "brief"
+    // under the script's name ("U01"), the script's own where that has none.
+    char entry[8];
+    std::snprintf(entry, sizeof entry, "%c%02d", run.side == 1 ? 'C' : 'U', run.number % 100);
+    std::string question = line.rest;
+    if (load_text("brief", entry, 0) == 0 && text_buffer[0]) question = text_buffer;
+    const question_panel panel = lay_out_question(question.c_str());
     int32_t phase = 0;
     for (;;) {
         under.copy_to(&main_window, 0, 0, 0, 0, 800, 600);

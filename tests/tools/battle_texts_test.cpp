@@ -1,11 +1,15 @@
 /** @file battle_texts_test.cpp Every label and text entry the battle screen reads exists, with words, in English, French and German. */
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "game/battle/battle_services.h"
+#include "game/model/battle_text.h"
+#include "game/model/order_of_battle.h"
 #include "vorlak/core/labels.h"
 #include "vorlak/core/language.h"
 #include "vorlak/core/text_file.h"
@@ -98,6 +102,42 @@ TEST_P(battle_texts, LabelsOfTheBattleScreenHaveWords) {
         EXPECT_GT(std::strlen(t), 0u) << "label " << n;
         EXPECT_STRNE(t, vorlak::NIL_LABEL) << "label " << n;
     }
+}
+
+/// Times `word` stands in `text`, whatever the case of either.
+int count_without_case(const std::string& text, const std::string& word) {
+    std::string t = text, w = word;
+    for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : w) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    int n = 0;
+    for (size_t at = t.find(w); at != std::string::npos; at = t.find(w, at + 1)) ++n;
+    return n;
+}
+
+TEST_P(battle_texts, EveryBatteryOfOurArmiesIsNamedOnceWhenItArrivesOrIsReleased) {
+    // Our batteries carry the word in their names ("Battery Lisle"): the announcements name
+    // the battery by its name alone, in every language ("batter" covers "battery", "batterie"
+    // and "Batterie").
+    const char* const keys[] = {"ARRIVINGBATTERY", "AVAILABLEBATTERY", "ACTIVATEDBATTERY"};
+    int batteries = 0;
+    for (const char* file : {UNION_OOB_FILE, CONFEDERATE_OOB_FILE}) {
+        std::vector<oob_record> army;
+        ASSERT_EQ(load_oob(file, army), vorlak::OK) << file;
+        for (const oob_record& r : army) {
+            if (r.id < 0 || r.kind != 2) continue;
+            ++batteries;
+            const std::string name = r.name;
+            const int in_name = count_without_case(name, "batter");
+            for (const char* key : keys) {
+                compose_menu_text(key, name.c_str(), "Farrant Farm");
+                const std::string text = text_buffer;
+                EXPECT_EQ(count_without_case(text, name), 1) << key << ": " << text;
+                EXPECT_EQ(count_without_case(text, "batter"), in_name) << key << ": " << text;
+                EXPECT_EQ(text.find('%'), std::string::npos) << key << ": " << text;
+            }
+        }
+    }
+    EXPECT_GT(batteries, 40) << "the armies' batteries were not found";
 }
 
 TEST(BattleTextsEnglish, TheSevenMenuTitlesInOrder) {

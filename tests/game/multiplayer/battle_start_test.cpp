@@ -27,6 +27,7 @@ struct battle_start : testing::Test {
     void TearDown() override {
         paused = key_pause = 0;
         waited_player = -1;
+        network_wait_passes = 0;
         battle_shell_calls.send_game_speed = nullptr;
         battle_mode_flags &= ~BATTLE_RUNNING;
     }
@@ -68,7 +69,7 @@ TEST_F(battle_start, one_silent_player_holds_the_start_and_is_named) {
     EXPECT_EQ(game_clock, START);
     EXPECT_EQ(waited_player, 2);
     // More than six waiting passes: the loop now shows the player's name.
-    EXPECT_GT(paused, 6);
+    EXPECT_GT(network_wait_passes, 6);
     peers_report(3, 0, game_clock);
     pass();
     EXPECT_EQ(game_clock, START + 1);
@@ -139,6 +140,96 @@ TEST_F(battle_start, the_pause_key_holds_a_running_network_battle_and_a_speed_ke
     pass();
     EXPECT_EQ(game_clock, held + 1);
     EXPECT_EQ(paused, 0);
+}
+
+/// The clocks this machine told the others since the last look.
+std::vector<int32_t> clocks_told() {
+    std::vector<int32_t> clocks;
+    for (const sent_message& m : network_battle_fixture::take_sent())
+        if (m.bytes.size() == 8 && m.bytes[0] == GM_GAME_TIME)
+            clocks.push_back(static_cast<int32_t>(m.bytes[4] | m.bytes[5] << 8 | m.bytes[6] << 16 | m.bytes[7] << 24));
+    return clocks;
+}
+
+// The pause key pressed while the battle waits for a lagging player (or for the others at
+// its start) pauses it as the player sees it: the wait's end does not lift his pause, his
+// machine keeps telling the others the clock he stopped at, so that they wait for him as
+// for any player who stands still, and the key lifts it again. Pressed twice within the
+// wait, the battle runs on once the wait is over.
+TEST_F(battle_start, the_pause_key_pressed_while_the_battle_waits_pauses_it_and_the_others_wait_for_him) {
+    struct row {
+        int32_t players, local, silent;
+        bool at_start;  ///< the wait is the battle's start, nobody heard yet
+        int32_t presses;
+    } rows[] = {{2, 0, 1, false, 1}, {2, 1, 0, false, 1}, {3, 2, 0, false, 1}, {3, 0, 2, true, 1},
+                {2, 0, 1, false, 2}, {3, 1, 2, true, 2}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.players << " players, local " << r.local << ", silent " << r.silent
+                                        << (r.at_start ? ", at the start" : "") << ", " << r.presses << " presses");
+        network_battle_fixture f(r.players, r.local);
+        begin_battle_schedule();
+        if (!r.at_start) {
+            peers_report(r.players, r.local, game_clock);
+            pass();
+            ASSERT_EQ(game_clock, START + 1);
+        }
+        // One player falls silent: the battle waits for him.
+        const int32_t held = game_clock;
+        for (int32_t k = 0; k < 4; ++k) {
+            peers_report(r.players, r.local, game_clock, r.silent);
+            pass();
+        }
+        ASSERT_EQ(waited_player, r.silent);
+        ASSERT_EQ(game_clock, r.at_start ? START : held + 2);
+        const int32_t stopped = game_clock;
+        for (int32_t k = 0; k < r.presses; ++k) dispatch_battle_key('p', 'P', 0);
+        EXPECT_NE(paused, 0) << "the wait still holds the battle";
+        network_battle_fixture::take_sent();
+        // He catches up and every player is heard again.
+        for (int32_t k = 0; k < 6; ++k) {
+            peers_report(r.players, r.local, game_clock);
+            pass();
+        }
+        EXPECT_EQ(waited_player, -1);
+        if (r.presses == 2) {
+            EXPECT_EQ(paused, 0);
+            EXPECT_GT(game_clock, stopped) << "pressed twice: the battle runs on after the wait";
+            continue;
+        }
+        EXPECT_EQ(game_clock, stopped) << "the pause pressed during the wait holds after it";
+        EXPECT_NE(paused, 0);
+        const std::vector<int32_t> told = clocks_told();
+        ASSERT_FALSE(told.empty());
+        for (const int32_t c : told) EXPECT_EQ(c, stopped) << "the others are told the clock he stopped at";
+        // The key again: the battle runs, and the others hear the clock move on.
+        dispatch_battle_key('p', 'P', 0);
+        for (int32_t k = 0; k < 3; ++k) {
+            peers_report(r.players, r.local, game_clock);
+            pass();
+        }
+        EXPECT_EQ(game_clock, stopped + 3);
+        EXPECT_EQ(paused, 0);
+        EXPECT_EQ(clocks_told().back(), stopped + 2);
+    }
+}
+
+// Another machine hears of the pause only through the clock that stands: it runs at most
+// a few ticks past it and waits for the paused player, naming him.
+TEST_F(battle_start, a_player_paused_during_a_wait_is_waited_for_by_the_others) {
+    network_battle_fixture f(3, 1);
+    begin_battle_schedule();
+    peers_report(3, 1, game_clock);
+    pass();
+    const int32_t paused_at = game_clock;
+    for (int32_t k = 0; k < 12; ++k) {
+        network_battle_fixture::deliver(0, encode_game_message(game_time_msg{paused_at}));
+        network_battle_fixture::deliver(2, encode_game_message(game_time_msg{game_clock}));
+        pass();
+    }
+    EXPECT_LE(game_clock - paused_at, 3);
+    EXPECT_EQ(waited_player, 0);
+    EXPECT_GT(network_wait_passes, 6) << "long enough to name him";
+    EXPECT_EQ(key_pause, 0) << "his pause is not this player's";
 }
 
 TEST_F(battle_start, a_speed_key_pressed_while_a_lagging_player_is_waited_for_takes_no_tick_past_him) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "game/battle/battle_input.h"
 #include "game/battle/battle_loop.h"
 #include "game/battle/popup_menu.h"
+#include "game/battle/tips.h"
 #include "game/battle/unit_overlay.h"
 #include "game/battle/view_state.h"
 #include "game/battle/battle_schedule.h"
@@ -24,6 +26,7 @@
 #include "game/model/simulation.h"
 #include "game/model/survey.h"
 #include "plat/screen.h"
+#include "support/screen_png.h"
 #include "vorlak/graphics/picture.h"
 #include "game/battle/battle_runner.h"
 
@@ -230,9 +233,14 @@ TEST_F(battle_loop_test, a_pause_stays_on_the_screen_over_the_frames_drawn_after
 // frame, once it has waited more than six passes.
 TEST_F(battle_loop_test, a_network_battle_waiting_for_a_player_names_him_on_every_frame) {
     battle_loop_calls.draw_terrain_view = painting_view;
+    static bool own_pause = false;
+    own_pause = false;
     battle_loop_calls.network_pass = [] {
-        ++paused;
+        ++network_wait_passes;
+        paused = 1;
         waited_player = 1;
+        // The pause key, pressed meanwhile (a new battle begins with no player's pause).
+        key_pause = own_pause ? 1 : 0;
         return 1;
     };
     std::snprintf(player_table[1].name, sizeof player_table[1].name, "%s", "Brandt");
@@ -240,16 +248,66 @@ TEST_F(battle_loop_test, a_network_battle_waiting_for_a_player_names_him_on_ever
     run_passes(1, 4);
     // Four waiting passes: not yet.
     EXPECT_EQ(ink_on_screen(0, 0, 800, 600).first, 0);
+    // The player's own pause, pressed in those first passes, shows at once at the top left.
+    own_pause = true;
     g_watch.passes = 0;
-    run_passes(1, 8);
+    run_passes(1, 1);
+    const auto [own, beside] = ink_on_screen(0, 0, 150, 40);
+    EXPECT_GT(own, 50);
+    EXPECT_EQ(beside, 0);
+    golden::save_screen_png(golden::screenshot_path("network_wait_own_pause"));
+    own_pause = false;
+    key_pause = 0;
+    network_wait_passes = 0;
+    g_watch.passes = 0;
+    run_passes(1, 12);
     const auto [ink, elsewhere] = ink_on_screen(200, 250, 600, 310);
     EXPECT_GT(ink, 50);
     EXPECT_EQ(elsewhere, 0);
     network_mode = 0;
     battle_loop_calls.network_pass = nullptr;
     paused = 0;
+    network_wait_passes = 0;
     waited_player = -1;
     player_table[1].name[0] = '\0';
+}
+
+// The player answers "Yes" to the quit question in the very pass in which the simulation
+// found a tip about one of his units: nothing opens after he has chosen to leave.
+TEST_F(battle_loop_test, a_tip_found_in_the_pass_the_player_quits_never_opens) {
+    static int32_t boxes_after_quit = 0;
+    static bool offered = false;
+    boxes_after_quit = 0;
+    offered = false;
+    const auto kept = tip_dialog_hook;
+    tip_dialog_hook = [](const char* file, const char*, int32_t) {
+        if (quit_flag && std::strcmp(file, "tips") == 0) ++boxes_after_quit;
+        return 0;
+    };
+    difficulty = 0;
+    human_side_mask = 1 << player_side;
+    reset_tips();
+    battle_loop_calls.take_battle_input = [] {
+        // A unit of the player's side on the view, with a tip due about it.
+        int32_t slot = -1;
+        for (int32_t s = 0; s < UNITS_PER_SIDE && slot < 0; ++s)
+            if (unit_table[player_side][s].is_used() && unit_table[player_side][s].kind == UNIT_INFANTRY) slot = s;
+        if (slot < 0) return 0;
+        aim_view(unit_table[player_side][slot].x, unit_table[player_side][slot].y);
+        tip_schedule.next_any = 0;
+        offer_context_tip(player_side, slot, 1u << 2);
+        if (pending_context_tip() < 0) return 0;
+        offered = true;
+        quit_flag = 1;  // the quit question, answered "Yes"
+        return 1;
+    };
+    run_passes(1, 50);
+    ASSERT_TRUE(offered) << "no tip was due in the pass of the quit";
+    EXPECT_EQ(boxes_after_quit, 0);
+    EXPECT_EQ(pending_context_tip(), -1) << "nor in the next battle";
+    tip_dialog_hook = kept;
+    difficulty = 2;
+    human_side_mask = 0;
 }
 
 // The same battle as the headless runner, whatever the speed and however often the player

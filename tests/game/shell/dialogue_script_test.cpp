@@ -1,6 +1,7 @@
 /** @file dialogue_script_test.cpp The briefing script language: line kinds, commands, markers, easing, answers, next names, and whole runs of scripts. */
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -521,6 +522,89 @@ TEST_F(dialogue_run_test, the_question_and_its_prompt_read_on_a_note_over_the_ma
                                                       std::filesystem::copy_options::overwrite_existing);
     }
     speak(0);
+}
+
+/// The question line of one of our briefing scripts ("?" and its words), or "" when it asks none.
+std::string question_of(const char* script) {
+    std::ifstream in(std::string(MARRO_SOURCE_DIR) + "/data/" + script, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > 1 && line[0] == '?' && line[1] != '?') return line;
+    }
+    return "";
+}
+
+/// Our campaign's briefings ask their question in the player's language: the scripts speak
+/// English, and the words of the language's "brief" text stand on the note instead.
+TEST_F(dialogue_run_test, our_briefings_ask_their_question_in_the_players_language) {
+    struct row {
+        int32_t language, side;
+        const char* script;
+    } rows[] = {{0, 0, "u01.dlg"}, {1, 0, "u01.dlg"}, {2, 1, "c01.dlg"}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.script << " in language " << r.language);
+        speak(r.language);
+        player_side = r.side;
+        const std::string asked = question_of(r.script);
+        ASSERT_FALSE(asked.empty());
+        // The script's own question line, in a briefing of its own name.
+        write_script(r.script, "First line.\n@M 36,34\nSecond line.\n" + asked + "\n>2,2,2\n<\n!marro04.scn\n");
+        const char entry[] = {r.side == 1 ? 'C' : 'U', r.script[1], r.script[2], '\0'};
+        ASSERT_EQ(load_text("brief", entry, 0), 0) << entry;
+        const std::string words = text_buffer;
+        if (r.language == 0) {
+            EXPECT_EQ(words, asked.substr(1)) << "the English words are the script's";
+        } else {
+            EXPECT_NE(words, asked.substr(1)) << "still English";
+        }
+        ASSERT_EQ(load_text("menu", "WHATSAYYOUGENERAL", 0), 0);
+        const std::string prompt = text_buffer;
+        battle_mode_flags = 0x10;
+        short_narration::polls_left = 1000000;
+        std::filesystem::remove("question.bmp");
+        harness_start_with_text("wait briefing_question\npause 100\nshot question.bmp\nkey N\n");
+        EXPECT_EQ(run_dialogue_script(r.script), 0);
+        golden::picture shot;
+        ASSERT_TRUE(read_note_colours("question.bmp", shot));
+        int32_t top = -1, bottom = -1;
+        for (int32_t y = 0; y < 600; ++y)
+            if (count_in(shot, 80, y, 720, y + 1, {0}) == 640) (top < 0 ? top : bottom) = y;
+        ASSERT_GT(top, 0) << "no note across the screen";
+        const int32_t ink = count_in(shot, 82, top + 2, 718, bottom - 1, {0, 249});
+        EXPECT_EQ(ink, ink_of(words.c_str()) + ink_of(prompt.c_str())) << words;
+        const std::string kept = std::string(MARRO_BINARY_DIR) + "/briefing_question_" + std::to_string(r.language) + ".bmp";
+        std::filesystem::copy_file("question.bmp", kept, std::filesystem::copy_options::overwrite_existing);
+    }
+    speak(0);
+    player_side = 0;
+}
+
+// Every briefing of ours that asks has its question in each language's "brief" text.
+TEST(briefing_questions, every_question_of_our_scripts_has_its_words_in_every_language) {
+    int32_t questions = 0;
+    for (const auto& e : std::filesystem::directory_iterator(std::string(MARRO_SOURCE_DIR) + "/data")) {
+        const std::string name = e.path().filename().string();
+        if (e.path().extension() != ".dlg") continue;
+        const std::string asked = question_of(name.c_str());
+        if (asked.empty()) continue;
+        ++questions;
+        const std::string entry = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])))) + name.substr(1, 2);
+        for (const char* ext : {".TXT", ".FRE", ".GER"}) {
+            std::ifstream in(std::string(MARRO_SOURCE_DIR) + "/data/brief" + ext, std::ios::binary);
+            std::string line, words;
+            bool in_entry = false;
+            while (std::getline(in, line)) {
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                if (!line.empty() && line[0] == '@') in_entry = line.substr(1) == entry;
+                else if (in_entry && words.empty()) words = line;
+            }
+            EXPECT_FALSE(words.empty()) << name << ": no @" << entry << " in brief" << ext;
+            if (std::string(ext) == ".TXT") {
+                EXPECT_EQ(words, asked.substr(1)) << name << ": brief.TXT reads otherwise";
+            }
+        }
+    }
+    EXPECT_GE(questions, 2);
 }
 
 }  // namespace
