@@ -13,13 +13,19 @@
 
 namespace {
 
-/// The frames the window stands in, on the screen behind it (640 x 480 layout).
+// The window's place and size in the 640 x 480 layout, and the width of the frame around it.
+constexpr int32_t WINDOW_X = 68, WINDOW_Y = 52, WINDOW_W = 499, WINDOW_H = 304, FRAME = 13;
+
+/// The frames the window stands in, on the screen behind it: a white field with three rings at
+/// its edge, the frame's width around the window on every side (a field sized for a taller
+/// window once showed a white band below it), and two rings right around the window.
 void draw_backdrop(vorlak::surface& s) {
-    const int32_t l = scale_from_640(55), t = scale_from_640(39), r = scale_from_640(583), b = scale_from_640(439);
+    const int32_t wl = scale_from_640(WINDOW_X), wt = scale_from_640(WINDOW_Y);
+    const int32_t wr = wl + scale_from_640(WINDOW_W), wb = wt + scale_from_640(WINDOW_H);
+    const int32_t l = wl - scale_from_640(FRAME), t = wt - scale_from_640(FRAME);
+    const int32_t r = wr + scale_from_640(FRAME), b = wb + scale_from_640(FRAME);
     s.fill_rect_xywh(l, t, r - l, b - t, 255);
     for (int32_t i = 0; i < 3; ++i) s.draw_bevel_ltrb(l + i, t + i, r - 1 - i, b - 1 - i, i % 2 ? 0 : 249, i % 2 ? 0 : 249);
-    const int32_t wl = scale_from_640(68), wt = scale_from_640(52);
-    const int32_t wr = wl + scale_from_640(499), wb = wt + scale_from_640(304);
     for (int32_t i = 1; i <= 2; ++i) s.draw_bevel_ltrb(wl - i, wt - i, wr - 1 + i, wb - 1 + i, 249, 249);
 }
 
@@ -29,7 +35,7 @@ int32_t keep_serving() {
     return quit_flag ? 0 : 1;
 }
 
-bool run_window(bool saving, const char* proposed, std::string& chosen) {
+bool run_window(bool saving, const char* folder, const char* proposed, std::string& chosen) {
     // What the window stands over comes back when it closes.
     vorlak::surface behind;
     const bool kept = behind.create(800, 600) == vorlak::OK && main_window.copy_to(&behind, 0, 0, 0, 0, 800, 600) == vorlak::OK;
@@ -38,17 +44,17 @@ bool run_window(bool saving, const char* proposed, std::string& chosen) {
     // The window's title in the player's language, as every other word of the screen.
     const std::string title = menu_text(saving ? "SAVEWINDOW" : "LOADWINDOW");
     vorlak::file_window w;
-    const int32_t width = scale_from_640(499), height = scale_from_640(304);
+    const int32_t width = scale_from_640(WINDOW_W), height = scale_from_640(WINDOW_H);
     if (w.create(title.c_str(), game_font(2), width, height, 0, 0, 0, 0) != vorlak::OK) {
         w.destroy();
         return false;
     }
-    w.move(scale_from_640(68), scale_from_640(52));
+    w.move(scale_from_640(WINDOW_X), scale_from_640(WINDOW_Y));
     w.set_extension(".SAV");
-    w.set_pattern(".");
+    w.set_pattern(folder != nullptr ? folder : ".");
     // The window holds names of up to 64 characters: a longer proposal keeps its start.
     std::string name = proposed != nullptr ? proposed : "";
-    if (name.size() > 64) name = name.substr(0, 60) + ".sav";
+    if (name.size() > FILE_WINDOW_NAME_MAX) name = name.substr(0, FILE_WINDOW_NAME_MAX - 4) + ".sav";
     w.set_file_name(name.c_str());
     const char* path = saving ? w.run_save(keep_serving) : w.run_load(keep_serving);
     if (path != nullptr) chosen = path;
