@@ -9,19 +9,24 @@
 #include "game/shell/page_draw.h"
 #include "game/shell/save_dialogs.h"
 #include "vorlak/dialog/file_window.h"
+#include "plat/window.h"
 #include "vorlak/graphics/surface.h"
 
 namespace {
 
-// The window's place and size in the 640 x 480 layout, and the width of the frame around it.
+// The window's place and the size of its inside in the 640 x 480 layout, and the width of
+// the frame around it.
 constexpr int32_t WINDOW_X = 68, WINDOW_Y = 52, WINDOW_W = 499, WINDOW_H = 304, FRAME = 13;
 
-/// The frames the window stands in, on the screen behind it: a white field with three rings at
-/// its edge, the frame's width around the window on every side (a field sized for a taller
-/// window once showed a white band below it), and two rings right around the window.
-void draw_backdrop(vorlak::surface& s) {
-    const int32_t wl = scale_from_640(WINDOW_X), wt = scale_from_640(WINDOW_Y);
-    const int32_t wr = wl + scale_from_640(WINDOW_W), wb = wt + scale_from_640(WINDOW_H);
+/// The frames the window stands in, on the main window behind it: a white field with three
+/// rings at its edge, the frame's width around the window on every side, and two rings right
+/// around the window. The field is sized from the window as it stands, its title and borders
+/// included: one of fixed size showed a white band below the box, or let the box hang over it.
+void draw_backdrop(vorlak::surface& s, const vorlak::window& window) {
+    // The library's frame (title and border) is a window of its own around the window's inside.
+    const plat::rect on_screen = plat::get_window_rect(window.frame_hwnd() ? window.frame_hwnd() : window.hwnd());
+    const plat::point origin = plat::screen_to_client(main_window.hwnd(), {on_screen.left, on_screen.top});
+    const int32_t wl = origin.x, wt = origin.y, wr = wl + on_screen.width(), wb = wt + on_screen.height();
     const int32_t l = wl - scale_from_640(FRAME), t = wt - scale_from_640(FRAME);
     const int32_t r = wr + scale_from_640(FRAME), b = wb + scale_from_640(FRAME);
     s.fill_rect_xywh(l, t, r - l, b - t, 255);
@@ -39,8 +44,6 @@ bool run_window(bool saving, const char* folder, const char* proposed, std::stri
     // What the window stands over comes back when it closes.
     vorlak::surface behind;
     const bool kept = behind.create(800, 600) == vorlak::OK && main_window.copy_to(&behind, 0, 0, 0, 0, 800, 600) == vorlak::OK;
-    draw_backdrop(main_window);
-    main_window.flush();
     // The window's title in the player's language, as every other word of the screen.
     const std::string title = menu_text(saving ? "SAVEWINDOW" : "LOADWINDOW");
     vorlak::file_window w;
@@ -50,6 +53,8 @@ bool run_window(bool saving, const char* folder, const char* proposed, std::stri
         return false;
     }
     w.move(scale_from_640(WINDOW_X), scale_from_640(WINDOW_Y));
+    draw_backdrop(main_window, w);
+    main_window.flush();
     w.set_extension(".SAV");
     w.set_pattern(folder != nullptr ? folder : ".");
     // The window holds names of up to 64 characters: a longer proposal keeps its start.

@@ -1,6 +1,7 @@
 /** @file save_window_look_test.cpp The save and load windows as the player sees them: the frame they stand in hugs the window, and what lies beyond it stays in sight. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "game/battle/screen_layout.h"
 #include "game/shell/program_fixture.h"
 #include "game/shell/save_dialogs.h"
+#include "plat/clock.h"
 #include "plat/screen.h"
 #include "support/screen_png.h"
 #include "support/screen_shot.h"
@@ -28,6 +30,8 @@ class SaveWindowLook : public main_window_test {
 protected:
     void SetUp() override {
         main_window_test::SetUp();
+        // The script's pause runs on the clock, which only the program's own waits move by hand.
+        plat::use_manual_clock(false);
         ASSERT_NO_FATAL_FAILURE(apply_game_colours());
         for (int y = 0; y < 600; ++y)
             for (int x = 0; x < 800; ++x) main_window.set_pixel(x, y, static_cast<uint8_t>(field_colour(x, y)));
@@ -43,16 +47,16 @@ protected:
     bool (*kept_window_)(bool, const char*, const char*, std::string&) = nullptr;
 };
 
-// Each window is photographed while it runs (in each language, for its title). Everything
-// farther than the frame's width from the window is the field it stands over; the frame's
-// outer ring lies at that width on every side.
+// Each window is photographed while it runs (in each language, for its title). Whatever it
+// hides of the field lies in one box: the window with a frame of one width on every side,
+// the frame's outer ring at that box's edge and a white band of the same width inside the
+// ring on all four sides.
 TEST_F(SaveWindowLook, TheFrameHugsTheWindowOnEverySide) {
     std::ofstream("Union_Ford 10_30.sav") << "x";
-    const int32_t left = scale_from_640(68), top = scale_from_640(52);
-    const int32_t right = left + scale_from_640(499), bottom = top + scale_from_640(304);
     const int32_t margin = scale_from_640(13);
-    plat::rgb ring{};
+    plat::rgb ring{}, white{};
     plat::get_screen_palette(249, 1, &ring);
+    plat::get_screen_palette(255, 1, &white);
     const struct {
         int32_t language;
         bool saving;
@@ -76,23 +80,35 @@ TEST_F(SaveWindowLook, TheFrameHugsTheWindowOnEverySide) {
         ASSERT_EQ(h, 600);
         const auto at = [&](int32_t x, int32_t y) { return screen[static_cast<size_t>(y * 800 + x)]; };
         const auto same = [](plat::rgb a, plat::rgb b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-        int32_t covered = 0;
+        // The box of everything that hides the field.
+        int32_t left = 800, top = 600, right = -1, bottom = -1;
         for (int32_t y = 0; y < 600; ++y)
             for (int32_t x = 0; x < 800; ++x) {
-                const bool beyond = x < left - margin || x >= right + margin || y < top - margin || y >= bottom + margin;
-                if (!beyond) continue;
                 plat::rgb field{};
                 plat::get_screen_palette(field_colour(x, y), 1, &field);
-                covered += same(at(x, y), field) ? 0 : 1;
+                if (same(at(x, y), field)) continue;
+                left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
             }
-        EXPECT_EQ(covered, 0) << "pixels beyond the frame that hide the field";
-        // The frame's outer ring, at the middle of each side.
-        EXPECT_TRUE(same(at(left - margin, (top + bottom) / 2), ring));
-        EXPECT_TRUE(same(at(right + margin - 1, (top + bottom) / 2), ring));
-        EXPECT_TRUE(same(at((left + right) / 2, top - margin), ring));
-        EXPECT_TRUE(same(at((left + right) / 2, bottom + margin - 1), ring));
+        ASSERT_LT(left, right);
+        EXPECT_EQ(left, scale_from_640(68) - margin);
+        EXPECT_EQ(top, scale_from_640(52) - margin);
+        const int32_t mid_x = (left + right) / 2, mid_y = (top + bottom) / 2;
+        // White runs inward from inside the three rings, on each side.
+        const auto white_run = [&](int32_t x, int32_t y, int32_t dx, int32_t dy) {
+            int32_t n = 0;
+            for (x += 3 * dx, y += 3 * dy; x >= 0 && x < 800 && y >= 0 && y < 600 && same(at(x, y), white); x += dx, y += dy) ++n;
+            return n;
+        };
+        const int32_t band = margin - 5;  // three rings outside, two around the window
+        EXPECT_EQ(white_run(left, mid_y, 1, 0), band);
+        EXPECT_EQ(white_run(right, mid_y, -1, 0), band);
+        EXPECT_EQ(white_run(mid_x, top, 0, 1), band);
+        EXPECT_EQ(white_run(mid_x, bottom, 0, -1), band);
+        for (const plat::point p : {plat::point{left, mid_y}, plat::point{right, mid_y}, plat::point{mid_x, top},
+                                    plat::point{mid_x, bottom}})
+            EXPECT_TRUE(same(at(p.x, p.y), ring)) << p.x << "," << p.y;
         // The field comes back when the window closes.
-        EXPECT_EQ(main_window.get_pixel(400, bottom + margin + 20), field_colour(400, bottom + margin + 20));
+        EXPECT_EQ(main_window.get_pixel(mid_x, bottom + 10), field_colour(mid_x, bottom + 10));
     }
 }
 
