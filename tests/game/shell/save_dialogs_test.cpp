@@ -167,6 +167,7 @@ TEST_F(SaveDialogs, ASaveInALongFolderIsProposedWholeAndLoads) {
     const int32_t saved_clock = game_clock;
     game_clock = 5;
     g_answer = TAKE_PROPOSAL;
+    quit_flag = 1;  // a refusal's popup closes at once
     ASSERT_EQ(load_game_dialog(-1), 0) << last_load_refusal();
     ASSERT_EQ(g_proposed.size(), 2u);
     EXPECT_EQ(g_folders[1], folder.string());
