@@ -1,14 +1,19 @@
 /** @file nx_exports.cpp The nine functions the lobby host calls, and the plug-in's load and unload. */
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string>
 
+#include "plat/files.h"
 #include "plat/library.h"
 #include "plat/msgbox.h"
 #include "plat/profile.h"
 #include "plugin/modify_offer_dialog.h"
 #include "plugin/offer_window.h"
 #include "plugin/plugin_state.h"
+#include "vorlak/core/text_file.h"
 #include "vorlak/dialog/startup_library.h"
 #include "vorlak/graphics/font.h"
 #include "vorlak/graphics/palette.h"
@@ -41,6 +46,23 @@ void plugin_unloaded() {
 void blank_line_breaks(char* text) {
     for (char* c = text; *c; ++c)
         if (*c == '\r' || *c == '\n') *c = ' ';
+}
+
+/// Tells the player why the offer did not go to the game (in the plug-in's words, when its
+/// text file has them) and gives the host its failure.
+int32_t refuse_launch(int reason) {
+    // Without the plug-in's texts the player still learns that the launch did not happen.
+    std::string lines[2] = {"The offer cannot be handed to the game.", "The offer cannot be handed to the game."};
+    if (vorlak::open_text_section("nxdll", "LAUNCHREFUSED") == 0) {
+        for (std::string& line : lines) {
+            const char* text = vorlak::next_text_line();
+            if (text && *text) line = text;
+        }
+        vorlak::close_text_file();
+    }
+    const std::string text = reason == EINVAL ? lines[0] : lines[1] + " (" + plat::file_error_text(reason) + ").";
+    plat::message_box(0, text.c_str(), "", plat::MB_OK);
+    return 1;
 }
 
 }  // namespace
@@ -117,11 +139,30 @@ NX_EXPORT int32_t NXPrelaunchOffer(uint32_t, uint32_t, uint32_t, uint32_t, uint3
     blank_line_breaks(o.scenario_name);
     const char* file = ".\\Marrowdale.INI";
     // The game reads the bytes as numbers and the code and the name as texts.
-    plat::write_private_profile_int("NXCONFIG", "SCENARIO", o.scenario, file);
-    plat::write_private_profile_int("NXCONFIG", "RANDOM TYPE", o.random_type, file);
-    plat::write_private_profile_string("NXCONFIG", "RANDOM CODE", o.random_code, file);
-    plat::write_private_profile_string("NXCONFIG", "SCENARIO NAME", o.scenario_name, file);
-    plat::write_private_profile_int("NXCONFIG", "DIFFICULTY", o.difficulty, file);
+    const std::string scenario = std::to_string(o.scenario), type = std::to_string(o.random_type),
+                      difficulty = std::to_string(o.difficulty);
+    const plat::profile_entry keys[] = {{"SCENARIO", scenario.c_str(), true},
+                                        {"RANDOM TYPE", type.c_str(), true},
+                                        {"RANDOM CODE", o.random_code},
+                                        {"SCENARIO NAME", o.scenario_name},
+                                        {"DIFFICULTY", difficulty.c_str(), true}};
+    // The game plays what the five keys say together: an offer the file cannot hold whole
+    // (a byte it refuses, a file it cannot write) is not written at all, or the last
+    // launch's code would stand beside this launch's type.
+    errno = 0;
+    if (!plat::private_profile_writable(file, "NXCONFIG", keys, std::size(keys))) return refuse_launch(errno);
+    const bool written = plat::write_private_profile_int("NXCONFIG", "SCENARIO", o.scenario, file) &&
+                         plat::write_private_profile_int("NXCONFIG", "RANDOM TYPE", o.random_type, file) &&
+                         plat::write_private_profile_string("NXCONFIG", "RANDOM CODE", o.random_code, file) &&
+                         plat::write_private_profile_string("NXCONFIG", "SCENARIO NAME", o.scenario_name, file) &&
+                         plat::write_private_profile_int("NXCONFIG", "DIFFICULTY", o.difficulty, file);
+    if (!written) {
+        // The file changed after the trial (a disk filled up): what was written of this offer
+        // goes again rather than stand beside what is left of the last one.
+        const int reason = errno;
+        plat::write_private_profile_string("NXCONFIG", nullptr, nullptr, file);
+        return refuse_launch(reason);
+    }
     return 0;
 }
 

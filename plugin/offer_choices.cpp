@@ -3,6 +3,7 @@
 
 #include "plugin/modify_offer_dialog.h"
 #include "plugin/plugin_state.h"
+#include "vorlak/core/strings.h"
 #include "vorlak/core/text_params.h"
 #include "vorlak/dialog/text_dialog.h"
 
@@ -65,6 +66,9 @@ int32_t choose_random_battle(offer_record& offer) {
         auto code = read_choice("ENTERCODE", EDIT_WITH_CANCEL, 6);
         if (!code || run_choice(*code) == -1) continue;
         take_typed(offer.random_code, sizeof offer.random_code);
+        // A blank typed before or after the code is no part of it: the offer shows, and
+        // hands on, the code alone.
+        vorlak::trim_spaces(offer.random_code);
         return 4;
     }
 }

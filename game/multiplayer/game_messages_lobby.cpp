@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "plat/profile.h"
+#include "vorlak/core/strings.h"
 
 namespace {
 
@@ -35,9 +36,13 @@ vorlak::result read_lobby_setup(const char* file, lobby_setup& out) {
     s.difficulty_locked = d != 0;
     s.scenario = scenario;
     if (type == RANDOM_TYPE_FROM_CODE) {
-        // At most 9 characters: the letter and up to 8 digits always fit the seed.
-        char code[10] = {};
+        char code[128] = {};
         plat::get_private_profile_string(SECTION, "RANDOM CODE", "000000", code, sizeof code, file);
+        // The settings keep a code as it was typed, blanks around it included (between
+        // quotes); the battle it names is the same whatever blanks stand around it.
+        vorlak::trim_spaces(code);
+        // At most 9 characters: the letter and up to 8 digits always fit the seed.
+        code[9] = '\0';
         s.random_kind = kind_of_letter(code[0]);
         int32_t seed = 0;
         for (const char* p = code[0] ? code + 1 : code; std::isdigit(static_cast<unsigned char>(*p)); ++p)

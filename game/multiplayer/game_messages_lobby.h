@@ -16,8 +16,8 @@ struct lobby_setup {
 };
 
 /// Reads "DIFFICULTY", "SCENARIO", "RANDOM TYPE" and "RANDOM CODE" of section "NXCONFIG".
-/// With RANDOM TYPE 4 the code's first letter gives the kind (A 1, B 3, E 2, any other 0,
-/// either case) and the digits after it the seed. A scenario number outside 1..90 (other
-/// than 0, the random battle), a difficulty outside 0..4 or a type outside 0..4 fails with
-/// INVALID_PARAM and leaves `out` untouched.
+/// With RANDOM TYPE 4 the code, blanks around it dropped, gives the kind by its first letter
+/// (A 1, B 3, E 2, any other 0, either case) and the seed by the digits after it. A scenario
+/// number outside 1..90 (other than 0, the random battle), a difficulty outside 0..4 or a type
+/// outside 0..4 fails with INVALID_PARAM and leaves `out` untouched.
 vorlak::result read_lobby_setup(const char* file, lobby_setup& out);

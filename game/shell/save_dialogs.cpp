@@ -18,7 +18,7 @@
 #include "vorlak/core/text_params.h"
 #include "vorlak/dialog/popup.h"
 
-bool (*saved_game_file_window)(bool saving, const char* proposed, std::string& chosen) = nullptr;
+bool (*saved_game_file_window)(bool saving, const char* folder, const char* proposed, std::string& chosen) = nullptr;
 
 namespace {
 
@@ -36,12 +36,25 @@ void append(const char* text) {
     std::snprintf(text_buffer + used, sizeof text_buffer - used, "%s", text);
 }
 
-bool choose(bool saving, const std::string& proposed, std::string& chosen) {
+bool choose(bool saving, const std::string& folder, const std::string& proposed, std::string& chosen) {
     if (saved_game_file_window == nullptr) {
         harness_note("absent_file_window", saving ? "save" : "load");
         return false;
     }
-    return saved_game_file_window(saving, proposed.c_str(), chosen) && !chosen.empty();
+    return saved_game_file_window(saving, folder.c_str(), proposed.c_str(), chosen) && !chosen.empty();
+}
+
+/// Where the load window opens and what it proposes: the folder of "Latest Save" and its name
+/// when a saved game of that name is there; else the name "*", which names no file, in that
+/// folder or, when it is gone, in the current one.
+void load_proposal(std::string& folder, std::string& name) {
+    const std::string latest = read_latest_save();
+    const size_t cut = latest.find_last_of("\\/");
+    folder = cut == std::string::npos ? "." : cut == 0 ? latest.substr(0, 1) : latest.substr(0, cut);
+    name = cut == std::string::npos ? latest : latest.substr(cut + 1);
+    if (!plat::directory_exists(folder.c_str())) folder = ".";
+    const std::string file = folder + "/" + name + ".SAV";
+    if (name.empty() || name.size() > FILE_WINDOW_NAME_MAX || !plat::file_exists(file.c_str())) name = "*";
 }
 
 void keep_latest(const std::string& path) {
@@ -81,17 +94,11 @@ std::string save_outcome_text(int error, const std::string& file) {
     return text + " Press key to continue.\n";
 }
 
-std::string latest_save_value(const std::string& path) {
-    const size_t name = path.find_last_of("\\/");
-    const size_t dot = path.find('.', name == std::string::npos ? 0 : name + 1);
-    return dot == std::string::npos ? path : path.substr(0, dot);
-}
-
 int save_game_dialog(int type) {
     std::string path;
     if (const char* fixed = fixed_save_name(type)) {
         path = fixed;
-    } else if (!choose(true, default_name(), path)) {
+    } else if (!choose(true, ".", default_name(), path)) {
         return 1;
     }
     // Saving only writes: the running battle goes on as if no file had been written.
@@ -123,12 +130,9 @@ int load_game_dialog(int type) {
     if (type == SAVE_TYPE_QUIT || type == SAVE_TYPE_END) {
         path = fixed_save_name(type);
     } else {
-        char latest[128];
-        read_latest_save(latest, sizeof latest);
-        // The window lists the current folder and takes names without a folder.
-        const std::string kept = latest;
-        const size_t cut = kept.find_last_of("\\/");
-        if (!choose(false, cut == std::string::npos ? kept : kept.substr(cut + 1), path)) return 1;
+        std::string folder, name;
+        load_proposal(folder, name);
+        if (!choose(false, folder, name, path)) return 1;
         keep_latest(path);
     }
     std::string version;

@@ -3,13 +3,16 @@
 #include <cstdint>
 #include <string>
 
-/// The window in which the player picks a saved game's file: proposed name in, chosen path
-/// out; false when the player cancelled. Null while no file window is installed: every
-/// choice then counts as cancelled (fixed names still save and load).
-extern bool (*saved_game_file_window)(bool saving, const char* proposed, std::string& chosen);
+/// The window in which the player picks a saved game's file: the folder it lists first and
+/// the proposed name in, chosen path out; false when the player cancelled. Null while no file
+/// window is installed: every choice then counts as cancelled (fixed names still save and load).
+extern bool (*saved_game_file_window)(bool saving, const char* folder, const char* proposed, std::string& chosen);
+
+/// The longest name the file window proposes.
+constexpr size_t FILE_WINDOW_NAME_MAX = 64;
 
 /// Installs the library's file window as saved_game_file_window: placed at (68, 52) of the
-/// 640 x 480 layout, 499 x 304, in font 2, over its frames; ".SAV" files of the current folder.
+/// 640 x 480 layout, 499 x 304, in font 2, over its frame; ".SAV" files of the folder given.
 void install_saved_game_file_window();
 
 /// Saves the game. Types 4, 5 and 6 write "autosave.sav", "quit.sav" and "end.sav"; any
@@ -20,7 +23,9 @@ void install_saved_game_file_window();
 int save_game_dialog(int type);
 
 /// Loads a game: types 5 and 6 read "quit.sav" and "end.sav", any other type lets the player
-/// choose (proposing "Latest Save") and keeps the choice as "Latest Save". 0 when a game was
+/// choose and keeps the choice as "Latest Save". The window opens in the folder of "Latest
+/// Save" (the current one when that folder is gone) and proposes its name only when a saved
+/// game of that name is there. 0 when a game was
 /// loaded, 1 when cancelled or refused (a refused file leaves the game as it was and says why).
 int load_game_dialog(int type);
 
@@ -36,7 +41,3 @@ std::string save_outcome_text(int error, const std::string& file = std::string()
 /// A file's path as a message box shows it: whole when it is short, else its end behind
 /// "...", so that the box holds it whatever its length.
 std::string fit_path_to_box(const std::string& path);
-
-/// The path a file window returns, cut at its first "." (of the file's name): the value kept
-/// as "Latest Save".
-std::string latest_save_value(const std::string& path);

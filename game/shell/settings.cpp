@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -217,15 +218,19 @@ void save_interface_prefs() {
     note_settings_trouble({"SETTINGSPARTSAVED", g_refusal_told, "Master Volume", "Interface Pref."});
 }
 
-void read_latest_save(char* out, size_t out_size) {
-    if (!out || out_size == 0) return;
-    char value[128];
-    plat::get_private_profile_string(SETTINGS_SECTION, "Latest Save", "*.SAV", value, sizeof value, SETTINGS_FILE);
-    char* last = value;
-    for (char* p = value; *p; ++p)
-        if (*p == '\\' || *p == '/') last = p + 1;
-    if (char* dot = std::strchr(last, '.')) *dot = '\0';
-    std::snprintf(out, out_size, "%s", value);
+std::string read_latest_save() {
+    // A save's whole path: a cut one names another file, or none.
+    std::vector<char> value(PATH_MAX + 1);
+    const uint32_t size = static_cast<uint32_t>(value.size());
+    const uint32_t got = plat::get_private_profile_string(SETTINGS_SECTION, "Latest Save", "*.SAV", value.data(), size,
+                                                          SETTINGS_FILE);
+    return latest_save_value(got + 1 < size ? std::string(value.data(), got) : std::string("*.SAV"));
+}
+
+std::string latest_save_value(const std::string& path) {
+    const size_t name = path.find_last_of("\\/");
+    const size_t dot = path.find('.', name == std::string::npos ? 0 : name + 1);
+    return dot == std::string::npos ? path : path.substr(0, dot);
 }
 
 int32_t checked_next_scenario(int32_t value) { return value >= -1 && value <= 95 ? value : -1; }

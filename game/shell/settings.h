@@ -66,9 +66,14 @@ void forget_settings_notices();
 /// An integer of the game's section, or `default_value`.
 int32_t read_setting_int(const char* key, int32_t default_value);
 
-/// "Latest Save" (default "*.SAV"), at most 127 characters, cut at the first "." of its last
-/// path component (a folder name with a dot is kept whole).
-void read_latest_save(char* out, size_t out_size);
+/// The path a file window returns, cut at its first "." (of the file's name): the value kept
+/// as "Latest Save".
+std::string latest_save_value(const std::string& path);
+
+/// "Latest Save" (default "*.SAV") cut at the first "." of its last path component (a folder
+/// name with a dot is kept whole). The value is a path and is read whole up to the longest
+/// path the system opens; a longer one names no file and reads as the default.
+std::string read_latest_save();
 
 /// A next-scenario number as the scripts and scenario files give it: -1 (none) unless it
 /// lies in -1..95.

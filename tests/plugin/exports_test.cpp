@@ -187,6 +187,61 @@ TEST_F(plugin_exports, prelaunch_keeps_other_settings_of_the_file) {
     EXPECT_NE(text.find("DIFFICULTY=0"), std::string::npos);
 }
 
+// A code or name holding a byte the settings file cannot keep: the launch is refused with a
+// word, and the file keeps the last offer whole, not this offer's numbers beside its code.
+TEST_F(plugin_exports, prelaunch_of_an_offer_the_file_cannot_hold_writes_nothing_and_says_so) {
+    const fs::path ini = p.plugin_folder / "Marrowdale.INI";
+    fs::remove(ini);
+    ASSERT_EQ(p.prelaunch(0, 0, 0, 0, 0, make_record(0, 4, "B12345", "Old Offer", 1, "").data()), 0);
+    const std::string last_offer = read_text(ini);
+    ASSERT_NE(last_offer.find("RANDOM CODE=B12345"), std::string::npos) << last_offer;
+    std::string refusal_line;
+    {
+        std::istringstream texts(read_text(p.plugin_folder / "nxdll.TXT"));
+        for (std::string line; std::getline(texts, line) && refusal_line.empty();)
+            if (line.rfind("@LAUNCHREFUSED", 0) == 0 && std::getline(texts, refusal_line) && !refusal_line.empty() &&
+                refusal_line.back() == '\r')
+                refusal_line.pop_back();
+    }
+    ASSERT_FALSE(refusal_line.empty());
+    for (const char bad : {'\x01', '\x7f', '\x1a', '\x1b', '\x08'}) {
+        for (const bool in_code : {true, false}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(bad)) + (in_code ? " in the code" : " in the name"));
+            const std::string code = in_code ? std::string("A1") + bad + "23" : "A123";
+            const std::string name = in_code ? "New Offer" : std::string("New") + bad + "Offer";
+            plat::message_box(0, "no box yet", "", plat::MB_OK);
+            EXPECT_EQ(p.prelaunch(0, 0, 0, 0, 0, make_record(7, 2, code.c_str(), name.c_str(), 3, "").data()), 1);
+            expect_in_caller_folder();
+            EXPECT_EQ(plat::last_message_box_text(), refusal_line);
+            EXPECT_EQ(read_text(ini), last_offer);
+        }
+    }
+    // A tab is a blank the file keeps: that offer goes whole.
+    ASSERT_EQ(p.prelaunch(0, 0, 0, 0, 0, make_record(7, 4, "A\t12", "New\tOffer", 3, "").data()), 0);
+    EXPECT_EQ(nxconfig(p), (std::vector<std::pair<std::string, std::string>>{{"SCENARIO", "7"},
+                                                                            {"RANDOM TYPE", "4"},
+                                                                            {"RANDOM CODE", "A\t12"},
+                                                                            {"SCENARIO NAME", "New\tOffer"},
+                                                                            {"DIFFICULTY", "3"}}));
+}
+
+// A settings file the plug-in cannot write refuses the whole offer with the reason.
+TEST_F(plugin_exports, prelaunch_into_a_file_that_cannot_be_written_is_refused_whole) {
+    const fs::path ini = p.plugin_folder / "Marrowdale.INI";
+    fs::remove(ini);
+    ASSERT_EQ(p.prelaunch(0, 0, 0, 0, 0, make_record(0, 4, "B12345", "Old Offer", 1, "").data()), 0);
+    const std::string last_offer = read_text(ini);
+    fs::permissions(ini, fs::perms::owner_read);
+    plat::message_box(0, "no box yet", "", plat::MB_OK);
+    const int32_t refused = p.prelaunch(0, 0, 0, 0, 0, make_record(7, 2, "A123", "New Offer", 3, "").data());
+    fs::permissions(ini, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(refused, 1);
+    EXPECT_NE(std::string(plat::last_message_box_text()).find("Marrowdale.INI cannot be written"), std::string::npos)
+        << plat::last_message_box_text();
+    EXPECT_EQ(read_text(ini), last_offer);
+    expect_in_caller_folder();
+}
+
 TEST_F(plugin_exports, a_record_of_another_size_is_refused_and_the_offer_kept) {
     const plat::hwnd host = make_host_window(400, 300);
     record out{};

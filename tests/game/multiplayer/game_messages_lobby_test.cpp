@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/multiplayer/game_messages_lobby.h"
+#include "plat/profile.h"
 
 namespace {
 
@@ -49,6 +50,37 @@ TEST(LobbySetup, ReadsTheOffer) {
         EXPECT_EQ(s.random_kind, r.kind) << r.body;
         EXPECT_EQ(s.random_seed, r.seed) << r.body;
     }
+}
+
+// A code names one battle however blanks stand around it: written as the plug-in writes it
+// (a text with a blank at an end goes between quotes) and read as the set-up reads it.
+TEST(LobbySetup, BlanksAroundACodeChangeNothing) {
+    struct row {
+        const char* code;
+        int32_t kind, seed;
+    };
+    const row rows[] = {
+        {"A123", 1, 123},   {" A123", 1, 123},  {"A123 ", 1, 123},   {" A123 ", 1, 123},
+        {"   B7", 3, 7},    {"\tE42\t", 2, 42}, {"  x7  ", 0, 7},    {" a9 ", 1, 9},
+        {" ", 0, 0},        {"", 0, 0},
+    };
+    for (const row& r : rows) {
+        temp_ini ini("SCENARIO=0\nRANDOM TYPE=4\n");
+        ASSERT_TRUE(plat::write_private_profile_string("NXCONFIG", "RANDOM CODE", r.code, ini.path.c_str())) << r.code;
+        char stored[16] = {};
+        plat::get_private_profile_string("NXCONFIG", "RANDOM CODE", "?", stored, sizeof stored, ini.path.c_str());
+        ASSERT_STREQ(stored, r.code) << "the file keeps the code as typed";
+        lobby_setup s;
+        ASSERT_EQ(read_lobby_setup(ini.path.c_str(), s), vorlak::OK) << r.code;
+        EXPECT_EQ(s.random_kind, r.kind) << "'" << r.code << "'";
+        EXPECT_EQ(s.random_seed, r.seed) << "'" << r.code << "'";
+    }
+    // As a settings file from an earlier plug-in holds it.
+    temp_ini quoted("RANDOM TYPE=4\nRANDOM CODE=\" A123\"\n");
+    lobby_setup s;
+    ASSERT_EQ(read_lobby_setup(quoted.path.c_str(), s), vorlak::OK);
+    EXPECT_EQ(s.random_kind, 1);
+    EXPECT_EQ(s.random_seed, 123);
 }
 
 TEST(LobbySetup, OutOfRangeChoicesAreRefused) {

@@ -22,6 +22,7 @@
 #include "game/shell/save_game.h"
 #include "support/golden.h"
 #include "support/screen_png.h"
+#include "support/screen_shot.h"
 #include "vorlak/graphics/palette.h"
 #include "vorlak/graphics/surface.h"
 #include "vorlak/graphics/text_draw.h"
@@ -186,30 +187,6 @@ TEST_F(PopupLook, TheHighlightFollowsThePointerAndEnterTakesTheItemUnderIt) {
     }
 }
 
-/// The picture a harness shot wrote (24-bit), as one colour per pixel from the top row.
-std::vector<plat::rgb> read_shot(const std::string& path, int32_t& width, int32_t& height) {
-    std::vector<uint8_t> file;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        uint8_t buf[4096];
-        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) file.insert(file.end(), buf, buf + n);
-        std::fclose(f);
-    }
-    auto u32 = [&](size_t at) { return static_cast<int32_t>(file[at] | file[at + 1] << 8 | file[at + 2] << 16 | file[at + 3] << 24); };
-    width = height = 0;
-    if (file.size() < 54 || file[0] != 'B' || file[1] != 'M' || file[28] != 24) return {};
-    width = u32(18);
-    height = u32(22);
-    const size_t offset = static_cast<size_t>(u32(10)), stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
-    if (width <= 0 || height <= 0 || offset + stride * static_cast<size_t>(height) > file.size()) return {};
-    std::vector<plat::rgb> rows(static_cast<size_t>(width * height));
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) {
-            const size_t at = offset + stride * static_cast<size_t>(height - 1 - y) + static_cast<size_t>(x) * 3;
-            rows[static_cast<size_t>(y * width + x)] = {file[at + 2], file[at + 1], file[at]};
-        }
-    return rows;
-}
-
 TEST_F(PopupLook, TheSpeedMenuMarksTheSpeedItRunsAtEvenWhilePaused) {
     // The GAME menu's speed entry opens its list with entry speed + 1 lit, paused or not; the
     // first drawing is photographed before the pointer (far off the box) takes the light away.
@@ -233,7 +210,7 @@ TEST_F(PopupLook, TheSpeedMenuMarksTheSpeedItRunsAtEvenWhilePaused) {
         battle_menu_entry(0, 2);
         harness_stop();
         int32_t w = 0, h = 0;
-        const std::vector<plat::rgb> screen = read_shot(shot, w, h);
+        const std::vector<plat::rgb> screen = golden::read_shot(shot, w, h);
         ASSERT_EQ(w, 800);
         ASSERT_EQ(h, 600);
         plat::rgb light{};

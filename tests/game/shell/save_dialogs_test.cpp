@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,19 +26,25 @@
 namespace {
 
 std::vector<std::string> g_proposed;  // names the file window was given
+std::vector<std::string> g_folders;   // the folders it was opened in
 std::string g_answer;                 // the path it returns, empty: cancelled
+// The answer of a player who takes what the window proposes: its folder, its name and the
+// extension the window adds.
+const char* const TAKE_PROPOSAL = "<proposal>";
 
-bool scripted_window(bool, const char* proposed, std::string& chosen) {
+bool scripted_window(bool, const char* folder, const char* proposed, std::string& chosen) {
     g_proposed.emplace_back(proposed ? proposed : "");
+    g_folders.emplace_back(folder ? folder : "");
     if (g_answer.empty()) return false;
-    chosen = g_answer;
+    chosen = g_answer == TAKE_PROPOSAL ? g_folders.back() + "/" + g_proposed.back() + ".SAV" : g_answer;
     return true;
 }
 
 std::string latest_save_setting() {
-    char value[200];
-    plat::get_private_profile_string(SETTINGS_SECTION, "Latest Save", "<none>", value, sizeof value, SETTINGS_FILE);
-    return value;
+    std::vector<char> value(PATH_MAX + 1);
+    plat::get_private_profile_string(SETTINGS_SECTION, "Latest Save", "<none>", value.data(),
+                                     static_cast<uint32_t>(value.size()), SETTINGS_FILE);
+    return value.data();
 }
 
 class SaveDialogs : public game_folder_test {
@@ -46,6 +54,7 @@ protected:
         write_settings("");
         saved_game_file_window = scripted_window;
         g_proposed.clear();
+        g_folders.clear();
         g_answer.clear();
         clear_unit_tables();
         clear_scenario_unit_list();
@@ -136,7 +145,52 @@ TEST_F(SaveDialogs, TheChosenFileBecomesLatestSaveAndIsProposedForLoading) {
     ASSERT_EQ(load_game_dialog(-1), 0) << last_load_refusal();
     ASSERT_EQ(g_proposed.size(), 2u);
     EXPECT_EQ(g_proposed[1], "Mine") << "the window is given the name without its folder";
+    EXPECT_EQ(g_folders[1], dir_.string()) << "and opens in that folder";
     EXPECT_EQ(game_clock, 630 * TICKS_PER_MINUTE);
+}
+
+// A save in a folder as long as the system allows is proposed by its own name, in its own
+// folder, and loads from there; a kept name that is no longer there is never proposed.
+TEST_F(SaveDialogs, ASaveInALongFolderIsProposedWholeAndLoads) {
+    // Folders of 250 characters, nested until the saved file's path nears the system's limit.
+    std::filesystem::path folder = dir_;
+    const std::string name = "Union_Ford at Kellan 10_30";
+    while (folder.string().size() + 251 + 1 + name.size() + 4 < PATH_MAX) folder /= std::string(250, 'f');
+    std::filesystem::create_directories(folder);
+    const std::string saved = (folder / (name + ".sav")).string();
+    ASSERT_GT(saved.size(), PATH_MAX - 260u);
+    g_answer = saved;
+    ASSERT_EQ(save_game_dialog(-1), 0);
+    ASSERT_STREQ(text_buffer, " Game has been saved.\n Press key to continue.\n");
+    EXPECT_EQ(latest_save_setting().size(), saved.size() - 4) << "Latest Save holds the whole path";
+
+    const int32_t saved_clock = game_clock;
+    game_clock = 5;
+    g_answer = TAKE_PROPOSAL;
+    quit_flag = 1;  // a refusal's popup closes at once
+    ASSERT_EQ(load_game_dialog(-1), 0) << last_load_refusal();
+    ASSERT_EQ(g_proposed.size(), 2u);
+    EXPECT_EQ(g_folders[1], folder.string());
+    EXPECT_EQ(g_proposed[1], name);
+    EXPECT_EQ(game_clock, saved_clock);
+
+    struct gone_case {
+        const char* what;
+        std::function<void()> take_away;
+        std::string folder;
+    };
+    const gone_case gone[] = {
+        {"the file", [&] { std::filesystem::remove(saved); }, folder.string()},
+        {"its folder", [&] { std::filesystem::remove_all(dir_ / std::string(250, 'f')); }, "."},
+    };
+    for (const gone_case& c : gone) {
+        SCOPED_TRACE(c.what);
+        c.take_away();
+        g_answer.clear();
+        EXPECT_EQ(load_game_dialog(-1), 1);
+        EXPECT_EQ(g_proposed.back(), "*") << "no name of a file that is not there";
+        EXPECT_EQ(g_folders.back(), c.folder);
+    }
 }
 
 // "Latest Save" is a text: the chosen path replaces the whole old value, a comment after it

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -122,30 +123,28 @@ TEST_F(settings_file, volume_and_numbers_out_of_range_are_clamped) {
     }
 }
 
-TEST_F(settings_file, the_latest_save_is_cut_in_its_last_path_component) {
+TEST_F(settings_file, the_latest_save_is_read_whole_and_cut_in_its_last_path_component) {
     struct entry {
-        const char* stored;
-        const char* expected;
+        std::string stored;
+        std::string expected;
     };
-    const std::string long_name(200, 'x');
+    // A save's path as long as the system takes one: a folder of 125 characters read back cut
+    // at 127 once gave the name "U".
+    const std::string folder = "/tmp/" + std::string(120, 'f');
+    const std::string deepest = "/" + std::string(PATH_MAX - 16, 'd') + "/Union";
     const entry cases[] = {
-        {nullptr, "*"},
+        {"", "*"},
         {"battle.SAV", "battle"},
         {"saves.old\\camp.1.SAV", "saves.old\\camp"},
         {"a.b/c.d/e", "a.b/c.d/e"},
-        {long_name.c_str(), nullptr},
+        {folder + "/Union_Ford 10_30", folder + "/Union_Ford 10_30"},
+        {deepest + ".SAV", deepest},
+        // Longer than any path the system opens: it names no file, so the default stands.
+        {"/" + std::string(PATH_MAX + 20, 'x') + "/Union", "*"},
     };
     for (const entry& c : cases) {
-        if (c.stored)
-            write_settings(std::string("Latest Save=") + c.stored + "\r\n");
-        else
-            write_settings("");
-        char out[256];
-        read_latest_save(out, sizeof out);
-        if (c.expected)
-            EXPECT_STREQ(out, c.expected);
-        else
-            EXPECT_EQ(std::strlen(out), 127u);
+        write_settings(c.stored.empty() ? std::string() : "Latest Save=" + c.stored + "\r\n");
+        EXPECT_EQ(read_latest_save(), c.expected) << c.stored.size();
     }
 }
 

@@ -179,6 +179,13 @@ TEST_F(modify_dialog, flows_change_the_offer_as_chosen) {
         {"random battle of type 2", {pick(0), pick(2)}, MODIFY_ZONE_SCENARIO, 0, 2, "", "Skirmish at the Mill", 1},
         {"battle by code", {pick(0), pick(4), type("ABC123")}, MODIFY_ZONE_SCENARIO, 0, 4, "ABC123",
          "Skirmish at the Mill", 1},
+        // Blanks typed around a code are no part of it.
+        {"code after a blank", {pick(0), pick(4), type(" A123")}, MODIFY_ZONE_SCENARIO, 0, 4, "A123",
+         "Skirmish at the Mill", 1},
+        {"code before a blank", {pick(0), pick(4), type("A123 ")}, MODIFY_ZONE_SCENARIO, 0, 4, "A123",
+         "Skirmish at the Mill", 1},
+        {"code between blanks", {pick(0), pick(4), type("  B7  ")}, MODIFY_ZONE_SCENARIO, 0, 4, "B7",
+         "Skirmish at the Mill", 1},
         {"code cancelled, then type 1", {pick(0), pick(4), back(), pick(1)}, MODIFY_ZONE_SCENARIO, 0, 1, "",
          "Skirmish at the Mill", 1},
         {"every level cancelled", {pick(0), pick(4), back(), back(), back()}, MODIFY_ZONE_SCENARIO, 1, 0, "",
