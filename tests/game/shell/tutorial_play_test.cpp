@@ -16,6 +16,8 @@
 #include "game/shell/front_end.h"
 #include "game/shell/shell_services.h"
 #include "game/shell/tutorial.h"
+#include "game/shell/tutorial_internal.h"
+#include "game/shell/tutorial_popup.h"
 #include "game/battle/zoom_box.h"
 #include "program_fixture.h"
 
@@ -191,5 +193,61 @@ INSTANTIATE_TEST_SUITE_P(Lessons, TutorialLeftAlone,
                                            lesson_alone{1, 3, "tutorial_TIMEUP", true},
                                            lesson_alone{2, 3, "tutorial_NEVERFIRED", false}),
                          [](const ::testing::TestParamInfo<lesson_alone>& i) { return "tutor0" + std::to_string(i.param.number); });
+
+/// Once the lesson has handed the battle over, its clock stands a few ticks before the end (as
+/// if the player had waited the hour out); and the title of the tutor's box once the lesson is
+/// said to be over.
+struct back_to_battle_watch {
+    bool ended = false;
+    std::string over_title;
+};
+back_to_battle_watch g_back;
+
+void end_once_handed_over() {
+    if (!g_back.ended && checkpoint_count("tutorial_ATTACKING") > 0) {
+        g_back.ended = true;
+        game_clock = scenario_end_minute * TICKS_PER_MINUTE - 4;
+    }
+    if (g_back.over_title.empty() && checkpoint_count("tutorial_lesson_over") > 0 && tutorial_rt().popup)
+        g_back.over_title = tutorial_rt().popup->title();
+}
+
+class TutorialBackToBattle : public lesson_fixture<int> {};
+
+/// The player who goes back to a lesson's battle from its report ("Return to the battle")
+/// hears the tutor say once that the lesson is over; no section of the lesson runs after it,
+/// and the battle goes on to its second report.
+TEST_F(TutorialBackToBattle, TheTutorSaysTheLessonIsOverOnceAndNoSectionRunsAfter) {
+    battle_mode_flags = 0;
+    reset_battle_tables();
+    scenario_flags = 1;
+    difficulty = 0;
+    interface_prefs = 0x80000000;
+    ASSERT_EQ(start_configured_scenario(3, 0, 0), 1);
+    game_speed = 3;
+    // The lesson's closing words are answered with Enter; the report's middle button is
+    // "Return to the battle"; the tutor's last box is answered with Enter and the second report
+    // left with Esc. A lost word fails at its wait, within a few hundred ticks instead of the
+    // forty thousand a step may take.
+    harness_start_with_text("wait tutorial_modal\nkey RETURN\nwait tutorial_modal\nkey RETURN\n"
+                            "wait tutorial_TIMEUP\nwait tutorial_modal\nkey RETURN\n"
+                            "wait battle_report_end\nclick 394 540\nwait tutorial_lesson_over\n"
+                            "wait tutorial_modal\nkey RETURN\nwait battle_report_end\nkey ESC\n",
+                            1200);
+    g_back = back_to_battle_watch{};
+    battle_loop_calls.after_pass = end_once_handed_over;
+    start_battle_and_follow();
+    battle_loop_calls.after_pass = nullptr;
+    EXPECT_TRUE(harness_script_done()) << "the tutor never came back to say the lesson was over";
+    EXPECT_EQ(checkpoint_count("tutorial_lesson_over"), 1);
+    EXPECT_EQ(checkpoint_count("tutorial_modal"), 4);
+    EXPECT_EQ(checkpoint_count("battle_report_end"), 2);
+    EXPECT_EQ(g_back.over_title, "The lesson is over");
+    for (const char* later : {"tutorial_REINFORCING", "tutorial_CONTESTED", "tutorial_TAKEN", "tutorial_HOLDING",
+                              "tutorial_FINISHED", "tutorial_END"})
+        EXPECT_EQ(checkpoint_count(later), 0) << later << " ran after the lesson had ended";
+    EXPECT_EQ(checkpoint_count("tutorial_TIMEUP"), 1);
+    EXPECT_EQ(checkpoint_count("tutorial_stopped"), 2);
+}
 
 }  // namespace
