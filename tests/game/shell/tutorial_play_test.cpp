@@ -1,11 +1,13 @@
 /** @file tutorial_play_test.cpp Each of the four tutorials played through the battle loop by an input script, from its first popup to its end, each button its popups show on the bar of the unit it has chosen. */
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "game/battle/battle_input.h"
 #include "game/battle/battle_loop.h"
+#include "game/battle/battle_menus.h"
 #include "game/battle/command_bar.h"
 #include "game/battle/battle_schedule.h"
 #include "game/battle/battle_services.h"
@@ -248,6 +250,64 @@ TEST_F(TutorialBackToBattle, TheTutorSaysTheLessonIsOverOnceAndNoSectionRunsAfte
         EXPECT_EQ(checkpoint_count(later), 0) << later << " ran after the lesson had ended";
     EXPECT_EQ(checkpoint_count("tutorial_TIMEUP"), 1);
     EXPECT_EQ(checkpoint_count("tutorial_stopped"), 2);
+}
+
+/// The player's part in the objectives lesson: once it asks, the first general is dragged onto
+/// the bridge (cell 28,46) and the Battle line button pressed; the brigade is watched for a
+/// quarter of an hour.
+struct bridge_watch {
+    bool sent = false;
+};
+bridge_watch g_bridge;
+
+void send_the_first_brigade() {
+    if (!g_bridge.sent && checkpoint_count("tutorial_ATTACKING") > 0) {
+        g_bridge.sent = true;
+        unit_record& general = unit_table[0][0];
+        general.dest_x = 28 * 512 + 256;
+        general.dest_y = 46 * 512 + 256;
+        general.flags &= ~4u;
+        general.face_bearing = 255;
+        selected_unit = 0;
+        dispatch_battle_key('b', 0, 0);
+    }
+    if (g_bridge.sent && elapsed_minutes >= 16) finish_battle();
+}
+
+class TutorialBridge : public lesson_fixture<int> {};
+
+/// What the objectives lesson says of the Battle line order: the regiments march to the bridge
+/// and form their line there, while their general halts short of it, out of the reach of the
+/// enemy brigade that holds it.
+TEST_F(TutorialBridge, TheRegimentsFormAtTheBridgeAndTheirGeneralHaltsShortOfIt) {
+    battle_mode_flags = 0;
+    reset_battle_tables();
+    scenario_flags = 1;
+    difficulty = 0;
+    interface_prefs = 0x80000000;
+    ASSERT_EQ(start_configured_scenario(3, 0, 0), 1);
+    game_speed = 3;
+    harness_start_with_text("wait tutorial_modal\nkey RETURN\nwait tutorial_modal\nkey RETURN\nanswer tutorial_modal RETURN\n", 4000);
+    g_bridge = bridge_watch{};
+    battle_loop_calls.after_pass = send_the_first_brigade;
+    start_battle_and_follow();
+    battle_loop_calls.after_pass = nullptr;
+    ASSERT_TRUE(g_bridge.sent);
+    const int32_t bridge_x = 28 * 512 + 256, bridge_y = 46 * 512 + 256;
+    auto from_bridge = [&](const unit_record& u, bool dest) {
+        const int64_t dx = (dest && u.dest_x != -1 ? u.dest_x : u.x) - bridge_x;
+        const int64_t dy = (dest && u.dest_x != -1 ? u.dest_y : u.y) - bridge_y;
+        return static_cast<int32_t>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+    };
+    for (int32_t slot = 1; slot <= 4; ++slot) {
+        const unit_record& r = unit_table[0][slot];
+        ASSERT_EQ(r.id, 0x111);
+        EXPECT_LE(from_bridge(r, true), 2 * 512) << "regiment " << slot << " does not form at the bridge";
+    }
+    const unit_record& general = unit_table[0][0];
+    EXPECT_EQ(general.dest_x, -1) << "the general still rides";
+    EXPECT_GT(from_bridge(general, false), 512) << "the general rode onto the bridge";
+    EXPECT_LT(general.x, 33 * 512) << "the general never set out";
 }
 
 }  // namespace
