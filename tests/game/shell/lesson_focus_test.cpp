@@ -21,8 +21,10 @@
 #include "game/shell/shell_services.h"
 #include "game/shell/tutorial.h"
 #include "game/shell/tutorial_internal.h"
+#include "game/shell/tutorial_placement.h"
 #include "game/shell/tutorial_popup.h"
 #include "plat/messages.h"
+#include "lesson_fixture.h"
 #include "program_fixture.h"
 
 namespace {
@@ -84,21 +86,12 @@ struct screen_box {
     }
 };
 
-/// A map point on the 800 x 600 screen (the view is projected in 640 x 480).
-bool focus_on_screen(int32_t x, int32_t y, int32_t& px, int32_t& py) {
-    int32_t sx = 0, sy = 0;
-    if (!map_to_screen(x, y, sx, sy)) return false;
-    px = sx * 5 / 4;
-    py = sy * 5 / 4;
-    return true;
-}
-
 /// The rectangles the screen shows of a named thing: each figure with the flag above it, or
 /// the place's point with the bridge drawn round it. Points off the view count as unseen.
 void named_parts(const named_thing& n, std::vector<screen_box>& seen, int32_t& unseen) {
     auto add = [&](int32_t x, int32_t y, int32_t half_w, int32_t up, int32_t down) {
         int32_t px = 0, py = 0;
-        if (!focus_on_screen(x, y, px, py) || px < 0 || px >= 800 || py < 0 || py >= 520) {
+        if (!map_point_on_screen(x, y, px, py) || px < 0 || px >= 800 || py < 0 || py >= 520) {
             ++unseen;
             return;
         }
@@ -182,24 +175,15 @@ std::string picture_name(const lesson_step& s, int32_t language) {
     return "tutor0" + std::to_string(s.lesson) + "_" + s.section + "_" + tongues[language];
 }
 
-class LessonFocus : public main_window_test, public ::testing::WithParamInterface<std::tuple<lesson_step, int32_t>> {
+class LessonFocus : public lesson_fixture<std::tuple<lesson_step, int32_t>> {
 protected:
-    void SetUp() override {
-        main_window_test::SetUp();
-        install_after_action_pieces();
-        zoom_box::set_step_ms(0);
-        for (int32_t& n : campaign_next_scenario) n = -1;
-    }
     void TearDown() override {
         plat::set_mouse_hook(nullptr);
-        battle_loop_calls.after_pass = nullptr;
         battle_loop_calls.draw_terrain_view = nullptr;
         battle_loop_calls.draw_battle_overlay = nullptr;
         battle_screen = nullptr;
-        tutorial_stop();
-        scenario_flags = 0;
+        lesson_fixture::TearDown();
         speak(0);
-        main_window_test::TearDown();
     }
 };
 
@@ -207,11 +191,6 @@ TEST_P(LessonFocus, TheStepShowsWhatItsWordsNameAndCoversNoneOfIt) {
     const lesson_step& s = std::get<0>(GetParam());
     const int32_t language = std::get<1>(GetParam());
     speak(language);
-    battle_mode_flags = 0;
-    reset_battle_tables();
-    scenario_flags = 1;
-    difficulty = 0;
-    interface_prefs = 0x80000000;
     // The battle's own art and the tutor's, in the player's language, on the program's screen.
     ASSERT_EQ(load_battle_art(language), 0);
     ASSERT_EQ(load_tutorial_art(), vorlak::OK);
@@ -219,7 +198,7 @@ TEST_P(LessonFocus, TheStepShowsWhatItsWordsNameAndCoversNoneOfIt) {
     battle_screen = &main_window;
     battle_loop_calls.draw_terrain_view = draw_terrain_view;
     battle_loop_calls.draw_battle_overlay = draw_battle_overlay_frame;
-    ASSERT_EQ(start_configured_scenario(s.lesson, 0, 0), 1);
+    ASSERT_NO_FATAL_FAILURE(set_up_lesson(s.lesson));
     const std::filesystem::path folder = std::filesystem::path(MARRO_BINARY_DIR) / "lesson_focus";
     std::filesystem::create_directories(folder);
     g_focus_step = &s;
@@ -227,7 +206,7 @@ TEST_P(LessonFocus, TheStepShowsWhatItsWordsNameAndCoversNoneOfIt) {
     g_focus_ran = g_focus_ended = false;
     g_focus_picture = (folder / (picture_name(s, language) + ".bmp")).string();
     std::filesystem::remove(g_focus_picture);
-    // The player answers the lesson's first box, then looks at the step's box (moving the
+    // The player answers the boxes before the step, then looks at the step's box (moving the
     // mouse over the command bar, where it scrolls nothing) and answers it; the battle then
     // ends as the lesson's own end does, with no report.
     std::string script;

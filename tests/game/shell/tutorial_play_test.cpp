@@ -21,6 +21,7 @@
 #include "game/shell/tutorial_internal.h"
 #include "game/shell/tutorial_popup.h"
 #include "game/battle/zoom_box.h"
+#include "lesson_fixture.h"
 #include "program_fixture.h"
 
 namespace {
@@ -98,35 +99,12 @@ void march_and_note_icons() {
     note_popup_icon();
 }
 
-/// A lesson's battle on the main window, with the after-action pieces a lesson's end reaches.
-template <class Param>
-class lesson_fixture : public main_window_test, public ::testing::WithParamInterface<Param> {
-protected:
-    void SetUp() override {
-        main_window_test::SetUp();
-        install_after_action_pieces();
-        zoom_box::set_step_ms(0);
-        for (int32_t& n : campaign_next_scenario) n = -1;
-    }
-    void TearDown() override {
-        tutorial_stop();
-        scenario_flags = 0;
-        main_window_test::TearDown();
-    }
-};
-
 class TutorialPlay : public lesson_fixture<lesson> {};
 
 TEST_P(TutorialPlay, TheLessonRunsFromItsStartToItsEnd) {
     const lesson& l = GetParam();
-    battle_mode_flags = 0;
-    reset_battle_tables();
-    scenario_flags = 1;
-    difficulty = 0;
-    interface_prefs = 0x80000000;
-    ASSERT_EQ(start_configured_scenario(l.number, 0, 0), 1);
+    ASSERT_NO_FATAL_FAILURE(set_up_lesson(l.number));
     ASSERT_NE(tutorial_state().triggers, nullptr);
-    game_speed = 3;
     // Every popup that waits is answered with Enter; the others go by while the battle runs.
     std::string script;
     for (int32_t i = 0; i < l.modal_popups; ++i) script += "wait tutorial_modal\nkey RETURN\n";
@@ -170,13 +148,7 @@ class TutorialLeftAlone : public lesson_fixture<lesson_alone> {};
 
 TEST_P(TutorialLeftAlone, TheLessonClosesWithItsWordsBeforeTheReport) {
     const lesson_alone& l = GetParam();
-    battle_mode_flags = 0;
-    reset_battle_tables();
-    scenario_flags = 1;
-    difficulty = 0;
-    interface_prefs = 0x80000000;
-    ASSERT_EQ(start_configured_scenario(l.number, 0, 0), 1);
-    game_speed = 3;  // the top speed
+    ASSERT_NO_FATAL_FAILURE(set_up_lesson(l.number));
     std::string script;
     for (int32_t i = 0; i < l.modal_popups; ++i) script += "wait tutorial_modal\nkey RETURN\n";
     // The report comes after the lesson's last words, and the player leaves it.
@@ -220,13 +192,7 @@ class TutorialBackToBattle : public lesson_fixture<int> {};
 /// hears the tutor say once that the lesson is over; no section of the lesson runs after it,
 /// and the battle goes on to its second report.
 TEST_F(TutorialBackToBattle, TheTutorSaysTheLessonIsOverOnceAndNoSectionRunsAfter) {
-    battle_mode_flags = 0;
-    reset_battle_tables();
-    scenario_flags = 1;
-    difficulty = 0;
-    interface_prefs = 0x80000000;
-    ASSERT_EQ(start_configured_scenario(3, 0, 0), 1);
-    game_speed = 3;
+    ASSERT_NO_FATAL_FAILURE(set_up_lesson(3));
     // The lesson's closing words are answered with Enter; the report's middle button is
     // "Return to the battle"; the tutor's last box is answered with Enter and the second report
     // left with Esc. A lost word fails at its wait, within a few hundred ticks instead of the
@@ -280,13 +246,7 @@ class TutorialBridge : public lesson_fixture<int> {};
 /// and form their line there, while their general halts short of it, out of the reach of the
 /// enemy brigade that holds it.
 TEST_F(TutorialBridge, TheRegimentsFormAtTheBridgeAndTheirGeneralHaltsShortOfIt) {
-    battle_mode_flags = 0;
-    reset_battle_tables();
-    scenario_flags = 1;
-    difficulty = 0;
-    interface_prefs = 0x80000000;
-    ASSERT_EQ(start_configured_scenario(3, 0, 0), 1);
-    game_speed = 3;
+    ASSERT_NO_FATAL_FAILURE(set_up_lesson(3));
     harness_start_with_text("wait tutorial_modal\nkey RETURN\nwait tutorial_modal\nkey RETURN\nanswer tutorial_modal RETURN\n", 4000);
     g_bridge = bridge_watch{};
     battle_loop_calls.after_pass = send_the_first_brigade;
