@@ -182,8 +182,8 @@ protected:
         battle_loop_calls.draw_terrain_view = nullptr;
         battle_loop_calls.draw_battle_overlay = nullptr;
         battle_screen = nullptr;
-        lesson_fixture::TearDown();
         speak(0);
+        lesson_fixture::TearDown();
     }
 };
 
