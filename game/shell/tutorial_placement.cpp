@@ -22,16 +22,6 @@ constexpr int32_t TEXT_W = 316;
 
 screen_rect g_focus;
 
-/// A map point as a pixel of the screen; false when the view does not show it.
-bool on_screen(int32_t x, int32_t y, int32_t& px, int32_t& py) {
-    int32_t sx = 0, sy = 0;
-    if (!map_to_screen(x, y, sx, sy)) return false;
-    // The view is projected in 640 x 480 and drawn on the 800 x 600 screen.
-    px = sx * 5 / 4;
-    py = sy * 5 / 4;
-    return true;
-}
-
 bool overlaps(const screen_rect& a, const screen_rect& b) {
     return !a.empty() && !b.empty() && a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
@@ -72,6 +62,15 @@ tutor_placement place_tutor(int32_t x, int32_t y, const screen_rect& focus, int3
     return p;
 }
 
+bool map_point_on_screen(int32_t x, int32_t y, int32_t& px, int32_t& py) {
+    int32_t sx = 0, sy = 0;
+    if (!map_to_screen(x, y, sx, sy)) return false;
+    // The view is projected in 640 x 480 and drawn on the 800 x 600 screen.
+    px = sx * 5 / 4;
+    py = sy * 5 / 4;
+    return true;
+}
+
 screen_rect& tutorial_focus() { return g_focus; }
 
 void focus_on_units(int32_t side, int32_t slot) {
@@ -82,10 +81,10 @@ void focus_on_units(int32_t side, int32_t slot) {
         const unit_record& u = unit_table[side][s];
         if (!u.is_used() || u.id != id) continue;
         int32_t px = 0, py = 0;
-        if (on_screen(u.x, u.y, px, py)) g_focus.add(px, py, FIGURE_MARGIN_X, FIGURE_MARGIN_Y);
+        if (map_point_on_screen(u.x, u.y, px, py)) g_focus.add(px, py, FIGURE_MARGIN_X, FIGURE_MARGIN_Y);
         const int32_t figures = std::min(unit_figure_count(u), static_cast<int32_t>(FIGURE_SLOTS));
         for (int32_t f = 0; f < figures; ++f)
-            if (u.figure_state[f] != 0 && on_screen(u.figure_x[f], u.figure_y[f], px, py))
+            if (u.figure_state[f] != 0 && map_point_on_screen(u.figure_x[f], u.figure_y[f], px, py))
                 g_focus.add(px, py, FIGURE_MARGIN_X, FIGURE_MARGIN_Y);
     }
 }
@@ -93,5 +92,5 @@ void focus_on_units(int32_t side, int32_t slot) {
 void focus_on_point(int32_t x, int32_t y) {
     g_focus = {};
     int32_t px = 0, py = 0;
-    if (on_screen(x, y, px, py)) g_focus.add(px, py, PLACE_MARGIN_X, PLACE_MARGIN_Y);
+    if (map_point_on_screen(x, y, px, py)) g_focus.add(px, py, PLACE_MARGIN_X, PLACE_MARGIN_Y);
 }

@@ -23,6 +23,10 @@ struct tutor_placement {
 /// box's column, on the same side.
 tutor_placement place_tutor(int32_t x, int32_t y, const screen_rect& focus, int32_t box_w, int32_t box_h);
 
+/// A map point as a pixel of the 800 x 600 screen, as the view last drawn shows it; false
+/// when the view does not show it.
+bool map_point_on_screen(int32_t x, int32_t y, int32_t& px, int32_t& py);
+
 /// What the current tutorial section speaks of, on the screen (empty: nothing known).
 screen_rect& tutorial_focus();
 /// Notes the units of the side sharing the slot's id (a brigade, a pair of batteries) as

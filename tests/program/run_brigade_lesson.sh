@@ -34,7 +34,7 @@ pause 500
 shot brigade_howto.bmp
 note before_drag 1
 # The drag lasts a few drawn frames, as a hand's does, and ends on the road beyond the bridge.
-press 620 266
+press 620 310
 pause 800
 move 500 268
 pause 800
