@@ -43,9 +43,9 @@ refused() {
 }
 : > "$out/damaged_texts_boxes.txt"
 refused vorlak_cut "The game cannot start: one of its text files is damaged.||vorlak.TXT:2: the section \"@FILEWIN\" is not in the file"
-refused labels_cut "labels.TXT:100: the section \"@labels\" says it holds 310 lines but only 97 were found: the file was cut short"
+refused labels_cut "labels.TXT:100: the section \"@labels\" says it holds 311 lines but only 97 were found: the file was cut short"
 refused labels_fre_cut "Le jeu ne peut pas d"
-refused labels_fre_cut "labels.FRE:50: la section \"@labels\" annonce 310 lignes mais n'en contient que 47"
+refused labels_fre_cut "labels.FRE:50: la section \"@labels\" annonce 311 lignes mais n'en contient que 47"
 
 d="$work/labels_edited"
 LC_ALL=C grep -q $'^\xEF\xBB\xBF\\* ' "$d/labels.TXT" || fail "the edited labels file holds no mark"
