@@ -42,7 +42,7 @@ void begin_battle_schedule() {
         // Nobody is heard in this battle yet: a clock left from the last battle in this
         // process would let the lag test run ahead of a player still on his way in.
         for (int32_t& c : player_last_clock) c = -1;
-        network_wait_passes = 1;
+        // Held until the network's first pass has heard everyone; that pass counts the wait.
         paused = 1;
     }
     assess_computer_side_now();

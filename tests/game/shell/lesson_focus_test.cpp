@@ -58,9 +58,6 @@ const lesson_step STEPS[] = {
     // "This is your brigade, General"; "Your brigade has crossed the Stone Bridge".
     {0, "START", 0, false, OUR_BRIGADE, {}},
     {0, "FINISHED", 1, true, OUR_BRIGADE, {}},
-    // "A battery is chosen now ... Click the blue flag beside your brigade's general".
-    {0, "SELECTING", 1, false, OUR_GENERAL, {0, 0x11A}},
-    {0, "REGIMENT", 1, true, OUR_GENERAL, {}},
     // "Your brigade stands in line"; "a Confederate line waits"; "This enemy regiment has broken".
     {1, "START", 0, false, OUR_BRIGADE, {}},
     {1, "THEENEMY", 1, false, {1, 0x111}, {}},
@@ -153,7 +150,7 @@ bool look_while_held(const plat::message&) {
 
 /// A section whose trigger wants play runs once the boxes before it are answered, as its
 /// trigger would run it; a box that lets the battle run is looked at as it stands; once the
-/// step's picture is taken the battle ends.
+/// script has run out the battle ends.
 void run_the_step() {
     const lesson_step& s = *g_focus_step;
     if (s.forced && !g_focus_ran && checkpoint_count("tutorial_modal") >= s.answered && tutorial_running()) {
@@ -164,7 +161,9 @@ void run_the_step() {
         tutorial_run_section(s.section);
     }
     if (checkpoint_count(section_checkpoint().c_str()) > 0 && checkpoint_count("tutorial_modal") == s.answered) take_sight();
-    if (g_focus_sight.taken && !g_focus_ended && harness_script_done()) {
+    // Once the script has run out the battle ends, seen or not: a step whose box never came
+    // fails at once instead of leaving the lesson to run to its end.
+    if (!g_focus_ended && harness_script_done()) {
         g_focus_ended = true;
         finish_battle();
     }
