@@ -13,7 +13,7 @@ lesson_folder() {
   trap 'rm -rf "$work"' EXIT
   # Every file of the game linked at once, but its settings.
   ln -s "$game"/* "$work/"
-  rm -f "$work/Marrowdale.INI"
+  rm -f "$work/Marrowdale.INI" "$work/logfile.txt" "$work"/*.log  # the logs are the run's own
   printf "[Tolvane's Marrowdale]\r\nInterface Pref.=-2147483648\r\nWindowed Mode=1\r\n" > "$work/Marrowdale.INI"
   cd "$work"
 }

@@ -54,7 +54,9 @@ game_folder() {
   mkdir -p "$2"
   # One command for all the links: a process per file is slow on a busy machine.
   ln -s "$1"/* "$2/"
-  rm -f "$2/Marrowdale.INI"
+  # The logs are the run's own: one left in the game folder by an earlier run would be shared
+  # through its link, and each process starting truncates it under the others.
+  rm -f "$2/Marrowdale.INI" "$2/logfile.txt" "$2"/*.log
   if [ "${3:-}" = none ]; then
     return 0
   elif [ -n "${3:-}" ]; then

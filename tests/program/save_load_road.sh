@@ -12,7 +12,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/marro-road-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 # Every file of the game linked at once, but its settings.
 ln -s "$game"/* "$work/"
-rm -f "$work/Marrowdale.INI"
+rm -f "$work/Marrowdale.INI" "$work/logfile.txt" "$work"/*.log  # the logs are the run's own
 # "No more tips" stored (bit 9): this road is not about tips; only the greeting of a battle at the
 # easiest level comes, and Enter answers it.
 printf "[Tolvane's Marrowdale]\r\nInterface Pref.=-2147483136\r\nWindowed Mode=1\r\n" > "$work/Marrowdale.INI"
