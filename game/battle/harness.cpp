@@ -339,7 +339,13 @@ bool run_step() {
     } else if (word == "shot") {
         std::string file;
         in >> file;
-        if (plat::save_screen_bmp(file.c_str()) != 0) harness_note("shot_failed", file);
+        // Written aside and renamed, so that a script watching for the picture never reads
+        // it half written.
+        const std::string part = file + ".part";
+        if (plat::save_screen_bmp(part.c_str()) != 0 || std::rename(part.c_str(), file.c_str()) != 0) {
+            std::remove(part.c_str());
+            harness_note("shot_failed", file);
+        }
     } else if (word == "palette") {
         // The screen's palette against the one the battle began with.
         std::string name;
