@@ -1,6 +1,7 @@
 /** @file harness.cpp Checkpoints, the scripted input and the exit dump of the whole-program harness. */
 #include "game/battle/harness.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -37,6 +38,9 @@ struct harness_state {
     std::vector<std::pair<std::string, std::string>> notes;
     bool pausing = false;
     uint32_t pause_until = 0;
+    /// The battle's passes when the pause began, and when the input before it was all taken.
+    int64_t pause_ticks = 0;
+    int64_t settle_from = -1;
     bool in_service = false;
     uint64_t heard_until = 0;
     bool awaiting = false;
@@ -261,14 +265,28 @@ bool run_step() {
         return true;
     }
     if (word == "pause") {
+        // A player's pause: the time, and then until the program has taken what was typed or
+        // clicked before it (a busy machine may take longer than the time to get there), and,
+        // where the battle ran meanwhile, two more of its passes to act on it. A program that
+        // never takes the input is let go after the time once more, as before.
         uint32_t ms = 0;
         in >> ms;
+        const uint32_t now = plat::now_ms();
         if (!s.pausing) {
             s.pausing = true;
-            s.pause_until = plat::now_ms() + ms;
+            s.pause_until = now + ms;
+            s.pause_ticks = ticks_run;
+            s.settle_from = -1;
             return false;
         }
-        if (static_cast<int32_t>(plat::now_ms() - s.pause_until) < 0) return false;
+        if (static_cast<int32_t>(now - s.pause_until) < 0) return false;
+        if (static_cast<int32_t>(now - s.pause_until) < static_cast<int32_t>(std::max<uint32_t>(ms, 1000))) {
+            if (plat::queued_input() > 0) return false;
+            if (ticks_run != s.pause_ticks) {
+                if (s.settle_from < 0) s.settle_from = ticks_run;
+                if (ticks_run - s.settle_from < 2) return false;
+            }
+        }
         s.pausing = false;
         ++s.next;
         return true;

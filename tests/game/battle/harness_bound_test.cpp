@@ -11,6 +11,7 @@
 #include "game/battle/battle_loop.h"
 #include "game/battle/harness.h"
 #include "game/model/battle_tables.h"
+#include "plat/clock.h"
 #include "plat/input.h"
 
 namespace {
@@ -178,6 +179,52 @@ TEST_F(harness_bound, a_wait_while_a_film_stands_ends_the_run_and_a_moving_film_
     const std::string d = read_dump();
     EXPECT_NE(d.find("film_frames_1 60 59 60"), std::string::npos) << d;
     EXPECT_EQ(d.find("script_error"), std::string::npos) << d;
+}
+
+TEST_F(harness_bound, a_pause_lasts_until_the_input_before_it_is_taken_and_acted_on) {
+    // A busy machine may take longer than the pause to get to a key: the step after the
+    // pause must see what the key did, so the pause also waits for the key to be taken and,
+    // where the battle runs, for two more of its passes.
+    plat::reset_input_state();
+    start("key TAB\npause 20\nclock after\n", "100000");
+    game_clock = 100;
+    harness_service();
+    ASSERT_GT(plat::queued_input(), 0);
+    const uint32_t from = plat::now_ms();
+    while (plat::now_ms() - from < 60) {
+        run_ticks(1);
+        plat::sleep_ms(2);
+    }
+    EXPECT_FALSE(harness_script_done()) << "the pause ended with the key still queued";
+    plat::reset_input_state();  // the program takes the key
+    run_ticks(1);
+    EXPECT_FALSE(harness_script_done()) << "the pause ended before the battle acted on the key";
+    run_ticks(2);
+    EXPECT_TRUE(harness_script_done());
+
+    // Where no battle runs (a menu answers its input as it takes it), the time is enough once
+    // the input is taken.
+    harness_stop();
+    start("key TAB\npause 20\nclock after\n", "100000");
+    harness_service();  // the key (input goes in one step at a time)
+    harness_service();  // the pause begins
+    plat::reset_input_state();
+    plat::sleep_ms(30);
+    harness_service();
+    EXPECT_TRUE(harness_script_done());
+
+    // Input that nothing ever takes holds the pause only once more its time (at least a second).
+    harness_stop();
+    start("key TAB\npause 20\nclock after\n", "100000");
+    harness_service();
+    const uint32_t begun = plat::now_ms();
+    while (!harness_script_done() && plat::now_ms() - begun < 5000) {
+        harness_service();
+        plat::sleep_ms(5);
+    }
+    EXPECT_TRUE(harness_script_done());
+    EXPECT_GE(plat::now_ms() - begun, 1000u);
+    plat::reset_input_state();
 }
 
 TEST_F(harness_bound, input_sent_to_a_held_popup_answers_it_before_the_bound) {
