@@ -72,16 +72,15 @@ road="start|film|briefing|briefing_scene|objectives_briefing|battle_started|repo
 road+="|battle_report_end|main_menu|battle_ended|after_battle|shutdown"
 diff <(grep -E "^checkpoint ($road) " "$work/silent/dump.txt") <(grep -E "^checkpoint ($road) " "$work/heard/dump.txt") ||
   fail "the silent run took another road than the one with sound"
-# A first start draws its side at random in each process, and each side has its own first
-# battle: the battles' lengths are compared when both runs drew the same side (the same opening
-# film); otherwise each battle ran to its end, as checked above.
-opening() { grep -E "^film " "$1/dump.txt" | tail -1 | cut -d' ' -f2-; }
-if [ "$(opening "$work/silent")" = "$(opening "$work/heard")" ]; then
-  same_values "$work/silent" "$work/heard" ticks
-else
-  [ "$(value "$work/silent" ticks)" -gt 0 ] || fail "the silent run's battle ran no ticks"
-  echo "the two runs drew different sides: $(opening "$work/silent"), $(opening "$work/heard")"
-fi
+# The battle was never held waiting on a sound: every pass of its loop, from its start to its
+# report, moved its clock, with sound and without. (The battles themselves may differ: a first
+# start draws its side at random, and the speed keys come at the machine's pace.)
+for run in silent heard; do
+  d="$work/$run"
+  passes=$(value "$d" ticks) moved=$(( $(value "$d" report_time) - $(value "$d" battle_start) ))
+  [ "$passes" -gt 0 ] || fail "$run: the battle ran no ticks"
+  [ "$passes" -eq "$moved" ] || fail "$run: the battle's loop ran $passes passes while its clock moved $moved ticks"
+done
 # Both films showed as many pictures without sound as with it, give or take what a busy
 # machine skips: the clock paced them as the sound does.
 for n in 1 2; do
