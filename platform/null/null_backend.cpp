@@ -1,4 +1,5 @@
 /** @file null_backend.cpp The headless back end: keeps the presented picture for tests. */
+#include <cstdint>
 #include <deque>
 #include <string>
 
@@ -13,9 +14,11 @@ public:
     const char* name() const override { return "null"; }
     int open(const display_options&) override { return 0; }
     void close() override {}
+    // Kept as indices and colours: most frames are never read back, and turning every one
+    // into colours took most of a headless run's time.
     void present(const uint8_t* pixels, int width, int height, const rgb* palette) override {
-        frame_.resize(size_t(width) * size_t(height));
-        for (size_t i = 0; i < frame_.size(); ++i) frame_[i] = palette[pixels[i]];
+        pixels_.assign(pixels, pixels + size_t(width) * size_t(height));
+        palette_.assign(palette, palette + 256);
         width_ = width;
         height_ = height;
     }
@@ -25,7 +28,8 @@ public:
     int message_box(const char* text, const char*, uint32_t flags) override;
     bool read_presented(std::vector<rgb>& out, int& width, int& height) override {
         if (width_ == 0) return false;
-        out = frame_;
+        out.resize(pixels_.size());
+        for (size_t i = 0; i < pixels_.size(); ++i) out[i] = palette_[pixels_[i]];
         width = width_;
         height = height_;
         return true;
@@ -34,7 +38,8 @@ public:
     void set_title(const char*) override {}
 
 private:
-    std::vector<rgb> frame_;
+    std::vector<uint8_t> pixels_;
+    std::vector<rgb> palette_;
     int width_ = 0, height_ = 0;
 };
 
