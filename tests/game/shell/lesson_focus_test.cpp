@@ -24,6 +24,7 @@
 #include "game/shell/tutorial_placement.h"
 #include "game/shell/tutorial_popup.h"
 #include "plat/messages.h"
+#include "plat/screen.h"
 #include "lesson_fixture.h"
 #include "program_fixture.h"
 
@@ -113,6 +114,8 @@ void named_parts(const named_thing& n, std::vector<screen_box>& seen, int32_t& u
 /// What the screen showed while a step's box was up.
 struct step_sight {
     bool taken = false;
+    bool while_running = false;  ///< seen in a pass of the battle: the box lets it run
+    bool pictured = false;       ///< the picture of such a box is kept
     screen_box text, tutor;
     std::vector<screen_box> seen;
     int32_t unseen = 0;
@@ -160,7 +163,16 @@ void run_the_step() {
         rt.last_place = s.last_place;
         tutorial_run_section(s.section);
     }
-    if (checkpoint_count(section_checkpoint().c_str()) > 0 && checkpoint_count("tutorial_modal") == s.answered) take_sight();
+    if (checkpoint_count(section_checkpoint().c_str()) > 0 && checkpoint_count("tutorial_modal") == s.answered) {
+        if (g_focus_sight.taken && g_focus_sight.while_running && !g_focus_sight.pictured) {
+            // A box that lets the battle run is pictured in the pass after it came, when it has
+            // been drawn; the script's picture comes later, when the battle has gone on.
+            g_focus_sight.pictured = plat::save_screen_bmp(g_focus_picture.c_str()) == 0;
+        } else if (!g_focus_sight.taken) {
+            take_sight();
+            g_focus_sight.while_running = true;
+        }
+    }
     // Once the script has run out the battle ends, seen or not: a step whose box never came
     // fails at once instead of leaving the lesson to run to its end.
     if (!g_focus_ended && harness_script_done()) {
@@ -205,19 +217,25 @@ TEST_P(LessonFocus, TheStepShowsWhatItsWordsNameAndCoversNoneOfIt) {
     g_focus_ran = g_focus_ended = false;
     g_focus_picture = (folder / (picture_name(s, language) + ".bmp")).string();
     std::filesystem::remove(g_focus_picture);
+    const std::string held_picture = g_focus_picture + ".held.bmp";
+    std::filesystem::remove(held_picture);
     // The player answers the boxes before the step, then looks at the step's box (moving the
     // mouse over the command bar, where it scrolls nothing) and answers it; the battle then
     // ends as the lesson's own end does, with no report.
     std::string script;
     for (int32_t i = 0; i < s.answered; ++i) script += "wait tutorial_modal\nkey RETURN\n";
     script += "wait " + std::string("tutorial_") + s.section + "\n";
-    script += "move 700 560\npause 100\nshot " + g_focus_picture + "\nkey RETURN\n";
+    script += "move 700 560\npause 100\nshot " + held_picture + "\nkey RETURN\n";
     script += "answer tutorial_modal RETURN\n";
     harness_start_with_text(script, 4000);
     plat::set_mouse_hook(look_while_held);
     battle_loop_calls.after_pass = run_the_step;
     start_battle_and_follow();
     EXPECT_TRUE(harness_script_done());
+    // The picture kept is that of the box as the player first sees it: a box that holds the
+    // battle as the script pictured it, one that lets it run as it came.
+    if (g_focus_sight.pictured) std::filesystem::remove(held_picture);
+    else if (std::filesystem::exists(held_picture)) std::filesystem::rename(held_picture, g_focus_picture);
     ASSERT_TRUE(g_focus_sight.taken) << "the step's box was never seen";
     EXPECT_EQ(g_focus_sight.unseen, 0) << "parts of what the words name are off the view";
     EXPECT_FALSE(g_focus_sight.seen.empty()) << "nothing the words name is on the view";
