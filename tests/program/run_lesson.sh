@@ -46,7 +46,9 @@ expect '^checkpoint tutorial_started 1$'
 expect '^checkpoint tutorial_START 1$'
 expect '^checkpoint tutorial_CHOSENFORYOU 1$'
 expect '^checkpoint tutorial_MOVING 1$'
-expect '^checkpoint tutorial_NOTTHEREYET 1$'
+# The reminder comes again every twelve minutes the brigade stays; at top speed the picture's
+# pause may see it more than once.
+expect '^checkpoint tutorial_NOTTHEREYET [1-9][0-9]*$'
 # The regiments never left the town: no praise, no end of the lesson by its script.
 grep -q '^checkpoint tutorial_FINISHED' dump.txt && fail "the lesson praised a march that was not made"
 expect '^checkpoint tutorial_stopped 1$'
