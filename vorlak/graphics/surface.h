@@ -13,6 +13,7 @@ namespace vorlak {
 class font;
 class mapped_file;
 class sprite;
+class window;
 
 /// What presents a surface on the screen: a drawn window implements it for its own surface
 /// and decides there whether the library's screen output is on.
@@ -141,6 +142,12 @@ public:
     /// The stretch between two rectangles; answers 8 after the stretch, as callers expect.
     result stretch_rect_to(surface* destination, const rect* source_area,
                            const rect* destination_area);
+    /// Stretches the source rectangle of this surface onto the destination rectangle of the
+    /// window, as much of it as lies in the window's clip rectangle, and validates that area so
+    /// that no paint message draws over it. 7 without pixels or when the window has no drawing
+    /// context, 16 for a null argument, 3 for a rectangle too large to map, else 0. Built with
+    /// the windows (vorlak/window/surface_to_window.cpp): a caller links them.
+    result stretch_to_window(window* target, const rect* destination_area, const rect* source_area);
 
     // Lines and frames (lines.cpp); end points inclusive, clipped, never presented.
     void draw_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour);
