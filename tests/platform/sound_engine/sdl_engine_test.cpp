@@ -1,5 +1,6 @@
 /** @file sdl_engine_test.cpp The real sound.so over SDL's dummy audio driver: it loads, plays
- *  and stops an effect, and closing it leaves SDL's video subsystem running. */
+ *  and stops an effect, closing it leaves SDL's video subsystem running, and a device lost
+ *  while playing leaves nothing to wait on. */
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -60,6 +61,48 @@ TEST(SdlEngine, PlaysAndStopsAnEffectAndLeavesVideoRunning) {
     EXPECT_NE(w, nullptr) << SDL_GetError();
     if (w) SDL_DestroyWindow(w);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(SdlEngine, ADeviceLostWhileAnEffectPlaysStopsItAndSaysSo) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("SOUND_ENGINE_OUTPUT");
+    setenv("PLAT_LIBRARY_SOUND", MARRO_GAME_DIR "/sound.so", 1);
+    plat::library lib = plat::load_library("sound.dll");
+    ASSERT_NE(lib, nullptr);
+    auto create_playback = reinterpret_cast<plat::create_driver_entry>(plat::library_ordinal(lib, 5));
+    auto destroy_playback = reinterpret_cast<plat::destroy_driver_entry>(plat::library_ordinal(lib, 6));
+    auto create = reinterpret_cast<plat::create_sound_entry>(plat::library_ordinal(lib, 1));
+    auto release = reinterpret_cast<plat::release_sound_entry>(plat::library_ordinal(lib, 2));
+    auto reason = reinterpret_cast<const char* (*)()>(plat::library_symbol(lib, "sound_engine_off_reason"));
+    ASSERT_NE(reason, nullptr);
+    plat::engine_driver* playback = nullptr;
+    ASSERT_EQ(create_playback(&playback, 0), 0);
+    ASSERT_EQ(plat::driver_call(playback, 3, 0, 10), 0);
+    sound_test::temp_folder dir;
+    const std::string path = dir.wav("volley.wav", sound_test::format(22050), sound_test::constant(22050 * 5, 9000));
+    plat::engine_sound* effect = nullptr;
+    ASSERT_EQ(create(&effect, path.c_str(), 1), 0);
+    ASSERT_EQ(plat::engine_call(effect, 6), 0);
+    ASSERT_EQ(plat::engine_call(effect, 18), 1);
+    EXPECT_EQ(plat::driver_call(playback, 22), 1);
+
+    // The device goes away under the engine, as one unplugged does: SDL stops it. The engine
+    // shares this process's SDL, so its device is the one SDL says is playing.
+    SDL_AudioDeviceID device = 0;
+    for (SDL_AudioDeviceID id = 1; id < 64 && device == 0; ++id)
+        if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) device = id;
+    ASSERT_NE(device, 0u);
+    SDL_CloseAudioDevice(device);
+
+    EXPECT_EQ(plat::driver_call(playback, 22), 0) << "the output no longer counts as playing";
+    EXPECT_EQ(plat::engine_call(effect, 18), 0) << "nothing waits on the effect";
+    EXPECT_NE(std::string(reason()).find("lost"), std::string::npos) << reason();
+    release(effect);
+    plat::driver_call(playback, 4);
+    destroy_playback();
+    plat::free_library(lib);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    unsetenv("PLAT_LIBRARY_SOUND");
 }
 
 TEST(SdlEngine, ADeviceThatWillNotOpenLeavesNothingToWaitOnAndSaysWhy) {
