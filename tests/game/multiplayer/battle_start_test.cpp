@@ -142,6 +142,35 @@ TEST_F(battle_start, the_pause_key_holds_a_running_network_battle_and_a_speed_ke
     EXPECT_EQ(paused, 0);
 }
 
+// The pause key's pause belongs to the battle it was pressed in. Another machine ends the
+// battle while this player has it paused: the pass that takes the end moves the clock on to
+// the end, as the ender's pass did, so that both reports show one time, and nothing is left
+// paused behind the battle.
+TEST_F(battle_start, a_battle_ended_elsewhere_while_the_pause_key_holds_it_reaches_its_end_unpaused) {
+    struct end_minute_kept {
+        int32_t kept = scenario_end_minute;
+        ~end_minute_kept() { scenario_end_minute = kept; }
+    } kept;
+    scenario_end_minute = START / TICKS_PER_MINUTE + 30;
+    network_battle_fixture f(2, 1);
+    begin_battle_schedule();
+    peers_report(2, 1, game_clock);
+    pass();
+    ASSERT_EQ(game_clock, START + 1);
+    dispatch_battle_key('p', 'P', 0);
+    for (int32_t k = 0; k < 3; ++k) {
+        peers_report(2, 1, game_clock);
+        pass();
+    }
+    ASSERT_EQ(game_clock, START + 1) << "the pause holds";
+    network_battle_fixture::deliver(0, {GM_BATTLE_OVER});
+    ASSERT_EQ(battle_end_code, 1);
+    pass();
+    EXPECT_EQ(game_clock, scenario_end_minute * TICKS_PER_MINUTE);
+    EXPECT_EQ(paused, 0);
+    EXPECT_FALSE(player_pause_on());
+}
+
 /// The clocks this machine told the others since the last look.
 std::vector<int32_t> clocks_told() {
     std::vector<int32_t> clocks;
