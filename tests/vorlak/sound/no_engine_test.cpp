@@ -1,8 +1,11 @@
 /** @file no_engine_test.cpp Without an engine every sound slot answers a fixed value and the
- *  game runs silent; an engine missing one entry counts as absent. */
+ *  game runs silent, saying why in the log; an engine missing one entry counts as absent. */
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "sound_fixture.h"
+#include "vorlak/core/log_file.h"
 #include "vorlak/core/pump.h"
 #include "vorlak/sound/drivers.h"
 #include "vorlak/sound/effect_sound.h"
@@ -95,6 +98,24 @@ TEST_F(NoEngine, EverySlotGivesItsFixedAnswer) {
     EXPECT_EQ(e.pitch, 1200);
     EXPECT_EQ(listed(), 0u);
     EXPECT_EQ(sound_shutdown(), 1);
+}
+
+TEST_F(NoEngine, StartingWithoutAnEngineWritesWhySoundIsOffInTheLog) {
+    // The general log is "logfile.txt" in the current folder: this test's own folder.
+    struct in_folder {
+        std::filesystem::path old = std::filesystem::current_path();
+        explicit in_folder(const std::filesystem::path& dir) { std::filesystem::current_path(dir); }
+        ~in_folder() { std::filesystem::current_path(old); }
+    } here(root_);
+    clear_log();
+    use_engine(sound_test::MISSING);
+    EXPECT_EQ(sound_init(0, 10), 1);
+    std::ifstream file(root_ / "logfile.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("Sound is off, the game goes on silently: no sound engine could be loaded", 0), 0u)
+        << lines[0];
 }
 
 TEST_F(NoEngine, NamedLoadsAnswerNoDriverOnceTheNameIsStored) {
