@@ -163,6 +163,7 @@ private:
     bool sound_over_ = false;
     int32_t sound_over_frame_ = 0;
     uint32_t sound_over_time_ = 0;
+    bool due_from_sound_ = false;  ///< the last due frame was the sound's position
     bool failed_ = false;
     bool finished_ = false;
 };

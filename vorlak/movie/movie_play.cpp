@@ -168,6 +168,7 @@ int32_t movie::sound_end_frame() const {
 
 int32_t movie::due_frame() {
     int64_t due;
+    due_from_sound_ = false;
     if (flags_ & MOVIE_CLOCK_TIMED) {
         const uint32_t elapsed = plat::now_ms() - start_time_;
         due = static_cast<int64_t>(uint64_t(video_header_.rate) * elapsed / video_header_.scale / 1000);
@@ -188,6 +189,7 @@ int32_t movie::due_frame() {
             sound_over_time_ = plat::now_ms();
             return sound_over_frame_;
         }
+        due_from_sound_ = sound_ != nullptr;
         // A sound shorter than the pictures: from its end on, the clock shows the rest.
         if (sound_ != nullptr && due < frame_count_ - 1 && due >= sound_end_frame()) {
             sound_over_ = true;
@@ -200,7 +202,8 @@ int32_t movie::due_frame() {
 
 void movie::catch_up(int32_t due) {
     const int32_t key = key_frame_after(due);
-    log("play_frame()", "BEHIND AUDIO", due, current_frame_, key);
+    // Behind whichever clock set the due frame: a film without sound is behind no audio.
+    log("play_frame()", due_from_sound_ ? "BEHIND AUDIO" : "BEHIND CLOCK", due, current_frame_, key);
     if (key < 0 || due - current_frame_ < key - due) {
         // Decode the frames in between for reference only, then the due one in full.
         for (int32_t guard = 0; guard <= frame_count_ && current_frame_ < due && !failed_; ++guard) {

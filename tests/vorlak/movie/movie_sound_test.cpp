@@ -1,7 +1,11 @@
 /** @file movie_sound_test.cpp A film with sound hands its sound chunks to the sound stream in file order and takes its pace from it. */
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "film_fixture.h"
+#include "vorlak/core/log_file.h"
 #include "vorlak/movie/movie.h"
 #include "vorlak/movie/movie_sound.h"
 
@@ -183,6 +187,58 @@ TEST_F(movie_sound_test, a_sound_whose_device_is_lost_mid_film_leaves_the_rest_t
     EXPECT_EQ(sound.buffers.size(), fed);
     m.reset();
     EXPECT_EQ(sound.closes, 1);
+}
+
+/// What the general log says of a film that falls behind: behind its sound while the sound
+/// paces it, behind the clock once the clock does (no device would play the sound, or the
+/// device went mid-film), never behind a sound that is not there.
+TEST_F(movie_sound_test, a_film_behind_its_pace_says_which_clock_it_is_behind) {
+    // The general log is "logfile.txt" in the current folder: this test's own folder.
+    struct in_folder {
+        std::filesystem::path old = std::filesystem::current_path();
+        explicit in_folder(const std::filesystem::path& dir) { std::filesystem::current_path(dir); }
+        ~in_folder() { std::filesystem::current_path(old); }
+    } here(dir_);
+    enum class clock { sound, refused, lost };
+    const struct {
+        const char* what;
+        clock paced_by;
+        const char* said;
+    } cases[] = {
+        {"the sound plays", clock::sound, "BEHIND AUDIO"},
+        {"no device would play the sound", clock::refused, "BEHIND CLOCK"},
+        {"the device went mid-film", clock::lost, "BEHIND CLOCK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vorlak::clear_log();
+        recording_sound sound;
+        sound.refuse = c.paced_by == clock::refused;
+        vorlak::movie m;
+        m.set_sound(&sound);
+        ASSERT_EQ(m.open(film(false).c_str()), vorlak::OK);
+        ASSERT_EQ(m.play(), vorlak::OK);
+        for (int i = 0; i < 50; ++i) m.service();
+        ASSERT_EQ(m.shown_frame(), 0);
+        if (c.paced_by == clock::lost) {
+            sound.due = -1;
+            for (int i = 0; i < 50; ++i) m.service();
+        }
+        // The player's machine stalls: the next look finds the film five frames behind.
+        if (c.paced_by == clock::sound)
+            sound.due = 5;
+        else
+            plat::advance_clock(5 * 1000 / 15 + 1);
+        for (int i = 0; i < 50; ++i) m.service();
+        ASSERT_EQ(m.shown_frame(), 5);
+        std::ifstream file(dir_ / "logfile.txt");
+        std::vector<std::string> behind;
+        for (std::string line; std::getline(file, line);)
+            if (line.find("BEHIND") != std::string::npos) behind.push_back(line);
+        ASSERT_EQ(behind.size(), 1u);
+        EXPECT_NE(behind[0].find(c.said), std::string::npos) << behind[0];
+        m.reset();
+    }
 }
 
 }  // namespace
