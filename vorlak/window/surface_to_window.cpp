@@ -1,6 +1,4 @@
 /** @file surface_to_window.cpp A surface stretched onto a window: lives with the windows because it needs one. */
-#include <cstdlib>
-
 #include "plat/dc.h"
 #include "plat/window.h"
 #include "vorlak/graphics/palette.h"
@@ -17,7 +15,7 @@ constexpr int32_t FARTHEST = 1 << 28;
 
 bool mappable(const rect& r) {
     for (int32_t v : {r.left, r.top, r.right, r.bottom})
-        if (std::abs(v) > FARTHEST) return false;
+        if (v > FARTHEST || v < -FARTHEST) return false;
     return true;
 }
 

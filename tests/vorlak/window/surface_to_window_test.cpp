@@ -1,6 +1,8 @@
 /** @file surface_to_window_test.cpp A surface stretched onto a window: the pixels on the screen, the window's clip, the paint it spares. */
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "control_fixture.h"
 
 using namespace ctl;
@@ -92,6 +94,7 @@ TEST_F(stretch_window, refusals) {
     vorlak::surface empty;
     plain unmade;
     const vorlak::rect far{0, 0, 1 << 30, 10};
+    const vorlak::rect lowest{INT32_MIN, 0, 4, 3};
     const struct {
         const char* what;
         vorlak::surface* from;
@@ -107,6 +110,7 @@ TEST_F(stretch_window, refusals) {
         {"a window never made", &picture, &unmade, &doubled, &whole, vorlak::NOT_INITED},
         {"a destination too large to map", &picture, &w, &far, &whole, vorlak::INVALID_PARAM},
         {"a source too large to map", &picture, &w, &doubled, &far, vorlak::INVALID_PARAM},
+        {"a destination from the lowest coordinate", &picture, &w, &lowest, &whole, vorlak::INVALID_PARAM},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.from->stretch_to_window(c.to, c.destination, c.source), c.expected) << c.what;
