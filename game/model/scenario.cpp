@@ -161,7 +161,7 @@ vorlak::result read_header(data_text_reader& reader, int32_t& start_hour) {
     const int32_t digits = count_variant_digits(variants);
     if (digits < 0)
         return refuse(reader, "the end line's variants \"" + variants +
-                                  "\" are not hexadecimal digits, one per variant (0-9, A-F, x)");
+                                  "\" are not hexadecimal digits, one per variant (0-9, A-F or a-f, x)");
     if (digits > MAX_SCENARIO_VARIANTS) return refuse(reader, "more than 8 variant digits");
     const int32_t mask = in.number(variants, 16);
     if (in.overflow) return refuse(reader, "a number of the end line does not fit");
