@@ -127,16 +127,25 @@ int32_t count_variant_digits(const std::string& text) {
     return count;
 }
 
+/// The title lines before the first '-' line, one per language (at most three), each as
+/// scenario_title holds it; `line` is left at the line after them. False at the file's end.
+bool read_title_lines(data_text_reader& reader, std::string& line, std::vector<std::string>& titles) {
+    bool have = next_content_line(reader, line);
+    while (have && line[0] != '-' && titles.size() < 3) {
+        titles.push_back(trim_end(line).substr(0, sizeof scenario_title - 1));
+        have = next_content_line(reader, line);
+    }
+    return have;
+}
+
 vorlak::result read_header(data_text_reader& reader, int32_t& start_hour) {
     const int32_t lang = vorlak::language();
     std::string line;
-    bool have = next_content_line(reader, line);
-    int32_t titles = 0;
-    while (have && line[0] != '-' && titles < 3) {
-        if (titles == 0 || titles == lang) copy_text(scenario_title, sizeof scenario_title, trim_end(line));
-        ++titles;
-        have = next_content_line(reader, line);
-    }
+    std::vector<std::string> titles;
+    bool have = read_title_lines(reader, line, titles);
+    // The first line is always the title; the current language's line, when there is one.
+    for (size_t i = 0; i < titles.size(); ++i)
+        if (i == 0 || static_cast<int32_t>(i) == lang) copy_text(scenario_title, sizeof scenario_title, titles[i]);
     int32_t dash_lines = 0;
     int32_t briefing_lines = 0;
     while (have && line[0] == '-') {
@@ -161,7 +170,7 @@ vorlak::result read_header(data_text_reader& reader, int32_t& start_hour) {
     const int32_t digits = count_variant_digits(variants);
     if (digits < 0)
         return refuse(reader, "the end line's variants \"" + variants +
-                                  "\" are not hexadecimal digits, one per variant (0-9, A-F, x)");
+                                  "\" are not hexadecimal digits, one per variant (0-9, A-F or a-f, x)");
     if (digits > MAX_SCENARIO_VARIANTS) return refuse(reader, "more than 8 variant digits");
     const int32_t mask = in.number(variants, 16);
     if (in.overflow) return refuse(reader, "a number of the end line does not fit");
@@ -328,6 +337,16 @@ vorlak::result load_scenario(const char* path, bool header_only) {
 
 int32_t read_scenario(const char* path, int32_t header_only) {
     return load_scenario(path, header_only != 0) == vorlak::OK ? 1 : 0;
+}
+
+std::vector<std::string> scenario_file_titles(const char* path) {
+    std::string content;
+    std::vector<std::string> titles;
+    if (load_text_data_file(path, content) != vorlak::OK) return titles;
+    data_text_reader reader(path, content);
+    std::string line;
+    read_title_lines(reader, line, titles);
+    return titles;
 }
 
 int32_t read_scenario_by_number(int32_t n, int32_t header_only) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "vorlak/core/result.h"
 
@@ -64,6 +65,10 @@ extern random_army_generator scenario_random_army;
 /// Reads a scenario file: the header alone (title, picker line, briefing, start and end)
 /// or the whole file. 1 when it was read, 0 when it cannot be opened or was refused.
 int32_t read_scenario(const char* path, int32_t header_only);
+/// The title lines of a scenario file, one per language it gives (at most three), each as
+/// scenario_title would hold it; none when the file cannot be read (a damaged one is
+/// reported as any read reports it). No scenario global changes.
+std::vector<std::string> scenario_file_titles(const char* path);
 /// read_scenario of "marro00.scn" with the two digits replaced by n.
 int32_t read_scenario_by_number(int32_t n, int32_t header_only);
 

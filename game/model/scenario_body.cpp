@@ -1,6 +1,7 @@
 /** @file scenario_body.cpp The body lines of a scenario file: unit lines, random armies, objectives, settings. */
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "game/model/battle_globals.h"
 #include "game/model/clock_text.h"
@@ -34,9 +35,13 @@ const std::string& field(const std::vector<std::string>& fields, size_t i) {
     return i < fields.size() ? fields[i] : empty;
 }
 
-vorlak::result refuse(const scenario_body_state& state, const std::string& why) {
-    report_data_error(state.reader->file_name(), state.reader->line_number(), why);
+vorlak::result refuse_at(const scenario_body_state& state, int32_t file_line, const std::string& why) {
+    report_data_error(state.reader->file_name(), file_line, why);
     return vorlak::INVALID_TEXT;
+}
+
+vorlak::result refuse(const scenario_body_state& state, const std::string& why) {
+    return refuse_at(state, state.reader->line_number(), why);
 }
 
 struct formation_letter {
@@ -109,7 +114,7 @@ int32_t arrival_minute(const scenario_body_state& state, int32_t side, int32_t t
 }
 
 /// Whether the capital/lower-case pairing rule takes this unit line.
-bool take_unit_line(scenario_body_state& state, bool capital) {
+bool take_unit_line(scenario_body_state& state, bool capital, const std::string& line) {
     if (state.capital_state == 1) {
         state.capital_state = -1;
         return false;
@@ -118,9 +123,12 @@ bool take_unit_line(scenario_body_state& state, bool capital) {
     const int32_t r = vorlak::random_range(0, 2);
     if (r == 0 && state.capital_state != 0) {
         state.capital_state = 0;
+        state.dropped_partner = line;
+        state.dropped_partner_line = state.reader->line_number();
         return false;
     }
     state.capital_state = state.capital_state == 0 ? -1 : 1;
+    state.dropped_partner.clear();
     return true;
 }
 
@@ -175,18 +183,34 @@ std::string impossible_unit_value(const std::vector<std::string>& f) {
     return {};
 }
 
+vorlak::result take_unit_entry(scenario_body_state& state, const std::string& line, int32_t file_line);
+
 /// A line of variant mask 0 comes at no level in no variant: it is switched off. It is told,
-/// and it takes no other line with it: of two alternatives it is the one left out, so its
-/// partner comes without a draw; a line after it with spread 99 still arrives at its time.
-void pass_over_switched_off_line(scenario_body_state& state, bool capital, const std::vector<std::string>& f) {
+/// and it takes no other line with it, wherever it stands in a pair: of two alternatives it
+/// is the one left out, so its partner comes (the first one, too, when the draw had dropped
+/// it); a line after it with spread 99 still arrives at its time.
+vorlak::result pass_over_switched_off_line(scenario_body_state& state, bool capital, const std::vector<std::string>& f) {
     note_left_out(state.reader->file_name(), state.reader->line_number(),
                   "the unit line's variant mask is 0: it comes at no level in no variant and is left out");
-    if (state.capital_state == 1) state.capital_state = -1;  // the partner left out is this one
-    else if (capital) state.capital_state = 0;               // the partner after it is taken
+    if (state.capital_state == 1) {
+        state.capital_state = -1;  // the partner left out is this one
+    } else if (capital && state.capital_state == 0) {
+        // The second of a pair: the pair ends here, with its first line in the battle.
+        state.capital_state = -1;
+        const std::string first = std::move(state.dropped_partner);
+        state.dropped_partner.clear();
+        if (!first.empty()) {
+            const vorlak::result r = take_unit_entry(state, first, state.dropped_partner_line);
+            if (r != vorlak::OK) return r;
+        }
+    } else if (capital) {
+        state.capital_state = 0;  // the partner after it is taken
+    }
     field_reader in;
     int32_t t = in.time_of_day(field(f, 7));
     if (t < 0) t = state.start_hour;
     if (field(f, 8).empty() || in.number(field(f, 8), 10) != SPREAD_WITH_PREVIOUS) state.previous_arrival = t;
+    return vorlak::OK;
 }
 
 vorlak::result read_unit_line(scenario_body_state& state, const std::string& line) {
@@ -203,19 +227,22 @@ vorlak::result read_unit_line(scenario_body_state& state, const std::string& lin
         const std::string impossible = impossible_unit_value(f);
         if (!impossible.empty()) return refuse(state, impossible);
         field_reader in;
-        if (f.size() > 6 && in.number(f[6], 16) == 0 && !in.overflow) {
-            pass_over_switched_off_line(state, capital, f);
-            return vorlak::OK;
-        }
+        if (f.size() > 6 && in.number(f[6], 16) == 0 && !in.overflow) return pass_over_switched_off_line(state, capital, f);
     }
-    if (!take_unit_line(state, capital)) return vorlak::OK;
+    if (!take_unit_line(state, capital, line)) return vorlak::OK;
+    return take_unit_entry(state, line, state.reader->line_number());
+}
+
+/// Puts a unit line the pairing took into the next entry of scenario_unit_list; `file_line`
+/// is where the line stands in the file.
+vorlak::result take_unit_entry(scenario_body_state& state, const std::string& line, int32_t file_line) {
     if (state.lines_taken >= SCENARIO_ENTRY_COUNT)
-        return refuse(state, "more than 200 unit lines");
+        return refuse_at(state, file_line, "more than 200 unit lines");
     const int32_t side = (line[0] == 'U' || line[0] == 'u') ? 0 : 1;
     const std::vector<std::string> f = split_fields(std::string_view(line).substr(1));
     // Missing fields read as 0, as they always have; the player hears of it.
     if (f.size() < UNIT_LINE_FIELDS)
-        note_left_out(state.reader->file_name(), state.reader->line_number(),
+        note_left_out(state.reader->file_name(), file_line,
                       "the unit line has " + std::to_string(f.size()) + " of its " + std::to_string(UNIT_LINE_FIELDS) +
                           " fields: the missing ones read as 0");
     field_reader in;
@@ -232,13 +259,13 @@ vorlak::result read_unit_line(scenario_body_state& state, const std::string& lin
     const int32_t reserve = in.number(field(f, 10), 10);
     const int32_t dest_x = in.coordinate(field(f, 11));
     const int32_t dest_y = in.coordinate(field(f, 12));
-    if (in.overflow) return refuse(state, "a number of the unit line does not fit");
+    if (in.overflow) return refuse_at(state, file_line, "a number of the unit line does not fit");
     // A line off the map would bring its units on where no rule of the battle holds them.
-    if (!on_map(x, y)) return refuse(state, "the unit line's deployment point is off the map");
-    if (dest_y >= 257 && !on_map(dest_x, dest_y)) return refuse(state, "the unit line's destination is off the map");
+    if (!on_map(x, y)) return refuse_at(state, file_line, "the unit line's deployment point is off the map");
+    if (dest_y >= 257 && !on_map(dest_x, dest_y)) return refuse_at(state, file_line, "the unit line's destination is off the map");
 
     scenario_unit_entry& e = scenario_unit_list[state.lines_taken];
-    scenario_unit_file_line[state.lines_taken] = state.reader->line_number();
+    scenario_unit_file_line[state.lines_taken] = file_line;
     std::memset(&e, 0, sizeof e);
     e.side = e.initial_side = static_cast<uint8_t>(side);
     e.id = id;

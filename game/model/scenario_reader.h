@@ -12,6 +12,10 @@ struct scenario_body_state {
     bool take_units = false;          ///< single play or the host of a network game
     bool random_army_done = false;
     int32_t capital_state = -1;       ///< pairing of capital unit lines: -1 free, 0 partner dropped, 1 partner taken
+    /// The first line of a pair that the draw dropped (capital_state 0), with its file line:
+    /// it comes after all when its partner turns out to be switched off. Empty otherwise.
+    std::string dropped_partner;
+    int32_t dropped_partner_line = 0;
     int32_t lines_taken = 0;
     int32_t previous_arrival = 0;
     int32_t start_hour = 0;

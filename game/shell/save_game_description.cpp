@@ -1,5 +1,6 @@
 /** @file save_game_description.cpp The scenario's description a saved game carries, and the one a loaded game shows. */
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -55,6 +56,19 @@ struct header_guard {
     header_guard& operator=(const header_guard&) = delete;
 };
 
+/// The scenario file a saved game was played from: of the battle and the lesson under its
+/// number, the one whose title in some language is the saved one (a save holds the title in
+/// the language it was made in, and no other mark of a lesson). Empty when neither is there.
+std::string own_scenario_file(const char* title, int32_t number) {
+    for (const char* stem : {"marro", "tutor"}) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%s%02d.scn", stem, static_cast<int>(number));
+        for (const std::string& t : scenario_file_titles(name))
+            if (t == title) return name;
+    }
+    return {};
+}
+
 }  // namespace
 
 void fill_saved_description(char (&field)[SAVED_DESCRIPTION_BYTES]) {
@@ -70,18 +84,20 @@ void fill_saved_description(char (&field)[SAVED_DESCRIPTION_BYTES]) {
     std::memcpy(field, text.data(), text.size());
 }
 
-void take_saved_description(const char (&field)[SAVED_DESCRIPTION_BYTES], int32_t number, bool random_battle) {
+void take_saved_description(const char (&field)[SAVED_DESCRIPTION_BYTES], const char* title, int32_t number,
+                            bool random_battle) {
     const std::string saved(field, strnlen(field, sizeof field));
-    // The scenario's own file gives the whole description in the player's language: taken
-    // when the save carries none (a save of an earlier version) or the start of that same
-    // text; otherwise the save's words stand.
+    // The game's own scenario file gives the whole description in the player's language; the
+    // save's words, in the language and at the length it was saved in, stand only where
+    // that file is not there (a random battle has none).
     if (number >= 0 && number < 100 && !random_battle) {
+        const std::string file = own_scenario_file(title, number);
         std::string full;
-        {
+        if (!file.empty()) {
             const header_guard keep;
-            if (read_scenario_by_number(number, 1) == 1) full = briefing_text();
+            if (load_scenario(file.c_str(), true) == vorlak::OK) full = briefing_text();
         }
-        if (!full.empty() && full.compare(0, saved.size(), saved) == 0) return;  // the file's lines stand
+        if (!full.empty()) return;  // the file's lines stand
     }
     std::memset(scenario_briefing, 0, sizeof scenario_briefing);
     std::memcpy(scenario_briefing[0], saved.data(), saved.size());

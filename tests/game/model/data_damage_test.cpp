@@ -11,6 +11,7 @@
 #include "game/model/battle_tables.h"
 #include "game/model/order_of_battle.h"
 #include "game/model/scenario.h"
+#include "game/model/scenario_reader.h"
 #include "game/model/scenario_text.h"
 #include "scenario_globals.h"
 
@@ -412,6 +413,57 @@ TEST_F(data_damage, a_line_of_mask_0_is_left_out_alone) {
         EXPECT_EQ(scenario_unit_list[1].x, 11 * 512 + 256) << "the partner comes every time";
         EXPECT_EQ(left_out_notes(), std::vector<std::string>{"marro07.scn:8: the unit line's variant mask is 0: it "
                                                              "comes at no level in no variant and is left out"});
+    }
+}
+
+// Wherever a switched-off line stands in a pair, the pair ends with it: its partner comes on
+// every draw, first or second, and the next pair and the line after it are read as if the
+// switched-off line were not there. Over many seeds, since the draw for a pair's first line
+// decides which way the pairing goes.
+TEST_F(data_damage, a_switched_off_line_takes_no_line_with_it_wherever_it_stands_in_a_pair) {
+    auto unit = [](int32_t cell, const char* mask) {
+        return "U123," + std::to_string(cell) + ",20,l,4,80," + mask + ",9:00,0,A,0,0,0\n";
+    };
+    const struct position_case {
+        const char* what;
+        std::string pair;            ///< the two lines of the first pair, at file lines 8 and 9
+        std::vector<int32_t> comes;  ///< cells of the first pair's lines that come, each every time
+        int32_t file_line;           ///< the file line the one that comes is told by, 0 none
+    } positions[] = {
+        {"first line off", unit(10, "0") + unit(11, "x"), {11}, 9},
+        {"second line off", unit(10, "x") + unit(11, "0"), {10}, 8},
+        {"both lines off", unit(10, "0") + unit(11, "00"), {}, 0},
+    };
+    const std::string next_pair = unit(12, "x") + unit(13, "x");
+    for (const position_case& p : positions) {
+        bool seen[2] = {false, false};  // the next pair's first and second line
+        for (uint32_t seed = 1; seed <= 64; ++seed) {
+            SCOPED_TRACE(std::string(p.what) + ", seed " + std::to_string(seed));
+            reset_scenario_globals(seed);
+            put("marro07.scn", HEADER + p.pair + next_pair + CONFEDERATE_LINE);
+            ASSERT_EQ(load_scenario("marro07.scn", false), vorlak::OK) << last_data_error();
+            std::vector<int32_t> first_pair, second_pair;
+            int32_t confederates = 0;
+            for (int32_t i = 0; i < taken(); ++i) {
+                const scenario_unit_entry& e = scenario_unit_list[i];
+                if (e.side == 1) {
+                    ++confederates;
+                    continue;
+                }
+                const int32_t cell = e.x / 512;
+                if (cell < 12) {
+                    first_pair.push_back(cell);
+                    EXPECT_EQ(scenario_unit_file_line[i], p.file_line) << "the line it came from";
+                } else {
+                    second_pair.push_back(cell);
+                }
+            }
+            EXPECT_EQ(first_pair, p.comes);
+            ASSERT_EQ(second_pair.size(), 1u) << "exactly one line of the next pair";
+            seen[second_pair[0] - 12] = true;
+            EXPECT_EQ(confederates, 1) << "the line after the pairs";
+        }
+        EXPECT_TRUE(seen[0] && seen[1]) << p.what << ": the next pair is drawn as any other";
     }
 }
 

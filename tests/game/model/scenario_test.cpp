@@ -508,11 +508,9 @@ TEST_F(ScenarioTest, VariantsThatAreNoDigitsAreRefusedAtTheEndLine) {
                                          "\none\ntwo\nun\ndeux\neins\nzwei\nT,10,10\n";
                 clear_data_error();
                 EXPECT_EQ(parse_scenario("marro05.scn", file, header_only), vorlak::INVALID_TEXT);
-                EXPECT_EQ(last_data_error().rfind(std::string("marro05.scn:5: the end line's variants \"") + variants +
-                                                      "\" are not hexadecimal digits",
-                                                  0),
-                          0u)
-                    << last_data_error();
+                // The message names every digit that is taken, lower case as well.
+                EXPECT_EQ(last_data_error(), std::string("marro05.scn:5: the end line's variants \"") + variants +
+                                                 "\" are not hexadecimal digits, one per variant (0-9, A-F or a-f, x)");
             }
         }
     }

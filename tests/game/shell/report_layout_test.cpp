@@ -235,4 +235,36 @@ TEST_F(ReportLayout, ALoadedGameShowsItsSituationInEachLanguage) {
     }
 }
 
+TEST_F(ReportLayout, ALoadedLessonShowsItsOwnSituationInEachLanguage) {
+    // A lesson saved in English, loaded in each language: the end page shows the lesson's
+    // situation whole and in the player's words, not the battle's under the same number nor
+    // the English words the save holds. The lesson's field is that of the battle beside it
+    // (its script is no part of what the page shows).
+    const char* const expected[3] = {
+        "Situation: Learn to choose, march and form one brigade. A Confederate brigade holds the hill beyond.",
+        "Situation: Apprenez \xe0 choisir, faire marcher et d\xe9ployer une brigade. Une brigade conf\xe9"
+        "d\xe9r\xe9" "e tient la colline au-del\xe0.",
+        "Lage: Lernen Sie, eine Brigade zu w\xe4hlen, zu bewegen und aufzustellen. Eine Brigade der Konf\xf6"
+        "derierten h\xe4lt den H\xfcgel dahinter."};
+    ASSERT_NO_FATAL_FAILURE(speak(0));
+    ASSERT_TRUE(scenario_at_its_end(0));
+    ASSERT_EQ(load_scenario("tutor00.scn", true), vorlak::OK);
+    ASSERT_STREQ(scenario_title, "Tutorial: Leading a Brigade");
+    const std::vector<uint8_t> saved = save_game_bytes();
+    for (int32_t language = 0; language < 3; ++language) {
+        ASSERT_NO_FATAL_FAILURE(speak(language));
+        ASSERT_EQ(load_scenario("marro03.scn", true), vorlak::OK);  // the picker read another
+        ASSERT_EQ(load_game_bytes(saved.data(), saved.size()), SERIALIZE_OK) << last_load_refusal();
+        report_state state;
+        evaluate_battle_report(1);
+        const std::vector<report_text_box> boxes = draw_battle_report_page_boxes(1, state);
+        const auto situation = std::find_if(boxes.begin(), boxes.end(), [](const report_text_box& b) { return b.top >= 74 && b.top < 80; });
+        ASSERT_NE(situation, boxes.end()) << LANGUAGE_NAMES[language];
+        EXPECT_EQ(situation->text, expected[language]) << LANGUAGE_NAMES[language];
+        page_present();
+        plat::save_screen_bmp(
+            (std::string(MARRO_BINARY_DIR) + "/report_loaded_lesson_" + LANGUAGE_NAMES[language] + ".bmp").c_str());
+    }
+}
+
 }  // namespace

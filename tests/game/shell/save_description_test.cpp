@@ -96,9 +96,7 @@ TEST_F(SavedDescription, TheSaveCarriesWhatFitsOfTheDescriptionInWholeWords) {
 }
 
 TEST_F(SavedDescription, ALoadedGameShowsTheScenariosWholeDescriptionWhereTheSaveHasItsStart) {
-    // Each language's file lines; an earlier save without a description takes them too. A
-    // save whose words are not the start of the file's (another scenario now under that
-    // number) keeps its own.
+    // Each language's file lines; an earlier save without a description takes them too.
     with_scenario_file();
     const struct load_case {
         int32_t language;
@@ -109,11 +107,11 @@ TEST_F(SavedDescription, ALoadedGameShowsTheScenariosWholeDescriptionWhereTheSav
         {0, "Both armies march on the open ground north of the town.", FENWICK_DESCRIPTION},
         {2, "", "Beide Armeen marschieren auf das offene Gel\xe4nde n\xf6rdlich der Stadt. Wer am Abend den Fenwick "
                 "Rise h\xe4lt, h\xe4lt die Stra\xdf" "en nach Marrowdale."},
-        {0, "A ford held by one regiment.", "A ford held by one regiment."},
     };
     for (const load_case& c : cases) {
         vorlak::set_language(c.language);
         scenario_number = 1;
+        std::strcpy(scenario_title, "Meeting at Fenwick Rise");
         brief("", "");
         std::vector<uint8_t> b = save_game_bytes();
         std::memset(&b[DESCRIPTION_AT], 0, 64);
@@ -130,6 +128,78 @@ TEST_F(SavedDescription, ALoadedGameShowsTheScenariosWholeDescriptionWhereTheSav
         EXPECT_EQ(scenario_start_minute, 14 * 60);
         EXPECT_NE(battle_day.year, 1999);
         EXPECT_EQ(custom_unit_name_count, 1);
+    }
+}
+
+// The situation a loaded game shows comes from its own scenario file, found by the save's
+// number and title: a lesson's from its tutor file, not from the battle under the same number;
+// in the language the game is played in now, whatever language the save was made in, and
+// whole however much of it the save's field held. A save of the previous version carries no
+// words; one whose file is not there (or whose title no file under its number has) and a
+// random battle show the saved words.
+TEST_F(SavedDescription, ALoadedGameShowsItsOwnScenarioFilesSituationInThePlayersLanguage) {
+    const char* const lesson[3] = {
+        "Learn to choose, march and form one brigade. A Confederate brigade holds the hill beyond.",
+        "Apprenez \xe0 choisir, faire marcher et d\xe9ployer une brigade. Une brigade conf\xe9"
+        "d\xe9r\xe9" "e tient la colline au-del\xe0.",
+        "Lernen Sie, eine Brigade zu w\xe4hlen, zu bewegen und aufzustellen. Eine Brigade der Konf\xf6"
+        "derierten h\xe4lt den H\xfcgel dahinter."};
+    const char* const fenwick_french =
+        "Les deux arm\xe9" "es marchent sur le terrain d\xe9" "couvert au nord de la ville. Qui tiendra Fenwick "
+        "Rise ce soir tiendra les routes de Marrowdale.";
+    enum class made { now, previous_version };
+    const struct load_case {
+        const char* what;
+        const char* file;  ///< the scenario file the game was started from
+        int32_t number;
+        made by;
+        int32_t saved_in, loaded_in;  ///< languages
+        bool file_there;
+        int32_t mode_flags;  ///< battle_mode_flags: 0x10 a campaign's battle, 8 a random battle
+        const char* title;   ///< written over the file's title before saving, or nullptr
+        std::string expected;
+    } cases[] = {
+        {"a lesson saved by the previous version", "tutor00.scn", 0, made::previous_version, 0, 0, true, 0, nullptr,
+         lesson[0]},
+        {"a lesson saved by the previous version, in French", "tutor00.scn", 0, made::previous_version, 0, 1, true,
+         0, nullptr, lesson[1]},
+        {"a lesson saved now", "tutor00.scn", 0, made::now, 0, 0, true, 0, nullptr, lesson[0]},
+        {"a lesson saved in English, loaded in French", "tutor00.scn", 0, made::now, 0, 1, true, 0, nullptr,
+         lesson[1]},
+        {"a lesson saved in French, loaded in German", "tutor00.scn", 0, made::now, 1, 2, true, 0, nullptr,
+         lesson[2]},
+        {"a battle saved in English, loaded in French", "marro01.scn", 1, made::now, 0, 1, true, 0, nullptr,
+         fenwick_french},
+        {"a campaign's battle saved in German, loaded in English", "marro01.scn", 1, made::now, 2, 0, true, 0x10,
+         nullptr, FENWICK_DESCRIPTION},
+        {"a lesson whose file is not there", "tutor00.scn", 0, made::now, 0, 1, false, 0, nullptr,
+         "Learn to choose, march and form one brigade. A Confederate"},
+        {"a title no file under the number has", "marro01.scn", 1, made::now, 0, 1, true, 0, "A Ford on the Marrow",
+         "Both armies march on the open ground north of the town. Whoever"},
+        {"a random battle", "marro01.scn", 1, made::now, 0, 1, true, 8, nullptr,
+         "Both armies march on the open ground north of the town. Whoever"},
+    };
+    for (const load_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"marro00.scn", "marro01.scn", "tutor00.scn"}) {
+            fs::remove(name);
+            if (c.file_there || name != std::string(c.file)) fs::copy_file(fs::path(MARRO_GAME_DIR) / name, name);
+        }
+        // The game as its file started it, in the language it is saved in.
+        vorlak::set_language(c.saved_in);
+        ASSERT_EQ(load_scenario((fs::path(MARRO_GAME_DIR) / c.file).c_str(), true), vorlak::OK);
+        if (c.title) std::strcpy(scenario_title, c.title);
+        scenario_number = c.number;
+        battle_mode_flags = c.mode_flags;
+        std::vector<uint8_t> b = save_game_bytes();
+        if (c.by == made::previous_version) std::memset(&b[DESCRIPTION_AT], 0, 64);
+        const std::string title = scenario_title;
+        // Loaded by a program that last read another scenario, in the player's language.
+        vorlak::set_language(c.loaded_in);
+        ASSERT_EQ(load_scenario((fs::path(MARRO_GAME_DIR) / "marro02.scn").c_str(), true), vorlak::OK);
+        ASSERT_EQ(load_game_bytes(b.data(), b.size()), SERIALIZE_OK) << last_load_refusal();
+        EXPECT_EQ(shown(), c.expected);
+        EXPECT_EQ(scenario_title, title) << "the title stays as saved";
     }
 }
 
