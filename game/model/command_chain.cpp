@@ -87,9 +87,7 @@ void report_unit_captured(int32_t side, int32_t slot) {
     if (u.kind == UNIT_NONE) return;
     text_buffer[0] = '\0';
     if (u.kind == UNIT_COMMANDER) {
-        report_append_label(LABEL_COMMANDER);
-        report_append(" ");
-        report_append_name(u);
+        report_append_commander(u);
     } else {
         append_unit_report_head(side, slot);
     }

@@ -51,6 +51,17 @@ void report_append_label(int32_t n) {
     report_append(vorlak::label_text(n));
 }
 
+void report_append_commander(const unit_record& u) {
+    // Our commanders carry their rank in their names ("Gen. Tillman", "Col. Ives"): a title
+    // before it would name the rank twice, so the label files give none.
+    const char* title = vorlak::label_text(LABEL_COMMANDER);
+    if (title != nullptr && *title != '\0') {
+        report_append(title);
+        report_append(" ");
+    }
+    report_append_name(u);
+}
+
 void report_set_name_param(const unit_record& u) {
     char name[sizeof u.name];
     const size_t length = name_length(u);

@@ -35,9 +35,7 @@ bool is_human_side(int32_t side) {
 
 void report_hit(const decision_survey& s, const unit_record& u) {
     text_buffer[0] = '\0';
-    report_append_label(LABEL_COMMANDER);
-    report_append(" ");
-    report_append_name(u);
+    report_append_commander(u);
     report_append(" ");
     report_append_label(LABEL_IS_HIT);
     report_append(".");

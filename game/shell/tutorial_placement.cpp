@@ -62,6 +62,21 @@ tutor_placement place_tutor(int32_t x, int32_t y, const screen_rect& focus, int3
     return p;
 }
 
+int32_t place_tutor_text(tutor_placement& p, const screen_rect& focus, int32_t box_w, int32_t box_h, int32_t text_h) {
+    // The text keeps a gap from the tutor's box, which stands whole on the screen.
+    const int32_t half = box_h / 2 + GAP;
+    // Above the box where the view above it is roomy and the text fits there.
+    if (p.box_y - half >= 200 && p.box_y - half - text_h >= 0) return -(SCREEN_H - (p.box_y - half));
+    const int32_t overflow = p.box_y + half + text_h - STATUS_STRIP_TOP;
+    if (overflow > 0) {
+        // Raised by what the text lacks below, never off the screen nor onto the focus.
+        int32_t raised = std::max(box_h / 2, p.box_y - overflow);
+        while (raised < p.box_y && overlaps(box_at(p.box_x, raised, box_w, box_h), focus)) ++raised;
+        p.box_y = raised;
+    }
+    return p.box_y + half;
+}
+
 bool map_point_on_screen(int32_t x, int32_t y, int32_t& px, int32_t& py) {
     int32_t sx = 0, sy = 0;
     if (!map_to_screen(x, y, sx, sy)) return false;

@@ -23,6 +23,17 @@ struct tutor_placement {
 /// box's column, on the same side.
 tutor_placement place_tutor(int32_t x, int32_t y, const screen_rect& focus, int32_t box_w, int32_t box_h);
 
+/// The top of the strip under the command bar, which holds the status line: no lesson text
+/// or tutor stands on it.
+constexpr int32_t STATUS_STRIP_TOP = 552;
+
+/// Where a text box of text_h pixels stands in the tutor's column, not over his box of
+/// box_w x box_h: above it where there is room, else below it, clear of the status strip; a text too
+/// tall for the room below raises the box (p.box_y) as far as it can go without covering the
+/// focus. The vertical request for the dialog: a top edge (>= 0) or, as a negative number,
+/// the distance of its bottom edge from the screen's bottom edge.
+int32_t place_tutor_text(tutor_placement& p, const screen_rect& focus, int32_t box_w, int32_t box_h, int32_t text_h);
+
 /// A map point as a pixel of the 800 x 600 screen, as the view last drawn shows it; false
 /// when the view does not show it.
 bool map_point_on_screen(int32_t x, int32_t y, int32_t& px, int32_t& py);

@@ -62,13 +62,13 @@ int32_t tutorial_show_popup(const char* section, const char* file) {
     }
     const bool pointing = rt.pointer_x >= 0;
     tutor_placement place{};
+    int32_t tutor_w = 198, tutor_h = 198;
     if (pointing) {
         // The tutor and his text stand aside from what the text speaks of ("this brigade").
         const vorlak::sprite* picture = zoom_box::state().picture;
-        const int32_t w = picture && picture->source_width() > 0 ? picture->source_width() : 198;
-        const int32_t h = picture && picture->source_height() > 0 ? picture->source_height() : 198;
-        place = place_tutor(rt.pointer_x, rt.pointer_y, tutorial_focus(), w, h);
-        zoom_box::open(place.box_x, place.box_y, -1, -1);
+        if (picture && picture->source_width() > 0) tutor_w = picture->source_width();
+        if (picture && picture->source_height() > 0) tutor_h = picture->source_height();
+        place = place_tutor(rt.pointer_x, rt.pointer_y, tutorial_focus(), tutor_w, tutor_h);
         flags &= ~0x4000u;
     }
     tutorial_popup& popup = *rt.popup;
@@ -81,10 +81,16 @@ int32_t tutorial_show_popup(const char* section, const char* file) {
             popup.set_button_fonts(f, nullptr, nullptr);
         }
         if (pointing && rt.popup_x == vorlak::DIALOG_POSITION_KEEP) {
-            // In the tutor's column, not over his box: above it where there is room, else below.
-            const int32_t half = zoom_box::state().height / 2 + 8;
-            popup.set_position(place.text_x, place.box_y - half < 200 ? place.box_y + half : -(600 - (place.box_y - half)));
+            // In the tutor's column, not over his box, and clear of the status line: the text's
+            // height in this language, frame and title included, decides where it fits.
+            int32_t text_h = 0;
+            if (popup.execute(1, nullptr) == 0) {
+                const int32_t frame = popup.title().empty() ? 2 * popup.border_width() : popup.border_width() + popup.title_height();
+                text_h = popup.dialog_height + frame;
+            }
+            popup.set_position(place.text_x, place_tutor_text(place, tutorial_focus(), tutor_w, tutor_h, text_h));
         }
+        if (pointing) zoom_box::open(place.box_x, place.box_y, -1, -1);
         const int32_t icon = rt.popup_icon;
         if (icon >= 0 && icon < 40 && command_bar_art.symbols[0][icon][0].width() > 0)
             popup.set_picture(&command_bar_art.symbols[player_side == 1 ? 1 : 0][icon][0]);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "vorlak/core/text_file.h"
 #include "vorlak/core/text_params.h"
 #include "vorlak/dialog/text_dialog.h"
 #include "vorlak/net/connect_window.h"
@@ -10,6 +11,49 @@
 #include "vorlak/net/network.h"
 
 namespace vorlak {
+
+namespace {
+
+/// The most lines the list of service names is read for: a damaged file ends the search.
+constexpr int32_t SERVICE_NAME_LINES = 64;
+
+/// The value of a hexadecimal digit, -1 for any other character.
+int32_t hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+/// Whether a line starts with the 32 hexadecimal digits of `guid` and a blank.
+bool names_service(const char* line, const uint8_t* guid) {
+    for (size_t i = 0; i < GUID_SIZE; ++i) {
+        const int32_t high = hex_digit(line[2 * i]);
+        if (high < 0) return false;
+        const int32_t low = hex_digit(line[2 * i + 1]);
+        if (low < 0 || static_cast<uint8_t>(high * 16 + low) != guid[i]) return false;
+    }
+    return line[2 * GUID_SIZE] == ' ';
+}
+
+/// The service's name in the player's language: its line of the library's "SERVICENAMES"
+/// list, else the name the network gives it.
+std::string service_name(const service_entry& service) {
+    const std::string given = service.name ? service.name : "";
+    text_file names;
+    if (names.status() != OK || names.open("vorlak", "SERVICENAMES") != 0) return given;
+    for (int32_t n = 0; n < SERVICE_NAME_LINES; ++n) {
+        const char* line = names.next_line();
+        if (line == nullptr || line[0] == '@' || names.at_end()) break;
+        if (!names_service(line, service.guid)) continue;
+        const char* name = line + 2 * GUID_SIZE;
+        while (*name == ' ') ++name;
+        if (*name != '\0') return name;
+    }
+    return given;
+}
+
+}  // namespace
 
 int32_t select_service_dialog(network* net) {
     if (net == nullptr || !net->initialised()) return NOT_INITED;
@@ -21,7 +65,8 @@ int32_t select_service_dialog(network* net) {
     if (loaded != OK) return loaded;
     for (int32_t i = 0; i < services.count(); ++i) {
         services.go_to(i);
-        d.add_item(services.current()->name ? services.current()->name : "", i);
+        // The network names its services in one language; the player reads them in his.
+        d.add_item(service_name(*services.current()).c_str(), i);
     }
     const int32_t chosen = d.run_with(connect_idle());
     if (chosen < 0 || chosen >= services.count()) return 1;

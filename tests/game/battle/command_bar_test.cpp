@@ -1,4 +1,5 @@
 /** @file command_bar_test.cpp The command bar's buttons per unit and state, its centring and its clicks; the unit panel's choices. */
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -264,6 +265,62 @@ TEST_F(command_bar_clicks, RightClickHelpNamesWhatStandsThere) {
             const std::string text = help_tip_text(extensions[language], tip);
             EXPECT_EQ(text.rfind(a.words[language], 0), 0u) << "x " << a.x << ", tip " << tip << ": " << text;
         }
+    }
+    command_bar_help_tip = nullptr;
+}
+
+TEST_F(command_bar_clicks, RightClickHelpOfEveryButtonSpeaksOfWhatIsChosen) {
+    // A button that several kinds of unit show (halt, line of sight) has one help text: it
+    // speaks of the unit chosen, never of another kind ("what the battery can see" while a
+    // general is chosen).
+    static int tip;
+    command_bar_help_tip = [](int32_t n, int32_t, int32_t) { tip = n; };
+    const int gun = create_unit(0, UNIT_ARTILLERY, 17000, 26200, 100, 0x11A, 0, 1);
+    const int brigade = create_unit(0, UNIT_COMMANDER, 17000, 25000, 40, 0x112, 0, 1);
+    create_unit(0, UNIT_INFANTRY, 17000, 25400, 400, 0x112, 0, 1);
+    const int corps = create_unit(0, UNIT_COMMANDER, 16000, 25000, 40, 0x100, 0, 1);
+    // The words that name a kind of unit, as the help texts of the three languages write them.
+    const std::vector<std::string> battery = {"batter", "guns", "canons", "gesch\xfctz"};
+    const std::vector<std::string> regiment = {"regiment", "r\xe9giment", "brigade"};
+    const struct {
+        const char* what;
+        int slot;
+        std::vector<std::string> foreign;
+    } chosen[] = {
+        {"a marching regiment", slot_, battery},
+        {"a battery", gun, regiment},  // and no brigade
+        {"a brigade's general on the march", brigade, battery},
+        {"a corps general", corps, battery},
+    };
+    const char* const extensions[3] = {".TXT", ".FRE", ".GER"};
+    for (const auto& c : chosen) {
+        unit_table[0][c.slot].dest_x = unit_table[0][c.slot].x + 500;  // a halt button to show
+        unit_table[0][c.slot].dest_y = unit_table[0][c.slot].y;
+        selected_unit = c.slot;
+        update_command_bar();
+        int x = command_bar_left;
+        std::vector<int> shown;
+        for (int i = 0; command_bar_symbols[i] != -1; ++i) {
+            const int w = unit_symbol_width(command_bar_symbols[i]);
+            command_bar_surface.fill_rect_xywh(x, 80 - unit_symbol_height(command_bar_symbols[i]), w, 80, 5);
+            tip = -1;
+            EXPECT_EQ(command_bar_hit((x + w / 2) * 2 / 5, 210, 2), 255);
+            EXPECT_EQ(tip, command_bar_symbols[i]) << c.what << ", button " << i;
+            shown.push_back(tip);
+            x += w;
+        }
+        if (c.slot != slot_) {
+            EXPECT_NE(std::find(shown.begin(), shown.end(), 18), shown.end()) << c.what << ": no line of sight";
+        }
+        for (int n : shown)
+            for (int language = 0; language < 3; ++language) {
+                std::string text = help_tip_text(extensions[language], n);
+                EXPECT_FALSE(text.empty()) << c.what << ", tip " << n;
+                for (char& ch : text)
+                    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+                for (const std::string& word : c.foreign)
+                    EXPECT_EQ(text.find(word), std::string::npos) << c.what << ", tip " << n << ": " << text;
+            }
     }
     command_bar_help_tip = nullptr;
 }

@@ -9,6 +9,7 @@
 
 #include "game/multiplayer/game_session.h"
 #include "game/multiplayer/session_screen.h"
+#include "game/shell/library_look.h"
 #include "game/shell/program_fixture.h"
 #include "plat/input.h"
 #include "plat/net.h"
@@ -507,6 +508,31 @@ TEST_F(session_screen_test, connect_asks_the_service_then_browses) {
         EXPECT_EQ(g.own_player_id != 0, r.connected);
     }
     EXPECT_EQ(offered, "Local network (UDP)");
+}
+
+TEST_F(session_screen_test, the_service_choice_names_the_service_in_the_players_language) {
+    const char* const offered_in[3] = {"Local network (UDP)", "R\xe9seau local (UDP)", "Lokales Netzwerk (UDP)"};
+    const char* const tongues[3] = {"en", "fr", "de"};
+    for (int32_t language = 0; language < 3; ++language) {
+        SCOPED_TRACE(tongues[language]);
+        // The program's start in that language: its words, and the library's boxes dressed in them.
+        speak(language);
+        apply_library_look();
+        static std::string offered, picture;
+        offered.clear();
+        picture = golden::screenshot_path((std::string("service_choice_") + tongues[language]).c_str());
+        game_session g;
+        set_script({in_dialog([] {}), passes(30), in_dialog([] {
+                         const auto& e = vorlak::current_dialog()->entries();
+                         offered = e.empty() ? "" : e[0].text;
+                         golden::save_screen_png(picture);
+                         vorlak::current_dialog()->on_command(-2);
+                     })});
+        EXPECT_EQ(g.connect(), 1);
+        EXPECT_TRUE(script_done());
+        EXPECT_EQ(offered, offered_in[language]);
+    }
+    speak(0);
 }
 
 }  // namespace

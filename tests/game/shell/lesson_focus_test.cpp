@@ -1,4 +1,4 @@
-/** @file lesson_focus_test.cpp Each lesson step whose words name something on the field shows it: the view holds it, and neither the tutor's box nor his text covers it. A table of steps over the four lessons, in three languages, with a picture of each step kept in the build folder. */
+/** @file lesson_focus_test.cpp Each lesson step whose words name something on the field shows it: the view holds it, and neither the tutor's box nor his text covers it or the status line. A table of steps over the four lessons, in three languages, with a picture of each step kept in the build folder. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -240,6 +240,11 @@ TEST_P(LessonFocus, TheStepShowsWhatItsWordsNameAndCoversNoneOfIt) {
     EXPECT_EQ(g_focus_sight.unseen, 0) << "parts of what the words name are off the view";
     EXPECT_FALSE(g_focus_sight.seen.empty()) << "nothing the words name is on the view";
     EXPECT_FALSE(g_focus_sight.text.empty()) << "no text box";
+    // The status line under the command bar stays in sight: it names the chosen unit.
+    EXPECT_LT(g_focus_sight.text.bottom, STATUS_STRIP_TOP) << "the text box covers the status line";
+    if (!g_focus_sight.tutor.empty()) {
+        EXPECT_LT(g_focus_sight.tutor.bottom, STATUS_STRIP_TOP) << "the tutor covers the status line";
+    }
     for (const screen_box& r : g_focus_sight.seen) {
         EXPECT_FALSE(r.meets(g_focus_sight.text)) << "the text box " << g_focus_sight.text.left << "," << g_focus_sight.text.top << ".."
                                             << g_focus_sight.text.right << "," << g_focus_sight.text.bottom << " covers "

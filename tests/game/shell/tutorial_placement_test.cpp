@@ -1,4 +1,4 @@
-/** @file tutorial_placement_test.cpp The tutor's box and his text stand clear of what the lesson's text speaks of: a table of foci and asked-for points, and the focus a section's POINTER lines note. */
+/** @file tutorial_placement_test.cpp The tutor's box and his text stand clear of what the lesson's text speaks of and of the status line: tables of foci, asked-for points and text heights, and the focus a section's POINTER lines note. */
 #include <gtest/gtest.h>
 
 #include "game/shell/tutorial_placement.h"
@@ -7,6 +7,7 @@ namespace {
 
 constexpr int32_t BOX = 198;
 constexpr int32_t TEXT_W = 316;
+constexpr int32_t GAP_LEFT = 8;
 
 bool overlap(const screen_rect& a, const screen_rect& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
@@ -43,6 +44,43 @@ TEST(TutorPlacement, TheBoxAndItsTextStandClearOfTheFocus) {
         EXPECT_LE(text_left + TEXT_W, 800) << c.name;
         EXPECT_TRUE(text_left + TEXT_W < c.focus.left || text_left > c.focus.right)
             << c.name << ": text " << text_left << ".." << text_left + TEXT_W;
+    }
+}
+
+TEST(TutorPlacement, TheTextStandsBesideTheBoxAndClearOfTheStatusLine) {
+    const struct {
+        const char* name;
+        int32_t box_y;
+        screen_rect focus;
+        int32_t text_h;
+        bool above;
+        bool raised;
+        bool fits = true;  ///< the text finds room above the status line
+    } cases[] = {
+        // Lesson 1's opening box at the left, the brigade to its right: English fits below,
+        // the taller French and German texts raise the tutor.
+        {"a short text below", 300, {370, 220, 630, 330}, 140, false, false},
+        {"a tall text below raises the box", 300, {370, 220, 630, 330}, 190, false, true},
+        {"a box low on the screen with room above", 440, {370, 220, 630, 330}, 190, true, false},
+        {"a text taller than any room below", 300, {}, 340, false, true},
+        {"a focus above the box: raised only as far as that leaves it clear", 300, {0, 100, 300, 190}, 160, false, true, false},
+    };
+    for (const auto& c : cases) {
+        tutor_placement p{120, c.box_y, GAP_LEFT};
+        const int32_t y = place_tutor_text(p, c.focus, BOX, BOX, c.text_h);
+        const screen_rect box{p.box_x - BOX / 2, p.box_y - BOX / 2, p.box_x + BOX / 2, p.box_y + BOX / 2};
+        const int32_t top = y >= 0 ? y : 600 + y - c.text_h;
+        const screen_rect text{8, top, 8 + TEXT_W, top + c.text_h};
+        EXPECT_EQ(y < 0, c.above) << c.name;
+        EXPECT_EQ(p.box_y < c.box_y, c.raised) << c.name;
+        EXPECT_GE(box.top, 0) << c.name;
+        EXPECT_GE(text.top, 0) << c.name;
+        if (c.fits) {
+            EXPECT_LE(text.bottom, STATUS_STRIP_TOP) << c.name << ": the text reaches " << text.bottom;
+        }
+        EXPECT_LE(box.bottom, STATUS_STRIP_TOP) << c.name;
+        EXPECT_FALSE(overlap(box, text)) << c.name;
+        EXPECT_FALSE(overlap(box, c.focus)) << c.name;
     }
 }
 

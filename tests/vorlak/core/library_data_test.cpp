@@ -36,15 +36,15 @@ struct language_case {
     int32_t language;
     const char* file_window_label;
     const char* march;
-    const char* general;
+    const char* general;  // the title before a commander's name: none, his name has his rank
     const char* brigade;  // label 156 with a commander whose name starts with a vowel
 };
 
 TEST_F(library_data, every_language_has_its_labels_and_library_texts) {
     const language_case cases[] = {
-        {LANGUAGE_ENGLISH, "File name:", "March", "General", "Ames's Brigade"},
-        {LANGUAGE_FRENCH, "Nom du fichier :", "mars", "G\xe9n\xe9ral", "brigade Ames"},
-        {LANGUAGE_GERMAN, "Dateiname:", "M\xe4rz", "General", "Brigade Ames"},
+        {LANGUAGE_ENGLISH, "File name:", "March", "", "Ames's Brigade"},
+        {LANGUAGE_FRENCH, "Nom du fichier :", "mars", "", "brigade Ames"},
+        {LANGUAGE_GERMAN, "Dateiname:", "M\xe4rz", "", "Brigade Ames"},
     };
     int32_t english_count = -1;
     for (const language_case& c : cases) {

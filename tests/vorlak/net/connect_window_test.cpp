@@ -3,12 +3,14 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "../dialog/text_dialog_fixture.h"
 #include "net_fixture.h"
 #include "plat/net.h"
 #include "support/screen_png.h"
+#include "vorlak/core/language.h"
 #include "vorlak/core/library_popup.h"
 #include "vorlak/core/text_params.h"
 #include "vorlak/dialog/choice_item.h"
@@ -73,7 +75,9 @@ class connect_test : public dlg::text_dialog_test {
 protected:
     void SetUp() override {
         text_dialog_test::SetUp();
-        std::filesystem::copy_file(std::filesystem::path(MARRO_SOURCE_DIR) / "data" / "vorlak.TXT", dir_ / "vorlak.TXT");
+        for (const char* ext : {".TXT", ".FRE", ".GER"})
+            std::filesystem::copy_file(std::filesystem::path(MARRO_SOURCE_DIR) / "data" / (std::string("vorlak") + ext),
+                                       dir_ / (std::string("vorlak") + ext));
         std::filesystem::copy_file(std::filesystem::path(MARRO_GAME_DIR) / "vorlak.pcx", dir_ / "vorlak.pcx");
         ASSERT_EQ(load_connect_icons(), OK);
         plat::net_set_transport(plat::net_transport::in_process);
@@ -91,6 +95,7 @@ protected:
         popup_close();
         plat::use_manual_clock(false);
         plat::net_set_transport(plat::net_transport::udp);
+        set_language(LANGUAGE_ENGLISH);
         text_dialog_test::TearDown();
     }
     /// A host network object with its session and player.
@@ -281,6 +286,43 @@ TEST_F(connect_test, service_choice_selects_cancels_and_needs_init) {
     EXPECT_EQ(select_service_dialog(&n), OK);
     EXPECT_EQ(listed, "Local network (UDP)");
     EXPECT_EQ(n.enum_sessions(&none, nullptr), OK);
+}
+
+TEST_F(connect_test, the_services_are_offered_in_the_players_language) {
+    network n;
+    n.set_game_rules(false);
+    ASSERT_EQ(n.init(nettest::APP_GUID, 0, 8), OK);
+    struct language_case {
+        int32_t language;
+        const char* offered;
+    } cases[] = {{LANGUAGE_ENGLISH, "Local network (UDP)"},
+                 {LANGUAGE_FRENCH, "R\xe9seau local (UDP)"},
+                 {LANGUAGE_GERMAN, "Lokales Netzwerk (UDP)"}};
+    static std::string listed;
+    for (const language_case& c : cases) {
+        set_language(c.language);
+        listed.clear();
+        set_script({in_dialog([] {
+            listed = current_dialog()->entries().empty() ? "" : current_dialog()->entries()[0].text;
+            choose_now(0);
+        })});
+        EXPECT_EQ(select_service_dialog(&n), OK) << c.language;
+        EXPECT_EQ(listed, c.offered) << c.language;
+    }
+    // A list that names the service wrongly (a digit short, another id) or not at all leaves
+    // the name the network gives it.
+    for (const char* names : {"4D4152524F5544509A316C0E55217B0 Short\r\n", "0D4152524F5544509A316C0E55217B01 Other\r\n",
+                              "4D4152524F5544509A316C0E55217B01\r\n", ""}) {
+        std::ofstream(dir_ / "vorlak.FRE", std::ios::binary)
+            << "@SELECTSERVICE\r\n@title=Connexion\r\n^Choisissez :\r\n@listbox=6\r\n@SERVICENAMES\r\n" << names;
+        set_language(LANGUAGE_FRENCH);
+        set_script({in_dialog([] {
+            listed = current_dialog()->entries().empty() ? "" : current_dialog()->entries()[0].text;
+            choose_now(0);
+        })});
+        EXPECT_EQ(select_service_dialog(&n), OK) << names;
+        EXPECT_EQ(listed, "Local network (UDP)") << names;
+    }
 }
 
 TEST_F(connect_test, prompts_search_choose_and_join) {
