@@ -48,9 +48,12 @@ std::string describe(int32_t side, const unit_record& u) {
         if (u.strength_index >= 0 && u.strength_index < OOB_LINE_COUNT && initial_strength[side][u.strength_index] > 0)
             start = initial_strength[side][u.strength_index];
         text += "  " + std::to_string(u.men) + " / " + std::to_string(start);
-        if (u.formation == 3) text += "  (broken)";
+        if (u.formation == 3) {
+            const char* routed = vorlak::label_text(123);
+            text += std::string("  (") + (routed ? routed : "") + ")";
+        }
     }
-    if (u.flags & 0x40000000) text += "  (reserve)";
+    if (u.flags & 0x40000000) text += std::string("  (") + menu_text("OOBRESERVE") + ")";
     return text;
 }
 

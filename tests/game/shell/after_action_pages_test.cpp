@@ -21,6 +21,7 @@
 #include "game/shell/battle_awards.h"
 #include "game/shell/front_end.h"
 #include "game/shell/page_contrast.h"
+#include "game/shell/page_draw.h"
 #include "game/shell/report_rules.h"
 #include "game/shell/report_steps.h"
 #include "game/shell/save_game.h"
@@ -29,6 +30,8 @@
 #include "support/golden.h"
 #include "plat/clock.h"
 #include "plat/screen.h"
+#include "vorlak/core/labels.h"
+#include "vorlak/core/language.h"
 #include "vorlak/graphics/palette.h"
 
 namespace {
@@ -138,6 +141,52 @@ TEST_F(AfterActionPages, OrderOfBattleListsTheSideAndAClickJumpsToAUnit) {
     network_mode = 1;
     run_order_of_battle(1);
     EXPECT_EQ(overlay_screen, 1);
+}
+
+// A routed regiment held in reserve reads so in the player's language: its line on the page is
+// the same pixels as the expected words written alone on the page's art.
+TEST_F(AfterActionPages, OrderOfBattleNamesARoutedUnitInReserveInThePlayersLanguage) {
+    const std::vector<int32_t> slots = units_of(0);
+    int32_t at = -1;
+    for (size_t i = 0; i < slots.size() && i < 6; ++i)
+        if (unit_table[0][slots[i]].kind != UNIT_COMMANDER) { at = static_cast<int32_t>(i); break; }
+    ASSERT_GE(at, 0);
+    unit_record& u = unit_table[0][slots[static_cast<size_t>(at)]];
+    const unit_record kept = u;
+    u.formation = 3;
+    u.flags |= 0x40000000u;
+    const struct { int32_t language; const char* routed; const char* reserve; } cases[] = {
+        {0, "Routed", "in reserve"}, {1, "En d\xe9route", "en r\xe9serve"}, {2, "In wilder Flucht", "in Reserve"}};
+    const int32_t y = 44 + 40 * at + 10;
+    auto row = [&] {
+        std::vector<uint8_t> pixels;
+        for (int32_t py = y - 2; py < y + 24; ++py)
+            for (int32_t px = 400; px < 780; ++px) pixels.push_back(main_window.get_pixel(px, py));
+        return pixels;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        vorlak::set_language(c.language);
+        vorlak::clear_labels();
+        ASSERT_EQ(vorlak::load_labels(), 0);
+        draw_order_of_battle(0);
+        shot(("order_of_battle_routed_" + std::to_string(c.language)).c_str());
+        const std::vector<uint8_t> drawn = row();
+        // The expected line: kind, men / start as the page counts them, then the two words.
+        std::string expected = vorlak::label_text(u.kind == 2 ? 40 : u.kind == 3 ? 39 : 38);
+        int32_t start = u.men;
+        if (u.strength_index >= 0 && u.strength_index < OOB_LINE_COUNT && initial_strength[0][u.strength_index] > 0)
+            start = initial_strength[0][u.strength_index];
+        expected += "  " + std::to_string(u.men) + " / " + std::to_string(start);
+        expected += std::string("  (") + c.routed + ")  (" + c.reserve + ")";
+        page_background("ORDERUSA.PCX", 248);
+        page_text(9, expected.c_str(), 400, y, 0);
+        EXPECT_TRUE(drawn == row()) << "the page does not read: " << expected;
+    }
+    u = kept;
+    vorlak::set_language(0);
+    vorlak::clear_labels();
+    ASSERT_EQ(vorlak::load_labels(), 0);
 }
 
 TEST_F(AfterActionPages, CourierLogShowsTheNewestFirstAndMarksThemRead) {
