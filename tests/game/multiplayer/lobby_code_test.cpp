@@ -17,9 +17,9 @@
 #include "vorlak/dialog/popup.h"
 #include "vorlak/dialog/text_dialog.h"
 
-namespace {
+namespace lobby_code_test {
 
-/// What the box that came up showed: its title and paragraphs, one a line.
+/// What the box that came up showed: its title and paragraphs, one a line, as drawn.
 std::string g_box;
 std::string g_picture;
 
@@ -32,7 +32,12 @@ int32_t read_box_and_close() {
     if (++passes < 10) return 1;
     passes = 0;
     g_box = d->title();
-    for (const auto& p : d->paragraphs()) g_box += "\n" + p.text;
+    // The braces mark the highlighted words; they are not drawn.
+    for (const auto& p : d->paragraphs()) {
+        g_box += "\n";
+        for (const char c : p.text)
+            if (c != '{' && c != '}') g_box += c;
+    }
     const plat::point o = plat::client_to_screen(d->hwnd(), {0, 0});
     golden::save_screen_png(g_picture, o.x, o.y, d->dialog_width, d->dialog_height);
     d->on_command(-1);
@@ -104,4 +109,4 @@ TEST_F(lobby_code, a_code_that_names_no_battle_is_told_by_name_and_no_battle_is_
     }
 }
 
-}  // namespace
+}  // namespace lobby_code_test

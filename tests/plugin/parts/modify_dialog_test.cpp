@@ -244,7 +244,12 @@ TEST_F(modify_dialog, a_code_the_game_cannot_read_is_refused_by_name_before_the_
         if (r.refused) {
             s.push_back(in_choice([&](vorlak::text_dialog* d) {
                 box = d->title();
-                for (const auto& p : d->paragraphs()) box += "\n" + p.text;
+                // The braces mark the highlighted words; they are not drawn.
+                for (const auto& p : d->paragraphs()) {
+                    box += "\n";
+                    for (const char c : p.text)
+                        if (c != '{' && c != '}') box += c;
+                }
                 code_in_refusal = offer_.random_code;
                 d->on_command(-1);
             }));
