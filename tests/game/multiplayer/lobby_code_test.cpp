@@ -27,6 +27,7 @@ std::string g_picture;
 /// screen, photographed and closed with its button.
 int32_t read_box_and_close() {
     static int32_t passes = 0;
+    harness_service();  // as the program's own boxes do
     vorlak::text_dialog* d = vorlak::current_dialog();
     if (d == nullptr || d->hwnd() == 0) return 1;
     if (++passes < 10) return 1;
@@ -94,7 +95,10 @@ TEST_F(lobby_code, a_code_that_names_no_battle_is_told_by_name_and_no_battle_is_
         g_box.clear();
         g_picture = golden::screenshot_path("lobby_code_unread_" + std::to_string(&r - rows));
         battle_mode_flags = 0;
+        // A set-up that went on instead would wait for players: the script's wait ends it.
+        harness_start_with_text("wait lobby_code_unread\n", NO_BATTLE_TICKS);
         EXPECT_EQ(shell_hook_table.run_multiplayer_setup(1), 0);
+        EXPECT_TRUE(harness_script_done());
         EXPECT_EQ(checkpoint_count("lobby_code_unread"), 1);
         EXPECT_NE(g_box.find(std::string("\"") + r.shown + "\""), std::string::npos) << g_box;
         EXPECT_NE(g_box.find(r.words), std::string::npos) << g_box;
