@@ -240,9 +240,14 @@ TEST_F(modify_dialog, a_code_the_game_cannot_read_is_refused_by_name_before_the_
         reset_offer();
         copy_offer_text(offer_.random_code, sizeof offer_.random_code, "OLD");
         std::string box, code_in_refusal;
+        bool picture = &r != rows;
         std::vector<std::function<bool()>> s{click_zone(MODIFY_ZONE_SCENARIO), pick(0), pick(4), type(r.typed)};
+        int waits = 0;
         if (r.refused) {
+            // The box is given the time to come up before it is read and photographed.
+            s.push_back([&] { return vorlak::current_dialog() != nullptr && ++waits > 30; });
             s.push_back(in_choice([&](vorlak::text_dialog* d) {
+                if (&r == rows) picture = golden::save_screen_png(golden::screenshot_path("modify_offer_code_refused"));
                 box = d->title();
                 // The braces mark the highlighted words; they are not drawn.
                 for (const auto& p : d->paragraphs()) {
@@ -263,6 +268,7 @@ TEST_F(modify_dialog, a_code_the_game_cannot_read_is_refused_by_name_before_the_
             EXPECT_NE(box.find(std::string("\"") + r.refused + "\" is no battle code the game can read."), std::string::npos)
                 << box;
             EXPECT_EQ(code_in_refusal, "OLD") << "the offer took the refused code";
+            EXPECT_TRUE(picture);
         }
         EXPECT_EQ(offer_.random_type, 4);
         EXPECT_STREQ(offer_.random_code, r.taken);
