@@ -1,6 +1,7 @@
 /** @file offer_choices.cpp The choice dialogs of the modify-offer window: scenario, random battle, battle code, difficulty, password. */
 #include <memory>
 
+#include "game/model/battle_code.h"
 #include "plugin/modify_offer_dialog.h"
 #include "plugin/plugin_state.h"
 #include "vorlak/core/strings.h"
@@ -25,6 +26,25 @@ int32_t run_choice(vorlak::text_dialog& d) { return d.run_with(modify_idle()); }
 
 /// The typed text of text slot 0, cut to a field of `size` bytes.
 void take_typed(char* field, size_t size) { copy_offer_text(field, size, vorlak::global_text_params().text_params[0]); }
+
+/// Asks for a battle code until one the game can read is typed: true with it in `code`,
+/// false when the player cancelled (or the description cannot be read). A code the game
+/// would not read is refused here, with its text shown, before the offer takes it.
+bool ask_code(char* code, size_t size) {
+    for (;;) {
+        vorlak::set_text_param(0, "");
+        auto d = read_choice("ENTERCODE", EDIT_WITH_CANCEL, 6);
+        if (!d || run_choice(*d) == -1) return false;
+        take_typed(code, size);
+        // A blank typed before or after the code is no part of it: the offer shows, and
+        // hands on, the code alone.
+        vorlak::trim_spaces(code);
+        int32_t type = 0, seed = 0;
+        if (parse_battle_code(code, type, seed) == vorlak::OK) return true;
+        vorlak::set_text_param(0, code);
+        if (auto refused = read_choice("INVALIDCODE", 0)) run_choice(*refused);
+    }
+}
 
 }  // namespace
 
@@ -62,13 +82,9 @@ int32_t choose_random_battle(offer_record& offer) {
         // Only the five kinds exist; anything else counts as a cancel.
         if (type < 0 || type > OFFER_RANDOM_TYPE_MAX) return -1;
         if (type != 4) return type;
-        vorlak::set_text_param(0, "");
-        auto code = read_choice("ENTERCODE", EDIT_WITH_CANCEL, 6);
-        if (!code || run_choice(*code) == -1) continue;
-        take_typed(offer.random_code, sizeof offer.random_code);
-        // A blank typed before or after the code is no part of it: the offer shows, and
-        // hands on, the code alone.
-        vorlak::trim_spaces(offer.random_code);
+        char typed[sizeof offer.random_code];
+        if (!ask_code(typed, sizeof typed)) continue;
+        copy_offer_text(offer.random_code, sizeof offer.random_code, typed);
         return 4;
     }
 }

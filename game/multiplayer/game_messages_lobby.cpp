@@ -1,8 +1,7 @@
 /** @file game_messages_lobby.cpp Reads the lobby's battle choice from the configuration file. */
 #include "game/multiplayer/game_messages_lobby.h"
 
-#include <cctype>
-
+#include "game/model/battle_code.h"
 #include "plat/profile.h"
 #include "vorlak/core/strings.h"
 
@@ -11,18 +10,9 @@ namespace {
 constexpr const char* SECTION = "NXCONFIG";
 constexpr int32_t RANDOM_TYPE_FROM_CODE = 4;
 
-int32_t kind_of_letter(char c) {
-    switch (std::tolower(static_cast<unsigned char>(c))) {
-    case 'a': return 1;
-    case 'b': return 3;
-    case 'e': return 2;
-    default: return 0;
-    }
-}
-
 }  // namespace
 
-vorlak::result read_lobby_setup(const char* file, lobby_setup& out) {
+vorlak::result read_lobby_setup(const char* file, lobby_setup& out, std::string* unread_code) {
     if (file == nullptr) return vorlak::INVALID_PARAM;
     lobby_setup s;
     const int32_t d = plat::get_private_profile_int(SECTION, "DIFFICULTY", 0, file);
@@ -35,21 +25,20 @@ vorlak::result read_lobby_setup(const char* file, lobby_setup& out) {
     s.difficulty = d == 0 ? 2 : d - 1;
     s.difficulty_locked = d != 0;
     s.scenario = scenario;
+    s.random_kind = type;
     if (type == RANDOM_TYPE_FROM_CODE) {
         char code[128] = {};
-        plat::get_private_profile_string(SECTION, "RANDOM CODE", "000000", code, sizeof code, file);
+        const uint32_t length = plat::get_private_profile_string(SECTION, "RANDOM CODE", "000000", code, sizeof code, file);
         // The settings keep a code as it was typed, blanks around it included (between
         // quotes); the battle it names is the same whatever blanks stand around it.
         vorlak::trim_spaces(code);
-        // At most 9 characters: the letter and up to 8 digits always fit the seed.
-        code[9] = '\0';
-        s.random_kind = kind_of_letter(code[0]);
-        int32_t seed = 0;
-        for (const char* p = code[0] ? code + 1 : code; std::isdigit(static_cast<unsigned char>(*p)); ++p)
-            seed = seed * 10 + (*p - '0');
-        s.random_seed = seed;
-    } else {
-        s.random_kind = type;
+        // The code is read whole by the rule the battle picker reads a typed one by: any
+        // other character, or a value that filled the buffer (its end lost), names no battle
+        // this program could set up, and the player is told which code it was.
+        if (length + 1 >= sizeof code || parse_battle_code(code, s.random_kind, s.random_seed) != vorlak::OK) {
+            if (unread_code != nullptr) *unread_code = code;
+            return vorlak::INVALID_TEXT;
+        }
     }
     out = s;
     return vorlak::OK;

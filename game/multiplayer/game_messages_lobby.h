@@ -1,6 +1,7 @@
 /** @file game_messages_lobby.h The host's battle choice as the lobby plug-in left it in the "NXCONFIG" section of the configuration file. */
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "vorlak/core/result.h"
 
@@ -12,12 +13,14 @@ struct lobby_setup {
     int32_t difficulty = 2;        ///< every player's difficulty 0..3: "DIFFICULTY" - 1, 2 when 0
     bool difficulty_locked = false;///< the lobby fixed the difficulty: clicks on it are ignored
     int32_t random_kind = 0;       ///< random battle kind ("RANDOM TYPE", or from the code)
-    int32_t random_seed = -1;      ///< -1: drawn; otherwise the number in "RANDOM CODE"
+    int32_t random_seed = -1;      ///< -1: drawn; otherwise the code's seed or kind request
 };
 
 /// Reads "DIFFICULTY", "SCENARIO", "RANDOM TYPE" and "RANDOM CODE" of section "NXCONFIG".
-/// With RANDOM TYPE 4 the code, blanks around it dropped, gives the kind by its first letter
-/// (A 1, B 3, E 2, any other 0, either case) and the seed by the digits after it. A scenario
-/// number outside 1..90 (other than 0, the random battle), a difficulty outside 0..4 or a type
-/// outside 0..4 fails with INVALID_PARAM and leaves `out` untouched.
-vorlak::result read_lobby_setup(const char* file, lobby_setup& out);
+/// With RANDOM TYPE 4 the code, blanks around it dropped, is read as the battle picker reads
+/// a typed one (parse_battle_code): its letter gives the kind (S 0, A 1, E 2, B 3, either
+/// case) and its number the seed (or M, U, C a kind request). A code it cannot read fails with
+/// INVALID_TEXT, the code (blanks dropped) in `unread_code` when given. A scenario number
+/// outside 1..90 (other than 0, the random battle), a difficulty outside 0..4 or a type
+/// outside 0..4 fails with INVALID_PARAM. `out` is untouched on every failure.
+vorlak::result read_lobby_setup(const char* file, lobby_setup& out, std::string* unread_code = nullptr);

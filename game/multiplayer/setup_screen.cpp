@@ -27,6 +27,8 @@
 #include "plat/input.h"
 #include "vorlak/core/labels.h"
 #include "vorlak/core/pump.h"
+#include "vorlak/core/text_params.h"
+#include "vorlak/dialog/popup.h"
 
 namespace {
 
@@ -363,6 +365,14 @@ int32_t load_lobby_choice(const lobby_setup& choice) {
 
 namespace {
 
+/// The lobby handed over a battle code that names no battle: the player reads which one
+/// ("LOBBYCODE"); "lobby_code_unread" is passed as the box comes up.
+void tell_lobby_code_unread(const char* code) {
+    vorlak::set_text_param(0, code);
+    checkpoint("lobby_code_unread");
+    vorlak::popup_show("menu", "LOBBYCODE", nullptr);
+}
+
 /// The set-up runs from the session's join to its battle's start: a host going meanwhile ends it.
 struct setup_run {
     setup_run() {
@@ -415,9 +425,14 @@ int32_t run_multiplayer_setup(int32_t from_lobby) {
     difficulty_locked = 0;
     lobby_setup choice;
     if (from_lobby) {
-        // An offer out of range (scenario beyond 1..90, difficulty beyond 0..4) is refused.
-        if (read_lobby_setup(SETTINGS_FILE, choice) != vorlak::OK) {
+        // An offer out of range (scenario beyond 1..90, difficulty beyond 0..4) is refused; a
+        // battle code this program cannot read is refused with a word naming it, rather than
+        // another battle set up in its place.
+        std::string unread_code;
+        const vorlak::result offer = read_lobby_setup(SETTINGS_FILE, choice, &unread_code);
+        if (offer != vorlak::OK) {
             s->close();
+            if (offer == vorlak::INVALID_TEXT) tell_lobby_code_unread(unread_code.c_str());
             return 0;
         }
         if (choice.difficulty_locked) {

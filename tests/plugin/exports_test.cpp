@@ -1,5 +1,6 @@
 /** @file exports_test.cpp The plug-in's entry points as a lobby host calls them. */
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <array>
 #include <fstream>
@@ -239,6 +240,39 @@ TEST_F(plugin_exports, prelaunch_into_a_file_that_cannot_be_written_is_refused_w
     EXPECT_NE(std::string(plat::last_message_box_text()).find("Marrowdale.INI cannot be written"), std::string::npos)
         << plat::last_message_box_text();
     EXPECT_EQ(read_text(ini), last_offer);
+    expect_in_caller_folder();
+}
+
+// A write that stops part-way (here the file-size limit reached by the third key, after a
+// trial of the whole offer passed): what this offer had written goes again, so that the game
+// never reads this offer's type beside the last offer's code and name.
+TEST_F(plugin_exports, prelaunch_that_stops_part_way_leaves_no_mixed_offer) {
+    const fs::path ini = p.plugin_folder / "Marrowdale.INI";
+    const record old_offer = make_record(7, 2, "", std::string(63, 'N').c_str(), 3, "");
+    const record new_offer = make_record(8, 4, "B12345", "X", 1, "");
+    fs::remove(ini);
+    {
+        std::ofstream other(ini, std::ios::binary);
+        other << "[VIDEO]\r\nWINDOWED=1\r\n";
+    }
+    ASSERT_EQ(p.prelaunch(0, 0, 0, 0, 0, old_offer.data()), 0);
+    const uintmax_t old_size = fs::file_size(ini);
+    // The file grows by the new code before the new name shrinks it: a limit just below that
+    // lets the trial (the whole new offer) and the two numbers through, and stops the code.
+    const rlim_t limit = old_size + std::strlen("B12345") - 1;
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit lowered = before;
+    lowered.rlim_cur = limit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    plat::message_box(0, "no box yet", "", plat::MB_OK);
+    const int32_t refused = p.prelaunch(0, 0, 0, 0, 0, new_offer.data());
+    setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_EQ(refused, 1);
+    EXPECT_NE(std::string(plat::last_message_box_text()).find("Marrowdale.INI cannot be written"), std::string::npos)
+        << plat::last_message_box_text();
+    EXPECT_TRUE(nxconfig(p).empty()) << read_text(ini);
+    EXPECT_NE(read_text(ini).find("WINDOWED=1"), std::string::npos) << "the file's other settings stay";
     expect_in_caller_folder();
 }
 

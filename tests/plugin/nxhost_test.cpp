@@ -61,8 +61,10 @@ TEST(nxhost, edits_an_offer_through_the_dialog_and_prelaunches_it) {
         "poke\n"
         // A choice given up and the dialog left with Esc: nothing changes.
         "click difficulty\nkey down\nkey esc\nkey esc\nmodify\n"
-        // A random battle by code.
-        "click scenario\nkey enter\nkey down\nkey down\nkey down\nkey down\nkey enter\ntype ABC123\nkey enter\n"
+        // A random battle by code: a code the game cannot read is refused with a box (its
+        // Enter), and asked for again.
+        "click scenario\nkey enter\nkey down\nkey down\nkey down\nkey down\nkey enter\ntype A1 23\nkey enter\n"
+        "key enter\ntype B12345\nkey enter\n"
         "click ok\nmodify\n"
         "prelaunch\nclose\n";
     const run_result r = run_host(plugin().plugin_folder / "libNXMarro.so", script);
@@ -80,13 +82,13 @@ TEST(nxhost, edits_an_offer_through_the_dialog_and_prelaunches_it) {
         offer_line(TITLE_02, 3, 0, "", 3),
         "MODIFY 0",
         "HOSTCLICKS 0",
-        offer_line(TITLE_02, 0, 4, "ABC123", 3),
+        offer_line(TITLE_02, 0, 4, "B12345", 3),
         "PRELAUNCH 0",
         "CLOSE 0",
     };
     EXPECT_EQ(r.lines, expected);
     const std::string ini = read_text(plugin().plugin_folder / "Marrowdale.INI");
-    for (const char* key : {"SCENARIO=0", "RANDOM TYPE=4", "RANDOM CODE=ABC123", "SCENARIO NAME=The Ridge", "DIFFICULTY=3"})
+    for (const char* key : {"SCENARIO=0", "RANDOM TYPE=4", "RANDOM CODE=B12345", "SCENARIO NAME=The Ridge", "DIFFICULTY=3"})
         EXPECT_NE(ini.find(key), std::string::npos) << key << "\n" << ini;
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "game/model/random_battle.h"
 #include "game/multiplayer/game_messages_lobby.h"
 #include "plat/profile.h"
 
@@ -30,11 +31,18 @@ TEST(LobbySetup, ReadsTheOffer) {
     };
     const row rows[] = {
         {"SCENARIO=0\nRANDOM TYPE=4\nRANDOM CODE=B12345\n", 0, 2, false, 3, 12345},
-        {"RANDOM TYPE=4\nRANDOM CODE=x7\n", 0, 2, false, 0, 7},
+        {"RANDOM TYPE=4\nRANDOM CODE=S7\n", 0, 2, false, 0, 7},
         {"RANDOM TYPE=4\nRANDOM CODE=a42\n", 0, 2, false, 1, 42},
-        {"RANDOM TYPE=4\nRANDOM CODE=E\n", 0, 2, false, 2, 0},
-        {"RANDOM TYPE=4\n", 0, 2, false, 0, 0},  // default code "000000"
+        {"RANDOM TYPE=4\nRANDOM CODE=E0\n", 0, 2, false, 2, 0},
+        {"RANDOM TYPE=4\nRANDOM CODE=A999999\n", 0, 2, false, 1, 999999},
+        {"RANDOM TYPE=4\nRANDOM CODE=#A123\n", 0, 2, false, 1, 123},
+        {"RANDOM TYPE=4\nRANDOM CODE=em\n", 0, 2, false, 2, RANDOM_REQUEST_MEETING},
+        {"RANDOM TYPE=4\nRANDOM CODE=BU\n", 0, 2, false, 3, RANDOM_REQUEST_U_DEFEND},
+        {"RANDOM TYPE=4\nRANDOM CODE=SC\n", 0, 2, false, 0, RANDOM_REQUEST_C_DEFEND},
+        // Leading zeros are part of the number however many stand before it.
+        {"RANDOM TYPE=4\nRANDOM CODE=A000000000012\n", 0, 2, false, 1, 12},
         {"RANDOM TYPE=2\nRANDOM CODE=B99\n", 0, 2, false, 2, -1},
+        {"RANDOM TYPE=3\nRANDOM CODE=A1 23\n", 0, 2, false, 3, -1},  // a code beside another type is not read
         {"DIFFICULTY=3\nSCENARIO=12\n", 12, 2, true, 0, -1},
         {"DIFFICULTY=1\nSCENARIO=90\n", 90, 0, true, 0, -1},
         {"DIFFICULTY=4\nSCENARIO=1\n", 1, 3, true, 0, -1},
@@ -61,8 +69,8 @@ TEST(LobbySetup, BlanksAroundACodeChangeNothing) {
     };
     const row rows[] = {
         {"A123", 1, 123},   {" A123", 1, 123},  {"A123 ", 1, 123},   {" A123 ", 1, 123},
-        {"   B7", 3, 7},    {"\tE42\t", 2, 42}, {"  x7  ", 0, 7},    {" a9 ", 1, 9},
-        {" ", 0, 0},        {"", 0, 0},
+        {"   B7", 3, 7},    {"\tE42\t", 2, 42}, {"  s7  ", 0, 7},    {" a9 ", 1, 9},
+        {" #A123 ", 1, 123}, {"\tAM ", 1, RANDOM_REQUEST_MEETING},
     };
     for (const row& r : rows) {
         temp_ini ini("SCENARIO=0\nRANDOM TYPE=4\n");
@@ -81,6 +89,52 @@ TEST(LobbySetup, BlanksAroundACodeChangeNothing) {
     ASSERT_EQ(read_lobby_setup(quoted.path.c_str(), s), vorlak::OK);
     EXPECT_EQ(s.random_kind, 1);
     EXPECT_EQ(s.random_seed, 123);
+}
+
+// A code is read whole by the picker's rule: one that names no battle is refused and given
+// back as it stood (blanks around it dropped), not read as far as it goes nor cut short.
+TEST(LobbySetup, CodesThatNameNoBattleAreRefusedWithTheirText) {
+    struct row {
+        const char* value;  ///< as the settings file holds it
+        const char* told;   ///< the code the player is told of
+    };
+    const row rows[] = {
+        {"A1 23", "A1 23"},
+        {"A 2345", "A 2345"},
+        {"\"  A1 23 \"", "A1 23"},
+        {"A123x", "A123x"},
+        {" A123x ", "A123x"},
+        {"A1234567", "A1234567"},  // a seed past the largest
+        {"A12345678901234567890", "A12345678901234567890"},
+        {"A000000001X", "A000000001X"},  // past nine characters: not cut to a code that reads
+        {"##A123", "##A123"},
+        {"x7", "x7"},
+        {"E", "E"},
+        {"AMM", "AMM"},
+        {"A-5", "A-5"},
+        {"", ""},
+        {"\"   \"", ""},
+    };
+    for (const row& r : rows) {
+        temp_ini ini(std::string("SCENARIO=0\nDIFFICULTY=2\nRANDOM TYPE=4\nRANDOM CODE=") + r.value + "\n");
+        lobby_setup s;
+        s.scenario = 33;
+        std::string told = "untold";
+        EXPECT_EQ(read_lobby_setup(ini.path.c_str(), s, &told), vorlak::INVALID_TEXT) << r.value;
+        EXPECT_EQ(told, r.told) << r.value;
+        EXPECT_EQ(s.scenario, 33) << "the offer is not taken: " << r.value;
+    }
+    // A code too long for the reader is refused, not read as far as it was kept.
+    const std::string long_code = "A" + std::string(200, '0') + "7";
+    temp_ini ini("RANDOM TYPE=4\nRANDOM CODE=" + long_code + "\n");
+    lobby_setup s;
+    std::string told;
+    EXPECT_EQ(read_lobby_setup(ini.path.c_str(), s, &told), vorlak::INVALID_TEXT);
+    EXPECT_EQ(told, long_code.substr(0, told.size()));
+    // No key at all: the default code names no battle either.
+    temp_ini without("RANDOM TYPE=4\n");
+    EXPECT_EQ(read_lobby_setup(without.path.c_str(), s, &told), vorlak::INVALID_TEXT);
+    EXPECT_EQ(told, "000000");
 }
 
 TEST(LobbySetup, OutOfRangeChoicesAreRefused) {

@@ -177,7 +177,7 @@ TEST_F(modify_dialog, flows_change_the_offer_as_chosen) {
     const std::vector<flow> flows = {
         {"second listed scenario", {pick(3)}, MODIFY_ZONE_SCENARIO, 3, 0, "", "The Ridge", 1},
         {"random battle of type 2", {pick(0), pick(2)}, MODIFY_ZONE_SCENARIO, 0, 2, "", "Skirmish at the Mill", 1},
-        {"battle by code", {pick(0), pick(4), type("ABC123")}, MODIFY_ZONE_SCENARIO, 0, 4, "ABC123",
+        {"battle by code", {pick(0), pick(4), type("B12345")}, MODIFY_ZONE_SCENARIO, 0, 4, "B12345",
          "Skirmish at the Mill", 1},
         // Blanks typed around a code are no part of it.
         {"code after a blank", {pick(0), pick(4), type(" A123")}, MODIFY_ZONE_SCENARIO, 0, 4, "A123",
@@ -207,6 +207,71 @@ TEST_F(modify_dialog, flows_change_the_offer_as_chosen) {
         EXPECT_STREQ(offer_.random_code, f.code);
         EXPECT_STREQ(offer_.scenario_name, f.name);
         EXPECT_EQ(offer_.difficulty, f.difficulty);
+        dialog_.destroy();
+    }
+}
+
+// The dialog takes a code by the game's own rule: one the game could not set up is refused
+// with a box that names it, the code is asked again, and the offer keeps its old code until
+// one the game reads is typed.
+TEST_F(modify_dialog, a_code_the_game_cannot_read_is_refused_by_name_before_the_offer_takes_it) {
+    struct row {
+        const char* typed;
+        const char* refused;  ///< as the box names it; null when the code is taken
+        const char* taken;    ///< the offer's code afterwards (typed again after a refusal)
+    };
+    const row rows[] = {
+        {"A1 23", "A1 23", "A123"},
+        {"A 2345", "A 2345", "A123"},
+        {" A1 23 ", "A1 23", "A123"},
+        {"A123x", "A123x", "A123"},
+        {"#A12x", "#A12x", "A123"},
+        {"x7", "x7", "A123"},
+        {"E", "E", "A123"},
+        {"AMM", "AMM", "A123"},
+        {"", "", "A123"},
+        {"#A123", nullptr, "#A123"},
+        {" B7 ", nullptr, "B7"},
+        {"em", nullptr, "em"},
+        {"S99999", nullptr, "S99999"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string("'") + r.typed + "'");
+        reset_offer();
+        copy_offer_text(offer_.random_code, sizeof offer_.random_code, "OLD");
+        std::string box, code_in_refusal;
+        bool picture = &r != rows;
+        std::vector<std::function<bool()>> s{click_zone(MODIFY_ZONE_SCENARIO), pick(0), pick(4), type(r.typed)};
+        int waits = 0;
+        if (r.refused) {
+            // The box is given the time to come up before it is read and photographed.
+            s.push_back([&] { return vorlak::current_dialog() != nullptr && ++waits > 30; });
+            s.push_back(in_choice([&](vorlak::text_dialog* d) {
+                if (&r == rows) picture = golden::save_screen_png(golden::screenshot_path("modify_offer_code_refused"));
+                box = d->title();
+                // The braces mark the highlighted words; they are not drawn.
+                for (const auto& p : d->paragraphs()) {
+                    box += "\n";
+                    for (const char c : p.text)
+                        if (c != '{' && c != '}') box += c;
+                }
+                code_in_refusal = offer_.random_code;
+                d->on_command(-1);
+            }));
+            s.push_back(type("A123"));
+        }
+        s.push_back(press_ok());
+        set_steps(s);
+        EXPECT_EQ(dialog_.run(host_, &offer_), -1);
+        EXPECT_TRUE(all_played());
+        if (r.refused) {
+            EXPECT_NE(box.find(std::string("\"") + r.refused + "\" is no battle code the game can read."), std::string::npos)
+                << box;
+            EXPECT_EQ(code_in_refusal, "OLD") << "the offer took the refused code";
+            EXPECT_TRUE(picture);
+        }
+        EXPECT_EQ(offer_.random_type, 4);
+        EXPECT_STREQ(offer_.random_code, r.taken);
         dialog_.destroy();
     }
 }
