@@ -52,6 +52,8 @@ protected:
         saved_centre_ = view_centre;
         saved_difficulty_ = difficulty;
         saved_labels_ = place_label_mode;
+        saved_height_ = view_centre_height;
+        saved_angle_ = view_angle_override;
         battle_screen = &main_window;
         // A player watching the fly-over: the pointer over the field, the menu titles away.
         plat::inject_mouse_move(400, 300);
@@ -69,11 +71,13 @@ protected:
         view_request = {-1, -1};
         difficulty = saved_difficulty_;
         place_label_mode = saved_labels_;
+        view_centre_height = saved_height_;
+        view_angle_override = saved_angle_;
         selected_unit = -1;
         speak(0);
         main_window_test::TearDown();
     }
-    int32_t saved_prefs_ = 0, saved_zoom_ = 0, saved_difficulty_ = 0, saved_labels_ = 1;
+    int32_t saved_prefs_ = 0, saved_zoom_ = 0, saved_difficulty_ = 0, saved_labels_ = 1, saved_height_ = 0, saved_angle_ = 0;
     map_point saved_centre_{};
 };
 
