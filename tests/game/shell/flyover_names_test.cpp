@@ -53,6 +53,7 @@ protected:
         saved_difficulty_ = difficulty;
         saved_labels_ = place_label_mode;
         saved_height_ = view_centre_height;
+        saved_side_ = player_side;
         saved_angle_ = view_angle_override;
         battle_screen = &main_window;
         // A player watching the fly-over: the pointer over the field, the menu titles away.
@@ -72,12 +73,13 @@ protected:
         difficulty = saved_difficulty_;
         place_label_mode = saved_labels_;
         view_centre_height = saved_height_;
+        player_side = saved_side_;
         view_angle_override = saved_angle_;
         selected_unit = -1;
         speak(0);
         main_window_test::TearDown();
     }
-    int32_t saved_prefs_ = 0, saved_zoom_ = 0, saved_difficulty_ = 0, saved_labels_ = 1, saved_height_ = 0, saved_angle_ = 0;
+    int32_t saved_prefs_ = 0, saved_zoom_ = 0, saved_difficulty_ = 0, saved_labels_ = 1, saved_height_ = 0, saved_angle_ = 0, saved_side_ = 0;
     map_point saved_centre_{};
 };
 
