@@ -173,6 +173,17 @@ void update_command_bar() {
     vorlak::set_blit_scale(5, 4);
 }
 
+std::vector<vorlak::rect> command_bar_button_boxes() {
+    std::vector<vorlak::rect> boxes;
+    int x = command_bar_left;
+    for (int i = 0; i < COMMAND_BAR_ENTRIES && command_bar_symbols[i] != -1; ++i) {
+        const int f = command_bar_symbols[i];
+        boxes.push_back({x, COMMAND_BAR_BOTTOM - unit_symbol_height(f), x + unit_symbol_width(f), COMMAND_BAR_BOTTOM});
+        x += unit_symbol_width(f);
+    }
+    return boxes;
+}
+
 int command_bar_hit(int x, int y, int button) {
     command_bar_key_code = -1;
     const int px = x * 5 / 2, py = y * 5 / 2;

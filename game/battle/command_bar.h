@@ -1,6 +1,9 @@
 /** @file command_bar.h The row of order buttons above the unit panel, and the click on it. */
 #pragma once
 #include <cstdint>
+#include <vector>
+
+#include "vorlak/core/rect.h"
 
 namespace vorlak {
 class surface;
@@ -32,6 +35,8 @@ void build_command_bar(int side, int slot);
 /// Builds the bar for the player's selected unit and draws it on battle_screen and the hit
 /// surface; leaves the blit scale at 5:4.
 void update_command_bar();
+/// The screen pixels each button of the bar last drawn covers, left to right.
+std::vector<vorlak::rect> command_bar_button_boxes();
 /// The key character of the button under layout point (x, y) clicked with `button`
 /// (1 left, 2 right), 255 for none; sets command_bar_key_code.
 int command_bar_hit(int x, int y, int button);

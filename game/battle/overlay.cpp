@@ -1,6 +1,7 @@
 /** @file overlay.cpp The overlay pass over the terrain image, the drag that turns into an order, unit labels and place names. */
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "game/battle/battle_input.h"
 #include "game/battle/battle_loop.h"
@@ -146,14 +147,23 @@ void finish_drag() {
     order_drag_frames = 0;
 }
 
-/// A label centred at (px, py) in font `f` (the screen's own font while it is absent).
-void draw_label(const char* text, int px, int py, int colour, vorlak::font* f) {
+std::vector<view_label> g_view_labels;
+
+/// A label centred at (px, py) in font `f` (the screen's own font while it is absent); its
+/// box, the shadow's row included, is kept for what is written over the view afterwards.
+void draw_label(const char* text, int px, int py, int colour, vorlak::font* f, int side = -1, int slot = -1) {
+    int32_t right = 0, width = 0, height = 0;
     if (f == nullptr) {
-        draw_text_centred_shadowed(text, px, py, colour);
-        return;
+        right = draw_text_centred_shadowed(text, px, py, colour);
+        width = vorlak::text_width(*battle_screen, text);
+        height = vorlak::line_height(*battle_screen);
+    } else {
+        vorlak::set_plain_style(*battle_screen, colour & 0xFF, 1, 0, 1);
+        right = vorlak::draw_text_hcentered_with_font(*battle_screen, f, text, px, py, 0, static_cast<int32_t>(std::strlen(text)));
+        width = f->text_width(text);
+        height = f->line_step();
     }
-    vorlak::set_plain_style(*battle_screen, colour & 0xFF, 1, 0, 1);
-    vorlak::draw_text_hcentered_with_font(*battle_screen, f, text, px, py, 0, static_cast<int32_t>(std::strlen(text)));
+    g_view_labels.push_back({{right - width, py, right, py + height + 1}, side, slot});
 }
 
 void draw_place_names() {
@@ -219,12 +229,15 @@ void draw_unit_label(int side, int slot) {
     std::snprintf(text, sizeof text, "%s%s%s", reserve ? "(" : "", u.name, reserve ? ")" : "");
     const int zoom = view_zoom();
     vorlak::font* f = zoom > (u.kind == UNIT_COMMANDER ? 3 : 4) ? label_fonts.small : label_fonts.large;
-    if (named && (u.kind != UNIT_COMMANDER ? 1 : 0) < place_label_mode) draw_label(text, px, py + 4, side ? 249 : 254, f);
+    if (named && (u.kind != UNIT_COMMANDER ? 1 : 0) < place_label_mode) draw_label(text, px, py + 4, side ? 249 : 254, f, side, slot);
     if (side == player_side && slot == selected_unit)
-        draw_label(text, px, py + 4, 255, zoom > 4 ? label_fonts.small : label_fonts.large);
+        draw_label(text, px, py + 4, 255, zoom > 4 ? label_fonts.small : label_fonts.large, side, slot);
 }
 
+const std::vector<view_label>& view_labels_drawn() { return g_view_labels; }
+
 void draw_battle_overlay() {
+    g_view_labels.clear();
     if (battle_screen == nullptr) return;
     restore_sprite_queue();
     if (selected_unit != line_of_sight_unit) line_of_sight_unit = -1;

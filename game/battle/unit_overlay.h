@@ -1,6 +1,9 @@
 /** @file unit_overlay.h Drawing the units, their order lines and labels, the drag that gives an order, and the inputs the overlay pass reads. */
 #pragma once
 #include <cstdint>
+#include <vector>
+
+#include "vorlak/core/rect.h"
 
 namespace vorlak {
 class font;
@@ -58,6 +61,15 @@ extern overlay_input_state overlay_input;
 /// the message log over the terrain image on battle_screen. Never changes the battle's
 /// tables except through an order the player gives by dragging.
 void draw_battle_overlay();
+/// A label the overlay pass wrote: its box, the shadow's row included, and the unit it names
+/// (side -1 for a place's name).
+struct view_label {
+    vorlak::rect box;
+    int32_t side, slot;
+};
+/// The labels (place and unit names) the last overlay pass wrote on the view: what is
+/// written over the view afterwards keeps clear of them.
+const std::vector<view_label>& view_labels_drawn();
 /// One unit: flag or figures, order line, footprint, label.
 void draw_unit(int side, int slot);
 /// The unit's name label.

@@ -108,11 +108,12 @@ label_box sprite_ink_box(vorlak::sprite& s, int32_t x, int32_t y) {
     if (!s.has_pixels() || w <= 0 || h <= 0) return {x, y, 0, 0};
     // Drawn once on black and once on white: a pixel the sprite sets reads the same on both.
     vorlak::surface dark, light;
-    if (dark.create(w, h) != vorlak::OK || light.create(w, h) != vorlak::OK) return {x + w / 2, y, w, h};
+    if (dark.create(w, h) != vorlak::OK || light.create(w, h) != vorlak::OK) return {x + s.left_trim() + w / 2, y + s.top_trim(), w, h};
     dark.clear(0);
     light.clear(255);
-    s.draw(&dark, 0, 0);
-    s.draw(&light, 0, 0);
+    // A trimmed sprite draws its pixels where its untrimmed area would put them.
+    s.draw(&dark, -s.left_trim(), -s.top_trim());
+    s.draw(&light, -s.left_trim(), -s.top_trim());
     int32_t left = w, right = -1, top = h, bottom = -1;
     for (int32_t row = 0; row < h; ++row)
         for (int32_t col = 0; col < w; ++col) {
@@ -124,5 +125,5 @@ label_box sprite_ink_box(vorlak::sprite& s, int32_t x, int32_t y) {
         }
     if (right < 0) return {x, y, 0, 0};
     const int32_t width = right - left + 1;
-    return {x + left + width / 2, y + top, width, bottom - top + 1};
+    return {x + s.left_trim() + left + width / 2, y + s.top_trim() + top, width, bottom - top + 1};
 }

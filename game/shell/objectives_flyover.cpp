@@ -9,6 +9,7 @@
 
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_services.h"
+#include "game/battle/command_bar.h"
 #include "game/battle/harness.h"
 #include "game/battle/input_record.h"
 #include "game/battle/main_window.h"
@@ -37,6 +38,8 @@ namespace {
 constexpr uint32_t HELD_BACK = 0x2;
 constexpr uint32_t HELD_IN_RESERVE = 0x40000000;
 constexpr uint32_t SMOOTHBORE_GUNS = 0x20000000;  // a battery's short-range guns
+/// Lines a unit's name may move up or down from its unit to stand clear.
+constexpr int32_t FLYOVER_NAME_STEPS = 6;
 constexpr int32_t LABEL_SMOOTHBORE = 116, LABEL_RIFLED = 117, LABEL_QUALITY_BASE = 116, LABEL_MEN = 122;
 
 bool used(const unit_record& u) { return u.id >= 0 && u.kind != UNIT_NONE; }
@@ -109,29 +112,6 @@ void title_plate(const char* first, int32_t first_font, const char* second, int3
 
 map_point army_point() { return view_request.x >= 0 ? view_request : view_centre; }
 
-void label_units(int32_t side, int32_t stop) {
-    // A brigade stands close together at the start: its names are spread apart so that none
-    // is written over another.
-    std::vector<label_box> boxes;
-    std::vector<std::string> names;
-    std::vector<int32_t> colours;
-    const int32_t height = pixel_line_height(main_window, 2);
-    for (int32_t s = 0; s < UNITS_PER_SIDE; ++s) {
-        const unit_record& u = unit_table[side][s];
-        if (!used(u) || u.x < 0) continue;
-        int32_t sx = 0, sy = 0;
-        if (!map_to_screen(u.x, u.y, sx, sy)) continue;
-        std::string name = u.name;
-        if (language_id == 0 && u.kind == UNIT_ARTILLERY) name += "'s";
-        boxes.push_back({scale_from_640(sx), scale_from_640(sy) - 24, pixel_text_width(main_window, 2, name.c_str()), height});
-        names.push_back(name);
-        colours.push_back(flyover_label_colour(side, s, stop));
-    }
-    spread_labels(boxes);
-    for (size_t k = 0; k < boxes.size(); ++k)
-        draw_pixel_text(main_window, 2, names[k].c_str(), boxes[k].x, boxes[k].y, colours[k], true, true);
-}
-
 /// Pans to the most valuable place and marks every valued one. False when the player ended
 /// the fly-over; `pause` gets the stop's wait.
 bool objectives_stop(word_sounds& words, int32_t& pause) {
@@ -194,15 +174,8 @@ bool formation_stop(int32_t side, int32_t stop, int32_t strongest, word_sounds& 
     const unit_record& head = unit_table[side][stop];
     zoom_level = 5;
     if (pan_map_to(head.x, head.y)) return false;
-    label_units(side, stop);
-    const formation_brief brief = describe_formation(side, stop, strongest);
-    vorlak::set_text_param(0, head.name);
-    char line[160];
-    formation_text(brief, line, sizeof line);
-    title_plate(head.name, 4, line, 3, 24, 96);
-    draw_pixel_text(main_window, 4, head.name, 400, 30, 255, true, true);
-    draw_pixel_text(main_window, 3, line, 400, 70, 255, true, true);
-    for (int32_t w : formation_words(brief)) words.say(w);
+    draw_formation_page(formation_page_now(side, stop, strongest));
+    for (int32_t w : formation_words(describe_formation(side, stop, strongest))) words.say(w);
     return true;
 }
 
@@ -247,6 +220,71 @@ objectives_page objectives_page_now(int32_t best) {
     if (load_text("menu", "KEYVP", 0) == 0) page.key = text_buffer;
     page.plate = title_plate_box(page.title.c_str(), 4, page.key.c_str(), 3, 14, 86);
     page.marks = objective_marks({page.plate});
+    return page;
+}
+
+void draw_formation_page(const formation_page& page) {
+    for (const flyover_name& n : page.names)
+        draw_pixel_text(main_window, 2, n.text.c_str(), n.box.x, n.box.y, n.colour, true, true);
+    title_plate(page.title.c_str(), 4, page.line.c_str(), 3, 24, 96);
+    draw_pixel_text(main_window, 4, page.title.c_str(), 400, 30, 255, true, true);
+    draw_pixel_text(main_window, 3, page.line.c_str(), 400, 70, 255, true, true);
+}
+
+std::string flyover_unit_name(int32_t side, int32_t slot) {
+    if (side < 0 || side >= SIDE_COUNT || slot < 0 || slot >= UNITS_PER_SIDE) return {};
+    const unit_record& u = unit_table[side][slot];
+    std::string name(u.name, strnlen(u.name, sizeof u.name));
+    if (language_id != 0 || u.kind != UNIT_ARTILLERY) return name;
+    // Our batteries carry their arm before their captain's name; English says his first.
+    const std::string arm = "Battery ";
+    if (name.size() > arm.size() && name.compare(0, arm.size(), arm) == 0) return name.substr(arm.size()) + "'s Battery";
+    return name + "'s";
+}
+
+formation_page formation_page_now(int32_t side, int32_t stop, int32_t strongest) {
+    formation_page page;
+    if (side < 0 || side >= SIDE_COUNT || stop < 0 || stop >= UNITS_PER_SIDE) return page;
+    const unit_record& head = unit_table[side][stop];
+    page.title.assign(head.name, strnlen(head.name, sizeof head.name));
+    vorlak::set_text_param(0, page.title.c_str());
+    char line[160];
+    formation_text(describe_formation(side, stop, strongest), line, sizeof line);
+    page.line = line;
+    page.plate = title_plate_box(page.title.c_str(), 4, line, 3, 24, 96);
+    // What stands over the view already: the plate, the labels the view wrote, the buttons.
+    std::vector<label_box> clear{page.plate};
+    std::vector<bool> named_by_view(UNITS_PER_SIDE, false);
+    for (const view_label& l : view_labels_drawn()) {
+        const vorlak::rect& r = l.box;
+        clear.push_back({(r.left + r.right) / 2, r.top, r.right - r.left, r.bottom - r.top});
+        if (l.side == side && l.slot >= 0 && l.slot < UNITS_PER_SIDE) named_by_view[l.slot] = true;
+    }
+    for (const vorlak::rect& r : command_bar_button_boxes())
+        clear.push_back({(r.left + r.right) / 2, r.top, r.right - r.left, r.bottom - r.top});
+    // A brigade stands close together at the start: its names are spread apart so that none
+    // is written over another, and each stays inside the view.
+    std::vector<label_box> boxes;
+    const int32_t height = pixel_line_height(main_window, 2) + 1;  // the shadow's row counts
+    for (int32_t s = 0; s < UNITS_PER_SIDE; ++s) {
+        const unit_record& u = unit_table[side][s];
+        // A unit the view names already (the chosen one) is not named a second time.
+        if (!used(u) || u.x < 0 || named_by_view[s]) continue;
+        int32_t sx = 0, sy = 0;
+        if (!map_to_screen(u.x, u.y, sx, sy)) continue;
+        const int32_t px = scale_from_640(sx), py = scale_from_640(sy);
+        // A unit under the bar below the view is out of sight: no name stands for it.
+        if (py - 24 >= FLYOVER_VIEW_BOTTOM) continue;
+        flyover_name n{s, flyover_unit_name(side, s), flyover_label_colour(side, s, stop), {}};
+        // The shadow's column and a pixel of air either side: two names never touch.
+        const int32_t width = pixel_text_width(main_window, 2, n.text.c_str()) + 3;
+        const int32_t x = std::clamp(px, width / 2, 800 - width + width / 2);
+        n.box = {x, std::clamp(py - 24, 0, FLYOVER_VIEW_BOTTOM - height), width, height};
+        boxes.push_back(n.box);
+        page.names.push_back(n);
+    }
+    spread_labels(boxes, clear, FLYOVER_NAME_STEPS, {0, 800, 0, FLYOVER_VIEW_BOTTOM});
+    for (size_t k = 0; k < boxes.size(); ++k) page.names[k].box = boxes[k];
     return page;
 }
 

@@ -77,3 +77,31 @@ struct objectives_page {
     std::vector<objective_mark> marks;
 };
 objectives_page objectives_page_now(int32_t best);
+
+/// The name a formation stop writes for a unit of `side`: in English a battery named after
+/// its captain reads "Pruitt's Battery"; other units and languages keep the name as the battle
+/// screen writes it.
+std::string flyover_unit_name(int32_t side, int32_t slot);
+
+/// A unit's name at a formation stop, in screen pixels, its shadow and a pixel of air included.
+struct flyover_name {
+    int32_t slot;
+    std::string text;
+    int32_t colour;
+    label_box box;
+};
+/// What a formation stop writes over the view as last drawn: the commander's name and the
+/// size line on their dark plate, and the names of the side's units standing in the view,
+/// each by its unit where it meets nothing, else moved until it stands inside the view clear
+/// of the other names, of the labels the view wrote, of the command bar's buttons and of the
+/// plate.
+struct formation_page {
+    std::string title, line;
+    label_box plate;
+    std::vector<flyover_name> names;
+};
+formation_page formation_page_now(int32_t side, int32_t stop, int32_t strongest);
+/// Writes the page over the view on the main window.
+void draw_formation_page(const formation_page& page);
+/// The bottom of the battlefield view (the bar under it begins there).
+constexpr int32_t FLYOVER_VIEW_BOTTOM = 553;

@@ -417,7 +417,8 @@ void picker_screen::draw_icon(int32_t icon, int32_t place) {
     // top of it (the preview box keeps its own texts clear).
     vorlak::font* f = setup_.small_font;
     if (f == nullptr) return;
-    const vorlak::rect arrow{ix, iy, ix + icons_[icon].width(), iy + icons_[icon].height()};
+    const label_box& ink = icon_ink_[icon];
+    const vorlak::rect arrow{ix + ink.x - ink.width / 2, iy + ink.y, ix + ink.x - ink.width / 2 + ink.width, iy + ink.y + ink.height};
     for (const picker_place_name& n : names_)
         if (boxes_meet(n.box, arrow) && !boxes_meet(n.box, preview_box_))
             draw_place_name(*setup_.screen, f, place_table[n.place].name, n.box);

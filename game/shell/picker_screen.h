@@ -54,6 +54,8 @@ public:
     /// they keep clear of (width 0 when none is shown), for tests.
     const std::vector<picker_place_name>& shown_names() const { return names_; }
     label_box shown_arrow() const { return arrow_; }
+    /// The shaded box of the preview's texts as last drawn (the names it meets are left out).
+    const vorlak::rect& shown_preview_box() const { return preview_box_; }
     picker_list& list() { return list_; }
     /// Ends the list with a key, as the hooks do.
     void end_with(int32_t key) { end_key_ = key; }

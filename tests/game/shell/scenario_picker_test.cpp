@@ -503,6 +503,65 @@ TEST_F(picker, the_previews_arrow_never_covers_a_place_name) {
     EXPECT_GT(names_moved, 0) << "some arrow stands where a name would be";
 }
 
+/// The preview as the player sees it, for every row of the list (the battles and the random
+/// row) in every blink phase and language: every place name the map shows outside the
+/// preview's box reads whole on the screen, each of its letters' pixels (and their shadows)
+/// as the name alone writes them; no arrow covers one ("Marrowdale" and the "R" of "Railway
+/// Cut" once lay under the arrow of "The Battle of Marrowdale" and "Fortunes of War").
+TEST_F(picker, every_place_name_reads_whole_beside_the_previews_arrow) {
+    add_every_battle_and_language();
+    const char* languages[] = {"en", "fr", "de"};
+    show_map_colours();
+    int32_t names_read = 0, arrows_seen = 0;
+    in_every_language([&](picker_screen* p, int32_t language) {
+        for (int32_t i = 0; i < p->list().item_count(); ++i) {
+            const int32_t value = p->list().value_at(i);
+            if (value < 0 && value != PICKER_RANDOM_ROW) continue;
+            p->list().select_index(i);
+            if (p->list().on_change) p->list().on_change(value);
+            // Four ticks make a blink's round; the random row moves its arrow every four.
+            for (int32_t tick = 0; tick < (value == PICKER_RANDOM_ROW ? 24 : 4); ++tick) {
+                p->preview_tick();
+                SCOPED_TRACE(std::string(languages[language]) + ": " + p->list().text_at(i) + ", tick " +
+                             std::to_string(tick));
+                arrows_seen += p->shown_icon() >= 0 ? 1 : 0;
+                for (const picker_place_name& n : p->shown_names()) {
+                    const char* name = place_table[n.place].name;
+                    // The name alone, as the map writes it, on a clean surface.
+                    vorlak::surface alone;
+                    ASSERT_EQ(alone.create(800, 600), vorlak::OK);
+                    alone.clear(7);
+                    vorlak::set_plain_style(alone, 255, 0, 1, 1);
+                    vorlak::draw_text_with_font(alone, &small_font, name, n.box.left, n.box.top,
+                                                static_cast<int32_t>(std::strlen(name)));
+                    // The preview's box leaves out whole the names it meets.
+                    const vorlak::rect& box = p->shown_preview_box();
+                    if (n.box.left - 2 < box.right && box.left < n.box.right + 2 && n.box.top - 2 < box.bottom &&
+                        box.top < n.box.bottom + 2)
+                        continue;
+                    int32_t ink = 0, hidden = 0;
+                    for (int32_t y = std::max(0, n.box.top - 4); y < std::min(600, n.box.bottom + 6); ++y)
+                        for (int32_t x = std::max(0, n.box.left - 4); x < std::min(800, n.box.right + 6); ++x) {
+                            const int32_t want = alone.get_pixel(x, y);
+                            if (want == 7) continue;
+                            ++ink;
+                            hidden += screen.get_pixel(x, y) != want ? 1 : 0;
+                        }
+                    ASSERT_GT(ink, 0) << name;
+                    ++names_read;
+                    EXPECT_EQ(hidden, 0) << name << ": " << hidden << " of its " << ink << " pixels are covered";
+                }
+                if (tick < 2 && (value == 8 || value == 9)) {
+                    EXPECT_TRUE(golden::save_screen_png(golden::screenshot_path(
+                        "picker_names_" + std::to_string(value) + "_" + std::to_string(tick) + "_" + languages[language])));
+                }
+            }
+        }
+    });
+    EXPECT_GT(arrows_seen, 24) << "the rows show their arrows";
+    EXPECT_GT(names_read, 26 * 8) << "the map names its places";
+}
+
 /// A title too wide for the preview's box goes on over lines about as wide as each other: the
 /// last line is never a stray word under a full one. Each line's width is read off the
 /// screen (the title's bright letters in their row of the box).
