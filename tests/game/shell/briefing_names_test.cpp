@@ -206,6 +206,32 @@ TEST_F(briefing_names, the_briefing_maps_names_stand_clear_of_each_other_and_of_
     EXPECT_GT(marches_seen, 0) << "the briefings march markers over their maps";
 }
 
+/// A marker set on a place of the map carries the map's name for it: the briefing does not
+/// call one hill by two names ("North Tallow" beside "North Tallow Ridge"). Every marker of
+/// every briefing, against every place within three cells of where it is set or sent.
+TEST_F(briefing_names, a_marker_on_a_place_carries_the_maps_name_for_it) {
+    ASSERT_EQ(read_map_data(), vorlak::OK);
+    int32_t markers_seen = 0;
+    for (const std::string& script : briefing_scripts()) {
+        for (const std::string& text : script_lines(script)) {
+            if (text.size() < 2 || text[0] != '@') continue;
+            const script_line line = parse_script_line(text.c_str());
+            if (line.command != 'A' && line.command != 'G') continue;
+            ++markers_seen;
+            const std::string marker = line.name;
+            const int32_t mx = line.numbers[0] * 512 + 256, my = line.numbers[1] * 512 + 256;
+            for (const place_record& p : place_table) {
+                const std::string place = p.name;
+                if (p.x < 0 || place.empty() || place == marker) continue;
+                if (std::abs(p.x - mx) > 3 * 512 || std::abs(p.y - my) > 3 * 512) continue;
+                EXPECT_TRUE(place.find(marker) == std::string::npos && marker.find(place) == std::string::npos)
+                    << script << ": the marker \"" << marker << "\" stands on the map's \"" << place << "\"";
+            }
+        }
+    }
+    EXPECT_GT(markers_seen, 16) << "the briefings set markers";
+}
+
 /// The objectives stop of every battle in every language, at the place it pans to and as it
 /// writes its marks: every valued place's name and value meet neither another text nor a dot
 /// nor the title's plate; each dot stands on its place, each name over it and each value
