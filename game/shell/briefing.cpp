@@ -70,6 +70,10 @@ int32_t overview_name_left(int32_t sx, int32_t width) {
     return left < lo ? lo : left > hi ? (hi > lo ? hi : lo) : left;
 }
 
+label_room overview_name_room() {
+    return {OVERVIEW_MAP_LEFT + OVERVIEW_NAME_MARGIN, OVERVIEW_MAP_RIGHT - OVERVIEW_NAME_MARGIN, 0, 600};
+}
+
 std::vector<overview_name> overview_place_names(const std::vector<label_box>& keep_clear,
                                                 const std::vector<std::string>& marked) {
     std::vector<int32_t> order;
@@ -97,8 +101,7 @@ std::vector<overview_name> overview_place_names(const std::vector<label_box>& ke
         boxes.push_back({overview_name_left(sx, width) + width / 2, sy - 5, width, height});
     }
     // The middle of the valley is crowded: a name may go further than elsewhere to find room.
-    spread_labels(boxes, keep_clear, OVERVIEW_NAME_STEPS,
-                  {OVERVIEW_MAP_LEFT + OVERVIEW_NAME_MARGIN, OVERVIEW_MAP_RIGHT - OVERVIEW_NAME_MARGIN, 0, 600});
+    spread_labels(boxes, keep_clear, OVERVIEW_NAME_STEPS, overview_name_room());
     std::vector<overview_name> names;
     for (size_t k = 0; k < order.size(); ++k) {
         const label_box& b = boxes[k];

@@ -19,6 +19,9 @@ vorlak::surface& overview_bare_surface();
 /// The left end of a place name `width` pixels wide at overview point x: centred on it, but
 /// whole inside the map's area of the picture.
 int32_t overview_name_left(int32_t sx, int32_t width);
+/// The part of the overview picture names may be written in: the map's own area, clear of
+/// its frame.
+label_room overview_name_room();
 
 /// A place's name on the overview map: the place and the box it is written in (screen
 /// pixels, right and bottom exclusive).

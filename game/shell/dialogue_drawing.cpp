@@ -66,49 +66,88 @@ void draw_hand(dialogue_run& run, int32_t which, int32_t px, int32_t py, int32_t
     s.blit(&main_window, CUT_KEY, px - art.offset_x, py - art.offset_y - 2 * hop - 4);
 }
 
-void draw_marker(dialogue_run& run, const dialogue_marker& m, int32_t mx, int32_t my) {
-    int32_t px = 0, py = 0;
-    glide_point(mx, my, px, py);
-    vorlak::sprite& icon = run.marker_icons[m.icon + DIALOGUE_ICON_COUNT * run.side];
-    if (icon.has_pixels()) {
-        if (run.marker_table) icon.blit_shadow_only(&main_window, px - 17, py - 17, run.marker_table);
-        icon.blit(&main_window, CUT_KEY, px - 20, py - 20);
+/// Lines a marker's name may move up or down to stand clear of the other markers.
+constexpr int32_t MARKER_NAME_STEPS = 4;
+
+/// Where marker `m` standing at map point (mx, my) asks to be drawn: its icon's own pixels
+/// with the shadow beside them, and its name centred above, whole on the map.
+marker_look asked_look(const dialogue_run& run, int32_t index, int32_t mx, int32_t my) {
+    const dialogue_marker& m = dialogue_markers[index];
+    marker_look look{index, 0, 0, {0, 0, 0, 0}, {0, 0, 0, 0}};
+    glide_point(mx, my, look.px, look.py);
+    const label_box& ink = run.marker_ink[m.icon + DIALOGUE_ICON_COUNT * run.side];
+    if (ink.width > 0) {
+        const int32_t left = look.px - 20 + ink.x - ink.width / 2, width = ink.width + 3;
+        look.icon = {left + width / 2, look.py - 20 + ink.y, width, ink.height + 3};
     }
     if (m.name[0] != '.') {
+        // The rows the name and its shadow take, and the wipe under them.
+        const int32_t width = pixel_text_width(main_window, 2, m.name) + 6;
+        look.name = {overview_name_left(look.px, width) + width / 2, look.py - 20 - 10 - 16 - 1, width,
+                     pixel_line_height(main_window, 2) + 2};
+    }
+    return look;
+}
+
+void draw_marker(dialogue_run& run, const marker_look& look) {
+    const dialogue_marker& m = dialogue_markers[look.marker];
+    vorlak::sprite& icon = run.marker_icons[m.icon + DIALOGUE_ICON_COUNT * run.side];
+    if (icon.has_pixels()) {
+        if (run.marker_table) icon.blit_shadow_only(&main_window, look.px - 17, look.py - 17, run.marker_table);
+        icon.blit(&main_window, CUT_KEY, look.px - 20, look.py - 20);
+    }
+    if (look.name.width > 0) {
         const int32_t colour = m.icon < 8 || m.icon == 16 ? 254 : 255;
-        const int32_t top = py - 20 - 10 - 16;
-        // On the map a marker's name is read, not the map's names under it: they are wiped
-        // from its place first.
-        if (map_shown) {
-            // Only the rows the name and its shadow take: a taller wipe bit the tops off the
-            // letters of a map name just below it.
-            const int32_t w = pixel_text_width(main_window, 2, m.name) + 6;
-            const int32_t h = pixel_line_height(main_window, 2) + 2;
-            overview_bare_surface().copy_to(&main_window, px - w / 2, top - 1, px - w / 2, top - 1, w, h);
-        }
-        draw_pixel_text(main_window, 2, m.name, px, top, colour, true, true);
+        const int32_t left = look.name.x - look.name.width / 2;
+        // On the map a marker's name is read, not the map under it: the map's own ground is
+        // put back under the name's rows first.
+        if (map_shown)
+            overview_bare_surface().copy_to(&main_window, left, look.name.y, left, look.name.y, look.name.width,
+                                            look.name.height);
+        draw_pixel_text(main_window, 2, m.name, look.name.x, look.name.y + 1, colour, true, true);
     }
 }
 
-/// What a marker standing at map point (mx, my) covers: its icon with the shadow beside it,
-/// and its name above.
-void add_marker_marks(const dialogue_run& run, const dialogue_marker& m, int32_t mx, int32_t my,
-                      std::vector<label_box>& marks) {
-    int32_t px = 0, py = 0;
-    glide_point(mx, my, px, py);
-    const label_box& ink = run.marker_ink[m.icon + DIALOGUE_ICON_COUNT * run.side];
-    if (ink.width > 0) {
-        const int32_t left = px - 20 + ink.x - ink.width / 2, width = ink.width + 3;
-        marks.push_back({left + width / 2, py - 20 + ink.y, width, ink.height + 3});
-    }
-    if (m.name[0] != '.') {
-        // The rows draw_marker clears for the name and its shadow.
-        const int32_t width = pixel_text_width(main_window, 2, m.name) + 6;
-        marks.push_back({px, py - 20 - 10 - 16 - 1, width, pixel_line_height(main_window, 2) + 2});
-    }
+bool same_box(const label_box& a, const label_box& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+void add_mark(std::vector<label_box>& marks, const label_box& b) {
+    if (b.width <= 0) return;
+    for (const label_box& m : marks)
+        if (same_box(m, b)) return;
+    marks.push_back(b);
 }
 
 }  // namespace
+
+std::vector<marker_look> dialogue_marker_looks(const dialogue_run& run, int32_t t, int32_t steps) {
+    std::vector<marker_look> looks;
+    for (int32_t i = 0; i < dialogue_markers_used; ++i) {
+        const dialogue_marker& mk = dialogue_markers[i];
+        if (mk.x < 0 || mk.icon < 0 || mk.icon >= DIALOGUE_ICON_COUNT) continue;
+        int32_t x = mk.x * 512, y = mk.y * 512;
+        if (mk.target_x >= 0) {
+            x = marker_glide(mk.x, mk.target_x, t, steps);
+            y = marker_glide(mk.y, mk.target_y, t, steps);
+        }
+        looks.push_back(asked_look(run, i, x, y));
+    }
+    // The names move, the markers do not: each name stands clear of every marker of this
+    // step and of the names placed before it (the markers first set down keep theirs).
+    std::vector<label_box> icons, names;
+    std::vector<size_t> named;
+    for (size_t k = 0; k < looks.size(); ++k) {
+        if (looks[k].icon.width > 0) icons.push_back(looks[k].icon);
+        if (looks[k].name.width > 0) {
+            names.push_back(looks[k].name);
+            named.push_back(k);
+        }
+    }
+    spread_labels(names, icons, MARKER_NAME_STEPS, overview_name_room());
+    for (size_t k = 0; k < named.size(); ++k) looks[named[k]].name = names[k];
+    return looks;
+}
 
 std::vector<std::string> dialogue_marker_names() {
     std::vector<std::string> names;
@@ -118,14 +157,15 @@ std::vector<std::string> dialogue_marker_names() {
 }
 
 std::vector<label_box> dialogue_marker_marks(const dialogue_run& run) {
+    // Every place a marker and its name take on the way: the map's names stay put while the
+    // markers glide, so they keep clear of the whole march.
+    const int32_t steps = marker_steps();
     std::vector<label_box> marks;
-    for (int32_t i = 0; i < dialogue_markers_used; ++i) {
-        const dialogue_marker& mk = dialogue_markers[i];
-        if (mk.x < 0 || mk.icon < 0 || mk.icon >= DIALOGUE_ICON_COUNT) continue;
-        // Where it stands now and where it is going: the names stay put while it glides.
-        add_marker_marks(run, mk, mk.x * 512, mk.y * 512, marks);
-        if (mk.target_x >= 0) add_marker_marks(run, mk, mk.target_x * 512, mk.target_y * 512, marks);
-    }
+    for (int32_t t = 0; t <= steps; ++t)
+        for (const marker_look& look : dialogue_marker_looks(run, t, steps)) {
+            add_mark(marks, look.icon);
+            add_mark(marks, look.name);
+        }
     return marks;
 }
 
@@ -262,15 +302,11 @@ void animate_dialogue(dialogue_run& run) {
             vorlak::sprite& face = run.portraits[speaker < 0 || speaker > 2 ? 0 : speaker];
             if (face.has_pixels()) face.blit(&main_window, 0, speaker == 1 ? 600 : 10, 24);
         }
+        if (draw && map_shown)
+            for (const marker_look& look : dialogue_marker_looks(run, t, S)) draw_marker(run, look);
         for (int32_t i = 0; i < dialogue_markers_used; ++i) {
             dialogue_marker& mk = dialogue_markers[i];
             if (mk.x < 0) continue;
-            int32_t x = mk.x * 512, y = mk.y * 512;
-            if (mk.target_x >= 0) {
-                x = marker_glide(mk.x, mk.target_x, t, S);
-                y = marker_glide(mk.y, mk.target_y, t, S);
-            }
-            if (draw && map_shown) draw_marker(run, mk, x, y);
             if (t == last && mk.target_x >= 0) {
                 mk.x = mk.target_x;
                 mk.y = mk.target_y;

@@ -51,8 +51,21 @@ std::string scenario_title_in_language(int32_t number, int32_t language);
 /// The point of the overview picture that a hand touches at step t of `steps` on its way
 /// (its resting point when it has no target): it glides, moving a little every step.
 void dialogue_hand_point(const dialogue_hand& h, int32_t t, int32_t steps, int32_t& px, int32_t& py);
-/// What the visible markers cover on the overview map, where they stand and where they are
-/// going: the map's names keep clear of it.
+/// What one visible marker puts on the overview map at one step of an animation: its
+/// point, its icon's own pixels with their shadow, and its name with its shadow where it is
+/// written (width 0: none).
+struct marker_look {
+    int32_t marker;  ///< index into dialogue_markers
+    int32_t px, py;
+    label_box icon, name;
+};
+/// The visible markers at step t of `steps` of their march, as drawn: each name centred
+/// above its marker, whole on the map and clear of every marker's icon and of the names of
+/// the markers added before it (moved a line or more up or down, or aside, where it would
+/// meet one).
+std::vector<marker_look> dialogue_marker_looks(const dialogue_run& run, int32_t t, int32_t steps);
+/// What the visible markers cover on the overview map at every step of their march, icons
+/// and names: the map's names keep clear of it.
 std::vector<label_box> dialogue_marker_marks(const dialogue_run& run);
 /// The names the visible markers write on the map: the map does not write them again.
 std::vector<std::string> dialogue_marker_names();

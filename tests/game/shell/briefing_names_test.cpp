@@ -1,6 +1,8 @@
 /** @file briefing_names_test.cpp The place names of the briefing's map and of the objectives fly-over, laid out by the functions that draw them, in every scenario and language: no name lies over another name, a marker or a dot, and each stays by its place. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -98,72 +100,136 @@ protected:
     map_point saved_centre_{};
 };
 
-/// Every briefing of both sides, played through its map commands as the script player does
-/// (every animation drawn at once): at each step the map's names, written around the
-/// markers, meet neither each other nor a marker's icon or name, and each stands over its
-/// place's point, at most six lines above or below it; a place a marker names is not
-/// named again. The last map of each is kept as a
-/// picture to look at.
-TEST_F(briefing_names, the_briefing_maps_names_stand_clear_of_each_other_and_of_the_markers) {
+/// The briefing scripts of both sides in the game folder ("u05.dlg", "c05.dlg", ...).
+std::vector<std::string> briefing_scripts() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(MARRO_GAME_DIR)) {
+        const std::string n = entry.path().filename().string();
+        if (n.size() == 7 && (n[0] == 'u' || n[0] == 'c') && std::isdigit(static_cast<unsigned char>(n[1])) &&
+            std::isdigit(static_cast<unsigned char>(n[2])) && n.substr(3) == ".dlg")
+            names.push_back(n);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+/// The overview picture's own map, between its frame lines: every name is written whole on it.
+constexpr int32_t MAP_LEFT = 173, MAP_RIGHT = 599, MAP_BOTTOM = 600;
+
+/// Every briefing of both sides, played through its map commands as the script player does,
+/// each animation stepped through its march: at every step the names written on the map,
+/// the map's own and the markers', meet neither each other nor a marker's icon and stand
+/// whole on the map; each place name stands over its place's point, at most six lines above
+/// or below it, each marker's name over its marker, a few lines above or below it at most;
+/// a place a marker names is not named again. The last map of each is kept as a picture to
+/// look at.
+TEST_F(briefing_names, the_briefing_maps_names_stand_clear_of_each_other_and_of_the_markers_at_every_step) {
     const char* languages[] = {"en", "fr", "de"};
-    int32_t steps_seen = 0, markers_seen = 0;
+    const std::vector<std::string> scripts = briefing_scripts();
+    ASSERT_GE(scripts.size(), 16u) << "both sides' briefings of every battle";
+    int32_t steps_seen = 0, marches_seen = 0;
     for (int32_t language = 0; language < 3; ++language) {
         speak(language);
-        for (const char side_letter : {'u', 'c'}) {
-            for (int32_t number = 0; number < 8; ++number) {
-                const std::string script = std::string(1, side_letter) + "0" + std::to_string(number) + ".dlg";
-                SCOPED_TRACE(std::string(languages[language]) + " " + script);
-                load_battle(number);
-                player_side = side_letter == 'c' ? 1 : 0;
-                clear_dialogue_markers();
-                map_shown = 0;
-                dialogue_run run;
-                run.side = player_side;
-                run.number = number;
-                run.delay = 0;
-                load_dialogue_art(run);
-                bool pending = false;
-                for (const std::string& text : script_lines(script)) {
-                    if (text.empty() || text[0] == '*' || text[0] == ' ' || text[0] == '>' || text[0] == '<' ||
-                        text[0] == '?')
-                        continue;
-                    if (text[0] == '!') break;
-                    if (text[0] == '@') {
-                        const script_line line = parse_script_line(text.c_str());
-                        if (line.command == 'M') show_dialogue_map(run, line.numbers[0], line.numbers[1]);
-                        apply_marker_command(line);
-                        pending = true;
-                        continue;
-                    }
-                    if (!pending || !map_shown) continue;
-                    pending = false;
-                    const std::vector<label_box> marks = dialogue_marker_marks(run);
-                    std::vector<named_box> mark_boxes, names;
-                    for (const label_box& m : marks) mark_boxes.push_back(of("a marker", m));
-                    for (const overview_name& n : overview_place_names(marks, dialogue_marker_names())) {
-                        const place_record& p = place_table[n.place];
-                        int32_t sx = 0, sy = 0;
-                        ASSERT_TRUE(world_to_overview_xy(p.x, p.y, sx, sy));
-                        // Beside its place at most when a marker covers it: within a name's width.
-                        const int32_t w = n.right - n.left;
-                        EXPECT_LE(n.left - w, sx) << p.name << " is written off its place sideways";
-                        EXPECT_GE(n.right + w, sx) << p.name << " is written off its place sideways";
-                        EXPECT_LE(std::abs(n.top - (sy - 5)), 6 * (n.bottom - n.top)) << p.name << " is written far off its place";
-                        names.push_back({p.name, n.left, n.top, n.right, n.bottom});
-                    }
-                    const std::vector<std::string> over = collisions(names, mark_boxes);
-                    EXPECT_TRUE(over.empty()) << "at \"" << text << "\": " << over.size() << " names over others:" << joined(over);
-                    ++steps_seen;
-                    markers_seen += static_cast<int32_t>(marks.size());
-                    animate_dialogue(run);
+        for (const std::string& script : scripts) {
+            SCOPED_TRACE(std::string(languages[language]) + " " + script);
+            const int32_t number = std::stoi(script.substr(1, 2));
+            load_battle(number);
+            player_side = script[0] == 'c' ? 1 : 0;
+            clear_dialogue_markers();
+            map_shown = 0;
+            dialogue_run run;
+            run.side = player_side;
+            run.number = number;
+            run.delay = 0;
+            load_dialogue_art(run);
+            bool pending = false;
+            for (const std::string& text : script_lines(script)) {
+                if (text.empty() || text[0] == '*' || text[0] == ' ' || text[0] == '>' || text[0] == '<' ||
+                    text[0] == '?')
+                    continue;
+                if (text[0] == '!') break;
+                if (text[0] == '@') {
+                    const script_line line = parse_script_line(text.c_str());
+                    if (line.command == 'M') show_dialogue_map(run, line.numbers[0], line.numbers[1]);
+                    apply_marker_command(line);
+                    pending = true;
+                    continue;
                 }
-                EXPECT_TRUE(golden::save_screen_png(
-                    golden::screenshot_path("briefing_map_" + std::string(languages[language]) + "_" + script.substr(0, 3))));
+                if (!pending || !map_shown) continue;
+                pending = false;
+                std::vector<named_box> places;
+                for (const overview_name& n : overview_place_names(dialogue_marker_marks(run), dialogue_marker_names())) {
+                    const place_record& p = place_table[n.place];
+                    int32_t sx = 0, sy = 0;
+                    ASSERT_TRUE(world_to_overview_xy(p.x, p.y, sx, sy));
+                    // Beside its place at most when a marker covers it: within a name's width.
+                    const int32_t w = n.right - n.left;
+                    EXPECT_LE(n.left - w, sx) << p.name << " is written off its place sideways";
+                    EXPECT_GE(n.right + w, sx) << p.name << " is written off its place sideways";
+                    EXPECT_LE(std::abs(n.top - (sy - 5)), 6 * (n.bottom - n.top)) << p.name << " is written far off its place";
+                    places.push_back({p.name, n.left, n.top, n.right, n.bottom});
+                }
+                bool marching = false;
+                for (int32_t i = 0; i < dialogue_markers_used; ++i)
+                    marching = marching || (dialogue_markers[i].x >= 0 && dialogue_markers[i].target_x >= 0);
+                marches_seen += marching ? 1 : 0;
+                const int32_t steps = marker_steps();
+                for (int32_t t = 0; t <= steps; ++t) {
+                    std::vector<named_box> names = places, icons;
+                    for (const marker_look& look : dialogue_marker_looks(run, t, steps)) {
+                        const std::string who = dialogue_markers[look.marker].name;
+                        if (look.icon.width > 0) icons.push_back(of("the marker of " + who, look.icon));
+                        if (look.name.width == 0) continue;
+                        const named_box name = of(who + " (marker)", look.name);
+                        EXPECT_LE(std::abs(name.left + name.right - 2 * look.px), name.right - name.left)
+                            << who << " is written off its marker sideways";
+                        EXPECT_LE(std::abs(name.top - (look.py - 47)), 4 * (name.bottom - name.top))
+                            << who << " is written far off its marker";
+                        names.push_back(name);
+                    }
+                    for (const named_box& n : names)
+                        EXPECT_TRUE(n.left >= MAP_LEFT && n.right <= MAP_RIGHT && n.top >= 0 && n.bottom <= MAP_BOTTOM)
+                            << n.what << " at " << n.left << "," << n.top << "-" << n.right << "," << n.bottom
+                            << " is not whole on the map, step " << t;
+                    const std::vector<std::string> over = collisions(names, icons);
+                    EXPECT_TRUE(over.empty()) << "at \"" << text << "\", step " << t << " of " << steps << ": "
+                                              << over.size() << " names over others:" << joined(over);
+                    ++steps_seen;
+                }
+                animate_dialogue(run);
+            }
+            EXPECT_TRUE(golden::save_screen_png(
+                golden::screenshot_path("briefing_map_" + std::string(languages[language]) + "_" + script.substr(0, 3))));
+        }
+    }
+    EXPECT_GE(steps_seen, 48 * 33) << "every briefing shows its map and steps its markers";
+    EXPECT_GT(marches_seen, 0) << "the briefings march markers over their maps";
+}
+
+/// A marker set on a place of the map carries the map's name for it: the briefing does not
+/// call one hill by two names ("North Tallow" beside "North Tallow Ridge"). Every marker of
+/// every briefing, against every place within three cells of where it is set or sent.
+TEST_F(briefing_names, a_marker_on_a_place_carries_the_maps_name_for_it) {
+    ASSERT_EQ(read_map_data(), vorlak::OK);
+    int32_t markers_seen = 0;
+    for (const std::string& script : briefing_scripts()) {
+        for (const std::string& text : script_lines(script)) {
+            if (text.size() < 2 || text[0] != '@') continue;
+            const script_line line = parse_script_line(text.c_str());
+            if (line.command != 'A' && line.command != 'G') continue;
+            ++markers_seen;
+            const std::string marker = line.name;
+            const int32_t mx = line.numbers[0] * 512 + 256, my = line.numbers[1] * 512 + 256;
+            for (const place_record& p : place_table) {
+                const std::string place = p.name;
+                if (p.x < 0 || place.empty() || place == marker) continue;
+                if (std::abs(p.x - mx) > 3 * 512 || std::abs(p.y - my) > 3 * 512) continue;
+                EXPECT_TRUE(place.find(marker) == std::string::npos && marker.find(place) == std::string::npos)
+                    << script << ": the marker \"" << marker << "\" stands on the map's \"" << place << "\"";
             }
         }
     }
-    EXPECT_GE(steps_seen, 48) << "every briefing shows its map";
-    EXPECT_GT(markers_seen, 0) << "the briefings mark places on their maps";
+    EXPECT_GT(markers_seen, 16) << "the briefings set markers";
 }
 
 /// The objectives stop of every battle in every language, at the place it pans to and as it
