@@ -24,6 +24,7 @@
 #include "game/shell/shell_services.h"
 #include "vorlak/core/random.h"
 #include "game/shell/save_game.h"
+#include "shell_globals_guard.h"
 
 namespace {
 
@@ -96,6 +97,9 @@ protected:
         fs::remove_all(tmp_, ec);
     }
     fs::path tmp_;
+    // A load sets the view, the side and the places as the file says: later tests start
+    // from what was there before.
+    shell_globals_guard guard_;
 };
 
 TEST_F(SaveGame, FieldsSitAtTheirOffsets) {
