@@ -46,6 +46,9 @@ void painted_field(int32_t x, int32_t y) {
     present_screen();
 }
 
+/// Nothing stands on the field: the frame is shown as the view painted it.
+void bare_overlay() { present_screen(); }
+
 /// The player's save with the name the file window proposes already taken: the notice is the
 /// one every save shows.
 int32_t save_at_once(int32_t) { return save_game_and_report(SAVE_TYPE_QUIT); }
@@ -76,6 +79,7 @@ protected:
         battle_screen = &main_window;
         install_battle_input();
         battle_loop_calls.draw_terrain_view = painted_field;
+        battle_loop_calls.draw_battle_overlay = bare_overlay;
         battle_loop_calls.after_pass = end_when_done;
         battle_menu_calls.save_game_dialog = save_at_once;
         g_notice_passes = 0;
