@@ -83,6 +83,25 @@ protected:
         }
         vorlak::set_language(0);
     }
+    /// Every battle's row (`ticks` preview ticks) and the random row (24, a new place every
+    /// fourth), in every language: `look` runs after each tick with the row and the tick.
+    void in_every_preview(int32_t ticks, const std::function<void(picker_screen*, int32_t, int32_t, int32_t)>& look) {
+        const char* languages[] = {"en", "fr", "de"};
+        in_every_language([&](picker_screen* p, int32_t language) {
+            for (int32_t i = 0; i < p->list().item_count(); ++i) {
+                const int32_t value = p->list().value_at(i);
+                if (value < 0 && value != PICKER_RANDOM_ROW) continue;
+                p->list().select_index(i);
+                if (p->list().on_change) p->list().on_change(value);
+                for (int32_t tick = 0; tick < (value == PICKER_RANDOM_ROW ? 24 : ticks); ++tick) {
+                    p->preview_tick();
+                    SCOPED_TRACE(std::string(languages[language]) + ": " + p->list().text_at(i) + ", tick " +
+                                 std::to_string(tick));
+                    look(p, language, value, tick);
+                }
+            }
+        });
+    }
     /// The screen takes the list picture's colours, so that a picture of it can be looked at.
     static void show_map_colours() {
         vorlak::surface colours;
@@ -446,57 +465,45 @@ TEST_F(picker, the_previews_arrow_never_covers_a_place_name) {
     const char* languages[] = {"en", "fr", "de"};
     show_map_colours();
     int32_t arrows_seen = 0, names_moved = 0;
-    in_every_language([&](picker_screen* p, int32_t language) {
-        for (int32_t i = 0; i < p->list().item_count(); ++i) {
-            const int32_t value = p->list().value_at(i);
-            if (value < 0 && value != PICKER_RANDOM_ROW) continue;
-            p->list().select_index(i);
-            if (p->list().on_change) p->list().on_change(value);
-            // The random row shows a new place every fourth tick.
-            for (int32_t tick = 0; tick < (value == PICKER_RANDOM_ROW ? 24 : 2); ++tick) {
-                p->preview_tick();
-                SCOPED_TRACE(std::string(languages[language]) + ": " + p->list().text_at(i) + ", tick " +
-                             std::to_string(tick));
-                const label_box a = p->shown_arrow();
-                const vorlak::rect arrow{a.x - a.width / 2, a.y, a.x - a.width / 2 + a.width, a.y + a.height};
-                // An icon whose picture is empty draws nothing and has no box.
-                if (p->shown_icon() >= 0 && a.width > 0) ++arrows_seen;
-                const std::vector<picker_place_name> names = p->shown_names();
-                const std::vector<picker_place_name> plain = picker_place_names(&small_font);
-                ASSERT_EQ(names.size(), plain.size());
-                for (size_t k = 0; k < names.size(); ++k) {
-                    const vorlak::rect& b = names[k].box;
-                    const place_record& place = place_table[names[k].place];
-                    names_moved += b.top != plain[k].box.top ? 1 : 0;
-                    int32_t sx = 0, sy = 0;
-                    ASSERT_TRUE(world_to_overview_xy(place.x, place.y, sx, sy));
-                    EXPECT_GE(b.left, 350) << place.name;
-                    EXPECT_LE(b.right, 800) << place.name;
-                    // Beside its place at most when a mark covers it: within a name's width.
-                    const int32_t w = b.right - b.left;
-                    EXPECT_TRUE(b.left - w <= sx + 180 && sx + 180 <= b.right + w) << place.name << " is written off its place";
-                    EXPECT_LE(std::abs(b.top - sy), 6 * (b.bottom - b.top)) << place.name << " is written far off its place";
-                    // The shadow's pixel right and below counts too.
-                    const auto meets = [&](const vorlak::rect& o) {
-                        return b.left < o.right && o.left < b.right + 1 && b.top < o.bottom && o.top < b.bottom + 1;
-                    };
-                    // The emblem of Quarry Hill fills the map's crowded foot: the names
-                    // with no room left beside it are written over it instead.
-                    if (a.width > 0 && value >= 0 && std::string(place_table[scenario_icon_place].name) != "Quarry Hill") {
-                        EXPECT_FALSE(meets(arrow)) << place.name << " lies under the arrow";
-                    }
-                    for (size_t j = k + 1; j < names.size(); ++j) {
-                        const vorlak::rect& o = names[j].box;
-                        EXPECT_FALSE(meets({o.left, o.top, o.right + 1, o.bottom + 1}))
-                            << place.name << " / " << place_table[names[j].place].name;
-                    }
-                }
-                if (value >= 0 && scenario_icon_place >= 0 && tick == 0 &&
-                    (std::string(place_table[scenario_icon_place].name) == "Sorrel Hill" || std::string(place_table[scenario_icon_place].name) == "Quarry Hill")) {
-                    EXPECT_TRUE(golden::save_screen_png(golden::screenshot_path(
-                        std::string("picker_arrow_") + place_table[scenario_icon_place].name + "_" + languages[language])));
-                }
+    in_every_preview(2, [&](picker_screen* p, int32_t language, int32_t value, int32_t tick) {
+        const label_box a = p->shown_arrow();
+        const vorlak::rect arrow{a.x - a.width / 2, a.y, a.x - a.width / 2 + a.width, a.y + a.height};
+        // An icon whose picture is empty draws nothing and has no box.
+        if (p->shown_icon() >= 0 && a.width > 0) ++arrows_seen;
+        const std::vector<picker_place_name> names = p->shown_names();
+        const std::vector<picker_place_name> plain = picker_place_names(&small_font);
+        ASSERT_EQ(names.size(), plain.size());
+        for (size_t k = 0; k < names.size(); ++k) {
+            const vorlak::rect& b = names[k].box;
+            const place_record& place = place_table[names[k].place];
+            names_moved += b.top != plain[k].box.top ? 1 : 0;
+            int32_t sx = 0, sy = 0;
+            ASSERT_TRUE(world_to_overview_xy(place.x, place.y, sx, sy));
+            EXPECT_GE(b.left, 350) << place.name;
+            EXPECT_LE(b.right, 800) << place.name;
+            // Beside its place at most when a mark covers it: within a name's width.
+            const int32_t w = b.right - b.left;
+            EXPECT_TRUE(b.left - w <= sx + 180 && sx + 180 <= b.right + w) << place.name << " is written off its place";
+            EXPECT_LE(std::abs(b.top - sy), 6 * (b.bottom - b.top)) << place.name << " is written far off its place";
+            // The shadow's pixel right and below counts too.
+            const auto meets = [&](const vorlak::rect& o) {
+                return b.left < o.right && o.left < b.right + 1 && b.top < o.bottom && o.top < b.bottom + 1;
+            };
+            // The emblem of Quarry Hill fills the map's crowded foot: the names
+            // with no room left beside it are written over it instead.
+            if (a.width > 0 && value >= 0 && std::string(place_table[scenario_icon_place].name) != "Quarry Hill") {
+                EXPECT_FALSE(meets(arrow)) << place.name << " lies under the arrow";
             }
+            for (size_t j = k + 1; j < names.size(); ++j) {
+                const vorlak::rect& o = names[j].box;
+                EXPECT_FALSE(meets({o.left, o.top, o.right + 1, o.bottom + 1}))
+                    << place.name << " / " << place_table[names[j].place].name;
+            }
+        }
+        if (value >= 0 && scenario_icon_place >= 0 && tick == 0 &&
+            (std::string(place_table[scenario_icon_place].name) == "Sorrel Hill" || std::string(place_table[scenario_icon_place].name) == "Quarry Hill")) {
+            EXPECT_TRUE(golden::save_screen_png(golden::screenshot_path(
+                std::string("picker_arrow_") + place_table[scenario_icon_place].name + "_" + languages[language])));
         }
     });
     EXPECT_GE(arrows_seen, 24) << "the battles' rows show their arrows";
@@ -513,49 +520,38 @@ TEST_F(picker, every_place_name_reads_whole_beside_the_previews_arrow) {
     const char* languages[] = {"en", "fr", "de"};
     show_map_colours();
     int32_t names_read = 0, arrows_seen = 0;
-    in_every_language([&](picker_screen* p, int32_t language) {
-        for (int32_t i = 0; i < p->list().item_count(); ++i) {
-            const int32_t value = p->list().value_at(i);
-            if (value < 0 && value != PICKER_RANDOM_ROW) continue;
-            p->list().select_index(i);
-            if (p->list().on_change) p->list().on_change(value);
-            // Four ticks make a blink's round; the random row moves its arrow every four.
-            for (int32_t tick = 0; tick < (value == PICKER_RANDOM_ROW ? 24 : 4); ++tick) {
-                p->preview_tick();
-                SCOPED_TRACE(std::string(languages[language]) + ": " + p->list().text_at(i) + ", tick " +
-                             std::to_string(tick));
-                arrows_seen += p->shown_icon() >= 0 ? 1 : 0;
-                for (const picker_place_name& n : p->shown_names()) {
-                    const char* name = place_table[n.place].name;
-                    // The name alone, as the map writes it, on a clean surface.
-                    vorlak::surface alone;
-                    ASSERT_EQ(alone.create(800, 600), vorlak::OK);
-                    alone.clear(7);
-                    vorlak::set_plain_style(alone, 255, 0, 1, 1);
-                    vorlak::draw_text_with_font(alone, &small_font, name, n.box.left, n.box.top,
-                                                static_cast<int32_t>(std::strlen(name)));
-                    // The preview's box leaves out whole the names it meets.
-                    const vorlak::rect& box = p->shown_preview_box();
-                    if (n.box.left - 2 < box.right && box.left < n.box.right + 2 && n.box.top - 2 < box.bottom &&
-                        box.top < n.box.bottom + 2)
-                        continue;
-                    int32_t ink = 0, hidden = 0;
-                    for (int32_t y = std::max(0, n.box.top - 4); y < std::min(600, n.box.bottom + 6); ++y)
-                        for (int32_t x = std::max(0, n.box.left - 4); x < std::min(800, n.box.right + 6); ++x) {
-                            const int32_t want = alone.get_pixel(x, y);
-                            if (want == 7) continue;
-                            ++ink;
-                            hidden += screen.get_pixel(x, y) != want ? 1 : 0;
-                        }
-                    ASSERT_GT(ink, 0) << name;
-                    ++names_read;
-                    EXPECT_EQ(hidden, 0) << name << ": " << hidden << " of its " << ink << " pixels are covered";
+    // Four ticks make a blink's round.
+    in_every_preview(4, [&](picker_screen* p, int32_t language, int32_t value, int32_t tick) {
+        arrows_seen += p->shown_icon() >= 0 ? 1 : 0;
+        for (const picker_place_name& n : p->shown_names()) {
+            const char* name = place_table[n.place].name;
+            // The name alone, as the map writes it, on a clean surface.
+            vorlak::surface alone;
+            ASSERT_EQ(alone.create(800, 600), vorlak::OK);
+            alone.clear(7);
+            vorlak::set_plain_style(alone, 255, 0, 1, 1);
+            vorlak::draw_text_with_font(alone, &small_font, name, n.box.left, n.box.top,
+                                        static_cast<int32_t>(std::strlen(name)));
+            // The preview's box leaves out whole the names it meets.
+            const vorlak::rect& box = p->shown_preview_box();
+            if (n.box.left - 2 < box.right && box.left < n.box.right + 2 && n.box.top - 2 < box.bottom &&
+                box.top < n.box.bottom + 2)
+                continue;
+            int32_t ink = 0, hidden = 0;
+            for (int32_t y = std::max(0, n.box.top - 4); y < std::min(600, n.box.bottom + 6); ++y)
+                for (int32_t x = std::max(0, n.box.left - 4); x < std::min(800, n.box.right + 6); ++x) {
+                    const int32_t want = alone.get_pixel(x, y);
+                    if (want == 7) continue;
+                    ++ink;
+                    hidden += screen.get_pixel(x, y) != want ? 1 : 0;
                 }
-                if (tick < 2 && (value == 8 || value == 9)) {
-                    EXPECT_TRUE(golden::save_screen_png(golden::screenshot_path(
-                        "picker_names_" + std::to_string(value) + "_" + std::to_string(tick) + "_" + languages[language])));
-                }
-            }
+            ASSERT_GT(ink, 0) << name;
+            ++names_read;
+            EXPECT_EQ(hidden, 0) << name << ": " << hidden << " of its " << ink << " pixels are covered";
+        }
+        if (tick < 2 && (value == 8 || value == 9)) {
+            EXPECT_TRUE(golden::save_screen_png(golden::screenshot_path(
+                "picker_names_" + std::to_string(value) + "_" + std::to_string(tick) + "_" + languages[language])));
         }
     });
     EXPECT_GT(arrows_seen, 24) << "the rows show their arrows";
