@@ -58,9 +58,11 @@ struct harness_state {
     /// The step that waited while a popup held the battle, and through how many of its passes.
     size_t held_step = SIZE_MAX;
     int32_t held_passes = 0;
-    /// The standing answer: the key pressed at each new passage of a checkpoint (none: empty).
-    std::string answer_name;
-    uint32_t answer_vk = 0;
+    /// The standing answers: the key pressed at each new passage of a checkpoint, one key for
+    /// each checkpoint; and the passages of answered checkpoints not yet answered, in the order
+    /// they came, so that boxes are answered in the order they showed.
+    std::vector<std::pair<std::string, uint32_t>> answers;
+    std::vector<std::string> unanswered;
     /// The frame a film showed at its last pass, and the passes since it changed.
     int32_t film_frame = -2;
     int32_t film_stall = 0;
@@ -390,15 +392,21 @@ bool run_step() {
         std::string name, key;
         in >> name >> key;
         if (name == "off") {
-            s.answer_name.clear();
+            s.answers.clear();
+            s.unanswered.clear();
         } else {
             const uint32_t vk = key_by_name(key);
             if (name.empty() || vk == 0) {
                 fail_script("answer needs a checkpoint and a key: " + s.lines[s.next - 1]);
                 return false;
             }
-            s.answer_name = name;
-            s.answer_vk = vk;
+            // Two keys for one box: which one the script meant is not for the harness to guess.
+            for (const auto& a : s.answers)
+                if (a.first == name) {
+                    fail_script("\"" + s.lines[s.next - 1] + "\": " + name + " is answered already");
+                    return false;
+                }
+            s.answers.emplace_back(name, vk);
             count_in(s.consumed, name) = count_in(s.passed, name);  // from now on only
         }
     } else if (word == "close") {
@@ -416,6 +424,8 @@ void checkpoint(const char* name) {
     harness_state& s = state();
     if (!s.on) return;
     ++count_in(s.passed, name);
+    for (const auto& a : s.answers)
+        if (a.first == name) s.unanswered.emplace_back(name);
     if (std::strcmp(name, "battle_started") == 0) {
         s.battle_palette.assign(256, plat::rgb{0, 0, 0});
         plat::get_screen_palette(0, 256, s.battle_palette.data());
@@ -517,16 +527,19 @@ void harness_service() {
         if (s.next >= s.lines.size() || !run_step()) break;
     }
     if (s.next != step) s.step_clock_seen = false;
-    // After the steps, so that a script that ends the answer and then waits for the next such
-    // box gets that box itself.
-    if (!s.answer_name.empty()) {
-        int32_t& used = count_in(s.consumed, s.answer_name);
-        const int32_t passed = count_in(s.passed, s.answer_name);
-        for (; used < passed; ++used) {
-            plat::inject_key(s.answer_vk, true);
-            plat::inject_key(s.answer_vk, false);
-        }
+    // After the steps, so that a script that ends the answers and then waits for the next such
+    // box gets that box itself; a passage a wait took is answered no more.
+    for (const std::string& name : s.unanswered) {
+        int32_t& used = count_in(s.consumed, name);
+        if (used >= count_in(s.passed, name)) continue;
+        for (const auto& a : s.answers)
+            if (a.first == name) {
+                plat::inject_key(a.second, true);
+                plat::inject_key(a.second, false);
+                ++used;
+            }
     }
+    s.unanswered.clear();
     s.in_service = false;
 }
 

@@ -27,7 +27,10 @@
 //   close                  the system asks the program to close
 //   answer <checkpoint> <key>  from now on, each new passage of the checkpoint gets the key
 //                          (a box answered as it comes, however often it comes) and counts as
-//                          waited for, until "answer off"
+//                          waited for, until "answer off" (which ends every answer); answers
+//                          for several checkpoints stand together, their keys pressed in the
+//                          order the checkpoints were passed; a second answer for a checkpoint
+//                          already answered is a script error
 //   await <checkpoint>     until the checkpoint is passed again after this step began
 //   soak <steps> <seed>    that many random inputs over the battle screen and its menus
 //                          (harness_soak.h), the same for the same seed

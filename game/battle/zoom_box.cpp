@@ -36,6 +36,7 @@ namespace zoom_box {
 
 zoom_box_state& state() { return g_box; }
 void set_step_ms(int32_t ms) { g_step_ms = ms < 0 ? 0 : ms; }
+int32_t step_ms() { return g_step_ms; }
 
 void draw_step(int32_t half) {
     if (!g_box.target) return;

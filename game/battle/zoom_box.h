@@ -26,6 +26,7 @@ void close();
 /// `half` around the centre, the area shown.
 void draw_step(int32_t half);
 zoom_box_state& state();
-/// Step pause in milliseconds (tests set 0).
+/// Step pause in milliseconds (tests set 0, and put back what they found).
 void set_step_ms(int32_t ms);
+int32_t step_ms();
 }  // namespace zoom_box

@@ -1,9 +1,10 @@
 # lesson_folder.sh: what the lesson runs stand on. Sourced after `set -euo pipefail`.
 #   lesson_folder <game directory> <output folder> <name>
-# Empties the output folder's "<name>_*" pictures, links every file of the game into a fresh
+# Empties the output folder's "<name>_*" pictures, links the game's files (link_game) into a fresh
 # folder (removed at exit) with settings whose first run is over, and goes there; then fail and
 # expect judge the program's dump and field reads a noted unit's numbers from it; lesson_run
 # runs the program through script.txt and lesson_pictures keeps the script's pictures.
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 lesson_folder() {
   local game=$1 out=$2 name=$3
   lesson_out=$out
@@ -11,9 +12,8 @@ lesson_folder() {
   rm -f "$out"/"$name"_*
   work=$(mktemp -d "${TMPDIR:-/tmp}/marro-$name-XXXXXX")
   trap 'rm -rf "$work"' EXIT
-  # Every file of the game linked at once, but its settings.
-  ln -s "$game"/* "$work/"
-  rm -f "$work/Marrowdale.INI" "$work/logfile.txt" "$work"/*.log  # the logs are the run's own
+  # Every file of the game linked, but those the program writes.
+  link_game "$game" "$work"
   printf "[Tolvane's Marrowdale]\r\nInterface Pref.=-2147483648\r\nWindowed Mode=1\r\n" > "$work/Marrowdale.INI"
   cd "$work"
 }

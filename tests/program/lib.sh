@@ -47,16 +47,25 @@ short_scenario() {
   grep -q "^9:33," "$2" || fail "the short scenario could not be made"
 }
 
-# game_folder <game directory> <folder> [scenario file|none]: links every file of the game but
-# its settings; the scenario file (the short one when none is given) becomes marro89.scn, the
-# battle a lobby offers as scenario 90; "none" adds no scenario.
-game_folder() {
-  mkdir -p "$2"
+# link_game <game directory> <folder>: links every file of the game into the folder but those
+# the program writes: the settings, the logs, the saved games and the hall of fame. Those are a
+# player's (a game folder played in holds them) or the run's own; the program writes a file
+# through its link, into the game folder, so a run that linked them would write over the
+# player's, and the logs would be shared by every process starting, each truncating them under
+# the others. The program finds its files whatever their case: so are they taken out.
+link_game() {
   # One command for all the links: a process per file is slow on a busy machine.
   ln -s "$1"/* "$2/"
-  # The logs are the run's own: one left in the game folder by an earlier run would be shared
-  # through its link, and each process starting truncates it under the others.
-  rm -f "$2/Marrowdale.INI" "$2/logfile.txt" "$2"/*.log
+  find "$2" -maxdepth 1 -type l \( -iname Marrowdale.INI -o -iname logfile.txt -o -iname '*.log' \
+    -o -iname '*.sav' -o -iname hiscore.dta \) -delete
+}
+
+# game_folder <game directory> <folder> [scenario file|none]: links every file of the game but
+# those the program writes (link_game); the scenario file (the short one when none is given)
+# becomes marro89.scn, the battle a lobby offers as scenario 90; "none" adds no scenario.
+game_folder() {
+  mkdir -p "$2"
+  link_game "$1" "$2"
   if [ "${3:-}" = none ]; then
     return 0
   elif [ -n "${3:-}" ]; then

@@ -30,9 +30,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-# Every file of the game linked at once, but its settings.
-ln -s "$game"/* "$work/"
-rm -f "$work/Marrowdale.INI" "$work/logfile.txt" "$work"/*.log  # the logs are the run's own
+# Every file of the game linked, but those the program writes.
+link_game "$game" "$work"
 printf "[Tolvane's Marrowdale]\r\nInterface Pref.=-2147483648\r\nWindowed Mode=1\r\n" > "$work/Marrowdale.INI"
 cd "$work"
 

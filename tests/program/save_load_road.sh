@@ -5,14 +5,22 @@
 # A third run is refused a damaged copy of the save with its own message.
 #   save_load_road.sh <game directory> <output folder>
 set -euo pipefail
+. "$(dirname "$0")/lib.sh"
 game=$1 out=$2
 mkdir -p "$out"
 rm -f "$out"/road_*
-work=$(mktemp -d "${TMPDIR:-/tmp}/marro-road-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-# Every file of the game linked at once, but its settings.
-ln -s "$game"/* "$work/"
-rm -f "$work/Marrowdale.INI" "$work/logfile.txt" "$work"/*.log  # the logs are the run's own
+root=$(mktemp -d "${TMPDIR:-/tmp}/marro-road-XXXXXX")
+trap 'rm -rf "$root"' EXIT
+# The game folder as a player who has played in it leaves it: a quit save, an autosave and a
+# hall of fame of his own, which no run may write over.
+played=$root/played work=$root/run
+mkdir "$played" "$work"
+ln -s "$game"/* "$played/"
+for f in quit.sav autosave.sav hiscore.dta; do echo "the player's own $f" > "$played/$f"; done
+players_files() { (cd "$played" && ls -l --time-style=+%s.%N . && cat quit.sav autosave.sav hiscore.dta); }
+before=$(players_files)
+# Every file of the game linked, but those the program writes.
+link_game "$played" "$work"
 # "No more tips" stored (bit 9): this road is not about tips; only the greeting of a battle at the
 # easiest level comes, and Enter answers it.
 printf "[Tolvane's Marrowdale]\r\nInterface Pref.=-2147483136\r\nWindowed Mode=1\r\n" > "$work/Marrowdale.INI"
@@ -48,22 +56,25 @@ key U
 wait tip_shown
 key RETURN
 wait battle_started
-# The battle runs by itself before the speed keys, which only shorten the waits.
+# The battle runs by itself before the speed keys, which only shorten the waits. It is saved
+# once the battle has saved itself a quarter of an hour on, however fast it runs there.
 clock battle_start
 pause 2000
 clock battle_running
 key PLUS PLUS
-pause 2500
+await game_saved
 key SHIFT+S
 pause 300
 key RETURN
-wait game_saved
+wait chosen_game_saved
 key SPACE
 key SHIFT+2
 wait flat_map_shown
 shot $out/road_flat_map.bmp
 key SPACE
-pause 300
+# The map has gone once the battle runs again: a key sent sooner would be taken with it.
+clock map_closed
+clock_past map_closed 600000
 key ESC
 wait quit_question
 key Y
@@ -73,7 +84,8 @@ key ESC
 SCRIPT
 dump=first_dump.txt
 run first.txt
-expect '^checkpoint game_saved [2-9]$'   # the player's save, the autosaves of every 15 game minutes that pass while the script waits (more on a slow machine), the quit save
+expect '^checkpoint game_saved 3$'   # the autosave the script waits for, the player's save, the quit save
+expect '^checkpoint chosen_game_saved 1$'
 expect '^checkpoint flat_map_shown 1$'
 expect '^checkpoint battle_ended 1$'
 expect '^script done$'
@@ -160,6 +172,7 @@ run third.txt
 expect '^load_damaged layout$'
 expect '^script done$'
 grep -q '^checkpoint game_loaded' "$dump" && fail "a damaged file was loaded"
+[ "$(players_files)" = "$before" ] || fail "a run wrote into the game folder: $(ls -l "$played" | grep -v -- '->')"
 cp first_dump.txt "$out/road_first_dump.txt"
 cp second_dump.txt "$out/road_second_dump.txt"
 echo "saved at clock $chosen_clock, loaded at $loaded_clock, battle played to its end"

@@ -7,12 +7,15 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/battle/battle_loop.h"
 #include "game/battle/harness.h"
 #include "game/model/battle_tables.h"
 #include "plat/clock.h"
 #include "plat/input.h"
+#include "plat/messages.h"
+#include "plat/window.h"
 
 namespace {
 
@@ -267,6 +270,58 @@ TEST_F(harness_bound, a_standing_answer_presses_its_key_at_each_new_box_and_cons
     EXPECT_TRUE(harness_script_done());
     EXPECT_EQ(plat::queued_input(), 4) << "the box after the answer ended was answered";
     plat::reset_input_state();
+}
+
+// The keys that reach a window of the program holding the keyboard, in the order pressed.
+std::vector<uint32_t> keys_taken() {
+    EXPECT_EQ(plat::register_class("harness_keys", plat::default_window_proc, 0), 0);
+    const plat::hwnd w = plat::create_window("harness_keys", "", plat::WS_POPUP | plat::WS_VISIBLE, 0, 0, 10, 10, 0);
+    plat::set_focus(w);
+    std::vector<uint32_t> keys;
+    plat::message m;
+    while (plat::peek_message(m, 0, plat::WM_KEYDOWN, plat::WM_KEYUP, plat::PM_REMOVE))
+        if (m.id == plat::WM_KEYDOWN) keys.push_back(static_cast<uint32_t>(m.wparam));
+    plat::destroy_window(w);
+    plat::unregister_class("harness_keys");
+    return keys;
+}
+
+TEST_F(harness_bound, answers_for_two_boxes_stand_together_and_answer_each_box_in_the_order_shown) {
+    plat::reset_input_state();
+    // A lesson's boxes and the tips between them, each answered with its own key; the second
+    // answer leaves the first standing, and the script waits for what comes after them.
+    harness_start_with_text("answer tutorial_modal RETURN\nanswer tip_shown ESC\nwait tutorial_END\n");
+    harness_service();
+    harness_service();
+    const struct {
+        std::vector<const char*> shown;
+        std::vector<uint32_t> keys;
+    } rounds[] = {
+        {{"tutorial_modal"}, {plat::VK_RETURN}},
+        {{"tip_shown"}, {plat::VK_ESCAPE}},
+        {{"tip_shown", "tutorial_modal"}, {plat::VK_ESCAPE, plat::VK_RETURN}},
+        {{"tutorial_modal", "tip_shown", "tutorial_modal"}, {plat::VK_RETURN, plat::VK_ESCAPE, plat::VK_RETURN}},
+    };
+    for (const auto& r : rounds) {
+        for (const char* box : r.shown) checkpoint(box);
+        harness_service();
+        EXPECT_EQ(keys_taken(), r.keys) << r.shown.size() << " boxes, the first " << r.shown[0];
+    }
+    checkpoint("tutorial_END");
+    harness_service();
+    EXPECT_TRUE(harness_script_done());
+    plat::reset_input_state();
+}
+
+TEST_F(harness_bound, a_second_answer_for_a_box_answered_already_ends_the_run_naming_the_line) {
+    EXPECT_EXIT(
+        {
+            harness_start_with_text("answer tip_shown RETURN\nanswer tip_shown ESC\nwait never_passed\n");
+            harness_service();
+            harness_service();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(SCRIPT_FAILED_EXIT), "\"answer tip_shown ESC\": tip_shown is answered already");
 }
 
 TEST_F(harness_bound, a_flow_under_test_waiting_where_no_battle_runs_fails_at_once_with_the_reason) {

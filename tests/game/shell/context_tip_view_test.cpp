@@ -91,6 +91,7 @@ protected:
     }
     void TearDown() override {
         zoom_box::state().picture = nullptr;
+        zoom_box::set_step_ms(zoom_step_ms_);
         tip_dialog_hook = kept_hook_;
         set_screen_surface(saved_screen_);
         human_side_mask = 0;
@@ -101,6 +102,7 @@ protected:
     }
     vorlak::surface* saved_screen_ = nullptr;
     int32_t (*kept_hook_)(const char*, const char*, int32_t) = nullptr;
+    const int32_t zoom_step_ms_ = zoom_box::step_ms();
     vorlak::surface art_;
     vorlak::sprite tutor_;
 };

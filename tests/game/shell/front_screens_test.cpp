@@ -28,6 +28,8 @@
 namespace {
 
 TEST(front_screens, options_clicks_set_variant_difficulty_and_the_pairs) {
+    // The clicks leave an opponent's style that a later battle of this process would be fought with.
+    const shell_globals_guard kept;
     struct click_case {
         int32_t x, y;
         int32_t variant, level, options, leaves;

@@ -24,6 +24,7 @@
 #include "plat/input.h"
 #include "plat/window.h"
 #include "program_fixture.h"
+#include "shell_globals_guard.h"
 #include "vorlak/graphics/sprite.h"
 
 namespace {
@@ -104,8 +105,11 @@ protected:
     void TearDown() override {
         tutorial_stop();
         scenario_flags = 0;
+        zoom_box::set_step_ms(zoom_step_ms_);
         main_window_test::TearDown();
     }
+    shell_globals_guard settings_;
+    const int32_t zoom_step_ms_ = zoom_box::step_ms();
     static void unit(int side, int slot, uint8_t kind, int32_t id) {
         unit_record& u = unit_table[side][slot];
         u.kind = kind;
