@@ -117,7 +117,9 @@ void arrow(canvas& c, int ox, int oy, int octant, const art::ramp& r) {
     const double cx = ox + 62.5, cy = oy + 63.5;
     const double a = octant * PI / 4;
     const double dx = std::sin(a), dy = -std::cos(a);
-    const double tail = 60, head = 20, tip = 8;
+    // The tail with its outline stays inside the icon's 125-pixel cell: the sheet is cut
+    // cell by cell, and a tail past the edge shows as a stray piece of the next icon.
+    const double tail = 50, head = 20, tip = 8;
     const double bx = cx + dx * tail, by = cy + dy * tail;  // tail end
     const double hx = cx + dx * (tip + head), hy = cy + dy * (tip + head);
     const double px = -dy, py = dx;
