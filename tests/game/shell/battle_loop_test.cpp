@@ -82,6 +82,7 @@ class battle_loop_test : public main_window_test {
 protected:
     void SetUp() override {
         main_window_test::SetUp();
+        kept_calls_ = battle_loop_calls;
         g_watch = loop_watch{};
         // The runner's hashes were made with both sides deciding; other tests of this
         // program may have left other steps installed.
@@ -120,6 +121,7 @@ protected:
     void TearDown() override {
         unit_decide_step = saved_decide_;
         side_plan_step = saved_plan_;
+        battle_loop_calls = kept_calls_;
         main_window_test::TearDown();
     }
     void run_passes(int32_t speed, int32_t passes) {
@@ -136,6 +138,7 @@ protected:
     shell_globals_guard kept_globals_;
     unit_decide_fn saved_decide_ = nullptr;
     plan_side_fn saved_plan_ = nullptr;
+    battle_screen_hooks kept_calls_{};
 };
 
 TEST_F(battle_loop_test, each_speed_has_its_frames_and_tick_length) {

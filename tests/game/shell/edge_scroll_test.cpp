@@ -65,6 +65,8 @@ class edge_scroll_test : public main_window_test {
 protected:
     void SetUp() override {
         main_window_test::SetUp();
+        kept_calls_ = battle_loop_calls;
+        kept_menu_bar_ = menu_bar_shown;
         ASSERT_EQ(load_battle_art(0), 0);
         runner_options o;
         o.scenario = "marro01.scn";
@@ -88,6 +90,11 @@ protected:
     void TearDown() override {
         battle_screen = nullptr;
         view_angle_override = -1;
+        // The next test draws through the calls it installs, not through this one's overlay.
+        battle_loop_calls = kept_calls_;
+        // The pointer at the top edge showed the menu titles: a later pause text moves down
+        // under them only when they show.
+        menu_bar_shown = kept_menu_bar_;
         main_window_test::TearDown();
     }
     /// The pointer comes from inside the screen (which arms the edge) to the top edge.
@@ -100,6 +107,8 @@ protected:
         flush_input();
     }
     shell_globals_guard kept_globals_;
+    battle_screen_hooks kept_calls_{};
+    int32_t kept_menu_bar_ = 0;
 };
 
 // One step north at zoom 7 (scale 48) is 768 map units; the view starts four steps from the
