@@ -1,10 +1,12 @@
 /** @file xvfb_edit_dialog_test.cpp On a real X server (Xvfb): a text dialog with an edit field, run as the program runs it on the SDL back end, answered by typing and Enter through xdotool. */
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "plat/backend.h"
 #include "plat/clock.h"
+#include "plat/input.h"
 #include "plat/window.h"
 #include "png_shot.h"
 #include "vorlak/core/pump.h"
@@ -26,7 +28,7 @@ struct typing_state {
     std::string title;
     uint32_t give_up_at = 0;
     int phase = 0;  // 0 wait, 1 pointed, 2 typed, 3 Enter sent
-    uint32_t phase_time = 0;
+    plat::point target{};
     bool shot = false;
     std::string failure;
 };
@@ -55,15 +57,19 @@ int32_t drive_with_xdotool() {
             s.failure = "the SDL window is not on the X server";
             return 0;
         }
-        // Keyboard input goes where the pointer is (no window manager): point at the field.
-        const plat::point at = plat::client_to_screen(f->hwnd(), {f->client_width() / 2, f->client_height() / 2});
-        if (click_in_window(id, at.x, at.y) != 0) {
+        // Keyboard input goes where the pointer is (no window manager): the pointer rests on
+        // the field, as a player's hand on the mouse does. No click: it would put the caret
+        // where it landed and type after the proposed name instead of over it.
+        s.target = plat::client_to_screen(f->hwnd(), {f->client_width() / 2, f->client_height() / 2});
+        if (point_in_window(id, s.target.x, s.target.y) != 0) {
             s.failure = "xdotool could not point";
             return 0;
         }
         s.phase = 1;
-        s.phase_time = now;
-    } else if (s.phase == 1 && now - s.phase_time > 400) {
+    } else if (s.phase == 1) {
+        // Type once the library has seen the pointer arrive, however long the machine takes.
+        const plat::point p = plat::cursor_pos();
+        if (std::abs(p.x - s.target.x) > 1 || std::abs(p.y - s.target.y) > 1) return 1;
         if (std::system("xdotool type --delay 40 'Elan'") != 0) {
             s.failure = "xdotool could not type";
             return 0;
@@ -94,7 +100,7 @@ TEST_F(xvfb, an_edit_dialog_is_answered_by_typing_and_enter) {
         vorlak::set_text_param(0, "Nobody");
         vorlak::text_dialog d;
         ASSERT_EQ(d.parse("XV.TXT", "Name", 12, nullptr, vorlak::DIALOG_CANCEL), vorlak::OK);
-        g_state.give_up_at = plat::now_ms() + 15000;
+        g_state.give_up_at = plat::now_ms() + 60000;
         const int32_t answer = d.run_with(drive_with_xdotool);
         EXPECT_EQ(g_state.failure, "");
         EXPECT_EQ(g_state.phase, 3);

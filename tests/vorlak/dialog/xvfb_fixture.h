@@ -104,6 +104,15 @@ private:
     bool backend_ = false, library_ = false;
 };
 
+/// Moves the pointer to (x, y) (window coordinates) in the X window by way of the window's
+/// corner, so that the window sees it move even where it already stood; the shell's status
+/// of xdotool (0 when it did).
+inline int point_in_window(const std::string& window_id, int32_t x, int32_t y) {
+    return std::system(("xdotool mousemove --window " + window_id + " 0 0 mousemove --window " + window_id + " " +
+                        std::to_string(x) + " " + std::to_string(y))
+                           .c_str());
+}
+
 /// Moves the pointer to `at` (window coordinates) in the X window and clicks the left button
 /// there; the shell's status of xdotool (0 when it did).
 inline int click_in_window(const std::string& window_id, int32_t x, int32_t y) {
