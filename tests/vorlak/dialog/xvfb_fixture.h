@@ -9,6 +9,7 @@
 #include <string>
 
 #include "plat/backend.h"
+#include "support/scoped_env.h"
 #include "support/x_server.h"
 #include "vorlak/dialog/startup_library.h"
 #include "vorlak/graphics/font.h"
@@ -34,15 +35,14 @@ protected:
     void SetUp() override {
         if (xtest::find_program("Xvfb").empty() || xtest::find_program("xdotool").empty()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
         ASSERT_TRUE(server_.start("1024x768x24")) << "Xvfb did not start: " << server_.why();
-        saved_driver_ = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
-        ::setenv("DISPLAY", server_.display().c_str(), 1);
-        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        env_.set("DISPLAY", server_.display().c_str());
+        env_.set("SDL_VIDEODRIVER", "x11");
         // A software renderer keeps GL drivers (and what they never free) out of the test.
-        ::setenv("SDL_RENDER_DRIVER", "software", 1);
-        ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+        env_.set("SDL_RENDER_DRIVER", "software");
+        env_.set("SDL_FRAMEBUFFER_ACCELERATION", "0");
         // The private X server has no session bus; SDL would otherwise reach the user's (and
         // keep a connection it never frees).
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+        env_.set("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 
         old_cwd_ = fs::current_path();
         std::string templ = (fs::temp_directory_path() / "marro-xvfb-XXXXXX").string();
@@ -56,12 +56,11 @@ protected:
         if (!old_cwd_.empty()) fs::current_path(old_cwd_);
         std::error_code ec;
         if (!dir_.empty()) fs::remove_all(dir_, ec);
-        if (!saved_driver_.empty()) ::setenv("SDL_VIDEODRIVER", saved_driver_.c_str(), 1);
         server_.stop();
     }
 
     xtest::x_server server_;
-    std::string saved_driver_;
+    test_env::scoped_env env_;
     fs::path old_cwd_, dir_;
 };
 
