@@ -33,6 +33,10 @@ void begin_battle_schedule() {
         minutes_left = 30;
     }
     resuming_saved_battle = 0;
+    // No end of this battle has been reported yet. The last battle's, ended off a quarter
+    // hour (the reserves' countdown clears it only there), would keep this one from its report
+    // if it ended before its first quarter hour were out.
+    battle_end_handled = 0;
     battle_start_tick = game_clock;
     battle_mode_flags |= BATTLE_RUNNING;
     elapsed_minutes = game_clock / TICKS_PER_MINUTE - scenario_start_minute;

@@ -1,10 +1,12 @@
 /** @file schedule_test.cpp The battle loop's schedule: one step per side and tick, jobs on their periods, the day change, pause and the end. */
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "battle_fixture.h"
+#include "game/battle/battle_menus.h"
 
 namespace {
 
@@ -135,6 +137,36 @@ TEST_F(Schedule, TheBattleEndsAtTheDeadline) {
     EXPECT_FALSE(battle_mode_flags & BATTLE_RUNNING);
     ASSERT_FALSE(g_jobs.empty());
     EXPECT_EQ(g_jobs.back(), (std::pair<int32_t, int32_t>{5, battle_deadline})) << "the quit save comes last";
+}
+
+/// Two battles in a row in one program: the first, played to an end that falls between two
+/// quarter hours (as a deadline a capture put off does), has had its end reported. The second,
+/// given up at once or just before its first quarter hour is out (the reserves' countdown
+/// then), still ends with its own report.
+TEST_F(Schedule, ABattleEndedEarlyAfterAnotherStillShowsItsReport) {
+    battle_hooks.show_battle_report = [](int32_t mode) -> int32_t {
+        if (mode == 1) ++g_reports;
+        return 0;  // the report closes the battle
+    };
+    scenario_end_minute = 785;
+    for (const int32_t minutes_in : {1, 14}) {
+        SCOPED_TRACE("given up " + std::to_string(minutes_in) + " minutes in");
+        game_clock = scenario_start_minute * TICKS_PER_MINUTE;
+        battle_end_code = 0;
+        begin_battle_schedule();
+        g_reports = 0;
+        int32_t ticks = 0;
+        while (!run_battle_tick()) ASSERT_LT(++ticks, 200 * TICKS_PER_MINUTE) << "the first battle never ended";
+        ASSERT_EQ(g_reports, 1) << "the first battle's end is reported";
+        // The next battle starts as the front end starts one: its clock and end code fresh.
+        game_clock = scenario_start_minute * TICKS_PER_MINUTE;
+        battle_end_code = 0;
+        begin_battle_schedule();
+        for (int32_t k = 0; k < minutes_in * TICKS_PER_MINUTE; ++k) ASSERT_EQ(run_battle_tick(), 0);
+        give_up_battle();
+        EXPECT_EQ(run_battle_tick(), 1) << "the battle given up ends at the next tick";
+        EXPECT_EQ(g_reports, 2) << "the battle given up ends without its report";
+    }
 }
 
 TEST_F(Schedule, AnEndCodeSetDuringATickEndsItAfterItsJobs) {

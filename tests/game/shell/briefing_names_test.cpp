@@ -21,6 +21,7 @@
 #include "game/shell/objectives_flyover.h"
 #include "game/shell/shell_services.h"
 #include "program_fixture.h"
+#include "shell_globals_guard.h"
 #include "support/screen_png.h"
 #include "vorlak/core/labels.h"
 
@@ -98,6 +99,9 @@ protected:
     }
     int32_t saved_prefs_ = 0, saved_zoom_ = 0;
     map_point saved_centre_{};
+
+private:
+    shell_globals_guard kept_globals_;  // the view the stops aim
 };
 
 /// The briefing scripts of both sides in the game folder ("u05.dlg", "c05.dlg", ...).
@@ -248,7 +252,8 @@ TEST_F(briefing_names, the_fly_overs_objectives_stand_clear_of_each_other_and_of
             const int32_t best = key_objective(ties);
             ASSERT_GE(best, 0) << "every battle has objectives";
             zoom_level = 6;
-            view_centre = {place_table[best].x, place_table[best].y};
+            // Aimed as the stop's drawing aims it: its centre's height and depth, not another view's.
+            aim_view(place_table[best].x, place_table[best].y);
             const objectives_page page = objectives_page_now(best);
             EXPECT_NE(page.key.find(place_table[best].name), std::string::npos) << page.key;
             std::vector<named_box> texts, dots{of("the title", page.plate)};

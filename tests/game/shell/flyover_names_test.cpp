@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/battle/battle_loop.h"
+#include "game/battle/battle_schedule.h"
 #include "game/battle/battle_services.h"
 #include "game/battle/command_bar.h"
 #include "game/battle/unit_art.h"
@@ -109,6 +110,7 @@ TEST_F(flyover_names, a_formation_stops_names_stand_clear_inside_the_view) {
                 selected_unit = -1;
                 game_clock = scenario_start_minute * TICKS_PER_MINUTE;
                 elapsed_minutes = 0;
+                battle_end_code = 0;
                 update_battle_events();
                 const int32_t strongest = strongest_brigade(side);
                 bool pictured = false;

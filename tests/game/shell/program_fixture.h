@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "battle_end_guard.h"
 #include "game/battle/battle_loop.h"
 #include "game/model/battle_tables.h"
 #include "game/model/campaign_state.h"
@@ -76,6 +77,11 @@ protected:
 
     std::filesystem::path dir_;
     std::filesystem::path old_cwd_;
+
+private:
+    // Put back after TearDown: whatever a test's battle ended with, or whichever report it
+    // installed, the next test's battle starts without it.
+    battle_end_guard kept_battle_end_;
 };
 
 // The library started, the labels loaded and the main window up with the keyboard, as the

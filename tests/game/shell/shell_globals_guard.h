@@ -32,6 +32,10 @@ public:
         zoom_level = zoom_level_;
         view_direction = view_direction_;
         view_centre = view_centre_;
+        perspective_centre = perspective_centre_;
+        view_depth_divisor = view_depth_divisor_;
+        view_centre_height = view_centre_height_;
+        view_angle_override = view_angle_override_;
         std::copy(std::begin(places_), std::end(places_), std::begin(place_table));
     }
     shell_globals_guard(const shell_globals_guard&) = delete;
@@ -53,5 +57,10 @@ private:
     int32_t zoom_level_ = zoom_level;
     int32_t view_direction_ = view_direction;
     map_point view_centre_ = view_centre;
+    // What a drawing's aim leaves: a later projection reads it until the next drawing aims.
+    map_point perspective_centre_ = perspective_centre;
+    int32_t view_depth_divisor_ = view_depth_divisor;
+    int32_t view_centre_height_ = view_centre_height;
+    int32_t view_angle_override_ = view_angle_override;
     place_record places_[PLACE_COUNT];
 };
