@@ -22,6 +22,7 @@
 #include "vorlak/window/dialog_owner.h"
 #include "game/shell/program_fixture.h"
 #include "game/shell/save_game.h"
+#include "shell_globals_guard.h"
 
 namespace {
 
@@ -215,6 +216,15 @@ protected:
         for (const char* folder : {"dialogs", "sounds", "flags"})
             std::filesystem::create_symlink(std::filesystem::path(MARRO_GAME_DIR) / folder, dir_ / folder);
     }
+    void TearDown() override {
+        // The tests fill the award list with entries no battle writes (0xFF bytes: empty
+        // entries carrying a level and a score); left behind, a later save would hold them
+        // and its load would refuse the file.
+        saved_session = session_before_;
+        main_window_test::TearDown();
+    }
+    saved_session_fields session_before_ = saved_session;
+    shell_globals_guard kept_globals_;  // the player's side the awards are read for
 };
 
 TEST_F(hall_screen_test, a_score_below_the_table_shows_nothing_and_the_reset_writes_seven_empty_records) {
