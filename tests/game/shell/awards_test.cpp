@@ -6,17 +6,26 @@
 #include "game/model/battle_tables.h"
 #include "game/shell/after_action.h"
 #include "game/shell/battle_awards.h"
+#include "game/shell/shell_globals_guard.h"
 
 namespace {
 
+// The tables are the battle's own: each test puts back what it found, for a line's strength of
+// -1 left behind would make the next battle's save one that no load takes.
 class AwardTables : public ::testing::Test {
 protected:
     void SetUp() override {
+        std::memcpy(kept_units_, unit_table, sizeof unit_table);
+        std::memcpy(kept_strength_, initial_strength, sizeof initial_strength);
         clear_unit_tables();
         std::memset(initial_strength, 0, sizeof initial_strength);
         difficulty = 2;
         player_side = 0;
         network_mode = 0;
+    }
+    void TearDown() override {
+        std::memcpy(unit_table, kept_units_, sizeof unit_table);
+        std::memcpy(initial_strength, kept_strength_, sizeof initial_strength);
     }
     /// A unit with its starting strength, men left and men it has hit.
     static void unit(int side, int slot, uint8_t kind, int32_t id, int start, int men, int inflicted,
@@ -33,6 +42,11 @@ protected:
         u.y = y;
         std::snprintf(u.name, sizeof u.name, "U%d-%d", side, slot);
     }
+
+private:
+    shell_globals_guard kept_globals_;
+    unit_record kept_units_[SIDE_COUNT][UNITS_PER_SIDE];
+    int32_t kept_strength_[SIDE_COUNT][OOB_LINE_COUNT];
 };
 
 TEST_F(AwardTables, WeightedLossesDecideTheMostEffectiveUnit) {

@@ -13,6 +13,8 @@
 
 /// Takes the shell's settings and the place table when made and puts them back when gone.
 /// A test that reads one of them still sets it first: this only keeps it from leaking on.
+/// What the settings file's notices hold goes back to a new run's: a refused write's notice
+/// left pending would open the next test's menu with its box, before the menu it waits for.
 class shell_globals_guard {
 public:
     shell_globals_guard() { std::copy(std::begin(place_table), std::end(place_table), std::begin(places_)); }
@@ -37,6 +39,7 @@ public:
         view_centre_height = view_centre_height_;
         view_angle_override = view_angle_override_;
         std::copy(std::begin(places_), std::end(places_), std::begin(place_table));
+        forget_settings_notices();
     }
     shell_globals_guard(const shell_globals_guard&) = delete;
     shell_globals_guard& operator=(const shell_globals_guard&) = delete;
