@@ -17,6 +17,7 @@
 #include "game/shell/dialogue_script.h"
 #include "game/shell/front_end.h"
 #include "game/shell/program_fixture.h"
+#include "game/shell/shell_globals_guard.h"
 #include "game/shell/screen_text.h"
 #include "game/shell/shell_services.h"
 #include "game/battle/view_state.h"
@@ -183,6 +184,7 @@ TEST(dialogue_script, hands_and_markers_glide_a_little_every_step_not_cell_by_ce
 
 TEST(dialogue_script, questions_for_nobody_answer_no_half_the_time_only_in_a_campaign) {
     const int32_t saved = battle_mode_flags;
+    const uint32_t random_state = vorlak::random_state();
     vorlak::random_seed(12345);
     battle_mode_flags = 0x10;
     int no = 0;
@@ -192,6 +194,7 @@ TEST(dialogue_script, questions_for_nobody_answer_no_half_the_time_only_in_a_cam
     battle_mode_flags = 0;
     for (int i = 0; i < 100; ++i) EXPECT_EQ(automatic_answer(), 'y');
     battle_mode_flags = saved;
+    vorlak::random_seed(random_state);
 }
 
 TEST(dialogue_script, the_end_line_names_the_next_script_or_scenario) {
@@ -252,6 +255,10 @@ protected:
     void TearDown() override {
         set_narration_factory(nullptr);
         interface_prefs = saved_prefs_;
+        std::copy(std::begin(next_scenarios_), std::end(next_scenarios_), std::begin(campaign_next_scenario));
+        std::memcpy(campaign_script_name, script_name_, sizeof campaign_script_name);
+        scenario_number = scenario_number_;
+        vorlak::random_seed(random_state_);
         main_window_test::TearDown();
     }
     static void write_script(const char* name, const std::string& text) {
@@ -259,6 +266,18 @@ protected:
         std::ofstream(name, std::ios::binary) << text;
     }
     int32_t saved_prefs_ = 0;
+
+private:
+    // The silent briefings set the network mode (a client's, with no host): left on, the next
+    // battle's scenario would deploy no unit of its own, waiting for a host's lines.
+    shell_globals_guard settings_;
+    int32_t next_scenarios_[3] = {campaign_next_scenario[0], campaign_next_scenario[1], campaign_next_scenario[2]};
+    char script_name_[sizeof campaign_script_name] = {};
+    const int32_t scenario_number_ = scenario_number;
+    const uint32_t random_state_ = vorlak::random_state();
+
+public:
+    dialogue_run_test() { std::memcpy(script_name_, campaign_script_name, sizeof script_name_); }
 };
 
 TEST_F(dialogue_run_test, a_missing_script_changes_nothing_and_hlg_falls_back_to_dlg) {
