@@ -99,6 +99,35 @@ TEST_F(plugin_exports, open_gives_the_default_offer_and_a_centred_panel) {
     plat::destroy_window(host);
 }
 
+// A host keeps the plug-in loaded between offers: a new offer starts from the default, not from
+// the random battle, code or password the last offer ended with.
+TEST_F(plugin_exports, a_new_offer_after_a_changed_one_is_the_default_again) {
+    const record changed = make_record(5, 2, "AB12", "X", 3, "pw");
+    const record expected = make_record(0, 0, "", TITLE_00, 0, "");
+    const plat::hwnd host = make_host_window(400, 300);
+    for (const bool by_dialog : {false, true}) {
+        SCOPED_TRACE(by_dialog ? "changed in the dialog" : "changed by the host");
+        record out{};
+        uint32_t size = 0;
+        ASSERT_EQ(p.open_offer(host, 0, out.data(), &size), 0);
+        if (by_dialog) {
+            record edited = changed;
+            plat::inject_key(plat::VK_RETURN, true);
+            plat::inject_key(plat::VK_RETURN, false);
+            ASSERT_EQ(p.modify_offer(host, edited.data()), 0);
+            ASSERT_EQ(edited, changed);
+        } else {
+            ASSERT_EQ(p.offer_changed(0, changed.data(), 83), 0);
+        }
+        ASSERT_EQ(p.close_offer(), 0);
+        out.fill(0xEE);
+        ASSERT_EQ(p.open_offer(host, 0, out.data(), &size), 0);
+        EXPECT_EQ(out, expected);
+        EXPECT_EQ(p.close_offer(), 0);
+    }
+    plat::destroy_window(host);
+}
+
 TEST_F(plugin_exports, a_repeated_open_keeps_one_panel_and_the_same_offer) {
     const plat::hwnd host = make_host_window(300, 0);  // a host without height still gets 100 rows
     record first{}, second{};
