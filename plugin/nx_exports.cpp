@@ -78,10 +78,11 @@ NX_EXPORT int32_t NXOpenOffer(plat::hwnd host, uint32_t /*unused*/, uint8_t* off
         plugin_font.create("Arial", 14, vorlak::FONT_FLAG_BOLD);
     }
     build_scenario_list();
-    // Every open is a new offer: nothing of the last one (its random battle or code) carries over.
-    current_offer = offer_record{};
+    current_offer.scenario = 0;
     const char* first = scenario_list.count() ? (scenario_list.first(), scenario_list.current()->text) : "";
     copy_offer_text(current_offer.scenario_name, sizeof current_offer.scenario_name, first);
+    current_offer.difficulty = 0;
+    current_offer.password[0] = '\0';
     offer_to_bytes(current_offer, offer_out);
     *size_out = OFFER_RECORD_SIZE;
     offer_panel.close();
