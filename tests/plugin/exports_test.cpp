@@ -64,6 +64,10 @@ protected:
     }
     void TearDown() override {
         p.close_offer();
+        // A new offer keeps the last one's random battle: put back the one the plug-in was
+        // loaded with, so that the next test starts as a freshly loaded plug-in does.
+        const record as_loaded{};
+        p.offer_changed(0, as_loaded.data(), 83);
         fs::current_path(MARRO_BINARY_DIR);
     }
     /// Every export leaves the host's folder current, whatever happened inside.
@@ -96,6 +100,35 @@ TEST_F(plugin_exports, open_gives_the_default_offer_and_a_centred_panel) {
 
     EXPECT_EQ(p.close_offer(), 0);
     EXPECT_TRUE(plat::child_windows(host).empty());
+    plat::destroy_window(host);
+}
+
+// A host keeps the plug-in loaded between offers: a new offer starts from the default scenario,
+// difficulty and password, and keeps the random battle type and code the last offer ended with.
+TEST_F(plugin_exports, a_new_offer_keeps_the_last_random_battle_and_starts_the_rest_afresh) {
+    const record changed = make_record(5, 2, "AB12", "X", 3, "pw");
+    const record expected = make_record(0, 2, "AB12", TITLE_00, 0, "");
+    const plat::hwnd host = make_host_window(400, 300);
+    for (const bool by_dialog : {false, true}) {
+        SCOPED_TRACE(by_dialog ? "changed in the dialog" : "changed by the host");
+        record out{};
+        uint32_t size = 0;
+        ASSERT_EQ(p.open_offer(host, 0, out.data(), &size), 0);
+        if (by_dialog) {
+            record edited = changed;
+            plat::inject_key(plat::VK_RETURN, true);
+            plat::inject_key(plat::VK_RETURN, false);
+            ASSERT_EQ(p.modify_offer(host, edited.data()), 0);
+            ASSERT_EQ(edited, changed);
+        } else {
+            ASSERT_EQ(p.offer_changed(0, changed.data(), 83), 0);
+        }
+        ASSERT_EQ(p.close_offer(), 0);
+        out.fill(0xEE);
+        ASSERT_EQ(p.open_offer(host, 0, out.data(), &size), 0);
+        EXPECT_EQ(out, expected);
+        EXPECT_EQ(p.close_offer(), 0);
+    }
     plat::destroy_window(host);
 }
 

@@ -158,6 +158,9 @@ TEST(nxhost, the_joining_game_is_told_the_host_where_the_creating_game_holds_its
                            "cat \"$MARRO_NET_LOBBY\" > seen.txt\n";
     fs::permissions(game, fs::perms::owner_all);
     const fs::path first = plugin().root / "game_c", second = plugin().root / "game_d";
+    // A joiner's file from an earlier run would let the creating stand-in leave before it is started.
+    fs::remove_all(first);
+    fs::remove_all(second);
     fs::create_directories(first);
     fs::create_directories(second);
     const run_result r = run_host(plugin().plugin_folder / "libNXMarro.so",

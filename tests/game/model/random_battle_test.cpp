@@ -9,9 +9,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "game/model/battle_globals.h"
@@ -66,6 +68,25 @@ battle_snapshot snapshot() {
 class RandomBattleTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A generation fills the tables the next battle reads; each test gets them back as it found them.
+        keep(scenario_unit_list);
+        keep(pending_arrivals);
+        keep(place_table);
+        keep(used_objectives);
+        keep(used_forces);
+        keep(network_mode);
+        keep(battle_mode_flags);
+        keep(interface_prefs);
+        keep(scenario_start_minute);
+        keep(scenario_start_day);
+        keep(scenario_end_minute);
+        keep(scenario_variant);
+        keep(scenario_title);
+        keep(variant_name);
+        keep(random_battle_type);
+        keep(random_battle_kind);
+        keep(battle_axis);
+        keep(last_random_battle);
         const std::filesystem::path game = MARRO_GAME_DIR;
         if (!std::filesystem::exists(game / "obu.txt") || !std::filesystem::exists(game / "names.txt") ||
             !std::filesystem::exists(game / "newelevs.txt")) {
@@ -86,7 +107,16 @@ protected:
     }
     void TearDown() override {
         if (moved_) std::filesystem::current_path(previous_);
-        battle_mode_flags = 0;
+        for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) (*it)();
+    }
+
+    /// Remembers a global's bytes now and writes them back at the end of the test.
+    template <typename T>
+    void keep(T& global) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        std::vector<uint8_t> was(sizeof global);
+        std::memcpy(was.data(), &global, sizeof global);
+        kept_.push_back([&global, was] { std::memcpy(&global, was.data(), sizeof global); });
     }
 
     static vorlak::result make(int type, int seed) {
@@ -176,6 +206,7 @@ protected:
     }
 
     std::filesystem::path previous_;
+    std::vector<std::function<void()>> kept_;
     bool moved_ = false;
     std::vector<oob_record> armies_[2];
 };
@@ -408,6 +439,8 @@ TEST_F(RandomBattleTest, FewerThanThreePlacesToFightForIsAFailureNotAHang) {
 }
 
 TEST_F(RandomBattleTest, ArmiesThatCannotFitTheListAreAFailureNotAHang) {
+    // The lines before the armies' first entry are a scenario's own and stay as they are: start with none.
+    clear_scenario_unit_list();
     const vorlak::result r =
         generate_random_battle(3, 5, -1, -1, 2, -1, 2, -1, -1, 0, 0, 0, SCENARIO_ENTRY_COUNT - 2);
     EXPECT_EQ(r, vorlak::OUT_OF_RESOURCES);
