@@ -16,6 +16,8 @@ protected:
     void SetUp() override {
         main_window_test::SetUp();
         saved_battle_hooks_ = battle_hooks;
+        saved_key_pause_ = key_pause;
+        saved_paused_ = paused;
         // As the program installs them: the battle's input first, then the network pieces.
         install_battle_input();
         install_multiplayer_pieces();
@@ -27,7 +29,9 @@ protected:
     }
     void TearDown() override {
         close_chat_line();
-        paused = 0;
+        // A pause key a test pressed would hold the next network battle a test begins.
+        key_pause = saved_key_pause_;
+        paused = saved_paused_;
         battle_mode_flags &= ~0x20;
         battle_hooks = saved_battle_hooks_;
         main_window_test::TearDown();
@@ -54,6 +58,8 @@ protected:
         for (int32_t n = 0; n < 120; ++n) take_battle_input();
     }
     battle_loop_hooks saved_battle_hooks_{};
+    int32_t saved_key_pause_ = 0;
+    int32_t saved_paused_ = 0;
 };
 
 /// A regiment of the local side, selected: a chat word would dig it in.

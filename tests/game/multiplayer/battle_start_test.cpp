@@ -24,6 +24,8 @@ void pass() {
 }
 
 struct battle_start : testing::Test {
+    // The program's battle begins with no pause key held; these tests begin only its schedule.
+    void SetUp() override { paused = key_pause = 0; }
     void TearDown() override {
         paused = key_pause = 0;
         waited_player = -1;

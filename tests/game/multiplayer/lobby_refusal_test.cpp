@@ -37,6 +37,9 @@ protected:
         lobby_screen_test::SetUp();
         install_multiplayer_pieces();
         apply_game_colours();
+        // What this test reads is what the join said: lines an earlier battle or set-up wrote
+        // are no part of it.
+        for (auto& line : message_lines) line[0] = '\0';
     }
     void TearDown() override {
         for (auto& line : message_lines) line[0] = '\0';

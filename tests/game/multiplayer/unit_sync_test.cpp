@@ -210,7 +210,12 @@ TEST(UnitSync, ASavedGamesRecordLostOnTheWayIsDealtAgainToWhoeverHasNotAnswered)
         manual_clock clock;
         network_battle_fixture f(3, 0);
         const int32_t kept_scenario = scenario_number;
+        const int32_t kept_first[SIDE_COUNT] = {side_first_player[0], side_first_player[1]};
         scenario_number = -2;
+        // The sides as the host dealt them before this step (the fixture's player 0 on side 0,
+        // player 1 on side 1): a session forgotten earlier leaves no side a first player.
+        side_first_player[0] = 0;
+        side_first_player[1] = 1;
         make_unit(0, 3, 7);
         make_unit(0, 5, 7);
         make_unit(1, 2, 7);
@@ -258,6 +263,8 @@ TEST(UnitSync, ASavedGamesRecordLostOnTheWayIsDealtAgainToWhoeverHasNotAnswered)
         ASSERT_FALSE(sent.empty());
         EXPECT_EQ(sent.back().bytes[0], GM_STATUS) << "the saved clock follows the records";
         scenario_number = kept_scenario;
+        side_first_player[0] = kept_first[0];
+        side_first_player[1] = kept_first[1];
     }
 }
 
