@@ -2,11 +2,13 @@
  *  limits, on the in-process transport. */
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "net_fixture.h"
+#include "support/scoped_env.h"
 
 using namespace nettest;
 using vorlak::network;
@@ -15,20 +17,25 @@ namespace {
 
 class lobby : public net_test {
 protected:
+    // A folder of this process's own: another run of these tests in the same build would
+    // otherwise rewrite a lobby file while this one reads it.
     void SetUp() override {
         net_test::SetUp();
-        dir = std::filesystem::path(MARRO_BINARY_DIR) / "net_lobby" /
+        dir = std::filesystem::path(MARRO_BINARY_DIR) / "net_lobby" / std::to_string(getpid()) /
               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
     void TearDown() override {
-        unsetenv("MARRO_NET_LOBBY");
         net_test::TearDown();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        std::filesystem::remove(dir.parent_path(), ec);  // the process's folder, once empty
     }
     void use_file(const std::string& name, const std::string& text) {
         const auto path = dir / name;
         std::ofstream(path) << text;
-        setenv("MARRO_NET_LOBBY", path.c_str(), 1);
+        env.set("MARRO_NET_LOBBY", path.c_str());
     }
     /// `n` creates the session "Ridge" as the lobby tells it, with `player` as its host, and
     /// opens it to joiners.
@@ -39,10 +46,11 @@ protected:
         n.enable_joining();
     }
     std::filesystem::path dir;
+    test_env::scoped_env env;  ///< the lobby setting, put back as it was
 };
 
 TEST_F(lobby, without_a_lobby_nothing_happens) {
-    unsetenv("MARRO_NET_LOBBY");
+    env.unset("MARRO_NET_LOBBY");
     network n;
     ASSERT_EQ(n.init(APP_GUID, 0, 8), vorlak::OK);
     EXPECT_EQ(n.connect_from_lobby(), 0);

@@ -46,9 +46,12 @@ struct report {
 
 class processes : public ::testing::Test {
 protected:
+    // The folder is this process's own: another run of these tests in the same build (another
+    // shuffle, a repeat) would otherwise empty it at its own start, taking the running peers'
+    // output and the folder their logs are written in from under them.
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::path(MARRO_BINARY_DIR) / "net_processes" / info->name();
+        dir = process_dir() / (std::string(info->test_suite_name()) + "." + info->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -58,7 +61,16 @@ protected:
                 kill(c.pid, SIGKILL);
                 waitpid(c.pid, nullptr, 0);
             }
+        // What the peers printed stays for a failed test only.
+        if (!HasFailure()) {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+            for (fs::path p = dir.parent_path(); p != process_dir().parent_path() && fs::is_empty(p, ec);
+                 p = p.parent_path())
+                fs::remove(p, ec);
+        }
     }
+    static fs::path process_dir() { return fs::path(MARRO_BINARY_DIR) / "net_processes" / std::to_string(getpid()); }
 
     /// Starts netpeer in the test's folder with the given settings added to the environment.
     child& start(const std::string& label, std::vector<std::string> args, const std::vector<std::string>& env) {
