@@ -25,6 +25,7 @@
 #include "game/model/side_plan.h"
 #include "game/model/simulation.h"
 #include "game/model/survey.h"
+#include "plat/input.h"
 #include "plat/screen.h"
 #include "support/screen_png.h"
 #include "vorlak/graphics/picture.h"
@@ -102,6 +103,12 @@ protected:
         // test left.
         paused = 0;
         overlay_screen = 0;
+        // The pointer rests in the middle of the field: one left at the top by an earlier test
+        // shows the menu titles, and the paused text moves down under them.
+        kept_menu_bar_ = menu_bar_shown;
+        kept_pointer_ = plat::cursor_pos();
+        plat::set_cursor_pos(400, 300);
+        menu_bar_shown = 0;
         battle_ended = 0;
         battle_end_handled = 0;
         // No objective of another battle stays valued: the scenario names its own.
@@ -122,6 +129,8 @@ protected:
         unit_decide_step = saved_decide_;
         side_plan_step = saved_plan_;
         battle_loop_calls = kept_calls_;
+        menu_bar_shown = kept_menu_bar_;
+        plat::set_cursor_pos(kept_pointer_.x, kept_pointer_.y);
         main_window_test::TearDown();
     }
     void run_passes(int32_t speed, int32_t passes) {
@@ -139,6 +148,8 @@ protected:
     unit_decide_fn saved_decide_ = nullptr;
     plan_side_fn saved_plan_ = nullptr;
     battle_screen_hooks kept_calls_{};
+    int32_t kept_menu_bar_ = 0;
+    plat::point kept_pointer_{};
 };
 
 TEST_F(battle_loop_test, each_speed_has_its_frames_and_tick_length) {
