@@ -233,13 +233,10 @@ void draw_formation_page(const formation_page& page) {
 
 std::string flyover_unit_name(int32_t side, int32_t slot) {
     if (side < 0 || side >= SIDE_COUNT || slot < 0 || slot >= UNITS_PER_SIDE) return {};
+    // The name the order of battle, the couriers and the title plate give the unit: a battery
+    // read one way over the view and another on its plate would be two batteries to a player.
     const unit_record& u = unit_table[side][slot];
-    std::string name(u.name, strnlen(u.name, sizeof u.name));
-    if (language_id != 0 || u.kind != UNIT_ARTILLERY) return name;
-    // Our batteries carry their arm before their captain's name; English says his first.
-    const std::string arm = "Battery ";
-    if (name.size() > arm.size() && name.compare(0, arm.size(), arm) == 0) return name.substr(arm.size()) + "'s Battery";
-    return name + "'s";
+    return std::string(u.name, strnlen(u.name, sizeof u.name));
 }
 
 formation_page formation_page_now(int32_t side, int32_t stop, int32_t strongest) {

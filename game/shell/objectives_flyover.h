@@ -78,9 +78,9 @@ struct objectives_page {
 };
 objectives_page objectives_page_now(int32_t best);
 
-/// The name a formation stop writes for a unit of `side`: in English a battery named after
-/// its captain reads "Pruitt's Battery"; other units and languages keep the name as the battle
-/// screen writes it.
+/// The name a formation stop writes for a unit of `side`: the one every other screen gives it,
+/// in every language ("Battery Pruitt" on the plate, over the view, in the order of battle and
+/// in the couriers' reports).
 std::string flyover_unit_name(int32_t side, int32_t slot);
 
 /// A unit's name at a formation stop, in screen pixels, its shadow and a pixel of air included.

@@ -155,8 +155,8 @@ void commit_game(const game_snapshot& s) {
     minutes_left = l.minutes_left;
     variant_level = l.variant_difficulty;
     lowest_difficulty = l.lowest_difficulty;
-    take_saved_description(s.session.scenario_description, s.title, s.scenario_number,
-                           (s.battle_mode_flags & 8) != 0);
+    take_saved_title_and_description(s.session.scenario_description, s.title, s.scenario_number,
+                                     (s.battle_mode_flags & 8) != 0);
 }
 
 void save_walker::raw(void* data, size_t size) {

@@ -76,12 +76,12 @@ extern saved_session_fields saved_session;
 /// The scenario's description as the report shows it, as much as the saved field holds
 /// (cut after a whole word), zeros after it.
 void fill_saved_description(char (&field)[SAVED_DESCRIPTION_BYTES]);
-/// The description a loaded game shows: the whole one of its own scenario file (the battle
-/// or lesson under `number` whose title in some language is the saved `title`) in the
-/// player's language, wherever that file is there; else the saved words. The scenario's
+/// The title and description a loaded game shows: those of its own scenario file (the battle
+/// or lesson under `number` whose title in some language is the saved `title`), whole and in
+/// the player's language, wherever that file is there; else both as saved. The scenario's
 /// other globals are left as loaded.
-void take_saved_description(const char (&field)[SAVED_DESCRIPTION_BYTES], const char* title, int32_t number,
-                            bool random_battle);
+void take_saved_title_and_description(const char (&field)[SAVED_DESCRIPTION_BYTES], const char* title,
+                                      int32_t number, bool random_battle);
 
 /// Everything a saved game holds, copied out of the globals or read from a file before it
 /// is committed, so that a damaged file never touches the running game.

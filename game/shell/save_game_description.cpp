@@ -1,4 +1,4 @@
-/** @file save_game_description.cpp The scenario's description a saved game carries, and the one a loaded game shows. */
+/** @file save_game_description.cpp The scenario's description a saved game carries, and the title and description a loaded game shows. */
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -84,20 +84,31 @@ void fill_saved_description(char (&field)[SAVED_DESCRIPTION_BYTES]) {
     std::memcpy(field, text.data(), text.size());
 }
 
-void take_saved_description(const char (&field)[SAVED_DESCRIPTION_BYTES], const char* title, int32_t number,
-                            bool random_battle) {
+void take_saved_title_and_description(const char (&field)[SAVED_DESCRIPTION_BYTES], const char* title,
+                                      int32_t number, bool random_battle) {
     const std::string saved(field, strnlen(field, sizeof field));
-    // The game's own scenario file gives the whole description in the player's language; the
-    // save's words, in the language and at the length it was saved in, stand only where
-    // that file is not there (a random battle has none).
+    // The game's own scenario file gives the title and the whole description in the player's
+    // language, so that the report never sets a heading of one language over a situation of
+    // another; the save's words, in the language and at the length they were saved in, stand
+    // together only where that file is not there (a random battle has none). A game saved
+    // again after this carries the file's title in the player's language, which the file
+    // still answers to.
     if (number >= 0 && number < 100 && !random_battle) {
         const std::string file = own_scenario_file(title, number);
         std::string full;
+        char file_title[sizeof scenario_title] = {};
         if (!file.empty()) {
             const header_guard keep;
-            if (load_scenario(file.c_str(), true) == vorlak::OK) full = briefing_text();
+            if (load_scenario(file.c_str(), true) == vorlak::OK) {
+                full = briefing_text();
+                std::memcpy(file_title, scenario_title, sizeof file_title);
+            }
         }
-        if (!full.empty()) return;  // the file's lines stand
+        if (!full.empty() && file_title[0]) {
+            std::memcpy(scenario_title, file_title, sizeof scenario_title);
+            scenario_title[sizeof scenario_title - 1] = '\0';
+            return;  // the file's lines stand
+        }
     }
     std::memset(scenario_briefing, 0, sizeof scenario_briefing);
     std::memcpy(scenario_briefing[0], saved.data(), saved.size());

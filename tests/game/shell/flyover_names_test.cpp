@@ -1,4 +1,4 @@
-/** @file flyover_names_test.cpp The names a formation stop of the fly-over writes over the real battlefield view, in every battle, on both sides and in every language: inside the view, clear of each other, of the view's own labels, of the command bar's buttons and of the title plate; a battery named as the language says it. */
+/** @file flyover_names_test.cpp The names a formation stop of the fly-over writes over the real battlefield view, in every battle, on both sides and in every language: inside the view, clear of each other, of the view's own labels, of the command bar's buttons and of the title plate; a battery named as every other screen names it. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +18,11 @@
 #include "game/shell/briefing.h"
 #include "game/shell/front_end.h"
 #include "game/shell/objectives_flyover.h"
+#include "game/shell/after_action.h"
+#include "game/shell/page_draw.h"
+#include "game/model/command_chain.h"
+#include "game/model/courier_log.h"
+#include "game/model/message_log.h"
 #include "program_fixture.h"
 #include "support/screen_png.h"
 
@@ -169,32 +174,105 @@ TEST_F(flyover_names, a_formation_stops_names_stand_clear_inside_the_view) {
     EXPECT_GT(view_labels_seen, 0) << "the view writes its place labels at the stops";
 }
 
-/// A battery in English is its captain's ("Pruitt's Battery"), never "Battery Pruitt's";
-/// French and German keep the name the battle screen writes.
-TEST_F(flyover_names, a_battery_reads_as_its_language_says_it) {
-    struct name_case {
-        int32_t language;
-        uint8_t kind;
-        const char* name;
-        const char* written;
-    };
-    const name_case cases[] = {
-        {0, UNIT_ARTILLERY, "Battery Pruitt", "Pruitt's Battery"},
-        {0, UNIT_ARTILLERY, "Parker", "Parker's"},
-        {0, UNIT_INFANTRY, "16th Kelmar", "16th Kelmar"},
-        {0, UNIT_COMMANDER, "Gen. Lathrop", "Gen. Lathrop"},
-        {1, UNIT_ARTILLERY, "Battery Pruitt", "Battery Pruitt"},
-        {2, UNIT_ARTILLERY, "Battery Pruitt", "Battery Pruitt"},
-    };
-    for (const name_case& c : cases) {
-        speak(c.language);
-        unit_record& u = unit_table[0][3];
-        u = unit_record{};
-        u.id = 0x11A;
-        u.kind = c.kind;
-        std::snprintf(u.name, sizeof u.name, "%s", c.name);
-        EXPECT_EQ(flyover_unit_name(0, 3), c.written) << c.language << " " << c.name;
+/// The pixels of the name on one line of the order of battle, as the page stands.
+std::vector<uint8_t> order_line_name(int32_t row) {
+    std::vector<uint8_t> pixels;
+    const int32_t y = 44 + 40 * row;
+    for (int32_t py = y; py < y + 36; ++py)
+        for (int32_t px = 80; px < 400; ++px) pixels.push_back(main_window.get_pixel(px, py));
+    return pixels;
+}
+
+/// One battery, one name: for every battery of both armies, in every battle and language, the
+/// fly-over writes over the view and on the battery's title plate the words that its line of
+/// the order of battle shows (the same pixels as those words written alone on the page's art)
+/// and that a courier's report of it begins with.
+TEST_F(flyover_names, a_battery_has_one_name_on_every_screen) {
+    const char* tongues[] = {"en", "fr", "de"};
+    const int32_t saved_network = network_mode, saved_overlay = overlay_screen;
+    int32_t batteries_seen = 0, plates_seen = 0, labels_seen = 0;
+    for (int32_t language = 0; language < 3; ++language) {
+        speak(language);
+        ASSERT_EQ(load_battle_art(language), 0);
+        ASSERT_NO_FATAL_FAILURE(apply_game_colours());
+        for (int32_t number = 0; number < 8; ++number) {
+            for (int32_t side = 0; side < 2; ++side) {
+                SCOPED_TRACE(std::string(tongues[language]) + " marro0" + std::to_string(number) + " side " +
+                             std::to_string(side));
+                reset_battle_tables();
+                scenario_flags = 0;
+                interface_prefs = static_cast<int32_t>(0x80000000u);
+                place_label_mode = 1;
+                // A beginner's fly-over stops at every battery.
+                ASSERT_EQ(start_configured_scenario(number, side, 0), 1);
+                selected_unit = -1;
+                game_clock = scenario_start_minute * TICKS_PER_MINUTE;
+                elapsed_minutes = 0;
+                battle_end_code = 0;
+                update_battle_events();
+                auto name_of = [&](int32_t slot) {
+                    const unit_record& u = unit_table[side][slot];
+                    return std::string(u.name, strnlen(u.name, sizeof u.name));
+                };
+                // The fly-over: each battery's plate at its own stop, the names over the view at every stop.
+                const int32_t strongest = strongest_brigade(side);
+                for (int32_t stop : briefing_stops(side)) {
+                    if (stop < 0 || stop >= UNITS_PER_SIDE) continue;
+                    const unit_record& head = unit_table[side][stop];
+                    zoom_level = 5;
+                    view_centre = {head.x, head.y};
+                    draw_briefing_view(head.x, head.y);
+                    const formation_page page = formation_page_now(side, stop, strongest);
+                    if (head.kind == UNIT_ARTILLERY) {
+                        EXPECT_EQ(page.title, name_of(stop)) << "the title plate";
+                        ++plates_seen;
+                    }
+                    for (const flyover_name& n : page.names) {
+                        if (unit_table[side][n.slot].kind != UNIT_ARTILLERY) continue;
+                        EXPECT_EQ(n.text, name_of(n.slot)) << "over the view at the stop of " << head.name;
+                        ++labels_seen;
+                    }
+                }
+                // The order of battle, a page at a time from its first line, and a courier's report.
+                network_mode = 1;  // the page is drawn and left up, as in a network battle
+                run_order_of_battle(side);
+                std::vector<int32_t> lines;
+                for (int32_t s = 0; s < UNITS_PER_SIDE; ++s)
+                    if (unit_table[side][s].is_used()) lines.push_back(s);
+                int32_t top = 0;
+                for (size_t i = 0; i < lines.size(); ++i) {
+                    unit_record& u = unit_table[side][lines[i]];
+                    if (u.kind != UNIT_ARTILLERY) continue;
+                    const std::string name = name_of(lines[i]);
+                    SCOPED_TRACE(name);
+                    while (static_cast<int32_t>(i) >= top + 6) {
+                        order_of_battle_click(600, 560);  // the next page's button
+                        top += 6;
+                    }
+                    const int32_t row = static_cast<int32_t>(i) - top;
+                    const std::vector<uint8_t> drawn = order_line_name(row);
+                    page_background(side == 1 ? "ORDERCSA.PCX" : "ORDERUSA.PCX", 248);
+                    page_text(8, name.c_str(), 80, 44 + 40 * row + 8, 0);
+                    EXPECT_TRUE(drawn == order_line_name(row)) << "the order of battle does not read " << name;
+                    draw_order_of_battle(side);
+                    const unit_record kept = u;
+                    report_unit_captured(side, lines[i]);
+                    u = kept;
+                    const courier_message& newest =
+                        courier_log.entries[(courier_log.write_position + COURIER_MESSAGES - 1) % COURIER_MESSAGES];
+                    EXPECT_EQ(std::string(newest.text).substr(0, name.size() + 1), name + " ") << newest.text;
+                    ++batteries_seen;
+                }
+                clear_courier_log();
+                post_message_line("");
+            }
+        }
     }
+    network_mode = saved_network;
+    overlay_screen = saved_overlay;
+    EXPECT_GT(plates_seen, 0) << "batteries have stops of their own";
+    EXPECT_GE(labels_seen, plates_seen) << "a battery is named over the view at its stop";
+    EXPECT_GE(batteries_seen, 3 * 8 * 2) << "every army has a battery";
 }
 
 }  // namespace flyover_names_test

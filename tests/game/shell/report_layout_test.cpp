@@ -235,35 +235,69 @@ TEST_F(ReportLayout, ALoadedGameShowsItsSituationInEachLanguage) {
     }
 }
 
-TEST_F(ReportLayout, ALoadedLessonShowsItsOwnSituationInEachLanguage) {
-    // A lesson saved in English, loaded in each language: the end page shows the lesson's
-    // situation whole and in the player's words, not the battle's under the same number nor
-    // the English words the save holds. The lesson's field is that of the battle beside it
-    // (its script is no part of what the page shows).
-    const char* const expected[3] = {
+TEST_F(ReportLayout, ALoadedGameShowsItsOwnTitleAndSituationInThePlayersLanguage) {
+    // A game saved in one language and loaded in another: the end page's heading and its
+    // situation are both its own scenario file's, whole and in the player's words, not the
+    // battle's under the same number nor the words the save holds. The lesson's field is that
+    // of the battle beside it (its script is no part of what the page shows).
+    const char* const lesson_title[3] = {"Tutorial: Leading a Brigade", "Didacticiel : mener une brigade",
+                                         "\xdc" "bung: Eine Brigade f\xfchren"};
+    const char* const lesson_situation[3] = {
         "Situation: Learn to choose, march and form one brigade. A Confederate brigade holds the hill beyond.",
         "Situation: Apprenez \xe0 choisir, faire marcher et d\xe9ployer une brigade. Une brigade conf\xe9"
         "d\xe9r\xe9" "e tient la colline au-del\xe0.",
         "Lage: Lernen Sie, eine Brigade zu w\xe4hlen, zu bewegen und aufzustellen. Eine Brigade der Konf\xf6"
         "derierten h\xe4lt den H\xfcgel dahinter."};
-    ASSERT_NO_FATAL_FAILURE(speak(0));
-    ASSERT_TRUE(scenario_at_its_end(0));
-    ASSERT_EQ(load_scenario("tutor00.scn", true), vorlak::OK);
-    ASSERT_STREQ(scenario_title, "Tutorial: Leading a Brigade");
-    const std::vector<uint8_t> saved = save_game_bytes();
-    for (int32_t language = 0; language < 3; ++language) {
-        ASSERT_NO_FATAL_FAILURE(speak(language));
-        ASSERT_EQ(load_scenario("marro03.scn", true), vorlak::OK);  // the picker read another
-        ASSERT_EQ(load_game_bytes(saved.data(), saved.size()), SERIALIZE_OK) << last_load_refusal();
-        report_state state;
-        evaluate_battle_report(1);
-        const std::vector<report_text_box> boxes = draw_battle_report_page_boxes(1, state);
-        const auto situation = std::find_if(boxes.begin(), boxes.end(), [](const report_text_box& b) { return b.top >= 74 && b.top < 80; });
-        ASSERT_NE(situation, boxes.end()) << LANGUAGE_NAMES[language];
-        EXPECT_EQ(situation->text, expected[language]) << LANGUAGE_NAMES[language];
-        page_present();
-        plat::save_screen_bmp(
-            (std::string(MARRO_BINARY_DIR) + "/report_loaded_lesson_" + LANGUAGE_NAMES[language] + ".bmp").c_str());
+    const char* const sorrel_title[3] = {"Skirmish at Sorrel Hill", "Escarmouche de Sorrel Hill", "Gefecht am Sorrel Hill"};
+    const char* const sorrel_situation[3] = {
+        "Situation: Two Union brigades hold Sorrel Hill west of the Marrow Run. Two Confederate brigades come down "
+        "from Thistle Ridge to take it.",
+        "Situation: Deux brigades de l'Union tiennent Sorrel Hill, \xe0 l'ouest du Marrow Run. Deux brigades "
+        "conf\xe9" "d\xe9r\xe9" "es descendent de Thistle Ridge pour s'en emparer.",
+        "Lage: Zwei Brigaden der Union halten den Sorrel Hill westlich des Marrow Run. Zwei konf\xf6" "derierte "
+        "Brigaden steigen vom Thistle Ridge herab, um ihn zu nehmen."};
+    const struct load_case {
+        const char* what;
+        const char* lesson;  ///< the lesson's file over the battle, or nullptr for the battle itself
+        int32_t saved_in;
+        const char* const* title;
+        const char* const* situation;
+    } cases[] = {
+        {"a lesson saved in English", "tutor00.scn", 0, lesson_title, lesson_situation},
+        {"a lesson saved in German", "tutor00.scn", 2, lesson_title, lesson_situation},
+        {"a battle saved in English", nullptr, 0, sorrel_title, sorrel_situation},
+        {"a battle saved in French", nullptr, 1, sorrel_title, sorrel_situation},
+    };
+    for (const load_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(speak(c.saved_in));
+        ASSERT_TRUE(scenario_at_its_end(0));
+        if (c.lesson) {
+            ASSERT_EQ(load_scenario(c.lesson, true), vorlak::OK);
+        }
+        ASSERT_STREQ(scenario_title, c.title[c.saved_in]);
+        const std::vector<uint8_t> saved = save_game_bytes();
+        for (int32_t language = 0; language < 3; ++language) {
+            SCOPED_TRACE(LANGUAGE_NAMES[language]);
+            ASSERT_NO_FATAL_FAILURE(speak(language));
+            ASSERT_EQ(load_scenario("marro03.scn", true), vorlak::OK);  // the picker read another
+            ASSERT_EQ(load_game_bytes(saved.data(), saved.size()), SERIALIZE_OK) << last_load_refusal();
+            report_state state;
+            evaluate_battle_report(1);
+            const std::vector<report_text_box> boxes = draw_battle_report_page_boxes(1, state);
+            const auto at = [&](int32_t top, int32_t bottom) {
+                return std::find_if(boxes.begin(), boxes.end(), [&](const report_text_box& b) { return b.top >= top && b.top < bottom; });
+            };
+            const auto heading = at(8, 31), situation = at(74, 80);  // the heading over the times
+            ASSERT_NE(heading, boxes.end());
+            ASSERT_NE(situation, boxes.end());
+            EXPECT_EQ(heading->text, c.title[language]);
+            EXPECT_EQ(situation->text, c.situation[language]);
+            page_present();
+            plat::save_screen_bmp((std::string(MARRO_BINARY_DIR) + "/report_loaded_" + (c.lesson ? "lesson_" : "battle_") +
+                                   std::to_string(c.saved_in) + "_" + LANGUAGE_NAMES[language] + ".bmp")
+                                      .c_str());
+        }
     }
 }
 

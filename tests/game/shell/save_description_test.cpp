@@ -1,7 +1,8 @@
-/** @file save_description_test.cpp The scenario's description in a saved game: written in its field, read back as written, and a loaded game's description from the save or, for a save without one, from the scenario's file. */
+/** @file save_description_test.cpp The scenario's description in a saved game: written in its field, read back as written, and a loaded game's title and description from its scenario's file in the player's language or, without that file, from the save. */
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -102,11 +103,12 @@ TEST_F(SavedDescription, ALoadedGameShowsTheScenariosWholeDescriptionWhereTheSav
         int32_t language;
         std::string saved;  ///< written into the field before the load
         std::string expected;
+        const char* title;  ///< the file's, in the player's language
     } cases[] = {
-        {0, "", FENWICK_DESCRIPTION},
-        {0, "Both armies march on the open ground north of the town.", FENWICK_DESCRIPTION},
+        {0, "", FENWICK_DESCRIPTION, "Meeting at Fenwick Rise"},
+        {0, "Both armies march on the open ground north of the town.", FENWICK_DESCRIPTION, "Meeting at Fenwick Rise"},
         {2, "", "Beide Armeen marschieren auf das offene Gel\xe4nde n\xf6rdlich der Stadt. Wer am Abend den Fenwick "
-                "Rise h\xe4lt, h\xe4lt die Stra\xdf" "en nach Marrowdale."},
+                "Rise h\xe4lt, h\xe4lt die Stra\xdf" "en nach Marrowdale.", "Begegnung am Fenwick Rise"},
     };
     for (const load_case& c : cases) {
         vorlak::set_language(c.language);
@@ -116,7 +118,7 @@ TEST_F(SavedDescription, ALoadedGameShowsTheScenariosWholeDescriptionWhereTheSav
         std::vector<uint8_t> b = save_game_bytes();
         std::memset(&b[DESCRIPTION_AT], 0, 64);
         std::memcpy(&b[DESCRIPTION_AT], c.saved.data(), c.saved.size());
-        // What the file's header would set must stay as the save has it.
+        // Of what the file's header would set, only the title is taken; the rest stays as saved.
         std::strcpy(scenario_title, "another");
         scenario_start_minute = 1;
         battle_day = battle_date{9, 9, 1999, 9};
@@ -124,29 +126,34 @@ TEST_F(SavedDescription, ALoadedGameShowsTheScenariosWholeDescriptionWhereTheSav
         brief("stale", "words");
         ASSERT_EQ(load_game_bytes(b.data(), b.size()), SERIALIZE_OK) << last_load_refusal();
         EXPECT_EQ(shown(), c.expected) << c.language << " " << c.saved;
-        EXPECT_STREQ(scenario_title, "Meeting at Fenwick Rise");
+        EXPECT_STREQ(scenario_title, c.title);
         EXPECT_EQ(scenario_start_minute, 14 * 60);
         EXPECT_NE(battle_day.year, 1999);
         EXPECT_EQ(custom_unit_name_count, 1);
     }
 }
 
-// The situation a loaded game shows comes from its own scenario file, found by the save's
-// number and title: a lesson's from its tutor file, not from the battle under the same number;
-// in the language the game is played in now, whatever language the save was made in, and
-// whole however much of it the save's field held. A save of the previous version carries no
-// words; one whose file is not there (or whose title no file under its number has) and a
-// random battle show the saved words.
-TEST_F(SavedDescription, ALoadedGameShowsItsOwnScenarioFilesSituationInThePlayersLanguage) {
+// The title and situation a loaded game shows come from its own scenario file, found by the
+// save's number and title: a lesson's from its tutor file, not from the battle under the same
+// number; in the language the game is played in now, whatever language the save was made in,
+// and the situation whole however much of it the save's field held. A save of the previous
+// version carries no words; one whose file is not there (or whose title no file under its
+// number has) and a random battle show the saved title and words.
+TEST_F(SavedDescription, ALoadedGameShowsItsOwnScenarioFilesTitleAndSituationInThePlayersLanguage) {
     const char* const lesson[3] = {
         "Learn to choose, march and form one brigade. A Confederate brigade holds the hill beyond.",
         "Apprenez \xe0 choisir, faire marcher et d\xe9ployer une brigade. Une brigade conf\xe9"
         "d\xe9r\xe9" "e tient la colline au-del\xe0.",
         "Lernen Sie, eine Brigade zu w\xe4hlen, zu bewegen und aufzustellen. Eine Brigade der Konf\xf6"
         "derierten h\xe4lt den H\xfcgel dahinter."};
+    const char* const lesson_title[3] = {"Tutorial: Leading a Brigade", "Didacticiel : mener une brigade",
+                                         "\xdc" "bung: Eine Brigade f\xfchren"};
     const char* const fenwick_french =
         "Les deux arm\xe9" "es marchent sur le terrain d\xe9" "couvert au nord de la ville. Qui tiendra Fenwick "
         "Rise ce soir tiendra les routes de Marrowdale.";
+    const char* const fenwick_title[3] = {"Meeting at Fenwick Rise", "Rencontre \xe0 Fenwick Rise",
+                                          "Begegnung am Fenwick Rise"};
+    const char* const fenwick_saved = "Both armies march on the open ground north of the town. Whoever";
     enum class made { now, previous_version };
     const struct load_case {
         const char* what;
@@ -158,26 +165,30 @@ TEST_F(SavedDescription, ALoadedGameShowsItsOwnScenarioFilesSituationInThePlayer
         int32_t mode_flags;  ///< battle_mode_flags: 0x10 a campaign's battle, 8 a random battle
         const char* title;   ///< written over the file's title before saving, or nullptr
         std::string expected;
+        const char* expected_title;
     } cases[] = {
         {"a lesson saved by the previous version", "tutor00.scn", 0, made::previous_version, 0, 0, true, 0, nullptr,
-         lesson[0]},
+         lesson[0], lesson_title[0]},
         {"a lesson saved by the previous version, in French", "tutor00.scn", 0, made::previous_version, 0, 1, true,
-         0, nullptr, lesson[1]},
-        {"a lesson saved now", "tutor00.scn", 0, made::now, 0, 0, true, 0, nullptr, lesson[0]},
+         0, nullptr, lesson[1], lesson_title[1]},
+        {"a lesson saved now", "tutor00.scn", 0, made::now, 0, 0, true, 0, nullptr, lesson[0], lesson_title[0]},
         {"a lesson saved in English, loaded in French", "tutor00.scn", 0, made::now, 0, 1, true, 0, nullptr,
-         lesson[1]},
+         lesson[1], lesson_title[1]},
         {"a lesson saved in French, loaded in German", "tutor00.scn", 0, made::now, 1, 2, true, 0, nullptr,
-         lesson[2]},
+         lesson[2], lesson_title[2]},
+        {"a lesson saved in German, loaded in English", "tutor00.scn", 0, made::now, 2, 0, true, 0, nullptr,
+         lesson[0], lesson_title[0]},
         {"a battle saved in English, loaded in French", "marro01.scn", 1, made::now, 0, 1, true, 0, nullptr,
-         fenwick_french},
+         fenwick_french, fenwick_title[1]},
         {"a campaign's battle saved in German, loaded in English", "marro01.scn", 1, made::now, 2, 0, true, 0x10,
-         nullptr, FENWICK_DESCRIPTION},
+         nullptr, FENWICK_DESCRIPTION, fenwick_title[0]},
+        {"a campaign's battle saved in English, loaded in French", "marro01.scn", 1, made::now, 0, 1, true, 0x10,
+         nullptr, fenwick_french, fenwick_title[1]},
         {"a lesson whose file is not there", "tutor00.scn", 0, made::now, 0, 1, false, 0, nullptr,
-         "Learn to choose, march and form one brigade. A Confederate"},
+         "Learn to choose, march and form one brigade. A Confederate", lesson_title[0]},
         {"a title no file under the number has", "marro01.scn", 1, made::now, 0, 1, true, 0, "A Ford on the Marrow",
-         "Both armies march on the open ground north of the town. Whoever"},
-        {"a random battle", "marro01.scn", 1, made::now, 0, 1, true, 8, nullptr,
-         "Both armies march on the open ground north of the town. Whoever"},
+         fenwick_saved, "A Ford on the Marrow"},
+        {"a random battle", "marro01.scn", 1, made::now, 0, 1, true, 8, nullptr, fenwick_saved, fenwick_title[0]},
     };
     for (const load_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -193,14 +204,66 @@ TEST_F(SavedDescription, ALoadedGameShowsItsOwnScenarioFilesSituationInThePlayer
         battle_mode_flags = c.mode_flags;
         std::vector<uint8_t> b = save_game_bytes();
         if (c.by == made::previous_version) std::memset(&b[DESCRIPTION_AT], 0, 64);
-        const std::string title = scenario_title;
         // Loaded by a program that last read another scenario, in the player's language.
         vorlak::set_language(c.loaded_in);
         ASSERT_EQ(load_scenario((fs::path(MARRO_GAME_DIR) / "marro02.scn").c_str(), true), vorlak::OK);
         ASSERT_EQ(load_game_bytes(b.data(), b.size()), SERIALIZE_OK) << last_load_refusal();
         EXPECT_EQ(shown(), c.expected);
-        EXPECT_EQ(scenario_title, title) << "the title stays as saved";
+        EXPECT_STREQ(scenario_title, c.expected_title);
     }
+}
+
+// A game loaded in another language and saved again carries its file's title in that
+// language: the next load, in yet another language, still finds the file by it and shows
+// that file's title and situation, and every save keeps the rest as the first one held it.
+TEST_F(SavedDescription, ALoadedGameSavedAgainInAnotherLanguageIsFoundAgain) {
+    const struct trip {
+        const char* file;
+        int32_t number;
+        int32_t mode_flags;
+    } trips[] = {{"marro01.scn", 1, 0x10}, {"tutor00.scn", 0, 0}};
+    for (const char* name : {"marro01.scn", "tutor00.scn"}) fs::copy_file(fs::path(MARRO_GAME_DIR) / name, name);
+    constexpr size_t TITLE_AT = DESCRIPTION_AT - 64;
+    auto without_words = [](std::vector<uint8_t> b) {
+        std::fill(b.begin() + TITLE_AT, b.begin() + DESCRIPTION_AT + 64, 0);
+        return b;
+    };
+    const int32_t kept_clock = game_clock, kept_difficulty = difficulty, kept_side = player_side;
+    for (const trip& t : trips) {
+        SCOPED_TRACE(t.file);
+        // What the file says in each language.
+        std::string title[3], situation[3];
+        for (int32_t language = 0; language < 3; ++language) {
+            vorlak::set_language(language);
+            ASSERT_EQ(load_scenario(t.file, true), vorlak::OK);
+            title[language] = scenario_title;
+            situation[language] = shown();
+        }
+        ASSERT_NE(title[0], title[1]);
+        ASSERT_NE(title[1], title[2]);
+        vorlak::set_language(0);
+        ASSERT_EQ(load_scenario(t.file, true), vorlak::OK);
+        scenario_number = t.number;
+        battle_mode_flags = t.mode_flags;
+        game_clock = 15 * 60 * TICKS_PER_MINUTE + 7;
+        difficulty = 2;
+        player_side = 1;
+        std::vector<uint8_t> b = save_game_bytes();
+        const std::vector<uint8_t> first = without_words(b);
+        for (const int32_t language : {1, 2, 0, 2, 1}) {
+            SCOPED_TRACE(language);
+            vorlak::set_language(language);
+            ASSERT_EQ(load_scenario((fs::path(MARRO_GAME_DIR) / "marro02.scn").c_str(), true), vorlak::OK);
+            game_clock = 0;
+            ASSERT_EQ(load_game_bytes(b.data(), b.size()), SERIALIZE_OK) << last_load_refusal();
+            EXPECT_EQ(scenario_title, title[language]);
+            EXPECT_EQ(shown(), situation[language]);
+            b = save_game_bytes();
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[TITLE_AT])), title[language]) << "the title saved";
+            EXPECT_TRUE(without_words(b) == first) << "the save keeps the rest as it was";
+        }
+    }
+    game_clock = kept_clock, difficulty = kept_difficulty, player_side = kept_side;
 }
 
 TEST_F(SavedDescription, WithoutItsScenarioFileAnEarlierSaveShowsNoStaleDescription) {
