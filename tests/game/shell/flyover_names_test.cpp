@@ -236,6 +236,8 @@ TEST_F(flyover_names, a_battery_has_one_name_on_every_screen) {
                 // The order of battle, a page at a time from its first line, and a courier's report.
                 network_mode = 1;  // the page is drawn and left up, as in a network battle
                 run_order_of_battle(side);
+                network_mode = saved_network;
+                overlay_screen = saved_overlay;
                 std::vector<int32_t> lines;
                 for (int32_t s = 0; s < UNITS_PER_SIDE; ++s)
                     if (unit_table[side][s].is_used()) lines.push_back(s);
