@@ -186,12 +186,13 @@ std::vector<uint8_t> order_line_name(int32_t row) {
 /// One battery, one name: for every battery of both armies, in every battle and language, the
 /// fly-over writes over the view and on the battery's title plate the words that its line of
 /// the order of battle shows (the same pixels as those words written alone on the page's art)
-/// and that a courier's report of it begins with.
+/// and that a courier's report of it begins with. A battery's stop is kept as a picture.
 TEST_F(flyover_names, a_battery_has_one_name_on_every_screen) {
     const char* tongues[] = {"en", "fr", "de"};
     const int32_t saved_network = network_mode, saved_overlay = overlay_screen;
     int32_t batteries_seen = 0, plates_seen = 0, labels_seen = 0;
     for (int32_t language = 0; language < 3; ++language) {
+        const int32_t pictured = plates_seen;
         speak(language);
         ASSERT_EQ(load_battle_art(language), 0);
         ASSERT_NO_FATAL_FAILURE(apply_game_colours());
@@ -225,7 +226,13 @@ TEST_F(flyover_names, a_battery_has_one_name_on_every_screen) {
                     const formation_page page = formation_page_now(side, stop, strongest);
                     if (head.kind == UNIT_ARTILLERY) {
                         EXPECT_EQ(page.title, name_of(stop)) << "the title plate";
-                        ++plates_seen;
+                        // The first battery's stop of each language is kept as a picture to look at.
+                        if (plates_seen++ == pictured) {
+                            draw_formation_page(page);
+                            present_screen();
+                            EXPECT_TRUE(golden::save_screen_png(
+                                golden::screenshot_path(std::string("flyover_battery_stop_") + tongues[language])));
+                        }
                     }
                     for (const flyover_name& n : page.names) {
                         if (unit_table[side][n.slot].kind != UNIT_ARTILLERY) continue;
