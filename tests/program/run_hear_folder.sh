@@ -16,7 +16,8 @@ mkdir "$d"
 hear_folder "$game" "$d" "$out"
 start_game "$d" "$program_hang_guard"
 wait_games
-passed "$d" main_menu battle_started quit_question
+passed "$d" battle_started quit_question battle_ended
+grep -q '^checkpoint main_menu 2$' "$d/dump.txt" || fail "the menu did not come back after the battle"
 grep -q '^script done$' "$d/dump.txt" || fail "the road did not reach its end"
 grep -q '^exit 0$' "$d/dump.txt" || fail "the program did not end with 0"
 # The battle was quit: its quit save, and the settings the run changed, are the folder's own.
