@@ -3,6 +3,7 @@
 #   . "$(dirname "$0")/lib.sh"
 # Every game folder lies under $work and holds script.txt (the input script), dump.txt (the
 # exit dump), out.txt and err.txt.
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/game_links.sh"
 
 # take_ports <probe program>: sets $port to the first of eight consecutive UDP ports of
 # 127.0.0.1 that the system calls free (tests/program/free_ports.cpp), the range every
@@ -45,19 +46,6 @@ short_scenario() {
   # Lines are taken out: the file's own line count goes with them (it is then read uncounted).
   sed -e '/^\*#lines /d' -e 's/^11:2,1,9,1858,F/9:33,1,9,1858,F/' -e '/^+uP 5/d' -e '/^+uR3 3/d' "$1/marro00.scn" > "$2"
   grep -q "^9:33," "$2" || fail "the short scenario could not be made"
-}
-
-# link_game <game directory> <folder>: links every file of the game into the folder but those
-# the program writes: the settings, the logs, the saved games and the hall of fame. Those are a
-# player's (a game folder played in holds them) or the run's own; the program writes a file
-# through its link, into the game folder, so a run that linked them would write over the
-# player's, and the logs would be shared by every process starting, each truncating them under
-# the others. The program finds its files whatever their case: so are they taken out.
-link_game() {
-  # One command for all the links: a process per file is slow on a busy machine.
-  ln -s "$1"/* "$2/"
-  find "$2" -maxdepth 1 -type l \( -iname Marrowdale.INI -o -iname logfile.txt -o -iname '*.log' \
-    -o -iname '*.sav' -o -iname hiscore.dta \) -delete
 }
 
 # game_folder <game directory> <folder> [scenario file|none]: links every file of the game but

@@ -9,18 +9,12 @@ set -euo pipefail
 game=$1 out=$2
 mkdir -p "$out"
 rm -f "$out"/road_*
-root=$(mktemp -d "${TMPDIR:-/tmp}/marro-road-XXXXXX")
-trap 'rm -rf "$root"' EXIT
-# The game folder as a player who has played in it leaves it: a quit save, an autosave and a
-# hall of fame of his own, which no run may write over.
-played=$root/played work=$root/run
-mkdir "$played" "$work"
-ln -s "$game"/* "$played/"
-for f in quit.sav autosave.sav hiscore.dta; do echo "the player's own $f" > "$played/$f"; done
-players_files() { (cd "$played" && ls -l --time-style=+%s.%N . && cat quit.sav autosave.sav hiscore.dta); }
-before=$(players_files)
-# Every file of the game linked, but those the program writes.
-link_game "$played" "$work"
+work=$(mktemp -d "${TMPDIR:-/tmp}/marro-road-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+# Every file of the game linked, but those the program writes: a game folder a player has
+# played in holds his own quit save, autosave, hall of fame and settings, which no run may
+# write over (played_in.sh runs this script on such a folder in the suite).
+link_game "$game" "$work"
 # "No more tips" stored (bit 9): this road is not about tips; only the greeting of a battle at the
 # easiest level comes, and Enter answers it.
 printf "[Tolvane's Marrowdale]\r\nInterface Pref.=-2147483136\r\nWindowed Mode=1\r\n" > "$work/Marrowdale.INI"
@@ -172,7 +166,6 @@ run third.txt
 expect '^load_damaged layout$'
 expect '^script done$'
 grep -q '^checkpoint game_loaded' "$dump" && fail "a damaged file was loaded"
-[ "$(players_files)" = "$before" ] || fail "a run wrote into the game folder: $(ls -l "$played" | grep -v -- '->')"
 cp first_dump.txt "$out/road_first_dump.txt"
 cp second_dump.txt "$out/road_second_dump.txt"
 echo "saved at clock $chosen_clock, loaded at $loaded_clock, battle played to its end"

@@ -16,6 +16,7 @@
 #include "game/shell/campaign_network.h"
 #include "game/shell/save_game.h"
 #include "game/shell/shell_services.h"
+#include "support/game_links.h"
 
 namespace {
 
@@ -104,9 +105,7 @@ TEST_F(NetworkCampaignSave, TheEndedBattleComesBackEvenWhenTheQuitSaveFails) {
     for (const quit_case& c : {quit_case{"no quit.sav before", false}, quit_case{"an older read-only quit.sav", true}}) {
         SCOPED_TRACE(c.what);
         // The game's data beside the battle: the next scenario of the campaign can be read.
-        for (const auto& e : fs::directory_iterator(MARRO_GAME_DIR))
-            if (e.is_regular_file() && e.path().extension() != ".sav" && e.path().filename() != "Marrowdale.INI")
-                fs::create_symlink(e.path(), tmp_ / e.path().filename());
+        link_game_files(MARRO_GAME_DIR, tmp_);
         std::string older;
         if (c.older_read_only) {
             const snapshot_ptr ended = capture_game();

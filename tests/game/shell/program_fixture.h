@@ -20,6 +20,7 @@
 #include "game/shell/screen_hooks.h"
 #include "game/shell/settings.h"
 #include "plat/backend.h"
+#include "support/game_links.h"
 #include "support/golden.h"
 #include "vorlak/graphics/surface.h"
 #include "plat/clock.h"
@@ -32,7 +33,8 @@
 #include "vorlak/window/window_state.h"
 
 // The game runs in a temporary folder whose files link to the built game directory, so
-// that what it writes (the settings file) never lands in the build tree's game folder.
+// that what it writes (settings, saves, hall of fame, logs) never lands in the build tree's
+// game folder.
 class game_folder_test : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -40,11 +42,9 @@ protected:
         std::string templ = (std::filesystem::temp_directory_path() / "marro-game-XXXXXX").string();
         ASSERT_NE(::mkdtemp(templ.data()), nullptr);
         dir_ = templ;
-        for (const auto& e : std::filesystem::directory_iterator(MARRO_GAME_DIR))
-            // Saved games are a player's, not the game's: one left in the build's folder by
-            // another run must not reach this test.
-            if (e.is_regular_file() && e.path().filename() != "Marrowdale.INI" && e.path().extension() != ".sav")
-                std::filesystem::create_symlink(e.path(), dir_ / e.path().filename());
+        // Saved games, settings, the hall of fame and logs are a player's, not the game's: one
+        // left in the build's folder must not reach this test, nor this test's writes it.
+        link_game_files(MARRO_GAME_DIR, dir_);
         std::filesystem::current_path(dir_);
         plat::use_manual_clock(true, 1000);
         plat::reset_input_state();
