@@ -119,6 +119,10 @@ private:
     /// The video frame at which the film's sound ends.
     int32_t sound_end_frame() const;
     void catch_up(int32_t due);
+    /// The service's second try: show the due frame, and decode one ahead. 1 when either did.
+    int32_t decode_frame_process();
+    /// The service's last try: show and decode while both do, then read one frame ahead.
+    void read_frame_process();
     void show_waiting();
     void put_picture();
     void close_all();

@@ -20,6 +20,7 @@ int32_t now() { return static_cast<int32_t>(plat::now_ms()); }
 }  // namespace
 
 result movie::advance_frame() {
+    log_values("Entering advance_frame", now(), 0, 0);
     if (in_chunk_) {
         file_.ascend(chunk_);
         in_chunk_ = false;
@@ -38,21 +39,22 @@ result movie::advance_frame() {
         if (is_video_chunk(c.id)) {
             chunk_ = c;
             in_chunk_ = true;
+            log_values("Exiting advance_frame", now(), 0, 0);
             return OK;
         }
         if (c.id == audio_chunk_id_ && audio_chunk_id_ != 0) {
-            if (sound_open_) {
-                uint8_t* buffer = sound_->get_buffer(c.size);
-                if (buffer == nullptr) {
-                    log("advance_frame()", "No buffer for sound", now(), static_cast<int32_t>(c.size), 0);
-                } else if (file_.read(buffer, c.size) != c.size) {
-                    sound_->queue_buffer(buffer, 0);
-                    at_end_ = true;
-                    return 1;
-                } else {
-                    sound_->queue_buffer(buffer, c.size);
-                    sound_bytes_queued_ += c.size;
-                }
+            log("advance_frame()", "Advancing audio.", now(), static_cast<int32_t>(c.size), 0);
+            // A film paced by the clock has no stream to take its sound: it has no buffer either.
+            uint8_t* buffer = sound_open_ ? sound_->get_buffer(c.size) : nullptr;
+            if (buffer == nullptr) {
+                log("advance_frame()", "No mmio!!!", now(), 0, 0);
+            } else if (file_.read(buffer, c.size) != c.size) {
+                sound_->queue_buffer(buffer, 0);
+                at_end_ = true;
+                return 1;
+            } else {
+                sound_->queue_buffer(buffer, c.size);
+                sound_bytes_queued_ += c.size;
             }
             file_.ascend(c);
             continue;
@@ -65,13 +67,14 @@ result movie::advance_frame() {
 int32_t movie::read_frame() {
     if (!in_chunk_ || queue_.full()) return 0;
     if (chunk_.size == 0) {
-        queue_.add_copy(nullptr, 0, frames_read_, FIFO_STILL);
+        if (queue_.add_copy(nullptr, 0, frames_read_, FIFO_STILL) != OK) return 0;
+        log("read_frame()", "Read data--still frame", now(), 0, 0);
     } else {
         uint8_t* block = nullptr;
         const result r = queue_.add(&block, chunk_.size, frames_read_, 0);
         if (r == FIFO_FULL) return 0;
         if (r != OK || block == nullptr) {
-            log("read_frame()", "Null data in fifo::add", now(), frames_read_, 0);
+            log("read_frame()", "Null data in fifo::add", now(), 0, 0);
             return 0;
         }
         if (file_.seek(chunk_.data_offset) != OK) return 0;
@@ -86,6 +89,7 @@ int32_t movie::read_frame() {
             }
             done += static_cast<uint32_t>(got);
         }
+        log("read_frame()", "Read data--normal frame", now(), frames_read_, queue_.count());
     }
     advance_frame();
     return 1;
@@ -123,13 +127,14 @@ int32_t movie::decode_frame(bool hurry) {
     const uint8_t* data = queue_.peek(&size, &frame, &entry_flags);
     current_frame_ = frame;
     current_flags_ = entry_flags;
+    log_values("decode_frame()", now(), frame, 0);
     if (entry_flags & FIFO_STILL) {
         queue_.remove_head();
         if (!hurry) flags_ |= MOVIE_FRAME_WAITING;
         return 1;
     }
     if (data == nullptr) {
-        log("decode_frame()", "NULL data", now(), frame, 0);
+        log("decode_frame()", "NULL data", now(), 0, 0);
         queue_.remove_head();
         return 0;
     }
@@ -140,7 +145,7 @@ int32_t movie::decode_frame(bool hurry) {
     queue_.remove_head();
     if (r == plat::VIDEO_FRAME_FAILED) {
         // A film that cannot be decoded stops, and says so.
-        log("decode_frame()", "Decode failed!", now(), frame, 0);
+        log("decode_frame()", "Decode failed!", now(), 0, 0);
         failed_ = true;
         flags_ &= ~MOVIE_PLAYING;
         return 0;
@@ -262,6 +267,7 @@ int32_t movie::play_frame() {
         const int32_t due = due_frame();
         if (current_frame_ > due) return 0;
         if (current_frame_ == due && !(flags_ & MOVIE_FRAME_WAITING)) return 0;
+        log("play_frame()", "Entering", now(), due - current_frame_, 0);
         if (current_frame_ < due) {
             // A frame decoded ahead that is already late is not worth showing.
             flags_ &= ~MOVIE_FRAME_WAITING;
@@ -275,9 +281,10 @@ int32_t movie::play_frame() {
             }
         }
     }
-    if (!(flags_ & MOVIE_FRAME_WAITING)) return 0;
-    show_waiting();
-    return 1;
+    const bool waiting = (flags_ & MOVIE_FRAME_WAITING) != 0;
+    if (waiting) show_waiting();
+    log("play_frame()", "Exiting", now(), 0, 0);
+    return waiting ? 1 : 0;
 }
 
 result movie::play() {
@@ -321,15 +328,27 @@ void movie::stop() {
     flags_ &= ~MOVIE_PLAYING;
 }
 
+int32_t movie::decode_frame_process() {
+    log("decode_frame_process", "Entering", now(), 0, 0);
+    const int32_t shown = play_frame();
+    return decode_frame(false) | shown;
+}
+
+void movie::read_frame_process() {
+    log("read_frame_process", "Entering", now(), 0, 0);
+    if (!(flags_ & MOVIE_READ_ONLY))
+        while (!failed_ && play_frame() != 0 && decode_frame(false) != 0) {
+        }
+    read_frame();
+}
+
 void movie::service() {
     if (!(flags_ & MOVIE_PLAYING)) return;
-    if (!(flags_ & MOVIE_READ_ONLY)) {
-        if (play_frame() != 0 || decode_frame(false) != 0) {
-            if (failed_) flags_ &= ~MOVIE_PLAYING;
-            return;
-        }
+    if (!(flags_ & MOVIE_READ_ONLY) && (play_frame() != 0 || decode_frame_process() != 0)) {
+        if (failed_) flags_ &= ~MOVIE_PLAYING;
+        return;
     }
-    read_frame();
+    read_frame_process();
     // A broken chunk, or the reader running dry with nothing left to show (the file ended
     // before its last frame): the film stops where it is.
     if (failed_ ||

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,24 @@ inline std::string test_film(const datagen::avi_layout& layout, int frames) {
         w.add_sound(s.data(), s.size());
     }
     return w.finish();
+}
+
+/// While it lives, the current folder is `dir`: the general log, "logfile.txt" in the current
+/// folder, is then the test's own.
+struct in_folder {
+    std::filesystem::path old = std::filesystem::current_path();
+    explicit in_folder(const std::filesystem::path& dir) { std::filesystem::current_path(dir); }
+    ~in_folder() { std::filesystem::current_path(old); }
+    in_folder(const in_folder&) = delete;
+    in_folder& operator=(const in_folder&) = delete;
+};
+
+/// The lines of the general log written in `dir`, as they are on disk.
+inline std::vector<std::string> log_lines(const std::filesystem::path& dir) {
+    std::ifstream file(dir / "logfile.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    return lines;
 }
 
 /// A temporary folder for one test's files, removed afterwards; the manual clock at 1000 ms.

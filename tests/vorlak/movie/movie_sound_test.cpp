@@ -5,48 +5,13 @@
 #include <vector>
 
 #include "film_fixture.h"
+#include "recording_sound.h"
 #include "vorlak/core/log_file.h"
 #include "vorlak/movie/movie.h"
-#include "vorlak/movie/movie_sound.h"
 
 namespace {
 
-/// A sound stream that keeps what it is given and reports the frame the test sets.
-class recording_sound : public vorlak::movie_sound {
-public:
-    int32_t open(const vorlak::avi_stream_header& audio, const vorlak::avi_stream_header& video,
-                 const vorlak::avi_audio_format& format) override {
-        ++opens;
-        audio_rate = audio.rate;
-        video_rate = video.rate;
-        sample_rate = format.samples_per_sec;
-        bits = format.bits_per_sample;
-        return refuse ? 1 : 0;
-    }
-    int32_t start_at(int32_t frame) override {
-        started_at = frame;
-        return 0;
-    }
-    uint8_t* get_buffer(uint32_t size) override {
-        buffers.emplace_back(size);
-        return buffers.back().data();
-    }
-    void queue_buffer(uint8_t* buffer, uint32_t used) override {
-        EXPECT_EQ(buffer, buffers.back().data());
-        buffers.back().resize(used);
-        for (size_t i = 0; i < used; ++i) samples.push_back(buffer[i]);
-    }
-    int32_t position() override { return due; }
-    void stop() override { ++stops; }
-    void close() override { ++closes; }
-
-    bool refuse = false;
-    int opens = 0, stops = 0, closes = 0;
-    int32_t started_at = -1, due = 0;
-    uint32_t audio_rate = 0, video_rate = 0, sample_rate = 0, bits = 0;
-    std::vector<std::vector<uint8_t>> buffers;
-    std::vector<uint8_t> samples;
-};
+using film_test::recording_sound;
 
 class movie_sound_test : public film_test::film_folder {
 protected:
@@ -193,12 +158,7 @@ TEST_F(movie_sound_test, a_sound_whose_device_is_lost_mid_film_leaves_the_rest_t
 /// paces it, behind the clock once the clock does (no device would play the sound, or the
 /// device went mid-film), never behind a sound that is not there.
 TEST_F(movie_sound_test, a_film_behind_its_pace_says_which_clock_it_is_behind) {
-    // The general log is "logfile.txt" in the current folder: this test's own folder.
-    struct in_folder {
-        std::filesystem::path old = std::filesystem::current_path();
-        explicit in_folder(const std::filesystem::path& dir) { std::filesystem::current_path(dir); }
-        ~in_folder() { std::filesystem::current_path(old); }
-    } here(dir_);
+    const film_test::in_folder here(dir_);
     enum class clock { sound, refused, lost };
     const struct {
         const char* what;
@@ -231,9 +191,8 @@ TEST_F(movie_sound_test, a_film_behind_its_pace_says_which_clock_it_is_behind) {
             plat::advance_clock(5 * 1000 / 15 + 1);
         for (int i = 0; i < 50; ++i) m.service();
         ASSERT_EQ(m.shown_frame(), 5);
-        std::ifstream file(dir_ / "logfile.txt");
         std::vector<std::string> behind;
-        for (std::string line; std::getline(file, line);)
+        for (const std::string& line : film_test::log_lines(dir_))
             if (line.find("BEHIND") != std::string::npos) behind.push_back(line);
         ASSERT_EQ(behind.size(), 1u);
         EXPECT_NE(behind[0].find(c.said), std::string::npos) << behind[0];
