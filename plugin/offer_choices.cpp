@@ -1,7 +1,7 @@
 /** @file offer_choices.cpp The choice dialogs of the modify-offer window: scenario, random battle, battle code, difficulty, password. */
 #include <memory>
 
-#include "game/model/battle_code.h"
+#include "game/model/lobby_code.h"
 #include "plugin/modify_offer_dialog.h"
 #include "plugin/plugin_state.h"
 #include "vorlak/core/strings.h"
@@ -29,9 +29,11 @@ void take_typed(char* field, size_t size) { copy_offer_text(field, size, vorlak:
 
 /// Asks for a battle code until one the game can read is typed: true with it in `code`,
 /// false when the player cancelled (or the description cannot be read). A code the game
-/// would not read is refused here, with its text shown, before the offer takes it.
+/// would not read as a lobby's code is refused here, with its text shown, before the offer
+/// takes it.
 bool ask_code(char* code, size_t size) {
     for (;;) {
+        // Every ask starts from an empty field: neither the password nor a refused code stands in it.
         vorlak::set_text_param(0, "");
         auto d = read_choice("ENTERCODE", EDIT_WITH_CANCEL, 6);
         if (!d || run_choice(*d) == -1) return false;
@@ -40,7 +42,7 @@ bool ask_code(char* code, size_t size) {
         // hands on, the code alone.
         vorlak::trim_spaces(code);
         int32_t type = 0, seed = 0;
-        if (parse_battle_code(code, type, seed) == vorlak::OK) return true;
+        if (parse_lobby_code(code, type, seed) == vorlak::OK) return true;
         vorlak::set_text_param(0, code);
         if (auto refused = read_choice("INVALIDCODE", 0)) run_choice(*refused);
     }

@@ -1,7 +1,7 @@
 /** @file game_messages_lobby.cpp Reads the lobby's battle choice from the configuration file. */
 #include "game/multiplayer/game_messages_lobby.h"
 
-#include "game/model/battle_code.h"
+#include "game/model/lobby_code.h"
 #include "plat/profile.h"
 #include "vorlak/core/strings.h"
 
@@ -26,16 +26,18 @@ vorlak::result read_lobby_setup(const char* file, lobby_setup& out, std::string*
     s.difficulty_locked = d != 0;
     s.scenario = scenario;
     s.random_kind = type;
-    if (type == RANDOM_TYPE_FROM_CODE) {
+    // A scenario offered leaves the code unread: only a random battle is built from one.
+    if (scenario == 0 && type == RANDOM_TYPE_FROM_CODE) {
         char code[128] = {};
-        const uint32_t length = plat::get_private_profile_string(SECTION, "RANDOM CODE", "000000", code, sizeof code, file);
+        const uint32_t length =
+            plat::get_private_profile_string(SECTION, "RANDOM CODE", LOBBY_DEFAULT_CODE, code, sizeof code, file);
         // The settings keep a code as it was typed, blanks around it included (between
         // quotes); the battle it names is the same whatever blanks stand around it.
         vorlak::trim_spaces(code);
-        // The code is read whole by the rule the battle picker reads a typed one by: any
-        // other character, or a value that filled the buffer (its end lost), names no battle
+        // The code is read whole: a character the lobby's rule does not read, a seed no battle
+        // can be made from, or a value that filled the buffer (its end lost), names no battle
         // this program could set up, and the player is told which code it was.
-        if (length + 1 >= sizeof code || parse_battle_code(code, s.random_kind, s.random_seed) != vorlak::OK) {
+        if (length + 1 >= sizeof code || parse_lobby_code(code, s.random_kind, s.random_seed) != vorlak::OK) {
             if (unread_code != nullptr) *unread_code = code;
             return vorlak::INVALID_TEXT;
         }

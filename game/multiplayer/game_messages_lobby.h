@@ -17,10 +17,10 @@ struct lobby_setup {
 };
 
 /// Reads "DIFFICULTY", "SCENARIO", "RANDOM TYPE" and "RANDOM CODE" of section "NXCONFIG".
-/// With RANDOM TYPE 4 the code, blanks around it dropped, is read as the battle picker reads
-/// a typed one (parse_battle_code): its letter gives the kind (S 0, A 1, E 2, B 3, either
-/// case) and its number the seed (or M, U, C a kind request). A code it cannot read fails with
-/// INVALID_TEXT, the code (blanks dropped) in `unread_code` when given. A scenario number
-/// outside 1..90 (other than 0, the random battle), a difficulty outside 0..4 or a type
-/// outside 0..4 fails with INVALID_PARAM. `out` is untouched on every failure.
+/// With SCENARIO 0 and RANDOM TYPE 4 the code ("000000" when there is none), blanks around
+/// it dropped, gives the kind and the seed as parse_lobby_code reads it (x7: kind 0, seed 7);
+/// a scenario offered leaves the code unread. A code it cannot read fails with INVALID_TEXT,
+/// the code (blanks dropped) in `unread_code` when given. A scenario number outside 1..90
+/// (other than 0, the random battle), a difficulty outside 0..4 or a type outside 0..4 fails
+/// with INVALID_PARAM. `out` is untouched on every failure.
 vorlak::result read_lobby_setup(const char* file, lobby_setup& out, std::string* unread_code = nullptr);

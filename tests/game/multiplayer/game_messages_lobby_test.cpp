@@ -5,7 +5,6 @@
 #include <fstream>
 #include <string>
 
-#include "game/model/random_battle.h"
 #include "game/multiplayer/game_messages_lobby.h"
 #include "plat/profile.h"
 
@@ -35,14 +34,20 @@ TEST(LobbySetup, ReadsTheOffer) {
         {"RANDOM TYPE=4\nRANDOM CODE=a42\n", 0, 2, false, 1, 42},
         {"RANDOM TYPE=4\nRANDOM CODE=E0\n", 0, 2, false, 2, 0},
         {"RANDOM TYPE=4\nRANDOM CODE=A999999\n", 0, 2, false, 1, 999999},
-        {"RANDOM TYPE=4\nRANDOM CODE=#A123\n", 0, 2, false, 1, 123},
-        {"RANDOM TYPE=4\nRANDOM CODE=em\n", 0, 2, false, 2, RANDOM_REQUEST_MEETING},
-        {"RANDOM TYPE=4\nRANDOM CODE=BU\n", 0, 2, false, 3, RANDOM_REQUEST_U_DEFEND},
-        {"RANDOM TYPE=4\nRANDOM CODE=SC\n", 0, 2, false, 0, RANDOM_REQUEST_C_DEFEND},
+        // Any first character other than A, E or B gives kind 0.
+        {"RANDOM TYPE=4\nRANDOM CODE=x7\n", 0, 2, false, 0, 7},
+        {"RANDOM TYPE=4\nRANDOM CODE=#7\n", 0, 2, false, 0, 7},
+        {"RANDOM TYPE=4\nRANDOM CODE=123456\n", 0, 2, false, 0, 23456},
+        // No code: the lobby's default "000000", the battle of S0.
+        {"SCENARIO=0\nRANDOM TYPE=4\n", 0, 2, false, 0, 0},
         // Leading zeros are part of the number however many stand before it.
         {"RANDOM TYPE=4\nRANDOM CODE=A000000000012\n", 0, 2, false, 1, 12},
         {"RANDOM TYPE=2\nRANDOM CODE=B99\n", 0, 2, false, 2, -1},
         {"RANDOM TYPE=3\nRANDOM CODE=A1 23\n", 0, 2, false, 3, -1},  // a code beside another type is not read
+        // A scenario offered leaves the code unread, whatever it holds.
+        {"SCENARIO=3\nRANDOM TYPE=4\nRANDOM CODE=A1 23\n", 3, 2, false, 4, -1},
+        {"SCENARIO=3\nRANDOM TYPE=4\n", 3, 2, false, 4, -1},
+        {"SCENARIO=90\nRANDOM TYPE=4\nRANDOM CODE=A12345678901234567890\n", 90, 2, false, 4, -1},
         {"DIFFICULTY=3\nSCENARIO=12\n", 12, 2, true, 0, -1},
         {"DIFFICULTY=1\nSCENARIO=90\n", 90, 0, true, 0, -1},
         {"DIFFICULTY=4\nSCENARIO=1\n", 1, 3, true, 0, -1},
@@ -70,7 +75,7 @@ TEST(LobbySetup, BlanksAroundACodeChangeNothing) {
     const row rows[] = {
         {"A123", 1, 123},   {" A123", 1, 123},  {"A123 ", 1, 123},   {" A123 ", 1, 123},
         {"   B7", 3, 7},    {"\tE42\t", 2, 42}, {"  s7  ", 0, 7},    {" a9 ", 1, 9},
-        {" #A123 ", 1, 123}, {"\tAM ", 1, RANDOM_REQUEST_MEETING},
+        {" x7 ", 0, 7},     {"\tb12 ", 3, 12},
     };
     for (const row& r : rows) {
         temp_ini ini("SCENARIO=0\nRANDOM TYPE=4\n");
@@ -91,7 +96,7 @@ TEST(LobbySetup, BlanksAroundACodeChangeNothing) {
     EXPECT_EQ(s.random_seed, 123);
 }
 
-// A code is read whole by the picker's rule: one that names no battle is refused and given
+// A code is read whole by the lobby's rule: one that names no battle is refused and given
 // back as it stood (blanks around it dropped), not read as far as it goes nor cut short.
 TEST(LobbySetup, CodesThatNameNoBattleAreRefusedWithTheirText) {
     struct row {
@@ -108,9 +113,13 @@ TEST(LobbySetup, CodesThatNameNoBattleAreRefusedWithTheirText) {
         {"A12345678901234567890", "A12345678901234567890"},
         {"A000000001X", "A000000001X"},  // past nine characters: not cut to a code that reads
         {"##A123", "##A123"},
-        {"x7", "x7"},
+        {"#A123", "#A123"},  // '#' is the kind's character: "A123" is no number
+        {" #A123 ", "#A123"},
+        {"ABC123", "ABC123"},
         {"E", "E"},
         {"AMM", "AMM"},
+        {"em", "em"},
+        {"\tAM ", "AM"},
         {"A-5", "A-5"},
         {"", ""},
         {"\"   \"", ""},
@@ -131,10 +140,6 @@ TEST(LobbySetup, CodesThatNameNoBattleAreRefusedWithTheirText) {
     std::string told;
     EXPECT_EQ(read_lobby_setup(ini.path.c_str(), s, &told), vorlak::INVALID_TEXT);
     EXPECT_EQ(told, long_code.substr(0, told.size()));
-    // No key at all: the default code names no battle either.
-    temp_ini without("RANDOM TYPE=4\n");
-    EXPECT_EQ(read_lobby_setup(without.path.c_str(), s, &told), vorlak::INVALID_TEXT);
-    EXPECT_EQ(told, "000000");
 }
 
 TEST(LobbySetup, OutOfRangeChoicesAreRefused) {

@@ -80,6 +80,8 @@ TEST_F(lobby_code, a_code_that_names_no_battle_is_told_by_name_and_no_battle_is_
         {"A 2345", "A 2345", 1, "Le code de bataille transmis par le salon ne peut pas"},
         {"\"  A123x \"", "A123x", 2, "Schlachtcode kann nicht gelesen werden"},
         {"A1234567", "A1234567", 0, "No battle is set up"},
+        {"#A123", "#A123", 2, "Es wird keine Schlacht vorbereitet"},
+        {"ABC123", "ABC123", 1, "tout autre caract\xE8re pour S"},
         {"#A12 3", "#A12 3", 0, "followed by its number"},
         {"A00000000012x", "A00000000012x", 1, "Aucune bataille"},
     };
@@ -108,6 +110,50 @@ TEST_F(lobby_code, a_code_that_names_no_battle_is_told_by_name_and_no_battle_is_
             EXPECT_EQ(checkpoint_count(never), 0) << never;
         if (game_session* g = current_game_session()) {
             EXPECT_EQ(g->own_player_id, 0u);
+        }
+        harness_stop();
+    }
+}
+
+// A code the lobby's rule reads sets up its battle, and a scenario offered is set up whatever
+// code stands beside it: no box comes up, and the set-up screen follows.
+TEST_F(lobby_code, a_code_the_lobby_reads_sets_up_its_battle) {
+    struct row {
+        const char* lines;     ///< the offer's lines after "SCENARIO"
+        int32_t scenario;      ///< "SCENARIO"
+        const char* battle;    ///< the random battle's code, or null for a scenario
+    };
+    const row rows[] = {
+        {"RANDOM CODE=x7\r\n", 0, "S7"},
+        {"RANDOM CODE=B12345\r\n", 0, "B12345"},
+        {"", 0, "S0"},  // no code: the lobby's default "000000"
+        {"RANDOM CODE=A1 23\r\n", 3, nullptr},
+        {"", 3, nullptr},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.scenario) + " " + r.lines);
+        destroy_game_session();
+        std::ofstream("Marrowdale.INI", std::ios::binary | std::ios::trunc)
+            << "[NXCONFIG]\r\nSCENARIO=" << r.scenario << "\r\nRANDOM TYPE=4\r\n" << r.lines << "DIFFICULTY=0\r\n";
+        lobby_file("game.txt", "mode=create\nsession=Twin\nplayer=Host\n");
+        harness_start_with_text("", NO_BATTLE_TICKS);
+        ASSERT_EQ(shell_hook_table.lobby_started(), 1) << "connected as the lobby said";
+        g_box.clear();
+        battle_mode_flags = 0;
+        variant_name[0] = '\0';
+        scenario_number = -1;
+        // The host leaves the set-up screen once it is up: the battle it offers is made by then.
+        harness_start_with_text("wait setup_screen\nkey ESC\n", NO_BATTLE_TICKS);
+        EXPECT_EQ(shell_hook_table.run_multiplayer_setup(1), 0);
+        EXPECT_TRUE(harness_script_done());
+        EXPECT_EQ(checkpoint_count("lobby_code_unread"), 0);
+        EXPECT_EQ(g_box, "") << "no box came up";
+        if (r.battle != nullptr) {
+            EXPECT_NE(battle_mode_flags & 8, 0) << "a random battle";
+            EXPECT_STREQ(variant_name, r.battle);
+        } else {
+            EXPECT_EQ(battle_mode_flags & 8, 0) << "no random battle";
+            EXPECT_EQ(scenario_number, r.scenario - 1);
         }
         harness_stop();
     }

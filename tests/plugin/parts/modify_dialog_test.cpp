@@ -15,6 +15,7 @@
 #include "plugin/modify_offer_dialog.h"
 #include "plugin/plugin_state.h"
 #include "support/screen_png.h"
+#include "vorlak/core/text_params.h"
 #include "vorlak/dialog/choice_item.h"
 #include "vorlak/dialog/editbox_item.h"
 #include "vorlak/dialog/listbox_item.h"
@@ -211,9 +212,9 @@ TEST_F(modify_dialog, flows_change_the_offer_as_chosen) {
     }
 }
 
-// The dialog takes a code by the game's own rule: one the game could not set up is refused
-// with a box that names it, the code is asked again, and the offer keeps its old code until
-// one the game reads is typed.
+// The dialog takes a code by the rule the game reads a lobby's code by: one the game could not
+// set up is refused with a box that names it, the code is asked again, and the offer keeps its
+// old code until one the game reads is typed.
 TEST_F(modify_dialog, a_code_the_game_cannot_read_is_refused_by_name_before_the_offer_takes_it) {
     struct row {
         const char* typed;
@@ -226,13 +227,15 @@ TEST_F(modify_dialog, a_code_the_game_cannot_read_is_refused_by_name_before_the_
         {" A1 23 ", "A1 23", "A123"},
         {"A123x", "A123x", "A123"},
         {"#A12x", "#A12x", "A123"},
-        {"x7", "x7", "A123"},
+        {"#A123", "#A123", "A123"},
+        {"ABC123", "ABC123", "A123"},
         {"E", "E", "A123"},
         {"AMM", "AMM", "A123"},
+        {"em", "em", "A123"},
         {"", "", "A123"},
-        {"#A123", nullptr, "#A123"},
+        {"x7", nullptr, "x7"},
+        {"123456", nullptr, "123456"},
         {" B7 ", nullptr, "B7"},
-        {"em", nullptr, "em"},
         {"S99999", nullptr, "S99999"},
     };
     for (const row& r : rows) {
@@ -274,6 +277,39 @@ TEST_F(modify_dialog, a_code_the_game_cannot_read_is_refused_by_name_before_the_
         EXPECT_STREQ(offer_.random_code, r.taken);
         dialog_.destroy();
     }
+}
+
+// Each ask for a code shows an empty field: not what text slot 0 held before (the password
+// dialog leaves the password there), nor the code just refused.
+TEST_F(modify_dialog, the_code_field_starts_empty_at_every_ask) {
+    const std::string kept_slot = vorlak::global_text_params().text_params[0];
+    copy_offer_text(offer_.password, sizeof offer_.password, "B7");
+    set_steps({back()});
+    change_password(offer_);
+    ASSERT_TRUE(all_played());
+    ASSERT_STREQ(vorlak::global_text_params().text_params[0], "B7");
+    std::string shown[2] = {"unseen", "unseen"};
+    bool picture = false;
+    int waits = 0;
+    const auto look = [&](int ask) {
+        return in_choice([&, ask](vorlak::text_dialog* d) {
+            shown[ask] = d->edit()->field_text(0);
+            if (ask == 1) picture = golden::save_screen_png(golden::screenshot_path("modify_offer_code_asked_again"));
+            d->edit()->set_field_text(ask == 0 ? "A1 23" : "E5", 0);
+            d->on_command(-1);
+        });
+    };
+    set_steps({click_zone(MODIFY_ZONE_SCENARIO), pick(0), pick(4), look(0),
+               [&] { return vorlak::current_dialog() != nullptr && ++waits > 30; },
+               in_choice([](vorlak::text_dialog* d) { d->on_command(-1); }),  // the refusal read
+               [&] { return vorlak::current_dialog() != nullptr && ++waits > 60; }, look(1), press_ok()});
+    EXPECT_EQ(dialog_.run(host_, &offer_), -1);
+    EXPECT_TRUE(all_played());
+    EXPECT_EQ(shown[0], "") << "the field held what the password left";
+    EXPECT_EQ(shown[1], "") << "the field held the refused code";
+    EXPECT_TRUE(picture);
+    EXPECT_STREQ(offer_.random_code, "E5");
+    vorlak::set_text_param(0, kept_slot.c_str());
 }
 
 TEST_F(modify_dialog, scenario_choice_offers_the_random_battle_then_the_listed_scenarios) {
