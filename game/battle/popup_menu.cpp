@@ -13,7 +13,6 @@
 #include "game/battle/input_record.h"
 #include "game/battle/main_window.h"
 #include "plat/input.h"
-#include "plat/messages.h"
 #include "vorlak/graphics/palette.h"
 #include "vorlak/graphics/surface.h"
 #include "vorlak/graphics/text_draw.h"
@@ -235,21 +234,6 @@ vorlak::rect box_pixels(const popup_layout& p) {
     return {scale_from_320(left), scale_from_320(top), scale_from_320(left + w + w / 5) + 1, scale_from_320(top + h + h / 3) + 1};
 }
 
-// A notice has nothing to choose: the click that sends it away from beside it was aimed at
-// what lies there (the menu bar, a unit). As a window system does with such a click, it goes
-// back to the window as the press and release the player made, so the screen under the box
-// takes it in its own time, after it has drawn itself again. A click on the box is its own,
-// and beside a menu a click is the player's way out of it.
-void hand_on_click(const popup_layout& p, int32_t button) {
-    const int32_t x = input_record.pixel_x, y = input_record.pixel_y;
-    const vorlak::rect box = box_pixels(p);
-    if (main_window.hwnd() == 0 || (x >= box.left && x < box.right && y >= box.top && y < box.bottom)) return;
-    const bool left = button != 2;
-    const intptr_t at = plat::make_point_param(x, y);
-    plat::post_message(main_window.hwnd(), left ? plat::WM_LBUTTONDOWN : plat::WM_RBUTTONDOWN,
-                       left ? plat::MK_LBUTTON : plat::MK_RBUTTON, at);
-    plat::post_message(main_window.hwnd(), left ? plat::WM_LBUTTONUP : plat::WM_RBUTTONUP, 0, at);
-}
 }  // namespace
 
 int32_t popup_menu_run(popup_layout& p) {
@@ -259,15 +243,12 @@ int32_t popup_menu_run(popup_layout& p) {
     popup_menu_draw(p, shown, true);
     main_window.flush();
     checkpoint("popup_menu");
-    int32_t last_click = 0;
-    bool ended_by_click = false;
     while (!s.done && !quit_flag) {
         input_record.button = 0;
         pump_mouse_input();
         popup_event e;
         e.has_pointer = 1;
         if (input_record.button) {
-            last_click = input_record.button;
             e.click = input_record.button;
             e.px = input_record.design_x;
             e.py = input_record.design_y;
@@ -286,7 +267,6 @@ int32_t popup_menu_run(popup_layout& p) {
             e.key = k;
         }
         popup_menu_step(p, s, e);
-        ended_by_click = s.done && s.clicked && e.released;
         if (!s.done && s.current != shown) {
             shown = s.current;
             popup_menu_draw(p, shown, false);
@@ -295,7 +275,6 @@ int32_t popup_menu_run(popup_layout& p) {
         if (!s.done && !e.click && !e.key) wait_hundredths(1, 0);
     }
     play_sound(SOUND_MENU, 50, 0, 0, 0);
-    if (ended_by_click && p.notice) hand_on_click(p, last_click);
     if (s.result >= 0) {
         if (!s.right_clicked && screen_surface())
             recolor_rect_320(screen_surface(), p.x + 3, p.y + 4 + LINE_HEIGHT * (p.first_item_line + s.result),
@@ -308,14 +287,13 @@ int32_t popup_menu_run(popup_layout& p) {
 }
 
 namespace {
-int32_t show_popup(const char* text, int32_t x, int32_t y, const vorlak::surface* ground, bool notice) {
+int32_t show_popup(const char* text, int32_t x, int32_t y, const vorlak::surface* ground) {
     // The popup is laid out and drawn in the screen's own font, whatever a screen before it
     // left in the surface's style; the style is given back when it closes.
     std::optional<borrowed_font> font;
     vorlak::surface* s = screen_surface();
     if (s) font.emplace(*s, 3);
     popup_layout p = popup_menu_layout(text, x, y, surface_width);
-    p.notice = notice;
     if (s && ground) {
         // What stood on that ground stays outside the box: inside it the menu is all there is.
         const vorlak::rect r = box_pixels(p);
@@ -328,10 +306,8 @@ int32_t show_popup(const char* text, int32_t x, int32_t y, const vorlak::surface
 int32_t popup_menu_choose(const char* text, int32_t x, int32_t y) { return popup_menu_choose_over(text, x, y, nullptr); }
 
 int32_t popup_menu_choose_over(const char* text, int32_t x, int32_t y, const vorlak::surface* ground) {
-    return show_popup(text, x, y, ground, false);
+    return show_popup(text, x, y, ground);
 }
-
-void popup_notice(const char* text, int32_t x, int32_t y) { show_popup(text, x, y, nullptr, true); }
 
 int32_t popup_box_right(const char* text, int32_t x, int32_t y) {
     std::optional<borrowed_font> font;

@@ -21,7 +21,6 @@ struct popup_layout {
     int32_t right = 0, bottom = 0;    ///< layout units
     bool framed = false;              ///< odd y: the darkened, framed look
     int32_t item_colour = 248, highlight_colour = 0, title_colour = 6;
-    bool notice = false;              ///< it only tells: its lines are nothing to choose
 };
 
 /// Measures `text` at layout (x, y). `width_of` gives a text's pixel width (null: 8 pixels a
@@ -74,9 +73,6 @@ void popup_menu_draw(const popup_layout& p, int32_t highlighted, bool first);
 int32_t popup_menu_run(popup_layout& p);
 /// Shows `text` with its top-left corner at layout (x, y); the chosen item or -1.
 int32_t popup_menu_choose(const char* text, int32_t x, int32_t y);
-/// Shows `text` as popup_menu_choose does, as a box that only tells something: a click beside
-/// it that sends it away stays for the screen under it.
-void popup_notice(const char* text, int32_t x, int32_t y);
 /// popup_menu_choose with the box laid first on `ground` (the same place of a surface as
 /// large as the screen), not on what the screen holds there; null: the screen as it stands.
 int32_t popup_menu_choose_over(const char* text, int32_t x, int32_t y, const vorlak::surface* ground);

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "game/battle/battle_services.h"
-#include "game/battle/popup_menu.h"
 #include "game/battle/screen_layout.h"
 #include "game/model/service_recorder.h"
 #include "game/battle/view_state.h"
@@ -158,7 +157,7 @@ int load_game_dialog(int type) {
         const int reason = errno;
         const std::string text = "File Error: " + fit_path_to_box(path) + "\n " +
                                  (reason != 0 ? plat::file_error_text(reason) : "cannot be read") + "\n";
-        popup_notice(text.c_str(), POPUP_X, POPUP_Y);
+        popup_menu_at(text.c_str(), POPUP_X, POPUP_Y);
     }
     harness_note("load_refused", path);
     if (loaded == LOAD_DAMAGED) harness_note("load_damaged", last_load_refusal());
@@ -169,7 +168,7 @@ int32_t save_game_and_report(int32_t type) {
     g_last_save_error = 0;
     const int r = save_game_dialog(type);
     if (r != 0) return r;
-    if (g_last_save_error == 0) popup_notice(text_buffer, POPUP_X, POPUP_Y);
-    else popup_notice(text_buffer, FAILED_POPUP_X, FAILED_POPUP_Y);
+    if (g_last_save_error == 0) popup_menu_at(text_buffer, POPUP_X, POPUP_Y);
+    else popup_menu_at(text_buffer, FAILED_POPUP_X, FAILED_POPUP_Y);
     return r;
 }

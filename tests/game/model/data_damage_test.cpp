@@ -467,6 +467,44 @@ TEST_F(data_damage, a_switched_off_line_takes_no_line_with_it_wherever_it_stands
     }
 }
 
+// A pair whose first line the draw dropped ends with its second: the dropped line is
+// forgotten there. A later pair of two switched-off lines then brings nothing, however the
+// first pair was drawn.
+TEST_F(data_damage, a_dropped_line_is_forgotten_when_its_pair_ends) {
+    auto unit = [](int32_t cell, const char* mask) {
+        return "U123," + std::to_string(cell) + ",20,l,4,80," + mask + ",9:00,0,A,0,0,0\n";
+    };
+    const std::string pairs = unit(10, "x") + unit(11, "x") + unit(12, "0") + unit(13, "0");
+    bool seen[2] = {false, false};  // the first pair's first and second line
+    for (uint32_t seed = 1; seed <= 64; ++seed) {
+        SCOPED_TRACE(seed);
+        reset_scenario_globals(seed);
+        put("marro07.scn", HEADER + pairs + CONFEDERATE_LINE);
+        ASSERT_EQ(load_scenario("marro07.scn", false), vorlak::OK) << last_data_error();
+        std::vector<int32_t> cells;
+        for (int32_t i = 0; i < taken(); ++i)
+            if (scenario_unit_list[i].side == 0) cells.push_back(scenario_unit_list[i].x / 512);
+        ASSERT_EQ(cells.size(), 1u) << "one line of the first pair, none of the switched-off one";
+        ASSERT_TRUE(cells[0] == 10 || cells[0] == 11) << cells[0];
+        seen[cells[0] - 10] = true;
+    }
+    EXPECT_TRUE(seen[0] && seen[1]) << "both ways of the first pair's draw were tried";
+}
+
+// A pair's first line that only comes because its partner is switched off is read as any
+// line the draw takes: off the map, it is refused at its own file line, on every draw.
+TEST_F(data_damage, a_first_line_taken_for_a_switched_off_partner_is_checked_as_any_other) {
+    const std::string pair = "U123,200,20,l,4,80,x,9:00,0,A,0,0,0\nU123,11,20,l,4,80,0,9:00,0,A,0,0,0\n";
+    for (uint32_t seed = 1; seed <= 64; ++seed) {
+        SCOPED_TRACE(seed);
+        reset_scenario_globals(seed);
+        put("marro07.scn", HEADER + pair + CONFEDERATE_LINE);
+        clear_data_error();
+        EXPECT_EQ(load_scenario("marro07.scn", false), vorlak::INVALID_TEXT);
+        EXPECT_EQ(last_data_error(), "marro07.scn:8: the unit line's deployment point is off the map");
+    }
+}
+
 // Hand-made lines as an editor leaves them: a line cut after its mask (the missing fields
 // read as 0 and the player is told), a name after the last field, a trailing comma before the
 // name; each keeps its unit.

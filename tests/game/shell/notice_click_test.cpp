@@ -1,27 +1,19 @@
-/** @file notice_click_test.cpp A click beside the save's notice in a running battle sends the notice away and reaches what it was aimed at: the first click on the menu bar after a save opens the menu, over a battle drawn again without the notice. */
+/** @file notice_click_test.cpp The click that sends the save's notice away in a running battle is the notice's: it orders no unit, moves no view and opens no menu. */
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "game/battle/battle_input.h"
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_menus.h"
 #include "game/battle/battle_runner.h"
 #include "game/battle/popup_menu.h"
-#include "game/battle/screen_layout.h"
 #include "game/battle/view_state.h"
 #include "game/model/text_lookup.h"
 #include "game/shell/program_fixture.h"
 #include "game/shell/save_dialogs.h"
 #include "game/shell/save_game.h"
 #include "game/shell/shell_globals_guard.h"
-#include "plat/screen.h"
-#include "support/golden.h"
-#include "support/screen_shot.h"
 #include "vorlak/graphics/text_draw.h"
 
 namespace {
@@ -29,13 +21,37 @@ namespace {
 /// The colour the stand-in view paints the whole field with.
 constexpr uint8_t FIELD = 77;
 
-int32_t g_notice_passes = 0;
-/// Passes of the battle loop the run may take: a click that opens nothing leaves the script
-/// waiting while the battle runs, and the loop ends here instead.
-constexpr int32_t NOTICE_PASS_LIMIT = 64;
+int32_t g_passes_after = 0;
+/// Passes of the battle loop after the script has made its click: a click handed on to the
+/// battle would be taken within the first of them.
+constexpr int32_t PASSES_AFTER_CLICK = 24;
+
+/// What the player's click could change, as it stood before the notice came.
+struct battle_look {
+    int32_t dest_x = 0, dest_y = 0, selected = 0, zoom = 0;
+    int32_t view_x = 0, view_y = 0, request_x = 0, request_y = 0;
+};
+battle_look g_before;
+int32_t g_watched = -1;
+
+battle_look look_now() {
+    battle_look b;
+    const unit_record& u = unit_table[player_side][g_watched];
+    b.dest_x = u.dest_x;
+    b.dest_y = u.dest_y;
+    b.selected = selected_unit;
+    b.zoom = zoom_level;
+    b.view_x = view_centre.x;
+    b.view_y = view_centre.y;
+    b.request_x = view_request.x;
+    b.request_y = view_request.y;
+    return b;
+}
 
 void end_when_done() {
-    if (++g_notice_passes >= NOTICE_PASS_LIMIT || harness_script_done()) quit_flag = 1;
+    // Until the notice has come, each pass notes the battle as it stands.
+    if (checkpoint_count("popup_menu") == 0) g_before = look_now();
+    if (harness_script_done() && ++g_passes_after >= PASSES_AFTER_CLICK) quit_flag = 1;
 }
 
 /// The field painted whole and shown, as the real view does every frame.
@@ -52,8 +68,6 @@ void bare_overlay() { present_screen(); }
 /// The player's save with the name the file window proposes already taken: the notice is the
 /// one every save shows.
 int32_t save_at_once(int32_t) { return save_game_and_report(SAVE_TYPE_QUIT); }
-
-int32_t menu_width_of(const char* text, int32_t length) { return vorlak::text_width_n(main_window, text, length); }
 
 class notice_click : public main_window_test {
 protected:
@@ -82,7 +96,7 @@ protected:
         battle_loop_calls.draw_battle_overlay = bare_overlay;
         battle_loop_calls.after_pass = end_when_done;
         battle_menu_calls.save_game_dialog = save_at_once;
-        g_notice_passes = 0;
+        g_passes_after = 0;
     }
     void TearDown() override {
         battle_menu_calls = saved_menu_calls_;
@@ -96,53 +110,57 @@ protected:
     vorlak::surface* saved_screen_ = nullptr;
 };
 
-TEST_F(notice_click, the_first_click_on_the_menu_bar_after_a_save_opens_the_menu) {
-    const std::string png = golden::screenshot_path("notice_click_game_menu");
-    std::filesystem::create_directories(std::filesystem::path(png).parent_path());
-    const std::string shot = png.substr(0, png.size() - 4) + ".bmp";
-    text_buffer[0] = 0;
-    ASSERT_EQ(load_text("menu", "GAME", 0), 0);
-    const popup_layout menu = popup_menu_layout(text_buffer, 8, 9, menu_width_of);
-    ASSERT_TRUE(menu.framed);
-    // Each speed takes input at another point of its ticks: at speed 2 the first sub-step of
-    // a tick takes it before anything is drawn.
-    for (const int32_t speed : {0, 1, 2}) {
-        SCOPED_TRACE("speed " + std::to_string(speed));
-        std::filesystem::remove(shot);
-        g_notice_passes = 0;
-        quit_flag = 0;
-        // Shift+S saves and the notice comes; one click on the Game title, as a player makes
-        // it; the menu that click opens is photographed and closed.
-        harness_start_with_text("wait battle_started\nkey SHIFT+S\nwait popup_menu\nclick 30 6\nawait popup_menu\nshot " + shot +
-                                "\nkey ESC\n");
-        game_speed = speed;
-        run_battle();
-        EXPECT_TRUE(harness_script_done()) << "the click sent the notice away and opened no menu";
-        EXPECT_EQ(checkpoint_count("popup_menu"), 2);
-        harness_stop();
+/// One way a player sends the notice away, and what his preferences make such a click do on
+/// the battlefield.
+struct click_case {
+    const char* name;
+    uint32_t prefs;       ///< 2: a right click marches the selected unit
+    const char* click;    ///< the harness's click line
+};
 
-        int32_t w = 0, h = 0;
-        const std::vector<plat::rgb> screen = golden::read_shot(shot, w, h);
-        ASSERT_EQ(w, 800);
-        ASSERT_EQ(h, 600);
-        const auto at = [&](int32_t x, int32_t y) { return screen[static_cast<size_t>(y * 800 + x)]; };
-        const auto same = [](const plat::rgb& a, const plat::rgb& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-        plat::rgb field{}, frame{};
-        plat::get_screen_palette(FIELD, 1, &field);
-        plat::get_screen_palette(255, 1, &frame);
-        // The Game menu stands open under its title: its frame's top edge is drawn whole.
-        int32_t edge = 0, edge_drawn = 0;
-        for (int32_t x = scale_from_320(menu.x) + 2; x < scale_from_320(menu.right) - 1; ++x, ++edge)
-            edge_drawn += same(at(x, scale_from_320(menu.y)), frame) ? 1 : 0;
-        EXPECT_EQ(edge_drawn, edge);
-        // The battle drew itself again before the menu opened: beside the menu, where the
-        // notice stood (from layout (100, 80)), the field shows.
-        int32_t left_over = 0;
-        for (int32_t y = scale_from_320(60); y < scale_from_320(140); ++y)
-            for (int32_t x = std::max(scale_from_320(menu.right) + 8, scale_from_320(80)); x < scale_from_320(260); ++x)
-                left_over += same(at(x, y), field) ? 0 : 1;
-        EXPECT_EQ(left_over, 0) << "the notice still stood on the screen when the menu opened";
+TEST_F(notice_click, the_click_that_sends_the_notice_away_orders_nothing_and_moves_nothing) {
+    const click_case cases[] = {
+        {"right click moves, right click on the field", 2, "click 400 300 right"},
+        {"usual preferences, right click on the field", 0, "click 400 300 right"},
+        {"usual preferences, left click on the field", 0, "click 600 200"},
+        {"left click on the Game title", 0, "click 30 6"},
+    };
+    // The player commands his side (no computer general changes its orders); its first unit
+    // is the one selected: a march would change its destination.
+    const int32_t saved_human = human_side_mask;
+    human_side_mask = 1 << player_side;
+    g_watched = -1;
+    for (int32_t slot = 0; slot < UNITS_PER_SIDE && g_watched < 0; ++slot)
+        if (unit_table[player_side][slot].is_used()) g_watched = slot;
+    ASSERT_GE(g_watched, 0);
+    const int32_t saved_selected = selected_unit;
+    for (const click_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        interface_prefs = c.prefs;
+        selected_unit = g_watched;
+        g_passes_after = 0;
+        quit_flag = 0;
+        g_before = look_now();
+        // Shift+S saves and the notice comes; one click sends it away, and the battle runs on
+        // (a menu that click opened would hold it, and the step would fail).
+        harness_start_with_text(std::string("wait battle_started\nkey SHIFT+S\nwait popup_menu\n") + c.click +
+                                "\nclock after_click\nclock_past after_click 60000\n");
+        run_battle();
+        EXPECT_TRUE(harness_script_done());
+        EXPECT_EQ(checkpoint_count("popup_menu"), 1) << "the click opened a menu after the notice";
+        harness_stop();
+        const battle_look after = look_now();
+        EXPECT_EQ(after.dest_x, g_before.dest_x) << "the click marched the selected unit";
+        EXPECT_EQ(after.dest_y, g_before.dest_y);
+        EXPECT_EQ(after.selected, g_before.selected);
+        EXPECT_EQ(after.zoom, g_before.zoom);
+        EXPECT_EQ(after.view_x, g_before.view_x) << "the view went to the click";
+        EXPECT_EQ(after.view_y, g_before.view_y);
+        EXPECT_EQ(after.request_x, g_before.request_x);
+        EXPECT_EQ(after.request_y, g_before.request_y);
     }
+    selected_unit = saved_selected;
+    human_side_mask = saved_human;
 }
 
 }  // namespace
