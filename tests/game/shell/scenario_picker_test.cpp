@@ -500,11 +500,14 @@ TEST_F(picker, the_previews_arrow_never_covers_a_place_name) {
                     << place.name << " / " << place_table[names[j].place].name;
             }
         }
-        if (value == PICKER_RANDOM_ROW && (tick == 1 || tick == 5 || tick == 9))
+        if (value == PICKER_RANDOM_ROW && (tick == 1 || tick == 5 || tick == 9)) {
             EXPECT_TRUE(golden::save_screen_png(golden::screenshot_path("picker_random_" + std::string(languages[language]) + "_" + std::to_string(tick))));
+        }
         // The plate's words are never under the emblem.
         const vorlak::rect& plate = p->shown_preview_box();
-        if (a.width > 0) EXPECT_FALSE(arrow.left < plate.right && plate.left < arrow.right && arrow.top < plate.bottom && plate.top < arrow.bottom) << "the emblem over the plate";
+        if (a.width > 0) {
+            EXPECT_FALSE(arrow.left < plate.right && plate.left < arrow.right && arrow.top < plate.bottom && plate.top < arrow.bottom) << "the emblem over the plate";
+        }
         if (value >= 0 && scenario_icon_place >= 0 && tick == 0 &&
             (std::string(place_table[scenario_icon_place].name) == "Sorrel Hill" || std::string(place_table[scenario_icon_place].name) == "Quarry Hill")) {
             EXPECT_TRUE(golden::save_screen_png(golden::screenshot_path(
