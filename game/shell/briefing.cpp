@@ -110,9 +110,13 @@ std::vector<overview_name> overview_place_names(const std::vector<label_box>& ke
     return names;
 }
 
-void draw_overview_names(const std::vector<label_box>& keep_clear, const std::vector<std::string>& marked) {
-    for (const overview_name& n : overview_place_names(keep_clear, marked))
+std::vector<label_box> draw_overview_names(const std::vector<label_box>& keep_clear, const std::vector<std::string>& marked) {
+    std::vector<label_box> written;
+    for (const overview_name& n : overview_place_names(keep_clear, marked)) {
         draw_pixel_text(main_window, 1, place_table[n.place].name, n.left, n.top, 0, false, false);
+        written.push_back({(n.left + n.right) / 2, n.top, n.right - n.left, n.bottom - n.top});
+    }
+    return written;
 }
 
 void show_overview_map() {

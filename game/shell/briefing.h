@@ -37,8 +37,9 @@ struct overview_name {
 /// not named twice.
 std::vector<overview_name> overview_place_names(const std::vector<label_box>& keep_clear = {},
                                                 const std::vector<std::string>& marked = {});
-/// Writes overview_place_names(keep_clear, marked) onto the screen.
-void draw_overview_names(const std::vector<label_box>& keep_clear = {}, const std::vector<std::string>& marked = {});
+/// Writes overview_place_names(keep_clear, marked) onto the screen; gives the boxes written,
+/// which the markers' names keep clear of.
+std::vector<label_box> draw_overview_names(const std::vector<label_box>& keep_clear = {}, const std::vector<std::string>& marked = {});
 
 /// Draws the battle view centred on (x, y) with its overlay (nothing while the battle
 /// screen's calls are absent).

@@ -61,9 +61,11 @@ struct marker_look {
 };
 /// The visible markers at step t of `steps` of their march, as drawn: each name centred
 /// above its marker, whole on the map; where that would meet a marker's icon or the name of
-/// a marker added before it, beside its own marker within marker_name_reach() of its icon,
-/// clear where such a place is, else where it covers least.
-std::vector<marker_look> dialogue_marker_looks(const dialogue_run& run, int32_t t, int32_t steps);
+/// a marker added before it or one of `written` (the map's names already on it), beside its
+/// own marker within marker_name_reach() of its icon, clear where such a place is, else
+/// where it covers least.
+std::vector<marker_look> dialogue_marker_looks(const dialogue_run& run, int32_t t, int32_t steps,
+                                               const std::vector<label_box>& written = {});
 /// How far (pixels between the name and its marker's icon) a marker's name may stand off its
 /// marker to find room: one line of its font and the shadow.
 int32_t marker_name_reach();

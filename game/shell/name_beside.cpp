@@ -69,8 +69,9 @@ int32_t covered_pixels(const label_box& b, const std::vector<label_box>& marks) 
 std::vector<label_box> place_names_beside(const std::vector<name_wish>& wishes, const std::vector<label_box>& marks,
                                           const label_room& room, int32_t reach) {
     std::vector<label_box> placed;
-    std::vector<label_box> around = marks;
     std::vector<label_box> tried;
+    // A name over another name reads as neither; over a mark it still reads.
+    const auto cost = [&](const label_box& b) { return covered_pixels(b, marks) + 16 * covered_pixels(b, placed); };
     for (const name_wish& wish : wishes) {
         const label_box& asked = wish.asked;
         if (asked.width <= 0 || asked.height <= 0) {
@@ -79,17 +80,16 @@ std::vector<label_box> place_names_beside(const std::vector<name_wish>& wishes, 
         }
         const int32_t far = std::max(reach, name_gap(asked, wish.anchor));
         tried.assign(1, asked);
-        for (int32_t g = 1; g <= far; g = g < 2 ? 2 : g + 3) places_at_gap(wish.anchor, asked.width, asked.height, g, tried);
+        for (int32_t g = 1; g <= far; ++g) places_at_gap(wish.anchor, asked.width, asked.height, g, tried);
         label_box best = asked;
-        int32_t least = covered_pixels(asked, around);
+        int32_t least = cost(asked);
         for (const label_box& b : tried) {
             if (least == 0) break;
             if (!inside(room, b) || name_gap(b, wish.anchor) > far) continue;
-            const int32_t c = covered_pixels(b, around);
+            const int32_t c = cost(b);
             if (c < least) best = b, least = c;
         }
         placed.push_back(best);
-        around.push_back(best);
     }
     return placed;
 }

@@ -23,7 +23,7 @@ int32_t covered_pixels(const label_box& b, const std::vector<label_box>& marks);
 /// place beside what it names (right, left, above, below, then the corners) at most `reach`
 /// pixels off it (or as far as its asked place, when that is further) and whole within
 /// `room`, clear of `marks` and of the names set before it. Where no such place is clear, the
-/// one covering the fewest pixels: a name never goes further to find room, since a name far
-/// from its place reads as the name of another.
+/// one covering the least, a pixel of another name counting sixteen of a mark: a name never goes
+/// further to find room, since a name far from its place reads as the name of another.
 std::vector<label_box> place_names_beside(const std::vector<name_wish>& wishes, const std::vector<label_box>& marks,
                                           const label_room& room, int32_t reach);

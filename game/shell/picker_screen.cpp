@@ -171,8 +171,9 @@ std::vector<picker_place_name> picker_place_names(vorlak::font* f, const std::ve
         int32_t sx = 0, sy = 0;
         world_to_overview_xy(p.x, p.y, sx, sy);
         const vorlak::rect b = place_name_box(p.name, f, sx + MAP_SHIFT, sy);
-        // The shadow's pixel counts, and a pixel of air either side: two names never touch.
-        wishes.push_back({{sx + MAP_SHIFT, sy, 0, 0}, {(b.left + b.right) / 2, b.top, b.right - b.left + 4, b.bottom - b.top}});
+        // The shadow's pixels right and below count, and a pixel of air either side: two names
+        // never touch.
+        wishes.push_back({{sx + MAP_SHIFT, sy, 0, 0}, {(b.left + b.right) / 2, b.top, b.right - b.left + 4, b.bottom - b.top + 1}});
         names.push_back({i, b});
     }
     const label_room room{PREVIEW_LEFT + MAP_MARGIN - 2, 800 - MAP_MARGIN + 2, MAP_MARGIN, 600 - MAP_MARGIN};

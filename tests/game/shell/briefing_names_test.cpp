@@ -23,6 +23,7 @@
 #include "game/shell/name_beside.h"
 #include "game/shell/objectives_flyover.h"
 #include "game/shell/shell_services.h"
+#include "clear_beside.h"
 #include "program_fixture.h"
 #include "shell_globals_guard.h"
 #include "support/screen_png.h"
@@ -39,6 +40,8 @@ struct named_box {
 named_box of(const std::string& what, const label_box& b) {
     return {what, b.x - b.width / 2, b.y, b.x - b.width / 2 + b.width, b.y + b.height};
 }
+
+label_box box_of(const named_box& b) { return {(b.left + b.right) / 2, b.top, b.right - b.left, b.bottom - b.top}; }
 
 bool meet(const named_box& a, const named_box& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -166,6 +169,7 @@ TEST_F(briefing_names, the_briefing_maps_names_stand_clear_of_each_other_and_of_
                 if (!pending || !map_shown) continue;
                 pending = false;
                 std::vector<named_box> places;
+                std::vector<label_box> written;
                 for (const overview_name& n : overview_place_names(dialogue_marker_marks(run), dialogue_marker_names())) {
                     const place_record& p = place_table[n.place];
                     int32_t sx = 0, sy = 0;
@@ -176,6 +180,7 @@ TEST_F(briefing_names, the_briefing_maps_names_stand_clear_of_each_other_and_of_
                     const int32_t edge = std::max(0, std::max(MAP_LEFT + 3 - (sx - box.width / 2), (sx + box.width / 2) - (MAP_RIGHT - 3)));
                     EXPECT_LE(name_gap(box, {sx, sy, 0, 0}), std::max(n.bottom - n.top, edge)) << p.name << " is written far off its place";
                     places.push_back({p.name, n.left, n.top, n.right, n.bottom});
+                    written.push_back(box_of(places.back()));
                 }
                 bool marching = false;
                 for (int32_t i = 0; i < dialogue_markers_used; ++i)
@@ -184,7 +189,8 @@ TEST_F(briefing_names, the_briefing_maps_names_stand_clear_of_each_other_and_of_
                 const int32_t steps = marker_steps();
                 for (int32_t t = 0; t <= steps; ++t) {
                     std::vector<named_box> names = places, icons;
-                    for (const marker_look& look : dialogue_marker_looks(run, t, steps)) {
+                    std::vector<label_box> anchors(names.size());
+                    for (const marker_look& look : dialogue_marker_looks(run, t, steps, written)) {
                         const std::string who = dialogue_markers[look.marker].name;
                         if (look.icon.width > 0) icons.push_back(of("the marker of " + who, look.icon));
                         if (look.name.width == 0) continue;
@@ -196,6 +202,7 @@ TEST_F(briefing_names, the_briefing_maps_names_stand_clear_of_each_other_and_of_
                         EXPECT_LE(name_gap(look.name, anchor), std::max(marker_name_reach(), asked_gap))
                             << who << " is written far off its marker, step " << t;
                         names.push_back(name);
+                        anchors.push_back(anchor);
                     }
                     for (const named_box& n : names)
                         EXPECT_TRUE(n.left >= MAP_LEFT && n.right <= MAP_RIGHT && n.top >= 0 && n.bottom <= MAP_BOTTOM)
@@ -203,6 +210,18 @@ TEST_F(briefing_names, the_briefing_maps_names_stand_clear_of_each_other_and_of_
                             << " is not whole on the map, step " << t;
                     const std::vector<std::string> over = collisions(names, icons);
                     for (const std::string& o : over) crowded.insert(script + ": " + o);
+                    // A marker's name left over something had no clear place straight beside
+                    // its marker, clear of the icons, of the map's names and of the markers'
+                    // names set before it.
+                    for (size_t k = places.size(); k < names.size(); ++k) {
+                        std::vector<label_box> others;
+                        for (const named_box& b : icons) others.push_back(box_of(b));
+                        for (size_t j = 0; j < k; ++j) others.push_back(box_of(names[j]));
+                        const label_box mine = box_of(names[k]);
+                        if (covered_pixels(mine, others) == 0) continue;
+                        EXPECT_FALSE(clear_place_beside(mine, anchors[k], others, overview_name_room()))
+                            << names[k].what << " covers something with a clear place beside its marker, step " << t;
+                    }
                     ++steps_seen;
                 }
                 animate_dialogue(run);
@@ -212,9 +231,7 @@ TEST_F(briefing_names, the_briefing_maps_names_stand_clear_of_each_other_and_of_
         }
     }
     EXPECT_GE(steps_seen, 48 * 33) << "every briefing shows its map and steps its markers";
-    // Where nothing clear lies within reach a name covers the least it can; those few are
-    // listed, and none names a marching marker.
-    for (const std::string& c : crowded) EXPECT_EQ(c.find("(marker)"), std::string::npos) << c;
+    // Where nothing clear lies within reach a name covers the least it can; those are listed.
     std::printf("names with no clear place by their anchors: %zu%s\n", crowded.size(), joined({crowded.begin(), crowded.end()}).c_str());
     EXPECT_GT(marches_seen, 0) << "the briefings march markers over their maps";
 }

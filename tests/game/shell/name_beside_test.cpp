@@ -18,12 +18,17 @@ TEST(NameBeside, ANameStaysByItsAnchorClearWhereItCanAndOverTheLeastWhereItCanno
     const label_box asked{200, 100, 60, 10};  // hanging from the point
     const row cases[] = {
         {"clear already: it stays", {point, asked}, {{300, 200, 20, 20}}, asked, 0},
-        {"a mark over its spot: beside the point, to the right", {point, asked}, {{200, 100, 40, 12}}, {249, 95, 60, 10}, 0},
-        {"right and left taken: above", {point, asked}, {{200, 92, 180, 20}}, {200, 81, 60, 10}, 0},
+        // Straight beside on either side still meets the mark; slid up by half its height, the
+        // name to the right stands clear of it, a pixel off the point.
+        {"a mark over its spot: beside the point, to the right", {point, asked}, {{200, 100, 40, 12}}, {231, 90, 60, 10}, 0},
+        // The mark's top is 8 pixels above the point: above it, 8 off, is the nearest clear place.
+        {"right and left taken: above", {point, asked}, {{200, 92, 180, 20}}, {200, 82, 60, 10}, 0},
         {"the room's edge to the right: to the left", {{370, 100, 0, 0}, {370, 100, 60, 10}}, {{370, 100, 40, 12}},
-         {321, 95, 60, 10}, 0},
+         {339, 90, 60, 10}, 0},
+        // The big mark covers every place within reach whole (600 pixels); 4 above the point
+        // the name's foot clears the small one, nearer places all meet it.
         {"a mark all round within reach: never further, over the least", {point, asked}, {{200, 60, 300, 80}, {200, 96, 30, 8}},
-         {200, 100, 60, 10}, 600},
+         {200, 86, 60, 10}, 600},
     };
     for (const row& c : cases) {
         const std::vector<label_box> placed = place_names_beside({c.wish}, c.marks, room, 10);

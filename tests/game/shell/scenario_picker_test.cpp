@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "clear_beside.h"
 #include "game/model/random_battle.h"
 #include "game/model/scenario.h"
 #include "game/model/map_files.h"
@@ -485,7 +486,7 @@ TEST_F(picker, the_previews_arrow_never_covers_a_place_name) {
             EXPECT_LE(b.right, 800) << place.name;
             // Next to its place: its box a line's height off the place's point at most (the
             // map's edges may push it in further).
-            const label_box lb{(b.left + b.right) / 2, b.top, b.right - b.left + 4, b.bottom - b.top};
+            const label_box lb{(b.left + b.right) / 2, b.top, b.right - b.left + 4, b.bottom - b.top + 1};
             const int32_t edge = std::max({0, 354 - (sx + 180 - lb.width / 2), (sx + 180 + lb.width / 2) - 798, 4 - sy});
             EXPECT_LE(name_gap(lb, {sx + 180, sy, 0, 0}), std::max(picker_name_reach(&small_font), edge))
                 << place.name << " is written far off its place";
@@ -493,6 +494,17 @@ TEST_F(picker, the_previews_arrow_never_covers_a_place_name) {
             const auto meets = [&](const vorlak::rect& o) {
                 return b.left < o.right && o.left < b.right + 1 && b.top < o.bottom && o.top < b.bottom + 1;
             };
+            if (a.width > 0 && meets(arrow)) {
+                // Over the arrow only where no clear place lies straight beside its point.
+                const vorlak::rect& plate = p->shown_preview_box();
+                std::vector<label_box> others{a, {(plate.left + plate.right) / 2, plate.top, plate.right - plate.left, plate.bottom - plate.top}};
+                for (size_t j = 0; j < names.size(); ++j) {
+                    const vorlak::rect& o = names[j].box;
+                    if (j != k) others.push_back({(o.left + o.right) / 2, o.top, o.right - o.left + 4, o.bottom - o.top + 1});
+                }
+                EXPECT_FALSE(clear_place_beside(lb, {sx + 180, sy, 0, 0}, others, {352, 798, 4, 596}))
+                    << place.name << " stays over the arrow with a clear place beside its point";
+            }
             if (a.width > 0 && meets(arrow)) crowded.insert(std::string(languages[language]) + " " + place.name + " / the arrow at " + place_table[p->shown_place() >= 0 ? p->shown_place() : 0].name);
             for (size_t j = k + 1; j < names.size(); ++j) {
                 const vorlak::rect& o = names[j].box;
@@ -516,10 +528,10 @@ TEST_F(picker, the_previews_arrow_never_covers_a_place_name) {
     });
     EXPECT_GE(arrows_seen, 24) << "the battles' rows show their arrows";
     EXPECT_GT(names_moved, 0) << "some arrow stands where a name would be";
-    // Where nothing clear lies within reach a name covers the arrow least; those are listed.
+    // Where nothing clear lies within reach a name covers the arrow least; those are listed,
+    // each checked above.
     std::printf("names with no clear place by their points: %zu\n", crowded.size());
     for (const std::string& c : crowded) std::printf("  %s\n", c.c_str());
-    EXPECT_LE(crowded.size(), 12u) << "few names find no clear place beside their points";
 }
 
 /// The preview as the player sees it, for every row of the list (the battles and the random
