@@ -15,6 +15,7 @@
 #include "game/model/geometry.h"
 #include "game/shell/dialogue_script.h"
 #include "game/shell/front_end.h"
+#include "game/shell/name_beside.h"
 #include "game/battle/harness.h"
 #include "game/battle/input_record.h"
 #include "game/battle/main_window.h"
@@ -46,8 +47,6 @@ bool input_waiting() {
 constexpr int32_t OVERVIEW_NAMED_PLACES = 26;
 /// The map's own area of the overview picture (between its frame lines), and the room its
 /// names keep from them.
-/// Lines a name may move up or down from its place to stand clear.
-constexpr int32_t OVERVIEW_NAME_STEPS = 6;
 constexpr int32_t OVERVIEW_MAP_LEFT = 173, OVERVIEW_MAP_RIGHT = 599, OVERVIEW_NAME_MARGIN = 3;
 
 }  // namespace
@@ -90,7 +89,7 @@ std::vector<overview_name> overview_place_names(const std::vector<label_box>& ke
     std::stable_sort(order.begin(), order.end(),
                      [](int32_t a, int32_t b) { return place_table[a].value > place_table[b].value; });
     const int32_t height = pixel_line_height(main_window, 1);
-    std::vector<label_box> boxes;
+    std::vector<name_wish> wishes;
     for (int32_t p : order) {
         const place_record& pl = place_table[p];
         int32_t sx = 0, sy = 0;
@@ -98,10 +97,11 @@ std::vector<overview_name> overview_place_names(const std::vector<label_box>& ke
         // A place near the map's edge keeps its whole name on the map, clear of its frame and
         // of the speaker's portrait beside it.
         const int32_t width = pixel_text_width(main_window, 1, pl.name);
-        boxes.push_back({overview_name_left(sx, width) + width / 2, sy - 5, width, height});
+        wishes.push_back({{sx, sy, 0, 0}, {overview_name_left(sx, width) + width / 2, sy - 5, width, height}});
     }
-    // The middle of the valley is crowded: a name may go further than elsewhere to find room.
-    spread_labels(boxes, keep_clear, OVERVIEW_NAME_STEPS, overview_name_room());
+    // Where a marker covers its spot a name stands beside its place, a line off it at most:
+    // further off it would name another place.
+    const std::vector<label_box> boxes = place_names_beside(wishes, keep_clear, overview_name_room(), height);
     std::vector<overview_name> names;
     for (size_t k = 0; k < order.size(); ++k) {
         const label_box& b = boxes[k];
@@ -110,9 +110,13 @@ std::vector<overview_name> overview_place_names(const std::vector<label_box>& ke
     return names;
 }
 
-void draw_overview_names(const std::vector<label_box>& keep_clear, const std::vector<std::string>& marked) {
-    for (const overview_name& n : overview_place_names(keep_clear, marked))
+std::vector<label_box> draw_overview_names(const std::vector<label_box>& keep_clear, const std::vector<std::string>& marked) {
+    std::vector<label_box> written;
+    for (const overview_name& n : overview_place_names(keep_clear, marked)) {
         draw_pixel_text(main_window, 1, place_table[n.place].name, n.left, n.top, 0, false, false);
+        written.push_back({(n.left + n.right) / 2, n.top, n.right - n.left, n.bottom - n.top});
+    }
+    return written;
 }
 
 void show_overview_map() {

@@ -30,14 +30,16 @@ struct overview_name {
     int32_t left, top, right, bottom;
 };
 /// The names the overview map writes (the valley's 26 principal places and every valued
-/// one): each centred on its point and whole within the map's area, moved a line or more
-/// up or down where it would meet a name placed before it (valued places first) or one of
-/// `keep_clear` (the briefing's markers). The place stays where it is. A place whose name a
-/// marker already writes (one of `marked`) is not named twice.
+/// one): each centred on its point and whole within the map's area; where that would meet a
+/// name placed before it (valued places first) or one of `keep_clear` (the briefing's
+/// markers), beside its point within a line's height, clear where such a place is, else
+/// where it covers least. A place whose name a marker already writes (one of `marked`) is
+/// not named twice.
 std::vector<overview_name> overview_place_names(const std::vector<label_box>& keep_clear = {},
                                                 const std::vector<std::string>& marked = {});
-/// Writes overview_place_names(keep_clear, marked) onto the screen.
-void draw_overview_names(const std::vector<label_box>& keep_clear = {}, const std::vector<std::string>& marked = {});
+/// Writes overview_place_names(keep_clear, marked) onto the screen; gives the boxes written,
+/// which the markers' names keep clear of.
+std::vector<label_box> draw_overview_names(const std::vector<label_box>& keep_clear = {}, const std::vector<std::string>& marked = {});
 
 /// Draws the battle view centred on (x, y) with its overlay (nothing while the battle
 /// screen's calls are absent).

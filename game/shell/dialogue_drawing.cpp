@@ -10,6 +10,7 @@
 #include "game/shell/briefing.h"
 #include "game/shell/dialogue_run.h"
 #include "game/shell/front_end.h"
+#include "game/shell/name_beside.h"
 #include "game/battle/game_fonts.h"
 #include "game/battle/input_record.h"
 #include "game/battle/main_window.h"
@@ -66,8 +67,6 @@ void draw_hand(dialogue_run& run, int32_t which, int32_t px, int32_t py, int32_t
     s.blit(&main_window, CUT_KEY, px - art.offset_x, py - art.offset_y - 2 * hop - 4);
 }
 
-/// Lines a marker's name may move up or down to stand clear of the other markers.
-constexpr int32_t MARKER_NAME_STEPS = 4;
 
 /// Where marker `m` standing at map point (mx, my) asks to be drawn: its icon's own pixels
 /// with the shadow beside them, and its name centred above, whole on the map.
@@ -121,7 +120,8 @@ void add_mark(std::vector<label_box>& marks, const label_box& b) {
 
 }  // namespace
 
-std::vector<marker_look> dialogue_marker_looks(const dialogue_run& run, int32_t t, int32_t steps) {
+std::vector<marker_look> dialogue_marker_looks(const dialogue_run& run, int32_t t, int32_t steps,
+                                               const std::vector<label_box>& written) {
     std::vector<marker_look> looks;
     for (int32_t i = 0; i < dialogue_markers_used; ++i) {
         const dialogue_marker& mk = dialogue_markers[i];
@@ -133,21 +133,26 @@ std::vector<marker_look> dialogue_marker_looks(const dialogue_run& run, int32_t 
         }
         looks.push_back(asked_look(run, i, x, y));
     }
-    // The names move, the markers do not: each name stands clear of every marker of this
-    // step and of the names placed before it (the markers first set down keep theirs).
-    std::vector<label_box> icons, names;
+    // The names move, the markers do not: each name stands beside its own marker, clear of
+    // every marker of this step, of the map's names and of the names set before it where
+    // such a place is near.
+    std::vector<label_box> around = written;
+    std::vector<name_wish> wishes;
     std::vector<size_t> named;
     for (size_t k = 0; k < looks.size(); ++k) {
-        if (looks[k].icon.width > 0) icons.push_back(looks[k].icon);
+        if (looks[k].icon.width > 0) around.push_back(looks[k].icon);
         if (looks[k].name.width > 0) {
-            names.push_back(looks[k].name);
+            const label_box point{looks[k].px, looks[k].py, 0, 0};
+            wishes.push_back({looks[k].icon.width > 0 ? looks[k].icon : point, looks[k].name});
             named.push_back(k);
         }
     }
-    spread_labels(names, icons, MARKER_NAME_STEPS, overview_name_room());
+    const std::vector<label_box> names = place_names_beside(wishes, around, overview_name_room(), marker_name_reach());
     for (size_t k = 0; k < named.size(); ++k) looks[named[k]].name = names[k];
     return looks;
 }
+
+int32_t marker_name_reach() { return pixel_line_height(main_window, 2) + 2; }
 
 std::vector<std::string> dialogue_marker_names() {
     std::vector<std::string> names;
@@ -283,6 +288,7 @@ void animate_dialogue(dialogue_run& run) {
     const uint32_t step_ms = run.delay == 0 ? 0u : static_cast<uint32_t>(1200 / (2 * S) * 3 * m);
     const std::vector<label_box> marks = map_shown ? dialogue_marker_marks(run) : std::vector<label_box>{};
     const std::vector<std::string> marked = map_shown ? dialogue_marker_names() : std::vector<std::string>{};
+    std::vector<label_box> written;
     for (int32_t t = first; t <= last; ++t) {
         const uint32_t start = plat::now_ms();
         const bool draw = !run.silent && run.backdrop.has_pixels();
@@ -290,7 +296,7 @@ void animate_dialogue(dialogue_run& run) {
             if (map_shown) {
                 // The map's names stand clear of the markers: they are written afresh around them.
                 overview_bare_surface().copy_to(&main_window, 0, 0, 0, 0, 800, 600);
-                draw_overview_names(marks, marked);
+                written = draw_overview_names(marks, marked);
             } else {
                 run.backdrop.copy_to(&main_window, 0, 0, 0, 0, 800, 600);
             }
@@ -303,7 +309,7 @@ void animate_dialogue(dialogue_run& run) {
             if (face.has_pixels()) face.blit(&main_window, 0, speaker == 1 ? 600 : 10, 24);
         }
         if (draw && map_shown)
-            for (const marker_look& look : dialogue_marker_looks(run, t, S)) draw_marker(run, look);
+            for (const marker_look& look : dialogue_marker_looks(run, t, S, written)) draw_marker(run, look);
         for (int32_t i = 0; i < dialogue_markers_used; ++i) {
             dialogue_marker& mk = dialogue_markers[i];
             if (mk.x < 0) continue;

@@ -60,10 +60,15 @@ struct marker_look {
     label_box icon, name;
 };
 /// The visible markers at step t of `steps` of their march, as drawn: each name centred
-/// above its marker, whole on the map and clear of every marker's icon and of the names of
-/// the markers added before it (moved a line or more up or down, or aside, where it would
-/// meet one).
-std::vector<marker_look> dialogue_marker_looks(const dialogue_run& run, int32_t t, int32_t steps);
+/// above its marker, whole on the map; where that would meet a marker's icon or the name of
+/// a marker added before it or one of `written` (the map's names already on it), beside its
+/// own marker within marker_name_reach() of its icon, clear where such a place is, else
+/// where it covers least.
+std::vector<marker_look> dialogue_marker_looks(const dialogue_run& run, int32_t t, int32_t steps,
+                                               const std::vector<label_box>& written = {});
+/// How far (pixels between the name and its marker's icon) a marker's name may stand off its
+/// marker to find room: one line of its font and the shadow.
+int32_t marker_name_reach();
 /// What the visible markers cover on the overview map at every step of their march, icons
 /// and names: the map's names keep clear of it.
 std::vector<label_box> dialogue_marker_marks(const dialogue_run& run);

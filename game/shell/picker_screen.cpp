@@ -15,6 +15,7 @@
 #include "game/model/scenario.h"
 #include "game/battle/harness.h"
 #include "game/shell/label_spread.h"
+#include "game/shell/name_beside.h"
 #include "game/shell/shell_services.h"
 #include "plat/clock.h"
 #include "plat/input.h"
@@ -42,7 +43,6 @@ constexpr int32_t SOUND_CLICK = 78;
 constexpr int32_t PLACE_LETTERS = 26;
 constexpr int32_t PLACE_DRAWS = 64;    // random places tried before the preview shows none
 constexpr int32_t MAP_MARGIN = 4;      // a place name keeps this far from the map's edges
-constexpr int32_t NAME_STEPS = 6;      // lines a place name may move up or down to stand clear
 constexpr int32_t TEXT_BRIGHT = 255;
 constexpr int32_t TEXT_BRIEFING = 251;
 constexpr int32_t TEXT_INK = 0;
@@ -162,30 +162,31 @@ std::string scenario_file(int32_t scenario, bool tutorial) {
 std::vector<picker_place_name> picker_place_names(vorlak::font* f, const std::vector<label_box>& keep_clear) {
     std::vector<picker_place_name> names;
     if (f == nullptr) return names;
-    // Each name is centred on its place's point; one that would meet a name written before it
-    // moves up or down a line or more, the place staying where it is.
-    std::vector<label_box> boxes;
+    // Each name hangs from its place's point; where the arrow, the preview's plate or a name
+    // written before it covers that spot, it stands beside the point, a line off it at most.
+    std::vector<name_wish> wishes;
     for (int32_t i = 0; i < PLACE_LETTERS; ++i) {
         const place_record& p = place_table[i];
         if (p.x < 0 || p.name[0] == '\0') continue;
         int32_t sx = 0, sy = 0;
         world_to_overview_xy(p.x, p.y, sx, sy);
         const vorlak::rect b = place_name_box(p.name, f, sx + MAP_SHIFT, sy);
-        // The shadow's pixel counts, and a pixel of air either side: two names never touch.
-        boxes.push_back({(b.left + b.right) / 2, b.top, b.right - b.left + 4, b.bottom - b.top});
+        // The shadow's pixels right and below count, and a pixel of air either side: two names
+        // never touch.
+        wishes.push_back({{sx + MAP_SHIFT, sy, 0, 0}, {(b.left + b.right) / 2, b.top, b.right - b.left + 4, b.bottom - b.top + 1}});
         names.push_back({i, b});
     }
-    // Round the arrow a name may go further, or slide aside: over its place, or beside it
-    // where the arrow covers it.
-    spread_labels(boxes, keep_clear, NAME_STEPS, {PREVIEW_LEFT + MAP_MARGIN - 2, 800 - MAP_MARGIN + 2, MAP_MARGIN, 600 - MAP_MARGIN});
+    const label_room room{PREVIEW_LEFT + MAP_MARGIN - 2, 800 - MAP_MARGIN + 2, MAP_MARGIN, 600 - MAP_MARGIN};
+    const std::vector<label_box> boxes = place_names_beside(wishes, keep_clear, room, picker_name_reach(f));
     for (size_t k = 0; k < names.size(); ++k) {
-        const int32_t h = names[k].box.bottom - names[k].box.top;
-        const int32_t top = std::clamp(boxes[k].y, MAP_MARGIN, 600 - MAP_MARGIN - h);
-        names[k].box.top = top;
-        names[k].box.bottom = top + h;
+        const int32_t w = names[k].box.right - names[k].box.left, h = names[k].box.bottom - names[k].box.top;
+        const int32_t left = boxes[k].x - boxes[k].width / 2 + 2;
+        names[k].box = {left, boxes[k].y, left + w, boxes[k].y + h};
     }
     return names;
 }
+
+int32_t picker_name_reach(vorlak::font* f) { return f != nullptr ? f->size() + 2 : 0; }
 
 int32_t picker_list::on_key_down(int32_t key) {
     const int32_t plain = key & 0xFFFF;
@@ -261,9 +262,8 @@ void picker_screen::draw_place_names() {
     vorlak::font* f = setup_.small_font;
     if (f == nullptr) return;
     // Every principal place by its name, by its point of the map.
-    drawn_names_ = picker_place_names(f);
-    names_ = drawn_names_;
-    for (const picker_place_name& n : drawn_names_) draw_place_name(back_, f, place_table[n.place].name, n.box);
+    names_ = picker_place_names(f);
+    for (const picker_place_name& n : names_) draw_place_name(back_, f, place_table[n.place].name, n.box);
 }
 
 label_box picker_screen::arrow_box(int32_t icon, int32_t other, int32_t place) const {
@@ -289,29 +289,22 @@ label_box picker_screen::arrow_box(int32_t icon, int32_t other, int32_t place) c
     return {sx + ICON_SHIFT_X + left + width / 2, sy + ICON_SHIFT_Y + top, width, bottom - top};
 }
 
-void picker_screen::set_names_clear_of(const label_box& arrow) {
+void picker_screen::show_names(const label_box& arrow, const vorlak::rect& plate) {
     vorlak::font* f = setup_.small_font;
-    if (f == nullptr || !plain_.has_pixels()) return;
     arrow_ = arrow;
-    names_ = arrow.width > 0 ? picker_place_names(f, {arrow}) : drawn_names_;
-    // Where the arrow leaves no room for every name, they keep their places, and those it
-    // meets are written again over it: two names over each other (shadows included) would be
-    // worse.
-    for (size_t k = 0; k < names_.size(); ++k)
-        for (size_t j = k + 1; j < names_.size(); ++j) {
-            const vorlak::rect& o = names_[j].box;
-            if (boxes_meet(names_[k].box, {o.left - 1, o.top - 1, o.right + 1, o.bottom + 1})) names_ = drawn_names_;
-        }
-    if (names_.size() != drawn_names_.size()) return;
-    vorlak::surface& s = *setup_.screen;
-    for (size_t k = 0; k < names_.size(); ++k) {
-        const vorlak::rect& was = drawn_names_[k].box;
-        if (was.top == names_[k].box.top) continue;
-        // The name and its shadow leave the list picture's spot; the map shows through.
-        plain_.copy_to(&s, was.left, was.top, was.left, was.top, was.right - was.left + 1, was.bottom - was.top + 1);
-    }
-    for (size_t k = 0; k < names_.size(); ++k)
-        if (drawn_names_[k].box.top != names_[k].box.top) draw_place_name(s, f, place_table[names_[k].place].name, names_[k].box);
+    preview_box_ = plate;
+    names_.clear();
+    if (f == nullptr) return;
+    const label_box plate_box{(plate.left + plate.right) / 2, plate.top, plate.right - plate.left, plate.bottom - plate.top};
+    names_ = picker_place_names(f, {arrow, plate_box});
+    // A name the plate still meets names a place under it: it is left out whole rather than
+    // written into the plate's words.
+    for (const picker_place_name& n : names_)
+        if (!meets_plate(n.box)) draw_place_name(*setup_.screen, f, place_table[n.place].name, n.box);
+}
+
+bool picker_screen::meets_plate(const vorlak::rect& name) const {
+    return boxes_meet({name.left - 2, name.top - 2, name.right + 2, name.bottom + 2}, preview_box_);
 }
 
 void picker_screen::draw_heading_and_buttons() {
@@ -420,12 +413,11 @@ void picker_screen::draw_icon(int32_t icon, int32_t place) {
     const label_box& ink = icon_ink_[icon];
     const vorlak::rect arrow{ix + ink.x - ink.width / 2, iy + ink.y, ix + ink.x - ink.width / 2 + ink.width, iy + ink.y + ink.height};
     for (const picker_place_name& n : names_)
-        if (boxes_meet(n.box, arrow) && !boxes_meet(n.box, preview_box_))
+        if (boxes_meet(n.box, arrow) && !meets_plate(n.box))
             draw_place_name(*setup_.screen, f, place_table[n.place].name, n.box);
 }
 
-void picker_screen::draw_preview_texts(bool random_row) {
-    vorlak::surface& s = *setup_.screen;
+picker_screen::preview_plate picker_screen::plate_for(bool random_row) const {
     std::string lines[4];
     if (random_row) {
         lines[0] = menu_line("RANDOMSCEN1", 0);
@@ -450,12 +442,8 @@ void picker_screen::draw_preview_texts(bool random_row) {
     // lose its end); the box grows down to hold them. The title and the date stand a step of
     // 8 design units apart, the briefing's lines 6.
     const int32_t room = 2 * (798 - cx) - 16;
-    struct preview_line {
-        std::string text;
-        vorlak::font* font;
-        int32_t y, colour;
-    };
-    std::vector<preview_line> shown;
+    preview_plate plate;
+    std::vector<preview_line>& shown = plate.lines;
     int32_t line_y = design(4);
     for (int32_t k = 0; k < 4; ++k) {
         const int32_t step = k < 2 ? design(8) : design(6);
@@ -478,27 +466,23 @@ void picker_screen::draw_preview_texts(bool random_row) {
         left = std::max(PREVIEW_LEFT + 2, std::min(left, cx - half));
         right = std::min(798, std::max(right, cx + half));
     }
+    plate.box = {left, 4, right, bottom};
+    return plate;
+}
+
+void picker_screen::draw_plate(const preview_plate& plate) {
+    vorlak::surface& s = *setup_.screen;
     s.reset_clip();
-    // The texts stand on the bare map: a place name under them would run into their lines,
-    // so every name the box meets is left out whole.
-    if (plain_.has_pixels()) {
-        plain_.copy_to(&s, left, 4, left, 4, right - left, bottom - 4);
-        for (const picker_place_name& n : names_) {
-            const vorlak::rect b{n.box.left - 2, n.box.top - 2, n.box.right + 2, n.box.bottom + 2};
-            if (boxes_meet(b, {left, 4, right, bottom})) plain_.copy_to(&s, b.left, b.top, b.left, b.top, b.right - b.left, b.bottom - b.top);
-        }
-    }
-    s.remap_ltrb(left, 4, right, bottom, shade_);
-    preview_box_ = {left, 4, right, bottom};
-    for (const preview_line& l : shown) centred_text(s, l.font, l.text, cx, l.y, l.colour);
+    s.remap_ltrb(plate.box.left, plate.box.top, plate.box.right, plate.box.bottom, shade_);
+    const int32_t cx = design(232);
+    for (const preview_line& l : plate.lines) centred_text(s, l.font, l.text, cx, l.y, l.colour);
 }
 
 void picker_screen::preview_tick() {
     vorlak::drawn_window* screen = setup_.screen;
-    if (screen == nullptr || !back_.has_pixels()) return;
-    back_.copy_to(screen, PREVIEW_LEFT, 0, PREVIEW_LEFT, 0, 800 - PREVIEW_LEFT, 600);
-    names_ = drawn_names_;
-    arrow_ = {0, 0, 0, 0};
+    if (screen == nullptr || !plain_.has_pixels()) return;
+    // The map without its names: they are written afresh around this tick's arrow and plate.
+    plain_.copy_to(screen, PREVIEW_LEFT, 0, PREVIEW_LEFT, 0, 800 - PREVIEW_LEFT, 600);
     shown_icon_ = shown_place_ = -1;
     const int32_t t = tick_++;
     if (picker_selection >= 0) {
@@ -508,29 +492,40 @@ void picker_screen::preview_tick() {
             header_of_ = picker_selection;
         }
         if (header_ok_) {
+            const preview_plate plate = plate_for(false);
             const int32_t arrow = scenario_icon_place >= 0 ? scenario_icon : -1;
-            set_names_clear_of(arrow_box(arrow, arrow >= 8 && arrow <= 15 ? arrow ^ 4 : arrow, scenario_icon_place));
-            draw_preview_texts(false);
+            show_names(arrow_box(arrow, arrow >= 8 && arrow <= 15 ? arrow ^ 4 : arrow, scenario_icon_place), plate.box);
+            draw_plate(plate);
             if (scenario_icon_place >= 0 && t % 4 != 3) {
                 int32_t icon = scenario_icon;
                 if (icon >= 8 && icon <= 15 && (t & 1)) icon ^= 4;
                 draw_icon(icon, scenario_icon_place);
             }
+        } else {
+            show_names({0, 0, 0, 0}, {});
         }
     } else if (picker_selection == PICKER_RANDOM_ROW) {
+        const preview_plate plate = plate_for(true);
         if (t % 4 == 0) {
+            // Any place but one whose emblem would stand on the plate's words, where it could
+            // be read neither.
+            random_icon_ = vorlak::random_range(0, 16);
             random_place_ = -1;
             for (int32_t k = 0; k < PLACE_DRAWS && random_place_ < 0; ++k) {
                 const int32_t p = vorlak::random_range(0, PLACE_LETTERS);
-                if (place_table[p].x >= 0) random_place_ = p;
+                if (place_table[p].x < 0) continue;
+                const label_box a = arrow_box(random_icon_, random_icon_ ^ 4, p);
+                const vorlak::rect r{a.x - a.width / 2, a.y, a.x - a.width / 2 + a.width, a.y + a.height};
+                if (a.width <= 0 || !boxes_meet(r, plate.box)) random_place_ = p;
             }
-            random_icon_ = vorlak::random_range(0, 16);
         }
-        set_names_clear_of(arrow_box(random_icon_, random_icon_ ^ 4, random_place_));
-        draw_preview_texts(true);
+        show_names(arrow_box(random_icon_, random_icon_ ^ 4, random_place_), plate.box);
+        draw_plate(plate);
         if (t % 4 != 0 && random_place_ >= 0) {
             draw_icon((t & 1) ? random_icon_ ^ 4 : random_icon_, random_place_);
         }
+    } else {
+        show_names({0, 0, 0, 0}, {});
     }
     screen->flush();
     plat::present();

@@ -1,6 +1,7 @@
 /** @file picker_screen.h The picker's list screen: the list picture with place names, the list box, the buttons, the preview and its input. */
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/shell/label_spread.h"
@@ -16,10 +17,14 @@ struct picker_place_name {
     int32_t place;
     vorlak::rect box;
 };
-/// The names of the places A to Z on the picker's map in font `f`: each by its point, kept
-/// on the map, and moved a line or more up or down where it would meet a name before it or
-/// one of `keep_clear` (the preview's arrow).
+/// The names of the places A to Z on the picker's map in font `f`: each hanging from its
+/// point, kept on the map; where that would meet a name before it or one of `keep_clear`
+/// (the preview's arrow and plate), beside its point within picker_name_reach(f), clear
+/// where such a place is, else where it covers least.
 std::vector<picker_place_name> picker_place_names(vorlak::font* f, const std::vector<label_box>& keep_clear = {});
+/// How far (pixels between a name and its place's point) a name on the picker's map may
+/// stand off to find room: one line of the font.
+int32_t picker_name_reach(vorlak::font* f);
 
 /// The list box of the picker: Enter, Escape and 'O' end the list before the box's own
 /// first-letter search can take them.
@@ -72,11 +77,23 @@ private:
     /// The box the arrow covers at a place, both of its blinking pictures (`icon` and
     /// `other`) together; width 0 when there is none.
     label_box arrow_box(int32_t icon, int32_t other, int32_t place) const;
-    /// Moves the names the arrow at `arrow` would cover, on the screen, to where they stand
-    /// clear of it.
-    void set_names_clear_of(const label_box& arrow);
+    /// Writes the places' names on the screen, set around the arrow at `arrow` and the
+    /// preview's plate; those the plate still meets are left out.
+    void show_names(const label_box& arrow, const vorlak::rect& plate);
+    bool meets_plate(const vorlak::rect& name) const;
     void draw_icon(int32_t icon, int32_t place);
-    void draw_preview_texts(bool random_row);
+    struct preview_line {
+        std::string text;
+        vorlak::font* font;
+        int32_t y, colour;
+    };
+    /// The preview's texts and the shaded box they stand in.
+    struct preview_plate {
+        std::vector<preview_line> lines;
+        vorlak::rect box;
+    };
+    preview_plate plate_for(bool random_row) const;
+    void draw_plate(const preview_plate& plate);
     void build_shade_table();
     static void on_selection(int32_t value);
     static void on_activate(int32_t value);
@@ -103,8 +120,7 @@ private:
     int32_t shown_icon_ = -1;
     int32_t shown_place_ = -1;
     vorlak::rect preview_box_{};  ///< the shaded box of the preview texts, last drawn
-    std::vector<picker_place_name> drawn_names_;  ///< the names as written on the list picture
-    std::vector<picker_place_name> names_;        ///< the names as they stand now, clear of the arrow
+    std::vector<picker_place_name> names_;        ///< the names as they stand now
     label_box arrow_{0, 0, 0, 0};                 ///< the arrow they keep clear of
     picker_screen* outer_ = nullptr;
 };

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,8 +20,10 @@
 #include "game/shell/briefing.h"
 #include "game/shell/dialogue_run.h"
 #include "game/shell/dialogue_script.h"
+#include "game/shell/name_beside.h"
 #include "game/shell/objectives_flyover.h"
 #include "game/shell/shell_services.h"
+#include "clear_beside.h"
 #include "program_fixture.h"
 #include "shell_globals_guard.h"
 #include "support/screen_png.h"
@@ -36,6 +40,8 @@ struct named_box {
 named_box of(const std::string& what, const label_box& b) {
     return {what, b.x - b.width / 2, b.y, b.x - b.width / 2 + b.width, b.y + b.height};
 }
+
+label_box box_of(const named_box& b) { return {(b.left + b.right) / 2, b.top, b.right - b.left, b.bottom - b.top}; }
 
 bool meet(const named_box& a, const named_box& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -132,6 +138,7 @@ TEST_F(briefing_names, the_briefing_maps_names_stand_clear_of_each_other_and_of_
     const std::vector<std::string> scripts = briefing_scripts();
     ASSERT_GE(scripts.size(), 16u) << "both sides' briefings of every battle";
     int32_t steps_seen = 0, marches_seen = 0;
+    std::set<std::string> crowded;
     for (int32_t language = 0; language < 3; ++language) {
         speak(language);
         for (const std::string& script : scripts) {
@@ -162,16 +169,18 @@ TEST_F(briefing_names, the_briefing_maps_names_stand_clear_of_each_other_and_of_
                 if (!pending || !map_shown) continue;
                 pending = false;
                 std::vector<named_box> places;
+                std::vector<label_box> written;
                 for (const overview_name& n : overview_place_names(dialogue_marker_marks(run), dialogue_marker_names())) {
                     const place_record& p = place_table[n.place];
                     int32_t sx = 0, sy = 0;
                     ASSERT_TRUE(world_to_overview_xy(p.x, p.y, sx, sy));
-                    // Beside its place at most when a marker covers it: within a name's width.
-                    const int32_t w = n.right - n.left;
-                    EXPECT_LE(n.left - w, sx) << p.name << " is written off its place sideways";
-                    EXPECT_GE(n.right + w, sx) << p.name << " is written off its place sideways";
-                    EXPECT_LE(std::abs(n.top - (sy - 5)), 6 * (n.bottom - n.top)) << p.name << " is written far off its place";
+                    // Next to its place: a line's height off its point at most (or as far as
+                    // the map's frame pushes it in).
+                    const label_box box{(n.left + n.right) / 2, n.top, n.right - n.left, n.bottom - n.top};
+                    const int32_t edge = std::max(0, std::max(MAP_LEFT + 3 - (sx - box.width / 2), (sx + box.width / 2) - (MAP_RIGHT - 3)));
+                    EXPECT_LE(name_gap(box, {sx, sy, 0, 0}), std::max(n.bottom - n.top, edge)) << p.name << " is written far off its place";
                     places.push_back({p.name, n.left, n.top, n.right, n.bottom});
+                    written.push_back(box_of(places.back()));
                 }
                 bool marching = false;
                 for (int32_t i = 0; i < dialogue_markers_used; ++i)
@@ -180,24 +189,39 @@ TEST_F(briefing_names, the_briefing_maps_names_stand_clear_of_each_other_and_of_
                 const int32_t steps = marker_steps();
                 for (int32_t t = 0; t <= steps; ++t) {
                     std::vector<named_box> names = places, icons;
-                    for (const marker_look& look : dialogue_marker_looks(run, t, steps)) {
+                    std::vector<label_box> anchors(names.size());
+                    for (const marker_look& look : dialogue_marker_looks(run, t, steps, written)) {
                         const std::string who = dialogue_markers[look.marker].name;
                         if (look.icon.width > 0) icons.push_back(of("the marker of " + who, look.icon));
                         if (look.name.width == 0) continue;
                         const named_box name = of(who + " (marker)", look.name);
-                        EXPECT_LE(std::abs(name.left + name.right - 2 * look.px), name.right - name.left)
-                            << who << " is written off its marker sideways";
-                        EXPECT_LE(std::abs(name.top - (look.py - 47)), 4 * (name.bottom - name.top))
-                            << who << " is written far off its marker";
+                        // Next to its own marker: within the reach of its icon, or of its point
+                        // where the icon has no pixels.
+                        const label_box anchor = look.icon.width > 0 ? look.icon : label_box{look.px, look.py, 0, 0};
+                        const int32_t asked_gap = std::max(0, anchor.y - (look.py - 47 + look.name.height));
+                        EXPECT_LE(name_gap(look.name, anchor), std::max(marker_name_reach(), asked_gap))
+                            << who << " is written far off its marker, step " << t;
                         names.push_back(name);
+                        anchors.push_back(anchor);
                     }
                     for (const named_box& n : names)
                         EXPECT_TRUE(n.left >= MAP_LEFT && n.right <= MAP_RIGHT && n.top >= 0 && n.bottom <= MAP_BOTTOM)
                             << n.what << " at " << n.left << "," << n.top << "-" << n.right << "," << n.bottom
                             << " is not whole on the map, step " << t;
                     const std::vector<std::string> over = collisions(names, icons);
-                    EXPECT_TRUE(over.empty()) << "at \"" << text << "\", step " << t << " of " << steps << ": "
-                                              << over.size() << " names over others:" << joined(over);
+                    for (const std::string& o : over) crowded.insert(script + ": " + o);
+                    // A marker's name left over something had no clear place straight beside
+                    // its marker, clear of the icons, of the map's names and of the markers'
+                    // names set before it.
+                    for (size_t k = places.size(); k < names.size(); ++k) {
+                        std::vector<label_box> others;
+                        for (const named_box& b : icons) others.push_back(box_of(b));
+                        for (size_t j = 0; j < k; ++j) others.push_back(box_of(names[j]));
+                        const label_box mine = box_of(names[k]);
+                        if (covered_pixels(mine, others) == 0) continue;
+                        EXPECT_FALSE(clear_place_beside(mine, anchors[k], others, overview_name_room()))
+                            << names[k].what << " covers something with a clear place beside its marker, step " << t;
+                    }
                     ++steps_seen;
                 }
                 animate_dialogue(run);
@@ -207,6 +231,8 @@ TEST_F(briefing_names, the_briefing_maps_names_stand_clear_of_each_other_and_of_
         }
     }
     EXPECT_GE(steps_seen, 48 * 33) << "every briefing shows its map and steps its markers";
+    // Where nothing clear lies within reach a name covers the least it can; those are listed.
+    std::printf("names with no clear place by their anchors: %zu%s\n", crowded.size(), joined({crowded.begin(), crowded.end()}).c_str());
     EXPECT_GT(marches_seen, 0) << "the briefings march markers over their maps";
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "plat/screen.h"
+#include "plat/window.h"
 #include "support/screen_png.h"
 #include "vorlak/dialog/text_dialog.h"
 

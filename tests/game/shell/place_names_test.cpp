@@ -1,6 +1,7 @@
 /** @file place_names_test.cpp Our map's place names where the scenario picker and the flat map draw them, in the fonts they are drawn in: no name lies over another, and each stands by its place. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "game/model/scenario.h"
 #include "game/shell/flat_map.h"
 #include "game/shell/flat_map_transform.h"
+#include "game/shell/name_beside.h"
 #include "game/shell/picker_screen.h"
 #include "game/shell/program_fixture.h"
 #include "game/shell/shell_globals_guard.h"
@@ -96,13 +98,14 @@ TEST_F(place_names, the_pickers_names_of_the_places_a_to_z_lie_clear_of_each_oth
         const place_record& p = place_table[n.place];
         int32_t sx = 0, sy = 0;
         ASSERT_TRUE(world_to_overview_xy(p.x, p.y, sx, sy));
-        // Every name stays on the picker's map, right of the list, over its place's point
-        // (the point lies within the name's width) and at most four lines above or below it.
+        // Every name stays on the picker's map, right of the list, next to its place's point:
+        // its box (with its shadow) within the picker's reach of it, or as far as the map's
+        // edges push it in.
         EXPECT_GE(n.box.left, 350) << p.name;
         EXPECT_LE(n.box.right, 800) << p.name;
-        EXPECT_LE(n.box.left, sx + 180) << p.name;
-        EXPECT_GE(n.box.right, sx + 180) << p.name;
-        EXPECT_LE(std::abs(n.box.top - sy), 4 * (n.box.bottom - n.box.top)) << p.name << " is written far off its place";
+        const label_box lb{(n.box.left + n.box.right) / 2, n.box.top, n.box.right - n.box.left + 4, n.box.bottom - n.box.top + 1};
+        const int32_t edge = std::max({0, 354 - (sx + 180 - lb.width / 2), (sx + 180 + lb.width / 2) - 798, 4 - sy});
+        EXPECT_LE(name_gap(lb, {sx + 180, sy, 0, 0}), std::max(picker_name_reach(f), edge)) << p.name << " is written far off its place";
         // Its shadow's pixel and one of air to the right: no two names touch.
         boxes.push_back({n.place, n.box.left, n.box.top, n.box.right + 2, n.box.top + f->letter_height() + 1});
     }

@@ -8,11 +8,13 @@
 #include <set>
 #include <sstream>
 
+#include "clear_beside.h"
 #include "game/model/random_battle.h"
 #include "game/model/scenario.h"
 #include "game/model/map_files.h"
 #include "game/shell/shell_services.h"
 #include "game/shell/tutorial.h"
+#include "game/shell/name_beside.h"
 #include "game/shell/tutorial_internal.h"
 #include "picker_fixture.h"
 #include "plat/clock.h"
@@ -465,6 +467,7 @@ TEST_F(picker, the_previews_arrow_never_covers_a_place_name) {
     const char* languages[] = {"en", "fr", "de"};
     show_map_colours();
     int32_t arrows_seen = 0, names_moved = 0;
+    std::set<std::string> crowded;
     in_every_preview(2, [&](picker_screen* p, int32_t language, int32_t value, int32_t tick) {
         const label_box a = p->shown_arrow();
         const vorlak::rect arrow{a.x - a.width / 2, a.y, a.x - a.width / 2 + a.width, a.y + a.height};
@@ -481,24 +484,41 @@ TEST_F(picker, the_previews_arrow_never_covers_a_place_name) {
             ASSERT_TRUE(world_to_overview_xy(place.x, place.y, sx, sy));
             EXPECT_GE(b.left, 350) << place.name;
             EXPECT_LE(b.right, 800) << place.name;
-            // Beside its place at most when a mark covers it: within a name's width.
-            const int32_t w = b.right - b.left;
-            EXPECT_TRUE(b.left - w <= sx + 180 && sx + 180 <= b.right + w) << place.name << " is written off its place";
-            EXPECT_LE(std::abs(b.top - sy), 6 * (b.bottom - b.top)) << place.name << " is written far off its place";
+            // Next to its place: its box a line's height off the place's point at most (the
+            // map's edges may push it in further).
+            const label_box lb{(b.left + b.right) / 2, b.top, b.right - b.left + 4, b.bottom - b.top + 1};
+            const int32_t edge = std::max({0, 354 - (sx + 180 - lb.width / 2), (sx + 180 + lb.width / 2) - 798, 4 - sy});
+            EXPECT_LE(name_gap(lb, {sx + 180, sy, 0, 0}), std::max(picker_name_reach(&small_font), edge))
+                << place.name << " is written far off its place";
             // The shadow's pixel right and below counts too.
             const auto meets = [&](const vorlak::rect& o) {
                 return b.left < o.right && o.left < b.right + 1 && b.top < o.bottom && o.top < b.bottom + 1;
             };
-            // The emblem of Quarry Hill fills the map's crowded foot: the names
-            // with no room left beside it are written over it instead.
-            if (a.width > 0 && value >= 0 && std::string(place_table[scenario_icon_place].name) != "Quarry Hill") {
-                EXPECT_FALSE(meets(arrow)) << place.name << " lies under the arrow";
+            if (a.width > 0 && meets(arrow)) {
+                // Over the arrow only where no clear place lies straight beside its point.
+                const vorlak::rect& plate = p->shown_preview_box();
+                std::vector<label_box> others{a, {(plate.left + plate.right) / 2, plate.top, plate.right - plate.left, plate.bottom - plate.top}};
+                for (size_t j = 0; j < names.size(); ++j) {
+                    const vorlak::rect& o = names[j].box;
+                    if (j != k) others.push_back({(o.left + o.right) / 2, o.top, o.right - o.left + 4, o.bottom - o.top + 1});
+                }
+                EXPECT_FALSE(clear_place_beside(lb, {sx + 180, sy, 0, 0}, others, {352, 798, 4, 596}))
+                    << place.name << " stays over the arrow with a clear place beside its point";
             }
+            if (a.width > 0 && meets(arrow)) crowded.insert(std::string(languages[language]) + " " + place.name + " / the arrow at " + place_table[p->shown_place() >= 0 ? p->shown_place() : 0].name);
             for (size_t j = k + 1; j < names.size(); ++j) {
                 const vorlak::rect& o = names[j].box;
                 EXPECT_FALSE(meets({o.left, o.top, o.right + 1, o.bottom + 1}))
                     << place.name << " / " << place_table[names[j].place].name;
             }
+        }
+        if (value == PICKER_RANDOM_ROW && (tick == 1 || tick == 5 || tick == 9)) {
+            EXPECT_TRUE(golden::save_screen_png(golden::screenshot_path("picker_random_" + std::string(languages[language]) + "_" + std::to_string(tick))));
+        }
+        // The plate's words are never under the emblem.
+        const vorlak::rect& plate = p->shown_preview_box();
+        if (a.width > 0) {
+            EXPECT_FALSE(arrow.left < plate.right && plate.left < arrow.right && arrow.top < plate.bottom && plate.top < arrow.bottom) << "the emblem over the plate";
         }
         if (value >= 0 && scenario_icon_place >= 0 && tick == 0 &&
             (std::string(place_table[scenario_icon_place].name) == "Sorrel Hill" || std::string(place_table[scenario_icon_place].name) == "Quarry Hill")) {
@@ -508,6 +528,10 @@ TEST_F(picker, the_previews_arrow_never_covers_a_place_name) {
     });
     EXPECT_GE(arrows_seen, 24) << "the battles' rows show their arrows";
     EXPECT_GT(names_moved, 0) << "some arrow stands where a name would be";
+    // Where nothing clear lies within reach a name covers the arrow least; those are listed,
+    // each checked above.
+    std::printf("names with no clear place by their points: %zu\n", crowded.size());
+    for (const std::string& c : crowded) std::printf("  %s\n", c.c_str());
 }
 
 /// The preview as the player sees it, for every row of the list (the battles and the random
