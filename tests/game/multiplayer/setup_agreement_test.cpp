@@ -8,6 +8,7 @@
 #include "game/multiplayer/session_events.h"
 #include "game/model/scenario.h"
 #include "plat/clock.h"
+#include "vorlak/net/network.h"
 
 namespace {
 
