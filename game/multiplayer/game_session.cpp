@@ -19,19 +19,34 @@ const uint8_t GAME_APPLICATION_GUID[16] = {0x6d, 0x61, 0x72, 0x72, 0x6f, 0x77, 0
 namespace {
 
 std::unique_ptr<game_session> g_session;
+/// The session whose players the game's messages go to: the one that connected last. The link
+/// carries its messages, and leaves with it.
+game_session* g_linked = nullptr;
 
 uint32_t link_send(const void* data, int32_t size, uint32_t to, uint32_t flags) {
-    return g_session ? g_session->send_checked(data, size, to, flags) : 0;
+    return g_linked ? g_linked->send_checked(data, size, to, flags) : 0;
 }
 const uint8_t* link_receive(uint32_t* from, int32_t* size) {
-    return g_session ? g_session->receive(from, size) : nullptr;
+    return g_linked ? g_linked->receive(from, size) : nullptr;
 }
-uint32_t link_host() { return g_session ? g_session->host_player_id : 0; }
-uint32_t link_own() { return g_session ? g_session->own_player_id : 0; }
-const char* link_name(uint32_t id) { return g_session ? g_session->player_name(id) : nullptr; }
-int32_t link_connected() { return g_session && !g_session->lost && g_session->own_player_id != 0 ? 1 : 0; }
+uint32_t link_host() { return g_linked ? g_linked->host_player_id : 0; }
+uint32_t link_own() { return g_linked ? g_linked->own_player_id : 0; }
+const char* link_name(uint32_t id) { return g_linked ? g_linked->player_name(id) : nullptr; }
+int32_t link_connected() { return g_linked && !g_linked->lost && g_linked->own_player_id != 0 ? 1 : 0; }
 
 const game_link g_link = {link_send, link_receive, link_host, link_own, link_name, link_connected};
+
+void open_link(game_session* session) {
+    g_linked = session;
+    active_link = &g_link;
+}
+
+/// The game's messages stop with the session that carried them.
+void close_link(const game_session* session) {
+    if (g_linked != session) return;
+    g_linked = nullptr;
+    if (active_link == &g_link) active_link = nullptr;
+}
 
 void post_player_line(const char* name, int32_t label) {
     char line[160];
@@ -54,7 +69,7 @@ game_session::game_session() {
 }
 
 game_session::~game_session() {
-    if (active_link == &g_link && g_session.get() == this) active_link = nullptr;
+    close_link(this);
     unload_at_once();
 }
 
@@ -67,7 +82,7 @@ void game_session::on_player_joined(const char* name, uint32_t player) {
     mp_trace("player %u joined", player);
     checkpoint("player_joined");
     // The session carries the game's messages from the first player on.
-    if (own_player_id != 0) active_link = &g_link;
+    if (own_player_id != 0) open_link(this);
 }
 
 void game_session::on_player_left(const char* name, uint32_t player) {
@@ -98,7 +113,7 @@ void game_session::on_became_host() {
 
 void game_session::close() {
     clear_game_players();
-    if (active_link == &g_link) active_link = nullptr;
+    close_link(this);
     multiplayer_battle_running = 0;
     lost = false;
     unload();
@@ -117,7 +132,7 @@ int32_t game_session::connect_lobby() {
     lost = false;
     last_service_result = 0;  // what the caller reads is this connection's word alone
     const int32_t outcome = connect_from_lobby();
-    if (outcome != 0) active_link = &g_link;
+    if (outcome != 0) open_link(this);
     return outcome;
 }
 

@@ -189,6 +189,11 @@ TEST_F(window_test, text_goes_through_the_font_service_and_is_clipped) {
     const hwnd w = make(0, 0, 100, 100, 0, 0, false);
     pump();
     const dc_handle dc = get_dc(w);
+    // The font service installs its hooks once a process: they are put back for the tests after this one.
+    struct hooks_kept {
+        const font_hooks* before = get_font_hooks();
+        ~hooks_kept() { set_font_hooks(before); }
+    } kept;
     set_font_hooks(nullptr);
     dc_text_out(dc, 10, 10, "ab", 2, 1, 9);
     EXPECT_EQ(pixel(10, 10), 0);
@@ -203,7 +208,6 @@ TEST_F(window_test, text_goes_through_the_font_service_and_is_clipped) {
     EXPECT_EQ(pixel(14, 12), 9);
     EXPECT_EQ(pixel(15, 12), 0);  // clipped
     EXPECT_EQ(text_extent(1, "ab", 2).width, 8);
-    set_font_hooks(nullptr);
 }
 
 }  // namespace

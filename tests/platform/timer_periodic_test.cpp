@@ -13,7 +13,10 @@ TEST(periodic_timer, no_tick_runs_after_stop_returns) {
     static std::atomic<int> ticks{0};
     static std::atomic<bool> stopped{false};
     static std::atomic<bool> late{false};
+    // Started afresh on a repeated run: the last run ended with the timer stopped.
     ticks = 0;
+    stopped = false;
+    late = false;
     const uint32_t id = start_periodic_timer(2, 1, [](void*) {
         if (stopped.load()) late = true;
         ++ticks;

@@ -102,7 +102,8 @@ TEST_F(window_test, the_receiver_of_position_changing_may_change_the_change) {
 
 TEST_F(window_test, subclassing_calls_the_old_procedure_through) {
     static window_proc old = nullptr;
-    static int seen = 0;
+    static int seen;
+    seen = 0;  // counted afresh on a repeated run
     const hwnd w = make(0, 0, 10, 10, 0, 1, false);
     old = set_window_proc(w, [](hwnd h, uint32_t m, uintptr_t wp, intptr_t lp) -> intptr_t {
         if (m == WM_USER + 5) ++seen;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <string>
+#include <unistd.h>
 
 #include "data_files.h"
 #include "support/golden.h"
@@ -222,7 +224,8 @@ TEST(ArtSheets, StreamsUseTheCyclingWaterColours) {
 
 TEST(ArtSheets, TwoGeneratorRunsGiveIdenticalFiles) {
     namespace fs = std::filesystem;
-    const fs::path out = fs::path(MARRO_BINARY_DIR) / "art_rerun";
+    // A folder of this process: another run of these tests in the same build empties its own.
+    const fs::path out = fs::path(MARRO_BINARY_DIR) / ("art_rerun." + std::to_string(::getpid()));
     fs::remove_all(out);
     fs::create_directories(out);
     const std::string command = std::string(MARRO_BINARY_DIR) + "/tools/datagen/datagen " + out.string();

@@ -27,16 +27,24 @@ protected:
         show_all_mode = 0;
         saved_menu_ = battle_menu_calls;
         battle_menu_calls = {};
+        saved_view_request_ = view_request;
+        saved_flash_ = selection_flash;
         // The pointer has been inside the screen: the edges scroll.
         reset_edge_scroll();
         edge_scroll_and_hover(160, 120, 0);
     }
     void TearDown() override {
         battle_menu_calls = saved_menu_;
+        // A key that picks a commander leaves the view's move and the frame that flashes
+        // around him for the next drawings: a later test's picture had the frame across it.
+        view_request = saved_view_request_;
+        selection_flash = saved_flash_;
         show_all_mode = 0;
         battle_fixture::TearDown();
     }
     battle_menu_hooks saved_menu_{};
+    decltype(view_request) saved_view_request_{};
+    int32_t saved_flash_ = 0;
 };
 
 TEST(EdgeScroll, DirectionOfEveryEdge) {

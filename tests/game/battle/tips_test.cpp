@@ -42,8 +42,9 @@ TEST(TipSchedule, LowerOfTwoDueAndTheDelays) {
 TEST(TipSchedule, MissingDialogCountsAsShown) {
     reset_tips();
     int32_t (*kept)(const char*, const char*, int32_t) = tip_dialog_hook;
-    static int calls = 0;
+    static int calls;
     static char asked[16];
+    calls = 0;  // a repeated run counts afresh
     tip_dialog_hook = [](const char*, const char* section, int32_t) {
         ++calls;
         std::snprintf(asked, sizeof asked, "%s", section);

@@ -9,7 +9,9 @@
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_shell_hooks.h"
 #include "game/model/model_hooks.h"
+#include "game/model/players.h"
 #include "game/multiplayer/game_session.h"
+#include "game/multiplayer/session_state.h"
 #include "game/shell/program_fixture.h"
 #include "game/shell/screen_hooks.h"
 #include "plat/net.h"
@@ -25,6 +27,8 @@ protected:
         saved_shell_ = shell_hook_table;
         saved_model_ = model_hook_table;
         saved_battle_shell_ = battle_shell_calls;
+        saved_session_host_ = session_host;
+        saved_is_host_ = is_host;
     }
     void TearDown() override {
         unsetenv("MARRO_NET_LOBBY");
@@ -34,6 +38,10 @@ protected:
         shell_hook_table = saved_shell_;
         model_hook_table = saved_model_;
         battle_shell_calls = saved_battle_shell_;
+        // A session this machine created leaves it marked the host: a later network battle
+        // taken for the host's decides its end by its own clock.
+        session_host = saved_session_host_;
+        is_host = saved_is_host_;
         plat::net_set_transport(plat::net_transport::udp);
         main_window_test::TearDown();
     }
@@ -49,4 +57,6 @@ private:
     shell_hooks saved_shell_{};
     model_hooks saved_model_{};
     battle_shell_hooks saved_battle_shell_{};
+    int32_t saved_session_host_ = 0;
+    int32_t saved_is_host_ = 0;
 };

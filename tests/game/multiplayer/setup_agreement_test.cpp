@@ -7,7 +7,10 @@
 #include "fake_link.h"
 #include "game/multiplayer/session_events.h"
 #include "game/model/scenario.h"
+#include "game/multiplayer/session_state.h"
 #include "plat/clock.h"
+#include "support/kept_globals.h"
+#include "vorlak/net/network.h"
 
 namespace {
 
@@ -18,9 +21,27 @@ struct setup_manual_clock {
     ~setup_manual_clock() { plat::use_manual_clock(false); }
 };
 
+/// What the host's state and its status write on a client beside the tables the battle
+/// fixture empties: a saved game's scenario number left behind made a later test's updates
+/// be taken as a deal.
+auto keep_dealt_state() {
+    return test_env::kept_globals(scenario_number, scenario_variant, scenario_title, scenario_briefing,
+                                  scenario_start_minute, scenario_start_day, scenario_start_month,
+                                  scenario_start_year, scenario_end_minute, scenario_end_day, scenario_end_month,
+                                  scenario_end_year, pending_arrivals, objective_count, announced_custom_names,
+                                  setup_state_seen, start_state_seen, sides_seen, player_difficulty, wished_side,
+                                  side_chosen, start_side_mask, ready_mask, side_mask, battle_deadline, battle_tally,
+                                  game_clock);
+}
+
+/// A base of its own, so that it is kept before the battle fixture starts and put back after it ends.
+struct dealt_state_kept {
+    decltype(keep_dealt_state()) kept = keep_dealt_state();
+};
+
 /// The machine of player `local` of three at the battle's start: the host on side 0 dealt
 /// 0xAA, so player 1 plays side 1 and player 2 side 0.
-struct starting_machine : network_battle_fixture {
+struct starting_machine : dealt_state_kept, network_battle_fixture {
     explicit starting_machine(int32_t local) : network_battle_fixture(3, local) {
         side_mask = 0xAA;
         ready_mask = 0b111;

@@ -52,7 +52,12 @@ struct copying_client : network_battle_fixture {
     ~copying_client() {
         barrier_step = 0;
         clear_scenario_unit_list();
+        scenario_blocks_taken = blocks_before;
+        objectives_taken = objectives_before;
     }
+    // What the copy took is put back: a later wait of the copy would find its block already there.
+    const uint32_t blocks_before = scenario_blocks_taken;
+    const uint32_t objectives_before = objectives_taken;
 };
 
 /// A client played a battle of 46 lines before; the host's scenario has 5. Its lines 5 to 45

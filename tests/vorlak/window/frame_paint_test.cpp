@@ -288,7 +288,9 @@ TEST_F(frame_paint, title_buttons_are_placed_by_creation_then_by_every_size_even
     EXPECT_EQ(g_restore_shown, 0);
 
     // The close button: the slot, then the callback; never a command.
-    static log_t* record = &log;
+    // Set on every run: a test run again (--gtest_repeat) is a new object with a new log.
+    static log_t* record;
+    record = &log;
     w.callbacks.close_box = [] { record->push_back("close_box_callback"); };
     log.clear();
     set_current_window(&w);
