@@ -25,6 +25,7 @@
 #include "vorlak/dialog/editbox_item.h"
 #include "vorlak/dialog/listbox_item.h"
 #include "vorlak/graphics/palette.h"
+#include "vorlak/graphics/text_draw.h"
 
 using namespace picker_test;
 using dlg::set_script;
